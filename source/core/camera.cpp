@@ -1,0 +1,149 @@
+#include "core/camera.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "objects/gameobject.h"
+
+GenericRect<float> Camera::RealPos;
+GenericRect<int> Camera::pos;
+GenericRect<int> Camera::EffectArea;
+GenericRect<int> Camera::UpdateArea;
+int Camera::OffsetEffect = 0;
+int Camera::OffsetUpdate = 0;
+GameObject* Camera::focus = nullptr;
+GenericRect<float>* Camera::focusRect = nullptr;
+GenericPoint<float>* Camera::focusPoint = nullptr;
+bool Camera::Smooth = false;
+float Camera::speed = 12;
+bool Camera::UseLimits = false;
+float Camera::minX = 0;
+float Camera::minY = 0;
+float Camera::maxX = 0;
+float Camera::maxY = 0;
+int Camera::Offset_x = 0;
+int Camera::Offset_y = 0;
+GenericRect<float> Camera::MyFollowPos;
+float Camera::MouseRange = 32;
+
+void Camera::Initiate(GenericRect<float> view, int offsetEffect, int offsetUpdate) {
+    OffsetEffect = offsetEffect;
+    OffsetUpdate = offsetUpdate;
+    focus = nullptr;
+    RealPos = view;
+    pos = GenericRect<int>{static_cast<int>(view.x), static_cast<int>(view.y),
+                           static_cast<int>(view.w), static_cast<int>(view.h)};
+    EffectArea = GenericRect<int>{static_cast<int>(view.x), static_cast<int>(view.y),
+                                  static_cast<int>(view.w + 2.0f * static_cast<float>(offsetEffect)),
+                                  static_cast<int>(view.h + 2.0f * static_cast<float>(offsetEffect))};
+    UpdateArea = GenericRect<int>{static_cast<int>(view.x), static_cast<int>(view.y),
+                                  static_cast<int>(view.w + 2.0f * static_cast<float>(offsetUpdate)),
+                                  static_cast<int>(view.h + 2.0f * static_cast<float>(offsetUpdate))};
+}
+
+void Camera::Resize(GenericPoint<float> size) {
+    const int w = static_cast<int>(size.x);
+    const int h = static_cast<int>(size.y);
+    RealPos.w = static_cast<float>(w);
+    RealPos.h = static_cast<float>(h);
+    EffectArea.w = w + 2 * OffsetEffect;
+    EffectArea.h = h + 2 * OffsetEffect;
+    UpdateArea.w = w + 2 * OffsetUpdate;
+    UpdateArea.h = h + 2 * OffsetUpdate;
+    pos = GenericRect<int>{static_cast<int>(RealPos.x), static_cast<int>(RealPos.y), w, h};
+}
+
+void Camera::LockLimits(float lowX, float lowY, float highX, float highY) {
+    minX = lowX;
+    minY = lowY;
+    maxX = highX;
+    maxY = highY;
+    UseLimits = true;
+}
+
+void Camera::Follow(GameObject* object, bool smooth) {
+    focus = nullptr;
+    focusRect = nullptr;
+    focusPoint = nullptr;
+    if (object == nullptr) return;
+    focus = object;
+    Smooth = smooth;
+}
+
+void Camera::Follow(GenericRect<float>* rectangle, bool smooth) {
+    focus = nullptr;
+    focusRect = nullptr;
+    focusPoint = nullptr;
+    if (rectangle == nullptr) return;
+    focusRect = rectangle;
+    Smooth = smooth;
+}
+
+void Camera::RefreshAreas() {
+    EffectArea.x = static_cast<int>(RealPos.x - static_cast<float>(OffsetEffect));
+    EffectArea.y = static_cast<int>(RealPos.y - static_cast<float>(OffsetEffect));
+    UpdateArea.x = static_cast<int>(RealPos.x - static_cast<float>(OffsetUpdate));
+    UpdateArea.y = static_cast<int>(RealPos.y - static_cast<float>(OffsetUpdate));
+    pos.w = static_cast<int>(RealPos.w);
+    pos.h = static_cast<int>(RealPos.h);
+    pos.x = static_cast<int>(RealPos.x) + Offset_x;
+    pos.y = static_cast<int>(RealPos.y) + Offset_y;
+}
+
+void Camera::UpdateByPos(GenericRect<float> target, float dt) {
+    const float cx = std::floor(static_cast<float>(static_cast<double>(target.x) + target.w * 0.5));
+    const float cy = std::floor(static_cast<float>(static_cast<double>(target.y) + target.h * 0.5));
+    bool snap = true;
+    if (Smooth) {
+        const float vx = static_cast<float>(static_cast<double>(RealPos.x) + RealPos.w * 0.5);
+        const float vy = static_cast<float>(static_cast<double>(RealPos.y) + RealPos.h * 0.5);
+        const float dx = cx - vx;
+        const float dy = cy - vy;
+        const float distance = static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+        if (distance >= speed * dt) {
+            const float angle = static_cast<float>(std::atan2(dy, dx));
+            RealPos.x = static_cast<float>(RealPos.x + std::cos(angle) * dt * speed);
+            RealPos.y = static_cast<float>(RealPos.y + std::sin(angle) * dt * speed);
+            snap = false;
+        }
+    }
+    if (snap) {
+        RealPos.x = target.x + target.w * 0.5f - RealPos.w * 0.5f;
+        RealPos.y = target.y + target.h * 0.5f - RealPos.h * 0.5f;
+    }
+    if (UseLimits) {
+        RealPos.x = std::min(std::max(RealPos.x, minX), maxX);
+        RealPos.y = std::min(std::max(RealPos.y, minY), maxY);
+    }
+    RefreshAreas();
+}
+
+void Camera::Update(float dt) {
+    if (focus != nullptr) {
+        UpdateByPos(focus->box, dt);
+    } else if (focusPoint != nullptr) {
+        UpdateByPos(GenericRect<float>{focusPoint->x, focusPoint->y, 1, 1}, dt);
+    } else if (focusRect != nullptr) {
+        UpdateByPos(*focusRect, dt);
+    } else {
+        EffectArea.x = static_cast<int>(RealPos.x - static_cast<float>(OffsetEffect) * 0.5f);
+        EffectArea.y = static_cast<int>(RealPos.y - static_cast<float>(OffsetEffect) * 0.5f);
+        UpdateArea.x = static_cast<int>(RealPos.x - static_cast<float>(OffsetUpdate) * 0.5f);
+        UpdateArea.y = static_cast<int>(RealPos.y - static_cast<float>(OffsetUpdate) * 0.5f);
+    }
+}
+
+GenericPoint<int> Camera::AdjustPosition(GenericPoint<float> p) { return AdjustPosition(p, 0, 0); }
+GenericPoint<int> Camera::AdjustPosition(GenericRect<float> r) { return AdjustPosition(r, 0, 0); }
+GenericPoint<int> Camera::AdjustPosition(Circle c) { return AdjustPosition(c, 0, 0); }
+
+GenericPoint<int> Camera::AdjustPosition(GenericPoint<float> p, float dx, float dy) {
+    return GenericPoint<int>(static_cast<int>(dx + (p.x - RealPos.x)),
+                             static_cast<int>(dy + (p.y - RealPos.y)));
+}
+GenericPoint<int> Camera::AdjustPosition(GenericRect<float> r, float dx, float dy) {
+    return AdjustPosition(GenericPoint<float>(r.x, r.y), dx, dy);
+}
+GenericPoint<int> Camera::AdjustPosition(Circle c, float dx, float dy) {
+    return AdjustPosition(GenericPoint<float>(c.x, c.y), dx, dy);
+}

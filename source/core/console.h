@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/utils.h"
+#include "objects/geometry.h"
+#include "resources/userfile.h"
+
+class Text;
+
+// The one log sink: standard output, "console.txt" (CR LF line ends) and, once
+// started, a few scrolling on-screen lines. Before Begin every line is marked
+// "[Console:Not started] " and kept for the screen.
+class Console {
+public:
+    static Console* GetInstance(bool openLogFile = false);
+
+    Console(int lines, int width, std::string path);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // False only when the line was dropped (silent before Begin).
+    bool AddText(std::string text, bool silent);
+
+    // printf-style into a 400-byte buffer; longer results are cut to 399 characters.
+    template <class... Args>
+    bool AddText(std::string format, const Args&... args);
+
+    void Begin();
+    void Render(GenericPoint<float> at);
+    void CloseOutput();
+    // Frees the on-screen lines; the application calls it while the renderer still exists.
+    void EndScreen();
+
+    bool IsStarted() const { return started; }
+    int UsedLines() const { return usedLines; }
+    std::string LineText(int index) const;
+    const std::vector<std::string>& Backlog() const { return backlog; }
+
+    std::vector<std::string> backlog;
+    std::string pendingLine;
+
+    // Sees every line that reaches standard output, as written there (tests listen here).
+    std::function<void(const std::string&)> listener;
+
+private:
+    void WriteOut(const std::string& line);
+    void WriteFile(const std::string& line);
+    void ShowOnScreen(const std::string& text);
+
+    UserFile logFile;
+    float x = 0;
+    float y = 0;
+    float width = 0;
+    float height = 0;
+    int usedLines = 0;
+    int lineCount = 0;
+    std::vector<Text*> lines;
+    bool started = false;
+    bool logToFile = false;
+    bool fileFailed = false;
+};
+
+namespace console_detail {
+template <class T>
+auto PrintfArgument(const T& value) {
+    if constexpr (std::is_same_v<T, std::string>)
+        return value.c_str();
+    else if constexpr (std::is_array_v<T>)
+        return static_cast<const char*>(value);
+    else if constexpr (std::is_same_v<T, float>)
+        return static_cast<double>(value);
+    else
+        return value;
+}
+}  // namespace console_detail
+
+template <class... Args>
+bool Console::AddText(std::string format, const Args&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+        return AddText(format, false);
+    } else {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, format.c_str(), console_detail::PrintfArgument(args)...);
+        return AddText(std::string(buffer), false);
+    }
+}
+
+// A tagged line "[Method] message": the message is formatted first, then tagged with
+// the calling function's short name. Use through OV_LOG so the tag is the caller's.
+template <class... Args>
+bool LogTagged(const char* function, const char* message, const Args&... args) {
+    std::string text;
+    if constexpr (sizeof...(Args) == 0) {
+        text = message;
+    } else {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, message, console_detail::PrintfArgument(args)...);
+        text = buffer;
+    }
+    return Console::GetInstance(false)->AddText("[%s] %s", utils::methodName(function), text);
+}
+
+#define OV_LOG(...) LogTagged(__FUNCTION__, __VA_ARGS__)
+
+// A plain line, formatted as given.
+template <class... Args>
+bool LogPlain(const char* message, const Args&... args) {
+    return Console::GetInstance(false)->AddText(std::string(message), args...);
+}

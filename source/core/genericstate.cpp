@@ -1,0 +1,38 @@
+#include "core/genericstate.h"
+
+#include "objects/gameobject.h"
+
+GenericState::GenericState() = default;
+
+GenericState::~GenericState() {
+    windows.clear();
+    for (GameObject* object : ownedObjects) delete object;
+    ownedObjects.clear();
+}
+
+void GenericState::UpdateInstances(float dt) {
+    poolManager.Update(dt);
+    depthMap.clear();
+    poolManager.PreRender(depthMap);
+}
+
+void GenericState::RenderInstances() {
+    for (auto& [key, objects] : depthMap)
+        for (GameObject* object : objects) object->Render();
+}
+
+void GenericState::UpdateWindowses(float dt) {
+    // A window added during the walk is visited in the same walk.
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (windows[i] && !windows[i]->dead) windows[i]->Update(dt);
+}
+
+void GenericState::RenderWindowses() {
+    for (size_t i = 0; i < windows.size(); ++i)
+        if (windows[i] && !windows[i]->dead) windows[i]->Render(GenericPoint<float>(0, 0));
+}
+
+void GenericState::AddWindow(UIBase* window) {
+    if (window == nullptr) return;
+    windows.emplace_back(window);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+#include "objects/geometry.h"
+
+// How the window's pixels map onto the logical screen: a scale per axis in
+// eighths, a horizontal offset that centres the picture, black bars around it,
+// and in fullscreen a screen texture drawn at logical size and stretched.
+class ScreenManager {
+public:
+    enum ResizeAction { ResizeSameScale = 0, ResizeEachAxis = 1 };
+
+    static ScreenManager* GetInstance();
+    ScreenManager();
+    ~ScreenManager();
+    ScreenManager(const ScreenManager&) = delete;
+    ScreenManager& operator=(const ScreenManager&) = delete;
+
+    SDL_Window* StartScreen(std::string title);
+    SDL_Renderer* StartRenderer();
+    void TerminateScreen();
+    void NotyifyScreenClosed();
+
+    bool MakeDefaultScreenAsTexture();
+    bool ClearScreenTexture();
+
+    void PreRender();
+    void Render();
+    void RenderPresent();
+
+    void NotifyResized();
+    void SetWindowSize(int w, int h);
+    void Resize(int w, int h);
+    void ResizeToScale(int w, int h, ResizeAction action);
+    void SetScreenName(std::string title);
+    void Update(float dt);
+    void SetRenderTarget(SDL_Texture* texture, bool screen);
+
+    // Starts a shake of amplitude (ax, ay) logical pixels, a new offset every interval.
+    void Shake(float ax, float ay, float interval, float duration);
+
+    // The scale drawing uses: 1 while the screen texture takes the drawing.
+    GenericPoint<float> DrawScale() const;
+
+    SDL_Texture* screenTexture = nullptr;
+    float fps = 0;
+    float fpsTimer = 11.0f;
+    int fpsFrames = 0;
+    bool shaking = false;
+    float shakeTime = 0;
+    float shakeInterval = 0;
+    float shakeStep = 0;
+    GenericPoint<float> shakeAmplitude;
+    GenericPoint<float> shakeOffset;
+    GenericPoint<float> minimumScale{1, 1};
+    SDL_Renderer* renderer = nullptr;
+    SDL_Window* window = nullptr;
+    GenericPoint<int> displaySize;
+    GenericPoint<int> windowSize;
+    GenericPoint<int> screenSize;
+    GenericPoint<int> renderOffset;
+    GenericPoint<int> maxView;
+    GenericPoint<float> scale{1, 1};
+    SDL_DisplayMode displayMode{};
+
+private:
+    void LogDisplayMismatch();
+    float ShakeAxis(float amplitude, float axisScale);
+};

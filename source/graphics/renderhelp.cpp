@@ -1,0 +1,88 @@
+#include "graphics/renderhelp.h"
+
+#include "core/gamebase.h"
+#include "core/screenmanager.h"
+
+namespace {
+SDL_Renderer* Renderer() { return Game::instance != nullptr ? Game::instance->renderer : nullptr; }
+
+void SetColor(SDL_Renderer* renderer, int r, int g, int b, int a) {
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(r), static_cast<Uint8>(g),
+                           static_cast<Uint8>(b), static_cast<Uint8>(a));
+}
+
+// Channels are shifted and added with 32-bit wrap-around, never masked.
+unsigned int Pack(int low, int second, int third, int high) {
+    return static_cast<unsigned int>(low) + (static_cast<unsigned int>(second) << 8) +
+           (static_cast<unsigned int>(third) << 16) + (static_cast<unsigned int>(high) << 24);
+}
+}  // namespace
+
+int RenderHelp::MapX(float x) {
+    const ScreenManager* screen = ScreenManager::GetInstance();
+    const double origin = static_cast<double>(static_cast<float>(screen->renderOffset.x) + screen->shakeOffset.x);
+    return static_cast<int>(origin + static_cast<double>(x) * screen->DrawScale().x);
+}
+
+int RenderHelp::MapY(float y) {
+    const ScreenManager* screen = ScreenManager::GetInstance();
+    const double origin = static_cast<double>(static_cast<float>(screen->renderOffset.y) + screen->shakeOffset.y);
+    return static_cast<int>(origin + static_cast<double>(y) * screen->DrawScale().y);
+}
+
+int RenderHelp::MapW(float w) { return static_cast<int>(w * ScreenManager::GetInstance()->DrawScale().x); }
+int RenderHelp::MapH(float h) { return static_cast<int>(h * ScreenManager::GetInstance()->DrawScale().y); }
+
+void RenderHelp::DrawSquareColorA(int x, int y, int w, int h, int r, int g, int b, int a,
+                                  bool outline) {
+    SDL_Renderer* renderer = Renderer();
+    if (renderer == nullptr) return;
+    SetColor(renderer, r, g, b, a);
+    const SDL_Rect rect{MapX(static_cast<float>(x)), MapY(static_cast<float>(y)),
+                        MapW(static_cast<float>(w)), MapH(static_cast<float>(h))};
+    if (outline)
+        SDL_RenderDrawRect(renderer, &rect);
+    else
+        SDL_RenderFillRect(renderer, &rect);
+}
+
+void RenderHelp::DrawSquareColorANS(int x, int y, int w, int h, int r, int g, int b, int a) {
+    SDL_Renderer* renderer = Renderer();
+    if (renderer == nullptr) return;
+    SetColor(renderer, r, g, b, a);
+    const SDL_Rect rect{x, y, w, h};
+    SDL_RenderFillRect(renderer, &rect);
+}
+
+void RenderHelp::DrawSquareColorUnscaled(int x, int y, int w, int h, int r, int g, int b, int a) {
+    DrawSquareColorANS(x, y, w, h, r, g, b, a);
+}
+
+int RenderHelp::DrawLineColorA(int x1, int y1, int x2, int y2, int r, int g, int b, int a) {
+    SDL_Renderer* renderer = Renderer();
+    if (renderer == nullptr) return -1;
+    SetColor(renderer, r, g, b, a);
+    return SDL_RenderDrawLine(renderer, MapX(static_cast<float>(x1)), MapY(static_cast<float>(y1)),
+                              MapX(static_cast<float>(x2)), MapY(static_cast<float>(y2)));
+}
+
+bool RenderHelp::RendedTexture(GenericPoint<float> position, GenericPoint<float> size,
+                               SDL_Texture* texture, GenericRect<int> clip, float angle,
+                               SDL_RendererFlip flip, GenericPoint<float> centre) {
+    SDL_Renderer* renderer = Renderer();
+    if (texture == nullptr || renderer == nullptr) return false;
+    SDL_Rect source{clip.x, clip.y, clip.w, clip.h};
+    if (clip.x == -1 || clip.y == -1) {
+        // The marker means "the whole size from the corner".
+        source = SDL_Rect{0, 0, static_cast<int>(size.x), static_cast<int>(size.y)};
+    }
+    SDL_Point pivot{static_cast<int>(centre.x), static_cast<int>(centre.y)};
+    if (pivot.x == -1 || pivot.y == -1)
+        pivot = SDL_Point{static_cast<int>(size.x * 0.5f), static_cast<int>(size.y * 0.5f)};
+    const SDL_Rect destination{MapX(position.x), MapY(position.y), MapW(size.x), MapH(size.y)};
+    return SDL_RenderCopyEx(renderer, texture, &source, &destination, angle, &pivot, flip) == 0;
+}
+
+unsigned int RenderHelp::FormatRGBA(int a1, int a2, int a3, int a4) { return Pack(a1, a2, a3, a4); }
+unsigned int RenderHelp::FormatRGBA2(int a1, int a2, int a3, int a4) { return Pack(a4, a3, a2, a1); }
+unsigned int RenderHelp::FormatARGB(int a1, int a2, int a3, int a4) { return Pack(a1, a2, a4, a3); }

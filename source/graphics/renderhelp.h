@@ -1,0 +1,40 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+
+#include "objects/geometry.h"
+
+class SmartTexture;
+
+// Static drawing of primitives on the application's renderer, and colour packing.
+// Mapped drawing goes through the screen mapping (scale, render offset, shake);
+// raw drawing hands the numbers to the renderer unchanged.
+class RenderHelp {
+public:
+    RenderHelp() = delete;
+
+    static void DrawSquareColorA(int x, int y, int w, int h, int r, int g, int b, int a,
+                                 bool outline);
+    static void DrawSquareColorANS(int x, int y, int w, int h, int r, int g, int b, int a);
+    static void DrawSquareColorUnscaled(int x, int y, int w, int h, int r, int g, int b, int a);
+    static int DrawLineColorA(int x1, int y1, int x2, int y2, int r, int g, int b, int a);
+    static bool RendedTexture(GenericPoint<float> position, GenericPoint<float> size,
+                              SDL_Texture* texture, GenericRect<int> clip, float angle,
+                              SDL_RendererFlip flip, GenericPoint<float> centre);
+
+    // The screen mapping of one logical coordinate or length.
+    static int MapX(float x);
+    static int MapY(float y);
+    static int MapW(float w);
+    static int MapH(float h);
+
+    static unsigned int FormatRGBA(int a1, int a2, int a3, int a4);
+    static unsigned int FormatRGBA2(int a1, int a2, int a3, int a4);
+    static unsigned int FormatARGB(int a1, int a2, int a3, int a4);
+    static unsigned char GetR(unsigned int color) { return static_cast<unsigned char>(color); }
+    static unsigned char GetG(unsigned int color) { return static_cast<unsigned char>(color >> 8); }
+    static unsigned char GetB(unsigned int color) { return static_cast<unsigned char>(color >> 16); }
+    static unsigned char GetA(unsigned int color) { return static_cast<unsigned char>(color >> 24); }
+};

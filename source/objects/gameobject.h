@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+
+#include "objects/geometry.h"
+
+// The base of everything that lives in a level. Objects are values: pools copy
+// a prototype into a free slot, so subclasses stay copy-assignable member by
+// member, and a default-constructed object reports itself dead (a free slot).
+class GameObject {
+public:
+    virtual void Update(float) {}
+    virtual ~GameObject() {}
+    virtual void Render() {}
+    virtual bool IsDead() { return true; }
+    virtual void Kill() {}
+    virtual void NotifyCollision(GameObject*) {}
+    virtual bool Is(int type) { return typeId == type; }
+    virtual void NotifyDamage(GameObject*, int) {}
+    virtual bool canForceUpdate() { return false; }
+    virtual int hasPerspective() { return 0; }
+    virtual bool canForceRender() { return false; }
+    virtual void NotifyInPool(void*) {}
+
+    float GetX() const { return box.x; }
+    void SetX(float v) { box.x = v; }
+    float GetY() const { return box.y; }
+    void SetY(float v) { box.y = v; }
+    float GetWidth() const { return box.w; }
+    void SetWidth(float v) { box.w = v; }
+    float GetHeight() const { return box.h; }
+    void SetHeight(float v) { box.h = v; }
+    GenericRect<float> GetBox() const { return box; }
+    void SetBox(GenericRect<float> b) { box = b; }
+    bool GetSolid() const { return solid; }
+    void SetSolid(bool s) { solid = s; }
+    uintptr_t GetMyRef() const { return reinterpret_cast<uintptr_t>(this); }
+
+    // The key an object is drawn under: its own when it has one, else its box's y.
+    int RenderKey() {
+        const int key = hasPerspective();
+        return key != 0 ? key : static_cast<int>(box.y);
+    }
+
+    int layer = 0;
+    GenericRect<float> box;
+    Circle circle;
+    bool solid = false;
+    int poolIndex = -1;
+    float angle = 0;
+    int typeId = -1;
+};

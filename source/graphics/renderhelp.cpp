@@ -1,7 +1,11 @@
 #include "graphics/renderhelp.h"
 
+#include <cstdlib>
+
+#include "core/debughelper.h"
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
+#include "graphics/smarttexture.h"
 
 namespace {
 SDL_Renderer* Renderer() { return Game::instance != nullptr ? Game::instance->renderer : nullptr; }
@@ -86,3 +90,53 @@ bool RenderHelp::RendedTexture(GenericPoint<float> position, GenericPoint<float>
 unsigned int RenderHelp::FormatRGBA(int a1, int a2, int a3, int a4) { return Pack(a1, a2, a3, a4); }
 unsigned int RenderHelp::FormatRGBA2(int a1, int a2, int a3, int a4) { return Pack(a4, a3, a2, a1); }
 unsigned int RenderHelp::FormatARGB(int a1, int a2, int a3, int a4) { return Pack(a1, a2, a4, a3); }
+
+namespace {
+SDL_Texture* MakePatternTexture(int w, int h) {
+    SDL_Renderer* renderer = Renderer();
+    if (renderer == nullptr) return nullptr;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    return texture;
+}
+
+size_t PixelCount(int w, int h) {
+    // A negative size is a caller's error: make it an empty texture, not a huge one.
+    if (w <= 0 || h <= 0) return 0;
+    return static_cast<size_t>(w) * static_cast<size_t>(h);
+}
+}  // namespace
+
+SmartTexture* RenderHelp::GeneratePatternTexture(int x, int y, int w, int h) {
+    SDL_Texture* texture = MakePatternTexture(w, h);
+    const size_t count = PixelCount(w, h);
+    uint32_t* pixels = new uint32_t[count > 0 ? count : 1];
+    DebugHelper::AssertAlloc(pixels, __FILE__,
+                             "static SmartTexture* RenderHelp::GeneratePatternTexture(int, int, int, int)",
+                             88, "");
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t alpha = static_cast<uint32_t>(std::rand() % 255);
+        const uint32_t red = static_cast<uint32_t>(std::rand() % 255);
+        const uint32_t green = static_cast<uint32_t>(std::rand() % 255);
+        const uint32_t blue = static_cast<uint32_t>(std::rand() % 255);
+        pixels[i] = (alpha << 24) | (red << 16) | (green << 8) | blue;
+    }
+    if (texture != nullptr && count > 0) SDL_UpdateTexture(texture, nullptr, pixels, w * 4);
+    return new SmartTexture(texture, pixels, x, y, w, h, false);
+}
+
+SmartTexture* RenderHelp::GeneratePatternTexture(
+    int x, int y, int w, int h, std::function<unsigned int(unsigned int, int, int)> generator) {
+    SDL_Texture* texture = MakePatternTexture(w, h);
+    const size_t count = PixelCount(w, h);
+    // Cleared, so the generator's first argument is defined.
+    uint32_t* pixels = new uint32_t[count > 0 ? count : 1]();
+    for (int row = 0; count > 0 && row < h; ++row)
+        for (int column = 0; column < w; ++column) {
+            uint32_t& pixel = pixels[static_cast<size_t>(row) * static_cast<size_t>(w) + column];
+            pixel = generator(pixel, column, row);
+        }
+    if (texture != nullptr && count > 0) SDL_UpdateTexture(texture, nullptr, pixels, w * 4);
+    return new SmartTexture(texture, pixels, x, y, w, h, false);
+}

@@ -24,6 +24,12 @@ public:
                               SDL_Texture* texture, GenericRect<int> clip, float angle,
                               SDL_RendererFlip flip, GenericPoint<float> centre);
 
+    // Textures of w x h pixels, random or computed by the generator(pixel, column, row).
+    static SmartTexture* GeneratePatternTexture(int x, int y, int w, int h);
+    static SmartTexture* GeneratePatternTexture(
+        int x, int y, int w, int h,
+        std::function<unsigned int(unsigned int pixel, int column, int row)> generator);
+
     // The screen mapping of one logical coordinate or length.
     static int MapX(float x);
     static int MapY(float y);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "objects/geometry.h"
+
+// A buffer of 32-bit pixels with a texture of the same size: compute pixels in
+// memory, upload them in one call.
+class SmartTexture {
+public:
+    SmartTexture(int x, int y, int w, int h, bool ownsTexture, bool smooth);
+    // Adopts a texture made elsewhere (the pattern makers).
+    SmartTexture(SDL_Texture* texture, uint32_t* pixels, int x, int y, int w, int h, bool ownsTexture);
+    SmartTexture(const SmartTexture&) = delete;
+    SmartTexture& operator=(const SmartTexture&) = delete;
+    ~SmartTexture();
+
+    void UpdateTexture();
+    void Render(GenericPoint<int> position, float angle);
+
+    bool ownsTexture = false;
+    SDL_Texture* texture = nullptr;
+    uint32_t* pixels = nullptr;
+    int height = 0;
+    int width = 0;
+    int x = 0;
+    int y = 0;
+};

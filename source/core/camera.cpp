@@ -101,9 +101,10 @@ void Camera::UpdateByPos(GenericRect<float> target, float dt) {
         const float dy = cy - vy;
         const float distance = static_cast<float>(std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
         if (distance >= speed * dt) {
-            const float angle = static_cast<float>(std::atan2(dy, dx));
-            RealPos.x = static_cast<float>(RealPos.x + std::cos(angle) * dt * speed);
-            RealPos.y = static_cast<float>(RealPos.y + std::sin(angle) * dt * speed);
+            const float angle = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)));
+            const double a = angle;
+            RealPos.x = static_cast<float>(RealPos.x + std::cos(a) * dt * speed);
+            RealPos.y = static_cast<float>(RealPos.y + std::sin(a) * dt * speed);
             snap = false;
         }
     }

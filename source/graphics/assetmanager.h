@@ -1,12 +1,80 @@
 #pragma once
 
-// A state's cache of textures and sounds. For now it caches nothing: decoding
-// and the shared handles come with the graphics layer.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include "graphics/bufferdata.h"
+#include "graphics/chainptr.h"
+#include "graphics/colorreplacer.h"
+#include "graphics/sprite.h"
+
+// A cache of textures and decoded sounds, keyed by the asset path exactly as given.
+// Each path is decoded once per cache; a forced reload swaps the new object into the
+// existing slot, so every holder of the handle sees it. Only erase destroys.
 class AssetMannager {
 public:
-    AssetMannager() = default;
+    AssetMannager();
     AssetMannager(const AssetMannager&) = delete;
     AssetMannager& operator=(const AssetMannager&) = delete;
+    // Frees the table entries only: handles copied out keep working.
+    ~AssetMannager() = default;
 
-    void erase() {}
+    chain_ptr<SDL_Texture> makeTexture(bool force, std::string path, bool smooth);
+    chain_ptr<SDL_Texture> makeTexture(bool force, std::string path, ColorReplacer& replacer,
+                                       bool smooth);
+    // The stream stays open; its owner closes it.
+    chain_ptr<SDL_Texture> makeTexture(bool force, SDL_RWops* stream, std::string name, bool smooth);
+    chain_ptr<BufferData> makeSound(bool force, std::string path);
+    chain_ptr<BufferData> makeSound(bool force, SDL_RWops* stream, std::string name);
+
+    // Destroys every texture and sound this cache made and frees their cells.
+    bool erase();
+
+    // A one-frame sprite of the image, made through this cache.
+    template <class T>
+    T make(const char* path);
+    template <class T>
+    T make(const char* path, ColorReplacer replacer);
+    template <class T>
+    T make(std::string path, ColorReplacer replacer);
+
+    // The sound decoders; the sound subsystem installs them. Unset, no sound loads.
+    static std::function<BufferData*(std::string path)> soundFromPath;
+    static std::function<BufferData*(SDL_RWops* stream, std::string name)> soundFromStream;
+
+    static uint32_t ManagerId;
+
+    uint32_t id = 0;
+    std::unordered_map<std::string, chain_ptr<SDL_Texture>> textures;
+    std::unordered_map<std::string, chain_ptr<BufferData>> sounds;
+    bool verbose = false;
+
+private:
+    // Puts a new object behind the entry; true when it replaced one in its slot.
+    static bool Store(chain_ptr<SDL_Texture>& entry, SDL_Texture* texture, bool force);
+    static bool Store(chain_ptr<BufferData>& entry, BufferData* record, bool force);
+    void LogMade(bool forced, const char* message, const std::string& key);
+};
+
+template <>
+Sprite AssetMannager::make<Sprite>(const char* path);
+template <>
+Sprite AssetMannager::make<Sprite>(const char* path, ColorReplacer replacer);
+template <>
+Sprite AssetMannager::make<Sprite>(std::string path, ColorReplacer replacer);
+
+// The process-wide cache: sprites opened by path, sounds played by name.
+class GlobalAssetManager : public AssetMannager {
+public:
+    static GlobalAssetManager* GetInstance();
+};
+
+// The cache of the UI widgets.
+class UIAssetManager : public AssetMannager {
+public:
+    static UIAssetManager* GetInstance();
 };

@@ -3,6 +3,11 @@
 #include <cstdint>
 
 #include "objects/geometry.h"
+#include "objects/typechecker.h"
+
+// The first statement of every constructor of a class whose objects are built:
+// the object carries its own class's id, which pools and Is() compare.
+#define OBJ_REGISTER(Self) typeId = Types::Get<Self>()
 
 // The base of everything that lives in a level. Objects are values: pools copy
 // a prototype into a free slot, so subclasses stay copy-assignable member by

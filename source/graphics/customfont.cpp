@@ -1,0 +1,143 @@
+#include "graphics/customfont.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "core/dirmanager.h"
+#include "core/orvik.h"
+#include "core/utils.h"
+#include "resources/resourcemanager.h"
+
+namespace {
+orvik::outstream out;
+
+int CountNumbers(const std::string& s) {
+    int count = 0;
+    bool inNumber = false;
+    for (char c : s) {
+        const bool digit = std::isdigit(static_cast<unsigned char>(c)) != 0;
+        if (digit && !inNumber) ++count;
+        inNumber = digit;
+    }
+    return count;
+}
+
+// The whole file as text up to its first NUL byte; archive entries by alias, plain
+// files in the working directory and then beside the program.
+bool ReadDescriptor(const std::string& path, std::string& text) {
+    SDL_RWops* stream = nullptr;
+    if (path.find(':') != std::string::npos) {
+        stream = ResourceManager::GetInstance()->GetFile(path);
+    } else {
+        const std::string adjusted = DirManager::AdjustAssetsPath(path);
+        stream = SDL_RWFromFile(adjusted.c_str(), "rb");
+        if (stream == nullptr) {
+            if (char* base = SDL_GetBasePath()) {
+                stream = SDL_RWFromFile((std::string(base) + adjusted).c_str(), "rb");
+                SDL_free(base);
+            }
+        }
+    }
+    if (stream == nullptr) return false;
+    unsigned long size = 0;
+    char* buffer = ResourceManager::GetFileBuffer(stream, size);
+    SDL_RWclose(stream);
+    if (buffer == nullptr) return false;
+    text = buffer;
+    ResourceManager::ClearFileBuffer(buffer);
+    return true;
+}
+}  // namespace
+
+CustomFont::CustomFont(std::string path) {
+    std::string descriptor;
+    if (!ReadDescriptor(path, descriptor)) {
+        out << "[CustomFont::CustomFont] Cannot load [" << path << "]\n";
+        return;
+    }
+    Parse(descriptor, path);
+    loaded = true;
+}
+
+void CustomFont::Parse(std::string s, const std::string& path) {
+    if (s.find("=>") == std::string::npos || s.find("<=") == std::string::npos) {
+        out << "[CustomFont::CustomFont] No glyph table in [" << path << "]\n";
+        return;
+    }
+    utils::ReadUntil(s, "=>");
+    utils::ReadUntil(s, "<=");
+    std::string table = utils::ReadUntil(s, "=>end<=");
+    for (;;) {
+        std::string entry = utils::ReadUntil(table, ';');
+        if (entry.size() < 4) break;
+        // The first character is the separator after the previous ';'.
+        char c = utils::ReadChar(entry);
+        while (c == '\r' || c == '\n') c = utils::ReadChar(entry);
+        if (!entry.empty()) entry.erase(0, 1);
+        unsigned char glyph = static_cast<unsigned char>(c);
+        if (c == '%') glyph = static_cast<unsigned char>(utils::GetNumber(entry, true) % 256);
+        const int numbers = CountNumbers(entry);
+        if (numbers < 9) {
+            // A short entry would read its last number again as the missing ones.
+            out << "[CustomFont::CustomFont] Glyph " << static_cast<int>(glyph) << " of [" << path
+                << "] has " << numbers << " numbers, not 9\n";
+            letters.erase(glyph);
+            continue;
+        }
+        Letter letter;
+        letter.sheetX = utils::GetNumber(entry, true);
+        letter.sheetY = utils::GetNumber(entry, true);
+        letter.width = utils::GetNumber(entry, true);
+        letter.height = utils::GetNumber(entry, true);
+        letter.advance = utils::GetNumber(entry, true);
+        letter.lineAdvance = utils::GetNumber(entry, true);
+        letter.offsetX = utils::GetNumber(entry, true);
+        letter.offsetY = utils::GetNumber(entry, true);
+        letter.newline = utils::GetNumber(entry, true) != 0;
+        letter.present = true;
+        letters[glyph] = letter;
+    }
+}
+
+GenericPoint<float> CustomFont::Walk(const std::string& text, int x, int y, bool draw) {
+    int pen = 0;
+    int lineY = 0;
+    int tallest = 0;
+    int sizeX = 0;
+    int sizeY = 0;
+    for (const char c : text) {
+        int next = pen + 6;
+        const auto found = letters.find(static_cast<unsigned char>(c));
+        if (found != letters.end() && found->second.present) {
+            const Letter& g = found->second;
+            tallest = std::max(tallest, g.height);
+            sheet.SetClip(g.sheetX, g.sheetY, g.width, g.height);
+            if (draw) sheet.Render(x + pen + g.offsetX, y + lineY + g.offsetY, 0);
+            lineY += g.lineAdvance;
+            next = g.newline ? 0 : pen + g.width + g.advance;
+        }
+        sizeX = std::max(sizeX, next);
+        sizeY = std::max(sizeY, std::max(tallest, lineY));
+        pen = next;
+    }
+    return GenericPoint<float>(static_cast<float>(sizeX), static_cast<float>(sizeY));
+}
+
+GenericPoint<float> CustomFont::Render(std::string text, int x, int y, int a) {
+    if (!loaded) return GenericPoint<float>(0, 0);
+    if (a != alpha) {
+        alpha = a;
+        sheet.SetAlpha(static_cast<Uint8>(a));
+    }
+    return Walk(text, x, y, true);
+}
+
+GenericPoint<float> CustomFont::GetSizes(std::string text) {
+    if (!loaded) return GenericPoint<float>(0, 0);
+    return Walk(text, 0, 0, false);
+}
+
+GenericPoint<float> CustomFont::RenderCentered(std::string text, GenericPoint<int> position, int a) {
+    const double left = static_cast<float>(position.x) - 0.5 * GetSizes(text).x;
+    return Render(text, static_cast<int>(left), position.y, a);
+}

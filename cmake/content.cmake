@@ -53,3 +53,30 @@ add_custom_target(game_folder ALL DEPENDS
   ${TOLVANU_GAME_DIR}/engine/ui.krat
   ${TOLVANU_GAME_DIR}/lua/main.lua
   ${TOLVANU_GAME_DIR}/data/ui-font.ttf)
+
+# Pixel art written as text: content/<archive>/NAME.png.txt becomes NAME.png under
+# build/content/<archive>/, where the archive packing and the tests take it from.
+set(TOLVANU_CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
+function(tolvanu_pixel_art archive outputs)
+  file(GLOB_RECURSE grids CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/${archive}/*.png.txt)
+  set(made)
+  foreach(grid IN LISTS grids)
+    file(RELATIVE_PATH entry ${CMAKE_SOURCE_DIR}/content/${archive} ${grid})
+    string(REGEX REPLACE "\\.txt$" "" entry ${entry})
+    set(png ${TOLVANU_CONTENT_DIR}/${archive}/${entry})
+    get_filename_component(folder ${png} DIRECTORY)
+    add_custom_command(
+      OUTPUT ${png}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND $<TARGET_FILE:pixelart> ${grid} ${png}
+      DEPENDS pixelart ${grid}
+      COMMENT "Drawing ${archive}/${entry}"
+      VERBATIM)
+    list(APPEND made ${png})
+  endforeach()
+  set(${outputs} ${made} PARENT_SCOPE)
+endfunction()
+
+tolvanu_pixel_art(data DATA_ART)
+add_custom_target(content_art ALL DEPENDS ${DATA_ART})
+add_dependencies(game_folder content_art)

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Packed colours as the engine writes them: r + g*256 + b*65536 + a*16777216.
+namespace shades {
+constexpr uint32_t Darkest = 0xFF092D1B;
+constexpr uint32_t Dark = 0xFF156A40;
+constexpr uint32_t Light = 0xFF28CA79;
+constexpr uint32_t Lightest = 0xFFA7EDCA;
+constexpr uint32_t White = 0xFFFFFFFF;
+}  // namespace shades
+
+// Every line the console writes, from construction on.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    bool Has(const std::string& piece) const;
+    int Count(const std::string& piece) const;
+    std::vector<std::string> lines;
+};
+
+// A hidden window with SDL's software renderer, wired into the engine as the
+// application's renderer; fonts and the renderer go in TearDown.
+class HeadlessGraphics : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sets the screen mapping: scale per axis and render offset.
+    void Mapping(float scale, int offsetX, int offsetY);
+    void Clear(uint32_t color);
+    // The renderer's current target read back as packed colours, row by row.
+    std::vector<uint32_t> Read(SDL_Rect area);
+    uint32_t Pixel(int x, int y);
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+// A fresh folder for the files a test writes, removed at destruction.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    std::string Path(const std::string& name) const;
+    void Write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string root;
+};
+
+// A PNG of packed colours, as the content tool would write it.
+std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels);
+// A file the build made from content/, e.g. "data/letras.png".
+std::string BuiltContent(const std::string& name);
+// A source file of content/, e.g. "data/letras.kratt".
+std::string SourceContent(const std::string& name);

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "support/gfx_fixture.h"
+#include "graphics/assetmanager.h"
+#include "graphics/sprite.h"
+
+namespace {
+
+class CacheTest : public HeadlessGraphics {
+protected:
+    std::string Png(const std::string& name, int w, int h, uint32_t color) {
+        folder.Write(name, EncodePng(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), color)));
+        return folder.Path(name);
+    }
+    static GenericPoint<int> Size(const chain_ptr<SDL_Texture>& handle) {
+        GenericPoint<int> size;
+        SDL_QueryTexture(handle.get(), nullptr, nullptr, &size.x, &size.y);
+        return size;
+    }
+    TempFolder folder;
+    AssetMannager cache;
+};
+
+TEST_F(CacheTest, OnePathIsDecodedOncePerCache) {
+    const std::string path = Png("a.png", 4, 4, shades::Dark);
+    const chain_ptr<SDL_Texture> first = cache.makeTexture(false, path, false);
+    ASSERT_TRUE(first.loaded());
+    Png("a.png", 8, 2, shades::Dark);  // a second decode would see this
+    const chain_ptr<SDL_Texture> second = cache.makeTexture(false, path, false);
+    EXPECT_TRUE(first == second);
+    EXPECT_EQ(Size(second), GenericPoint<int>(4, 4));
+
+    AssetMannager other;
+    EXPECT_EQ(other.id, cache.id + 1);
+    const chain_ptr<SDL_Texture> elsewhere = other.makeTexture(false, path, false);
+    EXPECT_NE(elsewhere.get(), first.get());
+    EXPECT_EQ(Size(elsewhere), GenericPoint<int>(8, 2));
+}
+
+TEST_F(CacheTest, FailedLoadLeavesAnEmptyEntryAndIsTriedAgain) {
+    const std::string path = folder.Path("late.png");
+    EXPECT_TRUE(cache.makeTexture(false, path, false).empty());
+    EXPECT_EQ(cache.textures.count(path), 1u);
+    folder.Write("corrupt.png", "\x89PNG\r\n\x1a\n not really");
+    EXPECT_FALSE(cache.makeTexture(false, folder.Path("corrupt.png"), false).loaded());
+    Png("late.png", 2, 2, shades::Light);
+    EXPECT_TRUE(cache.makeTexture(false, path, false).loaded());
+}
+
+TEST_F(CacheTest, ForcedReloadSwapsTheTextureUnderEveryHolder) {
+    const std::string path = Png("swap.png", 8, 8, shades::Darkest);
+    const Sprite before(cache.makeTexture(false, path, false), "swap", 1, 1.0f, 1, false);
+    const Sprite copy = before;
+    Png("swap.png", 8, 8, shades::Lightest);
+    // A forced request for a new key is a first load.
+    EXPECT_TRUE(cache.makeTexture(true, Png("new.png", 1, 1, shades::Dark), false).loaded());
+    const chain_ptr<SDL_Texture> reloaded = cache.makeTexture(true, path, false);
+    ASSERT_TRUE(reloaded.loaded());
+    EXPECT_TRUE(reloaded == before.texture);
+    Sprite drawn = copy;
+    drawn.Render(0, 0, 0);
+    EXPECT_EQ(Pixel(4, 4), shades::Lightest);
+
+    // A forced reload that cannot decode keeps what is there.
+    folder.Write("swap.png", "broken");
+    EXPECT_TRUE(cache.makeTexture(true, path, false).empty());
+    EXPECT_TRUE(before.IsLoaded());
+    EXPECT_EQ(before.texture.get(), reloaded.get());
+}
+
+TEST_F(CacheTest, ReplacerRequestOfACachedPathReturnsItUnchangedUnlessForced) {
+    const std::string path = Png("shade.png", 2, 2, shades::Darkest);
+    const chain_ptr<SDL_Texture> plain = cache.makeTexture(false, path, false);
+    ColorReplacer red;
+    red.AddReplacer(shades::Darkest, 0xFF0000FF);
+    EXPECT_TRUE(cache.makeTexture(false, path, red, false) == plain);
+    Sprite s(plain, "shade", 1, 1.0f, 1, false);
+    s.Render(0, 0, 0);
+    EXPECT_EQ(Pixel(0, 0), shades::Darkest);
+    EXPECT_TRUE(cache.makeTexture(true, path, red, false) == plain);
+    s.Render(0, 0, 0);
+    EXPECT_EQ(Pixel(0, 0), 0xFF0000FFu);
+}
+
+TEST_F(CacheTest, EraseDestroysAndALaterRequestLoadsAnew) {
+    AssetMannager empty;
+    EXPECT_TRUE(empty.erase());
+    const std::string path = Png("e.png", 2, 2, shades::Dark);
+    cache.makeTexture(false, path, false);
+    EXPECT_TRUE(cache.erase());
+    EXPECT_TRUE(cache.textures.empty());
+    const chain_ptr<SDL_Texture> again = cache.makeTexture(false, path, false);
+    EXPECT_TRUE(again.loaded());
+}
+
+TEST_F(CacheTest, StreamFormKeysByNameAndLeavesTheStreamOpen) {
+    LogCapture log;
+    EXPECT_TRUE(cache.makeTexture(false, static_cast<SDL_RWops*>(nullptr), "x", false).empty());
+    const std::string png = EncodePng(3, 1, std::vector<uint32_t>(3, shades::Light));
+    SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    const chain_ptr<SDL_Texture> handle = cache.makeTexture(false, stream, "stream:one", false);
+    EXPECT_TRUE(handle.loaded());
+    EXPECT_TRUE(cache.makeTexture(false, static_cast<SDL_RWops*>(nullptr), "stream:one", false) == handle);
+    SDL_RWclose(stream);
+    SDL_RWops* junk = SDL_RWFromConstMem("junk", 4);
+    EXPECT_TRUE(cache.makeTexture(false, junk, "stream:junk", false).empty());
+    SDL_RWclose(junk);
+    EXPECT_TRUE(log.Has("[makeTexture] Failed to create. stream:junk in " + std::to_string(cache.id)));
+}
+
+TEST_F(CacheTest, VerboseCacheNamesEveryLoad) {
+    LogCapture log;
+    cache.verbose = true;
+    const std::string path = Png("v.png", 2, 2, shades::Dark);
+    cache.makeTexture(false, path, false);
+    cache.makeTexture(true, path, false);
+    ColorReplacer none;
+    cache.makeTexture(true, path, none, false);
+    const std::string id = std::to_string(cache.id);
+    EXPECT_TRUE(log.Has("[makeTexture] Made texture for [" + path + "] in  manager " + id));
+    EXPECT_TRUE(log.Has("[makeTexture] FORCED: Made texture for [" + path + "] in  manager " + id));
+    EXPECT_TRUE(log.Has("[makeTexture] FORCED: Made replace texture for [" + path + "] in  manager " + id));
+}
+
+TEST_F(CacheTest, MakeSpriteGivesAOneFrameSpriteOrAnEmptyOne) {
+    const std::string path = Png("m.png", 12, 6, shades::Dark);
+    const Sprite s = cache.make<Sprite>(path.c_str());
+    EXPECT_TRUE(s.IsLoaded());
+    EXPECT_EQ(s.GetName(), path);
+    EXPECT_EQ(s.GetGrid(), GenericPoint<int>(12, 6));
+    ColorReplacer replacer;
+    EXPECT_TRUE(cache.make<Sprite>(path, replacer).texture == s.texture);
+    EXPECT_FALSE(cache.make<Sprite>(folder.Path("none.png").c_str()).IsLoaded());
+    EXPECT_TRUE(replacer.replaced.empty());  // the cache worked on its own copy
+}
+
+TEST_F(CacheTest, SoundsAreCachedOnceAndTheirRecordsFreedWithTheCache) {
+    EXPECT_TRUE(cache.makeSound(false, "a.wav").empty());  // no decoder installed
+    int made = 0;
+    AssetMannager::soundFromPath = [&made](std::string) {
+        ++made;
+        return new BufferData{0, 0, 44100};
+    };
+    const chain_ptr<BufferData> first = cache.makeSound(false, "a.wav");
+    EXPECT_TRUE(first.loaded());
+    EXPECT_TRUE(cache.makeSound(false, "a.wav") == first);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(cache.makeSound(true, "a.wav") == first);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(first.get()->frequency, 44100);
+    EXPECT_TRUE(cache.makeSound(false, static_cast<SDL_RWops*>(nullptr), "b").empty());
+    EXPECT_TRUE(cache.erase());
+    EXPECT_TRUE(cache.sounds.empty());
+    AssetMannager::soundFromPath = nullptr;
+}
+
+TEST_F(CacheTest, GlobalAndUiCachesAreSingletons) {
+    EXPECT_EQ(GlobalAssetManager::GetInstance(), GlobalAssetManager::GetInstance());
+    EXPECT_EQ(UIAssetManager::GetInstance(), UIAssetManager::GetInstance());
+    EXPECT_NE(GlobalAssetManager::GetInstance()->id, UIAssetManager::GetInstance()->id);
+}
+
+}  // namespace

@@ -113,12 +113,18 @@ std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels
     return png;
 }
 
-std::string BuiltContent(const std::string& name) {
+// CTest runs the tests in build/tests; the sources sit two folders above this file.
+std::string GameFolder() {
     const char* game = std::getenv("TOLVANU_GAME_DIR");
-    return std::string(game != nullptr ? game : "game") + "/../content/" + name;
+    return game != nullptr ? game : "../game";
 }
 
-std::string SourceContent(const std::string& name) {
+std::string SourceFolder() {
     const char* source = std::getenv("TOLVANU_SOURCE_DIR");
-    return std::string(source != nullptr ? source : ".") + "/content/" + name;
+    if (source != nullptr) return source;
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
 }
+
+std::string BuiltContent(const std::string& name) { return GameFolder() + "/../content/" + name; }
+
+std::string SourceContent(const std::string& name) { return SourceFolder() + "/content/" + name; }

@@ -58,6 +58,9 @@ private:
 
 // A PNG of packed colours, as the content tool would write it.
 std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels);
+// The runnable game folder the build lays out, and the source tree.
+std::string GameFolder();
+std::string SourceFolder();
 // A file the build made from content/, e.g. "data/letras.png".
 std::string BuiltContent(const std::string& name);
 // A source file of content/, e.g. "data/letras.kratt".

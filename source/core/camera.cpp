@@ -61,19 +61,21 @@ void Camera::LockLimits(float lowX, float lowY, float highX, float highY) {
     UseLimits = true;
 }
 
-void Camera::Follow(GameObject* object, bool smooth) {
+void Camera::ClearTargets() {
     focus = nullptr;
     focusRect = nullptr;
     focusPoint = nullptr;
+}
+
+void Camera::Follow(GameObject* object, bool smooth) {
+    ClearTargets();
     if (object == nullptr) return;
     focus = object;
     Smooth = smooth;
 }
 
 void Camera::Follow(GenericRect<float>* rectangle, bool smooth) {
-    focus = nullptr;
-    focusRect = nullptr;
-    focusPoint = nullptr;
+    ClearTargets();
     if (rectangle == nullptr) return;
     focusRect = rectangle;
     Smooth = smooth;

@@ -48,4 +48,5 @@ public:
 
 private:
     static void RefreshAreas();
+    static void ClearTargets();
 };

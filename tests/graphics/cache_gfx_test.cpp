@@ -9,15 +9,15 @@ namespace {
 class CacheTest : public HeadlessGraphics {
 protected:
     std::string Png(const std::string& name, int w, int h, uint32_t color) {
-        folder.Write(name, EncodePng(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), color)));
-        return folder.Path(name);
+        WriteWholeFile(folder.File(name), EncodePng(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), color)));
+        return folder.File(name);
     }
     static GenericPoint<int> Size(const chain_ptr<SDL_Texture>& handle) {
         GenericPoint<int> size;
         SDL_QueryTexture(handle.get(), nullptr, nullptr, &size.x, &size.y);
         return size;
     }
-    TempFolder folder;
+    TempDir folder;
     AssetMannager cache;
 };
 
@@ -38,11 +38,11 @@ TEST_F(CacheTest, OnePathIsDecodedOncePerCache) {
 }
 
 TEST_F(CacheTest, FailedLoadLeavesAnEmptyEntryAndIsTriedAgain) {
-    const std::string path = folder.Path("late.png");
+    const std::string path = folder.File("late.png");
     EXPECT_TRUE(cache.makeTexture(false, path, false).empty());
     EXPECT_EQ(cache.textures.count(path), 1u);
-    folder.Write("corrupt.png", "\x89PNG\r\n\x1a\n not really");
-    EXPECT_FALSE(cache.makeTexture(false, folder.Path("corrupt.png"), false).loaded());
+    WriteWholeFile(folder.File("corrupt.png"), "\x89PNG\r\n\x1a\n not really");
+    EXPECT_FALSE(cache.makeTexture(false, folder.File("corrupt.png"), false).loaded());
     Png("late.png", 2, 2, shades::Light);
     EXPECT_TRUE(cache.makeTexture(false, path, false).loaded());
 }
@@ -62,7 +62,7 @@ TEST_F(CacheTest, ForcedReloadSwapsTheTextureUnderEveryHolder) {
     EXPECT_EQ(Pixel(4, 4), shades::Lightest);
 
     // A forced reload that cannot decode keeps what is there.
-    folder.Write("swap.png", "broken");
+    WriteWholeFile(folder.File("swap.png"), "broken");
     EXPECT_TRUE(cache.makeTexture(true, path, false).empty());
     EXPECT_TRUE(before.IsLoaded());
     EXPECT_EQ(before.texture.get(), reloaded.get());
@@ -94,7 +94,7 @@ TEST_F(CacheTest, EraseDestroysAndALaterRequestLoadsAnew) {
 }
 
 TEST_F(CacheTest, StreamFormKeysByNameAndLeavesTheStreamOpen) {
-    LogCapture log;
+    testsupport::LogCapture log;
     EXPECT_TRUE(cache.makeTexture(false, static_cast<SDL_RWops*>(nullptr), "x", false).empty());
     const std::string png = EncodePng(3, 1, std::vector<uint32_t>(3, shades::Light));
     SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
@@ -105,11 +105,11 @@ TEST_F(CacheTest, StreamFormKeysByNameAndLeavesTheStreamOpen) {
     SDL_RWops* junk = SDL_RWFromConstMem("junk", 4);
     EXPECT_TRUE(cache.makeTexture(false, junk, "stream:junk", false).empty());
     SDL_RWclose(junk);
-    EXPECT_TRUE(log.Has("[makeTexture] Failed to create. stream:junk in " + std::to_string(cache.id)));
+    EXPECT_TRUE(LogHas(log, "[makeTexture] Failed to create. stream:junk in " + std::to_string(cache.id)));
 }
 
 TEST_F(CacheTest, VerboseCacheNamesEveryLoad) {
-    LogCapture log;
+    testsupport::LogCapture log;
     cache.verbose = true;
     const std::string path = Png("v.png", 2, 2, shades::Dark);
     cache.makeTexture(false, path, false);
@@ -117,9 +117,9 @@ TEST_F(CacheTest, VerboseCacheNamesEveryLoad) {
     ColorReplacer none;
     cache.makeTexture(true, path, none, false);
     const std::string id = std::to_string(cache.id);
-    EXPECT_TRUE(log.Has("[makeTexture] Made texture for [" + path + "] in  manager " + id));
-    EXPECT_TRUE(log.Has("[makeTexture] FORCED: Made texture for [" + path + "] in  manager " + id));
-    EXPECT_TRUE(log.Has("[makeTexture] FORCED: Made replace texture for [" + path + "] in  manager " + id));
+    EXPECT_TRUE(LogHas(log, "[makeTexture] Made texture for [" + path + "] in  manager " + id));
+    EXPECT_TRUE(LogHas(log, "[makeTexture] FORCED: Made texture for [" + path + "] in  manager " + id));
+    EXPECT_TRUE(LogHas(log, "[makeTexture] FORCED: Made replace texture for [" + path + "] in  manager " + id));
 }
 
 TEST_F(CacheTest, MakeSpriteGivesAOneFrameSpriteOrAnEmptyOne) {
@@ -130,7 +130,7 @@ TEST_F(CacheTest, MakeSpriteGivesAOneFrameSpriteOrAnEmptyOne) {
     EXPECT_EQ(s.GetGrid(), GenericPoint<int>(12, 6));
     ColorReplacer replacer;
     EXPECT_TRUE(cache.make<Sprite>(path, replacer).texture == s.texture);
-    EXPECT_FALSE(cache.make<Sprite>(folder.Path("none.png").c_str()).IsLoaded());
+    EXPECT_FALSE(cache.make<Sprite>(folder.File("none.png").c_str()).IsLoaded());
     EXPECT_TRUE(replacer.replaced.empty());  // the cache worked on its own copy
 }
 

@@ -14,9 +14,9 @@ struct Glyph {
     Letter expected;
 };
 
-CustomFont FontFrom(const TempFolder& folder, const std::string& descriptor) {
-    folder.Write("font.kratt", descriptor);
-    return CustomFont(folder.Path("font.kratt"));
+CustomFont FontFrom(const TempDir& folder, const std::string& descriptor) {
+    WriteWholeFile(folder.File("font.kratt"), descriptor);
+    return CustomFont(folder.File("font.kratt"));
 }
 
 bool Same(const Letter& a, const Letter& b) {
@@ -51,8 +51,8 @@ TEST(CustomFontParse, DescriptorEntriesBecomeGlyphs) {
         {"no entries", "=>x<=", {}, 0},
     };
     for (const Row& row : rows) {
-        TempFolder folder;
-        LogCapture log;
+        TempDir folder;
+        testsupport::LogCapture log;
         const CustomFont font = FontFrom(folder, row.descriptor);
         EXPECT_TRUE(font.loaded) << row.name;
         EXPECT_EQ(font.letters.size(), row.count) << row.name;
@@ -62,22 +62,22 @@ TEST(CustomFontParse, DescriptorEntriesBecomeGlyphs) {
             EXPECT_TRUE(Same(found->second, g.expected)) << row.name << " " << int(g.c);
         }
         if (row.logLine != nullptr) {
-            EXPECT_TRUE(log.Has(row.logLine)) << row.name;
+            EXPECT_TRUE(LogHas(log, row.logLine)) << row.name;
         }
     }
 }
 
 TEST(CustomFontParse, MissingDescriptorGivesAFontThatDrawsNothing) {
-    LogCapture log;
+    testsupport::LogCapture log;
     CustomFont font("no/such.kratt");
     EXPECT_FALSE(font.loaded);
-    EXPECT_TRUE(log.Has("[CustomFont::CustomFont] Cannot load [no/such.kratt]"));
+    EXPECT_TRUE(LogHas(log, "[CustomFont::CustomFont] Cannot load [no/such.kratt]"));
     EXPECT_EQ(font.GetSizes("abc"), GenericPoint<float>(0, 0));
     EXPECT_EQ(font.Render("abc", 0, 0, 255), GenericPoint<float>(0, 0));
 }
 
 TEST(CustomFontLayout, SizesFollowThePen) {
-    TempFolder folder;
+    TempDir folder;
     CustomFont font = FontFrom(folder,
                                "=><=\nA,0,0,5,7,1,0,0,0,0;\nB,5,0,4,8,1,0,0,0,0;"
                                "\n%10,0,0,0,0,0,10,0,0,1;\nT,0,0,3,2,0,0,4,9,0;");

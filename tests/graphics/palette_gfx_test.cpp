@@ -61,7 +61,7 @@ TEST(ColorReplacerTable, BasePaletteWords) {
 
 class LoaderTest : public HeadlessGraphics {
 protected:
-    TempFolder folder;
+    TempDir folder;
 };
 
 TEST_F(LoaderTest, PalettisedSpriteIsPlacedByTheScreenMappingWithItsColoursReplaced) {
@@ -69,10 +69,10 @@ TEST_F(LoaderTest, PalettisedSpriteIsPlacedByTheScreenMappingWithItsColoursRepla
     const uint32_t halfDark = (shades::Dark & 0x00FFFFFF) | 0x80000000;
     const std::vector<uint32_t> row = {shades::White, shades::Darkest, shades::Dark,
                                        shades::Light, shades::Lightest, halfDark};
-    folder.Write("art.png", EncodePng(6, 1, row));
+    WriteWholeFile(folder.File("art.png"), EncodePng(6, 1, row));
     ColorReplacer palette = LevelPalette();
     AssetMannager cache;
-    Sprite s = cache.make<Sprite>(folder.Path("art.png"), palette);
+    Sprite s = cache.make<Sprite>(folder.File("art.png"), palette);
     ASSERT_TRUE(s.IsLoaded());
     Clear(kRed);
     Mapping(4, 16, 8);
@@ -90,9 +90,9 @@ TEST_F(LoaderTest, PalettisedSpriteIsPlacedByTheScreenMappingWithItsColoursRepla
 
 TEST_F(LoaderTest, PaletteLoaderKeepsUnknownPixelsExactly) {
     const std::vector<uint32_t> pixels = {0x7F123456, shades::Darkest};
-    folder.Write("odd.png", EncodePng(2, 1, pixels));
+    WriteWholeFile(folder.File("odd.png"), EncodePng(2, 1, pixels));
     ColorReplacer palette = LevelPalette();
-    SDL_Texture* texture = Sprite::Preload(folder.Path("odd.png"), palette, false);
+    SDL_Texture* texture = Sprite::Preload(folder.File("odd.png"), palette, false);
     ASSERT_NE(texture, nullptr);
     SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, 2, 1);
     SDL_SetRenderTarget(renderer, target);
@@ -107,28 +107,28 @@ TEST_F(LoaderTest, PaletteLoaderKeepsUnknownPixelsExactly) {
 }
 
 TEST_F(LoaderTest, LoadersReportMissingAndBrokenImages) {
-    LogCapture log;
+    testsupport::LogCapture log;
     ColorReplacer palette;
-    const std::string missing = folder.Path("missing.png");
-    folder.Write("text.png", "this is not an image");
+    const std::string missing = folder.File("missing.png");
+    WriteWholeFile(folder.File("text.png"), "this is not an image");
     EXPECT_EQ(Sprite::Preload(missing.c_str(), true, false), nullptr);
-    EXPECT_TRUE(log.Has("[Preload] Cannot preload sprite [" + missing + "] because: "));
-    EXPECT_EQ(Sprite::Preload(folder.Path("text.png").c_str(), true, false), nullptr);
-    EXPECT_EQ(log.Count("Cannot preload sprite"), 1);
+    EXPECT_TRUE(LogHas(log, "[Preload] Cannot preload sprite [" + missing + "] because: "));
+    EXPECT_EQ(Sprite::Preload(folder.File("text.png").c_str(), true, false), nullptr);
+    EXPECT_EQ(LogCount(log, "Cannot preload sprite"), 1);
     EXPECT_EQ(Sprite::Preload("nope:x.png", true, false), nullptr);
-    EXPECT_TRUE(log.Has("[Preload] Cannot preload rw sprite [nope:x.png]"));
+    EXPECT_TRUE(LogHas(log, "[Preload] Cannot preload rw sprite [nope:x.png]"));
     EXPECT_EQ(Sprite::Preload(std::string(), palette, false), nullptr);
     EXPECT_EQ(Sprite::Preload(std::string("nope:x.png"), palette, false), nullptr);
-    EXPECT_TRUE(log.Has("Error loading [nope:x.png]: "));
-    const size_t before = log.lines.size();
+    EXPECT_TRUE(LogHas(log, "Error loading [nope:x.png]: "));
+    const size_t before = log.Lines().size();
     EXPECT_EQ(Sprite::Preload(missing, palette, false), nullptr);
-    EXPECT_EQ(Sprite::Preload(folder.Path("text.png"), palette, false), nullptr);
-    EXPECT_EQ(log.lines.size(), before);
+    EXPECT_EQ(Sprite::Preload(folder.File("text.png"), palette, false), nullptr);
+    EXPECT_EQ(log.Lines().size(), before);
 }
 
 TEST_F(LoaderTest, SmoothLoadsLeaveTheScaleHintOff) {
-    folder.Write("s.png", EncodePng(1, 1, {shades::Dark}));
-    const std::string good = folder.Path("s.png");
+    WriteWholeFile(folder.File("s.png"), EncodePng(1, 1, {shades::Dark}));
+    const std::string good = folder.File("s.png");
     ColorReplacer palette;
     SDL_Texture* made[] = {Sprite::Preload(good.c_str(), true, true), Sprite::Preload(good, palette, true),
                            Sprite::Preload(static_cast<SDL_RWops*>(nullptr), "none", true)};
@@ -140,9 +140,9 @@ TEST_F(LoaderTest, SmoothLoadsLeaveTheScaleHintOff) {
 }
 
 TEST_F(LoaderTest, OpenUsesTheGlobalCache) {
-    LogCapture log;
-    folder.Write("o.png", EncodePng(32, 16, std::vector<uint32_t>(32 * 16, shades::Light)));
-    const std::string path = folder.Path("o.png");
+    testsupport::LogCapture log;
+    WriteWholeFile(folder.File("o.png"), EncodePng(32, 16, std::vector<uint32_t>(32 * 16, shades::Light)));
+    const std::string path = folder.File("o.png");
     Sprite a;
     Sprite b;
     ASSERT_TRUE(a.Openf(path, false));
@@ -156,7 +156,7 @@ TEST_F(LoaderTest, OpenUsesTheGlobalCache) {
     Sprite missing;
     EXPECT_FALSE(missing.Open("nope:x.png", false));
     EXPECT_FALSE(missing.IsLoaded());
-    EXPECT_TRUE(log.Has("Cannot load rwop sprite FAAAAIL [nope:x.png]"));
+    EXPECT_TRUE(LogHas(log, "Cannot load rwop sprite FAAAAIL [nope:x.png]"));
 }
 
 }  // namespace

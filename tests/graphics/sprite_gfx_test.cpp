@@ -12,10 +12,10 @@ protected:
     // A solid sheet of w x h pixels of one colour, cached under its file path.
     Sprite Sheet(int w, int h, int frames, uint32_t color = shades::Darkest) {
         const std::string name = "sheet" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-        folder.Write(name, EncodePng(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), color)));
-        return Sprite(cache.makeTexture(false, folder.Path(name), false), name, frames, 1.0f, 1, false);
+        WriteWholeFile(folder.File(name), EncodePng(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), color)));
+        return Sprite(cache.makeTexture(false, folder.File(name), false), name, frames, 1.0f, 1, false);
     }
-    TempFolder folder;
+    TempDir folder;
     AssetMannager cache;
 };
 

@@ -30,11 +30,11 @@ TEST_F(TextTest, FontsAreSharedByPathAndSize) {
 }
 
 TEST_F(TextTest, MissingFontLeavesANullEntryAndANotReadyText) {
-    LogCapture log;
+    testsupport::LogCapture log;
     const std::string missing = "no-such-font.ttf";
     Text t(missing, 10, TextStyle::Solid, "hello", kWhite, 0, 0);
     EXPECT_FALSE(t.IsWorking());
-    EXPECT_TRUE(log.Has("[InternalSetFont] Cannot load font [" + missing + "10] because "));
+    EXPECT_TRUE(LogHas(log, "[InternalSetFont] Cannot load font [" + missing + "10] because "));
     ASSERT_EQ(Text::assetTable.count(missing + "10"), 1u);
     EXPECT_EQ(Text::assetTable[missing + "10"], nullptr);
     // Not ready: the colour is not even stored, so the next font renders the old one.
@@ -43,7 +43,7 @@ TEST_F(TextTest, MissingFontLeavesANullEntryAndANotReadyText) {
     ASSERT_TRUE(t.IsWorking());
     EXPECT_EQ(t.GetColor().g, 255);
     Text again(missing, 10, TextStyle::Solid, "x", kWhite, 0, 0);
-    EXPECT_EQ(log.Count("Cannot load font [" + missing + "10]"), 2);  // tried again
+    EXPECT_EQ(LogCount(log, "Cannot load font [" + missing + "10]"), 2);  // tried again
     t.Render(0, 0, 0);
 }
 
@@ -147,15 +147,15 @@ TEST_F(TextTest, CopyTextureHandsTheTextureOver) {
 }
 
 TEST_F(TextTest, BitmapTextMeasuresWithItsFontAndSurvivesClose) {
-    TempFolder folder;
-    folder.Write("tiny.kratt", "t=>x<=\nA,0,0,5,7,1,0,0,0,0;\nB,5,0,4,8,1,0,0,0,0;\n=>end<=");
-    Text t(folder.Path("tiny.kratt"), "AB", 0, 0);
+    TempDir folder;
+    WriteWholeFile(folder.File("tiny.kratt"), "t=>x<=\nA,0,0,5,7,1,0,0,0,0;\nB,5,0,4,8,1,0,0,0,0;\n=>end<=");
+    Text t(folder.File("tiny.kratt"), "AB", 0, 0);
     EXPECT_TRUE(t.IsWorking());
     EXPECT_FLOAT_EQ(t.GetWidth(), 11);
     EXPECT_FLOAT_EQ(t.GetHeight(), 8);
     t.SetText("AAA");
     EXPECT_FLOAT_EQ(t.GetWidth(), 18);
-    Text other(folder.Path("tiny.kratt"), "B", 0, 0);
+    Text other(folder.File("tiny.kratt"), "B", 0, 0);
     EXPECT_EQ(Text::customTable.size(), 1u);
     t.Close();
     EXPECT_TRUE(t.IsWorking());

@@ -22,10 +22,10 @@ protected:
                 const uint32_t colors[] = {shades::Darkest, shades::Dark, shades::Light, shades::White};
                 sheet[static_cast<size_t>(y * 32 + x)] = colors[(y / 16) * 2 + x / 16];
             }
-        folder.Write("tiles.png", EncodePng(32, 32, sheet));
+        WriteWholeFile(folder.File("tiles.png"), EncodePng(32, 32, sheet));
         ColorReplacer palette;
         palette.AddReplacer(shades::White, 0);
-        tiles = cache.make<Sprite>(folder.Path("tiles.png"), palette);
+        tiles = cache.make<Sprite>(folder.File("tiles.png"), palette);
         Camera::Offset_x = Camera::Offset_y = 0;
     }
     void TearDown() override {
@@ -39,7 +39,7 @@ protected:
         SDL_SetRenderTarget(renderer, nullptr);
         return pixels;
     }
-    TempFolder folder;
+    TempDir folder;
     AssetMannager cache;
     Sprite tiles;
 };
@@ -67,14 +67,14 @@ TEST_F(TilesetTest, TextureGridIsSizedFromTheLimitAndTheMap) {
 }
 
 TEST_F(TilesetTest, ConstructionLogsItsSizes) {
-    LogCapture log;
+    testsupport::LogCapture log;
     LimitTo(4096, 4096);
     SmartTileset set(GenericPoint<int>(16, 16), GenericPoint<int>(110, 20), 3, GenericPoint<int>(800, 800));
-    EXPECT_TRUE(log.Has("Max texture size set to 800 x 800"));
-    EXPECT_TRUE(log.Has("Each texture has (50,50) tiles "));
-    EXPECT_TRUE(log.Has("Map size is (1760,320) "));
-    EXPECT_TRUE(log.Has("The texture matrix size is (3,1) and each texture has the size of (800,800)"));
-    EXPECT_TRUE(log.Has("Textures were made."));
+    EXPECT_TRUE(LogHas(log, "Max texture size set to 800 x 800"));
+    EXPECT_TRUE(LogHas(log, "Each texture has (50,50) tiles "));
+    EXPECT_TRUE(LogHas(log, "Map size is (1760,320) "));
+    EXPECT_TRUE(LogHas(log, "The texture matrix size is (3,1) and each texture has the size of (800,800)"));
+    EXPECT_TRUE(LogHas(log, "Textures were made."));
 }
 
 TEST_F(TilesetTest, EmptyMapsAndBadSizesGiveANotReadySet) {
@@ -95,7 +95,7 @@ TEST_F(TilesetTest, EmptyMapsAndBadSizesGiveANotReadySet) {
 }
 
 TEST_F(TilesetTest, SetTileIgnoresPositionsOutsideTheMapAndReportsTilesOffTheSheet) {
-    LogCapture log;
+    testsupport::LogCapture log;
     SmartTileset set(GenericPoint<int>(16, 16), GenericPoint<int>(8, 4), 2, GenericPoint<int>(64, 64));
     set.SetSprite(tiles);
     EXPECT_EQ(set.sheetTiles, GenericPoint<int>(2, 2));
@@ -110,8 +110,8 @@ TEST_F(TilesetTest, SetTileIgnoresPositionsOutsideTheMapAndReportsTilesOffTheShe
     EXPECT_TRUE(set.dirty[0][0][1]);
     set.SetTile(1, 1, 1, 4);
     set.SetTile(1, 2, 1, -1);
-    EXPECT_TRUE(log.Has("[SmartTileset] Tile 4 at (1,1) is not on the sheet"));
-    EXPECT_TRUE(log.Has("[SmartTileset] Tile -1 at (2,1) is not on the sheet"));
+    EXPECT_TRUE(LogHas(log, "[SmartTileset] Tile 4 at (1,1) is not on the sheet"));
+    EXPECT_TRUE(LogHas(log, "[SmartTileset] Tile -1 at (2,1) is not on the sheet"));
     EXPECT_TRUE(set.MakeMap());
 }
 
@@ -216,15 +216,15 @@ TEST_F(TilesetTest, UpdateRedrawsDirtyTexturesAndEverythingAfterAResize) {
 }
 
 TEST_F(TilesetTest, TexturesAreFoundByMapPixel) {
-    LogCapture log;
+    testsupport::LogCapture log;
     SmartTileset set(GenericPoint<int>(16, 16), GenericPoint<int>(8, 4), 2, GenericPoint<int>(64, 64));
     EXPECT_EQ(set.GetTextureFromPosition(1, 70, 10), set.textures[1][0][1]);
     EXPECT_EQ(set.GetTextureFromPosition(0, 128, 0), nullptr);
-    EXPECT_TRUE(log.Has("[1]Invalid texture on position (2,0) versus (2,1)"));
+    EXPECT_TRUE(LogHas(log, "[1]Invalid texture on position (2,0) versus (2,1)"));
     EXPECT_EQ(set.GetTextureFromPosition(0, 0, 64), nullptr);
-    EXPECT_TRUE(log.Has("[2]Invalid texture on position (0,1) versus (2,1)"));
+    EXPECT_TRUE(LogHas(log, "[2]Invalid texture on position (0,1) versus (2,1)"));
     EXPECT_EQ(set.GetTextureFromPosition(2, 0, 0), nullptr);
-    EXPECT_TRUE(log.Has("[3]Invalid texture on layer 2 versus 2"));
+    EXPECT_TRUE(LogHas(log, "[3]Invalid texture on layer 2 versus 2"));
 }
 
 }  // namespace

@@ -1,31 +1,22 @@
 #include "gfx_fixture.h"
 
 #include <SDL_ttf.h>
-#include <unistd.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
 #include "graphics/text.h"
 
-LogCapture::LogCapture() {
-    Console::GetInstance(false)->listener = [this](const std::string& line) { lines.push_back(line); };
-}
+bool LogHas(const testsupport::LogCapture& log, const std::string& piece) { return LogCount(log, piece) > 0; }
 
-LogCapture::~LogCapture() { Console::GetInstance(false)->listener = nullptr; }
-
-bool LogCapture::Has(const std::string& piece) const { return Count(piece) > 0; }
-
-int LogCapture::Count(const std::string& piece) const {
+int LogCount(const testsupport::LogCapture& log, const std::string& piece) {
     int count = 0;
-    for (const std::string& line : lines)
+    for (const std::string& line : log.Lines())
         if (line.find(piece) != std::string::npos) ++count;
     return count;
 }
@@ -83,23 +74,6 @@ std::vector<uint32_t> HeadlessGraphics::Read(SDL_Rect area) {
 
 uint32_t HeadlessGraphics::Pixel(int x, int y) { return Read(SDL_Rect{x, y, 1, 1})[0]; }
 
-TempFolder::TempFolder() {
-    root = (std::filesystem::temp_directory_path() / ("tolvanu-test-" + std::to_string(getpid()))).string();
-    std::filesystem::create_directories(root);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-}
-
-std::string TempFolder::Path(const std::string& name) const { return root + "/" + name; }
-
-void TempFolder::Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(Path(name), std::ios::binary);
-    out << bytes;
-}
-
 std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels) {
     std::vector<unsigned char> bytes;
     for (uint32_t p : pixels)
@@ -113,7 +87,7 @@ std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels
     return png;
 }
 
-// CTest runs the tests in build/tests; the sources sit two folders above this file.
+// Every test binary sets both at start-up (headless_env.cpp).
 std::string GameFolder() {
     const char* game = std::getenv("TOLVANU_GAME_DIR");
     return game != nullptr ? game : "../game";
@@ -121,8 +95,7 @@ std::string GameFolder() {
 
 std::string SourceFolder() {
     const char* source = std::getenv("TOLVANU_SOURCE_DIR");
-    if (source != nullptr) return source;
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().string();
+    return source != nullptr ? source : "..";
 }
 
 std::string BuiltContent(const std::string& name) { return GameFolder() + "/../content/" + name; }

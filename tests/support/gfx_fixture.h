@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "support/logcapture.h"
+#include "support/tempdir.h"
+
 // Packed colours as the engine writes them: r + g*256 + b*65536 + a*16777216.
 namespace shades {
 constexpr uint32_t Darkest = 0xFF092D1B;
@@ -16,15 +19,9 @@ constexpr uint32_t Lightest = 0xFFA7EDCA;
 constexpr uint32_t White = 0xFFFFFFFF;
 }  // namespace shades
 
-// Every line the console writes, from construction on.
-class LogCapture {
-public:
-    LogCapture();
-    ~LogCapture();
-    bool Has(const std::string& piece) const;
-    int Count(const std::string& piece) const;
-    std::vector<std::string> lines;
-};
+// Captured lines that contain a piece (the lines end in SDL's own error texts).
+bool LogHas(const testsupport::LogCapture& log, const std::string& piece);
+int LogCount(const testsupport::LogCapture& log, const std::string& piece);
 
 // A hidden window with SDL's software renderer, wired into the engine as the
 // application's renderer; fonts and the renderer go in TearDown.
@@ -42,18 +39,6 @@ protected:
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-};
-
-// A fresh folder for the files a test writes, removed at destruction.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    std::string Path(const std::string& name) const;
-    void Write(const std::string& name, const std::string& bytes) const;
-
-private:
-    std::string root;
 };
 
 // A PNG of packed colours, as the content tool would write it.

@@ -7,16 +7,16 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "support/childprocess.h"
+#include "support/linecapture.h"
 #include "support/tempdir.h"
 
 namespace {
 
-const char* const N = "\\[Console:Not started\\] ";
+const char* const N = "[Console:Not started] ";
 
 std::string GameDir() {
     const char* dir = std::getenv("TOLVANU_GAME_DIR");
@@ -39,12 +39,27 @@ void CopyGame(const std::string& to, const std::vector<std::string>& skip) {
     }
 }
 
+// A pattern is literal text in which '#' stands for one or more digits.
+bool Matches(const std::string& line, const std::string& pattern) {
+    size_t i = 0;
+    for (char p : pattern) {
+        if (p == '#') {
+            const size_t start = i;
+            while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+            if (i == start) return false;
+        } else {
+            if (i >= line.size() || line[i] != p) return false;
+            ++i;
+        }
+    }
+    return i == line.size();
+}
+
 // Every pattern matches a whole line, in this order; other lines may lie between.
 testing::AssertionResult MatchInOrder(const std::vector<std::string>& lines, const std::vector<std::string>& patterns) {
     size_t at = 0;
     for (const std::string& pattern : patterns) {
-        const std::regex re(pattern);
-        while (at < lines.size() && !std::regex_match(lines[at], re)) ++at;
+        while (at < lines.size() && !Matches(lines[at], pattern)) ++at;
         if (at == lines.size()) return testing::AssertionFailure() << "no line matching " << pattern << " in order";
         ++at;
     }
@@ -54,33 +69,33 @@ testing::AssertionResult MatchInOrder(const std::vector<std::string>& lines, con
 std::vector<std::string> StartUpAndClose() {
     const std::string n = N;
     return {
-        n + "\\[init\\] Starting\\.\\.\\.",
-        n + "\\[init\\] SDL is on!",
-        n + "\\[init\\] TTF is on!",
-        n + "\\[init\\] Screen is on!",
+        n + "[init] Starting...",
+        n + "[init] SDL is on!",
+        n + "[init] TTF is on!",
+        n + "[init] Screen is on!",
         n + "Driver: software",
-        n + "Max view: \\d+ x \\d+",
-        n + "\\[init\\] Renderer is on!",
-        n + "Compiled with SDL version \\d+\\.\\d+\\.\\d+",
-        n + "Linked with SDL version \\d+\\.\\d+\\.\\d+\\.",
-        n + "SDL_TTF compiled with \\d+\\.\\d+\\.\\d+",
-        n + "SDL_TTF Linked with \\d+\\.\\d+\\.\\d+\\.",
+        n + "Max view: # x #",
+        n + "[init] Renderer is on!",
+        n + "Compiled with SDL version #.#.#",
+        n + "Linked with SDL version #.#.#.",
+        n + "SDL_TTF compiled with #.#.#",
+        n + "SDL_TTF Linked with #.#.#.",
         n + "Opening input",
-        n + "Argument \\[0\\]: \\./tolvanu",
+        n + "Argument [0]: ./tolvanu",
         n + "Opening audio",
         n + "Opening console graphical",
-        "\\[init\\] Orvik started in \\d+\\.\\d{6} seconds",
-        "\\[Close\\] Closing engine assets",
-        "\\[Close\\] Closing lua",
-        "\\[Close\\] Resourcefiles",
-        "\\[Close\\] Closing screen",
-        "\\[Terminating renderer\\]\\.\\.\\.\\[Done\\]",
-        "\\[Terminating window\\]\\.\\.\\.\\[Done\\]",
-        "\\[Close\\] Closing audio",
-        "\\[Close\\] Closing OpenAl",
-        "\\[Close\\] Closing text",
-        "\\[Close\\] Closing sdl",
-        "\\[Close\\] Quit game",
+        "[init] Orvik started in #.# seconds",
+        "[Close] Closing engine assets",
+        "[Close] Closing lua",
+        "[Close] Resourcefiles",
+        "[Close] Closing screen",
+        "[Terminating renderer]...[Done]",
+        "[Terminating window]...[Done]",
+        "[Close] Closing audio",
+        "[Close] Closing OpenAl",
+        "[Close] Closing text",
+        "[Close] Closing sdl",
+        "[Close] Quit game",
     };
 }
 
@@ -110,14 +125,17 @@ void RunAndStop(const std::string& dir, int signal) {
     EXPECT_TRUE(MatchInOrder(fileLines, StartUpAndClose())) << file;
     EXPECT_EQ(fileLines.back(), "[Close] Quit game");
     // The file holds the console's lines exactly as standard output shows them.
-    std::vector<std::string> escaped;
-    for (const std::string& line : fileLines) escaped.push_back(std::regex_replace(line, std::regex(R"([\[\]\\.^$|()?*+{}])"), "\\$&"));
-    EXPECT_TRUE(MatchInOrder(out, escaped));
+    std::string missing;
+    EXPECT_TRUE(InOrder(out, fileLines, &missing)) << missing;
 }
 
+// Each run uses its own copy of the game folder: other tests start the program
+// in the folder itself, and "console.txt" would be shared.
 TEST(Program, StartsLogsAndClosesOnSigint) {
     ASSERT_FALSE(GameDir().empty());
-    RunAndStop(GameDir(), SIGINT);
+    TempDir dir;
+    CopyGame(dir.Path(), {});
+    RunAndStop(dir.Path(), SIGINT);
 }
 
 TEST(Program, ClosesOnSigtermToo) {
@@ -135,9 +153,8 @@ TEST(Program, MissingEngineArchiveExitsOne) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     const std::string line = "[Console:Not started] [init] engine/enginedata.krat missing!!!";
     const std::vector<std::string> out = game.OutputLines();
-    EXPECT_TRUE(MatchInOrder(out, {std::string(N) + "\\[init\\] Renderer is on!",
-                                   std::regex_replace(line, std::regex(R"([\[\].!])"), "\\$&")}))
-        << game.Output();
+    std::string missing;
+    EXPECT_TRUE(InOrder(out, {std::string(N) + "[init] Renderer is on!", line}, &missing)) << game.Output();
     // Start-up stops there: nothing of the later steps runs.
     EXPECT_EQ(game.Output().find("Compiled with SDL"), std::string::npos);
     const std::string file = ReadWholeFile(dir.File("console.txt"));

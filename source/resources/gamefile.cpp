@@ -117,10 +117,10 @@ unsigned char GameFile::ReadByte() {
         if (cursor > static_cast<unsigned int>(size)) return 0;
         return static_cast<unsigned char>(cache[cursor++]);
     }
-    if (stream == nullptr) return 0;
+    // Without a stream the cursor still moves, so every scanning reader ends.
     ++cursor;
     unsigned char byte = 0;
-    if (SDL_RWread(stream, &byte, 1, 1) != 1) return 0;
+    if (stream == nullptr || SDL_RWread(stream, &byte, 1, 1) != 1) return 0;
     return byte;
 }
 

@@ -1,5 +1,6 @@
 #include "resources/resourcefiles.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/console.h"
@@ -76,7 +77,8 @@ bool ResourceFile::ReadDirectory(const std::string& path) {
         Entry entry;
     };
     std::vector<Listed> listed;
-    listed.reserve(fileCount);
+    // A count the file cannot hold must not size the allocation.
+    listed.reserve(std::min<size_t>(fileCount, fileSize / kEntryFixedBytes));
     uint32_t position = 2;
     char name[256];
     for (unsigned int i = 0; i < fileCount; ++i) {

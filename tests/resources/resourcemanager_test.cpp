@@ -118,8 +118,10 @@ TEST_F(ResourceManagerTest, FileDataIsACopyEndingInNul) {
     LogLines log;
     EXPECT_EQ(registry->GetFileData("nowhere", "x"), nullptr);
     EXPECT_TRUE(log.Has("[GetFileData] Cannot load file nowhere:x"));
-    EXPECT_EQ(registry->GetFileData("pallet.krat", "1.txt") != nullptr, true);
-    delete[] registry->GetFileData("pallet.krat", "1.txt");
+    // The unregistered archive file is mounted on demand here too.
+    const char* onDemand = registry->GetFileData("pallet.krat", "1.txt");
+    EXPECT_NE(onDemand, nullptr);
+    delete[] onDemand;
 }
 
 TEST_F(ResourceManagerTest, FileBufferReportsTheBytesRead) {

@@ -157,7 +157,8 @@ TEST(Xml, NodeAccess) {
 TEST(Xml, ParseReadsPlainFilesAndArchiveEntries) {
     ScratchDir scratch;
     scratch.Enter();
-    const std::string text = std::string("<?xml?><r><a></a></r>\0<b/>", 28);
+    const char raw[] = "<?xml?><r><a></a></r>\0<b/>";
+    const std::string text(raw, sizeof raw - 1);
     scratch.Write("level.xml", text);
     scratch.Write("empty.xml", "");
     ArchiveWriter().Add("levels/one.xml", "<r x=\"1\"><s></s></r>").Save("data.krat");

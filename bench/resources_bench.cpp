@@ -49,8 +49,11 @@ BigArchive& Archive() {
 }
 
 std::string LevelLikeXml(size_t targetBytes) {
-    std::string text = "<?xml version=\"1.0\"?>\n<level name=\"one\" music=\"tolvanu:theme.ogg\">\n";
-    text += "  <palette file=\"pallet:1.txt\"/>\n  <map file=\"tolvanu:maps/one.txt\" width=\"220\"/>\n";
+    std::string text =
+        "<?xml version=\"1.0\"?>\n<level name=\"one\" music=\"tolvanu:theme.ogg\">\n";
+    text +=
+        "  <palette file=\"pallet:1.txt\"/>\n  <map file=\"tolvanu:maps/one.txt\" "
+        "width=\"220\"/>\n";
     text += "  <instances>\n";
     for (int i = 0; text.size() < targetBytes; ++i)
         text += "    <instance type=\"Blob\" x=\"" + std::to_string(i * 16) + "\" y=\"" +

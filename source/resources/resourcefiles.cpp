@@ -83,7 +83,8 @@ bool ResourceFile::ReadDirectory(const std::string& path) {
     char name[256];
     for (unsigned int i = 0; i < fileCount; ++i) {
         if (!ReadBytes(fixed, position, kEntryFixedBytes)) {
-            LogPlain("Archive [%s] is cut short: its directory runs past the end of the file.", path);
+            LogPlain("Archive [%s] is cut short: its directory runs past the end of the file.",
+                     path);
             return false;
         }
         at = 0;
@@ -93,7 +94,8 @@ bool ResourceFile::ReadDirectory(const std::string& path) {
         const uint8_t length = utils::GetU8c(fixed, at);
         position += kEntryFixedBytes;
         if (!ReadBytes(name, position, length)) {
-            LogPlain("Archive [%s] is cut short: its directory runs past the end of the file.", path);
+            LogPlain("Archive [%s] is cut short: its directory runs past the end of the file.",
+                     path);
             return false;
         }
         position += length;
@@ -104,7 +106,8 @@ bool ResourceFile::ReadDirectory(const std::string& path) {
     headerSize = position;
 
     for (const Listed& item : listed) {
-        const uint64_t end = static_cast<uint64_t>(headerSize) + item.entry.offset + item.entry.size;
+        const uint64_t end =
+            static_cast<uint64_t>(headerSize) + item.entry.offset + item.entry.size;
         if (item.entry.size > 0 && end > fileSize) {
             LogPlain("Entry [%s] of [%s] lies outside the file; left out.", item.name, path);
             continue;

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <functional>
 
-#include "support/archivewriter.h"
 #include "helpers.h"
-#include "support/loglines.h"
 #include "resources/resourcemanager.h"
+#include "support/archivewriter.h"
+#include "support/loglines.h"
 #include "support/scratchdir.h"
 
 namespace {
@@ -29,8 +29,8 @@ protected:
             ASSERT_TRUE(file.IsOpen());
             ASSERT_EQ(file.GetSize(), static_cast<int>(bytes.size()));
             if (mode == Mode::Cached) {
-            ASSERT_TRUE(file.Cache());
-        }
+                ASSERT_TRUE(file.Cache());
+            }
             check(file, mode);
         }
     }
@@ -47,14 +47,10 @@ TEST_F(GameFileTest, GetNumber) {
         unsigned int cursorAfterFirst;
     };
     const std::vector<Case> cases = {
-        {"12", true, {12, -1}, 3},
-        {"x12", false, {0, 12, -1}, 1},
-        {"x12,", true, {12, -1}, 4},
-        {"-5;7", true, {5, 7, -1}, 3},
-        {"-5", false, {0, 5, -1}, 1},
-        {"99999999999;", true, {2147483647, -1}, 12},
-        {"", true, {-1}, 1},
-        {"", false, {0, -1}, 1},
+        {"12", true, {12, -1}, 3},    {"x12", false, {0, 12, -1}, 1},
+        {"x12,", true, {12, -1}, 4},  {"-5;7", true, {5, 7, -1}, 3},
+        {"-5", false, {0, 5, -1}, 1}, {"99999999999;", true, {2147483647, -1}, 12},
+        {"", true, {-1}, 1},          {"", false, {0, -1}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -62,8 +58,8 @@ TEST_F(GameFileTest, GetNumber) {
             for (size_t i = 0; i < c.values.size(); ++i) {
                 EXPECT_EQ(file.GetNumber(c.skipLeading), c.values[i]) << "call " << i;
                 if (i == 0) {
-            EXPECT_EQ(file.GetCursor(), c.cursorAfterFirst);
-        }
+                    EXPECT_EQ(file.GetCursor(), c.cursorAfterFirst);
+                }
             }
         });
     }
@@ -165,8 +161,8 @@ TEST_F(GameFileTest, FindInt) {
         ForBothModes(c.bytes, [&](GameFile& file, Mode) {
             EXPECT_EQ(file.FindInt(), c.value);
             if (c.value >= 0) {
-            EXPECT_EQ(file.ReadByte(), c.next);
-        }
+                EXPECT_EQ(file.ReadByte(), c.next);
+            }
         });
     }
 }

@@ -1,6 +1,5 @@
 // The archive tool, run as the build runs it.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -72,7 +71,8 @@ TEST_F(KratTest, PackListAndExtractRoundTrip) {
         {"aqua/fx thundeer 1.png", RandomBytes(3000, 1)},
         {"atira fogo2.wav", RandomBytes(70000, 2)},
         {"deep/er/still/x", "x"},
-        {"every byte", [] {
+        {"every byte",
+         [] {
              std::string all;
              for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
              return all;
@@ -117,11 +117,12 @@ TEST_F(KratTest, PackRefusesWhatTheFormatCannotHold) {
              s.Write("in/hollow.txt", "");
          },
          "hollow.txt"},
-        {"name over 255 bytes",
-         [&](const ScratchDir& s) { s.Write("in/" + longName, "x"); }, std::string(60, 'f')},
+        {"name over 255 bytes", [&](const ScratchDir& s) { s.Write("in/" + longName, "x"); },
+         std::string(60, 'f')},
         {"directory over 65,535 bytes",
          [](const ScratchDir& s) {
-             for (int i = 0; i < 280; ++i) s.Write("in/" + std::to_string(1000 + i) + std::string(230, 'n'), "x");
+             for (int i = 0; i < 280; ++i)
+                 s.Write("in/" + std::to_string(1000 + i) + std::string(230, 'n'), "x");
          },
          "out.krat"},
     };

@@ -1,13 +1,12 @@
-#include "resources/resourcefiles.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 #include <vector>
 
-#include "support/archivewriter.h"
 #include "helpers.h"
+#include "resources/resourcefiles.h"
+#include "support/archivewriter.h"
 #include "support/loglines.h"
 #include "support/scratchdir.h"
 
@@ -187,21 +186,36 @@ TEST_F(ResourceFileTest, BrokenArchivesNeverServeBytesFromOutsideTheFile) {
     const std::vector<BrokenCase> cases = {
         {"empty file", "", false, "is too short to hold a directory", {}},
         {"one byte", Bytes({1}), false, "is too short to hold a directory", {}},
-        {"count larger than the file", ArchiveWriter().Add("ok", "fine").SetCount(500).Bytes(), false,
-         "its directory runs past the end of the file", {}},
+        {"count larger than the file",
+         ArchiveWriter().Add("ok", "fine").SetCount(500).Bytes(),
+         false,
+         "its directory runs past the end of the file",
+         {}},
         {"entry cut inside its numbers", good.substr(0, 7), false, "runs past the end", {}},
-        {"name length past the end", Bytes({1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 200, 'a', 'b'}), false,
-         "runs past the end", {}},
-        {"data past the end", good.substr(0, good.size() - 1), true,
-         "Entry [ok] of [", {{"ok", std::nullopt}}},
+        {"name length past the end",
+         Bytes({1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 200, 'a', 'b'}),
+         false,
+         "runs past the end",
+         {}},
+        {"data past the end",
+         good.substr(0, good.size() - 1),
+         true,
+         "Entry [ok] of [",
+         {{"ok", std::nullopt}}},
         {"offset far outside",
-         ArchiveWriter().AddRaw("far", 4, 1000000).Add("near", "abcd").Bytes(), true,
-         "Entry [far] of [", {{"far", std::nullopt}, {"near", "abcd"}}},
+         ArchiveWriter().AddRaw("far", 4, 1000000).Add("near", "abcd").Bytes(),
+         true,
+         "Entry [far] of [",
+         {{"far", std::nullopt}, {"near", "abcd"}}},
         {"offset plus size wraps 32 bits",
-         ArchiveWriter().AddRaw("wrap", 0xFFFFFFF0u, 0x20).Add("near", "abcd").Bytes(), true,
-         "Entry [wrap] of [", {{"wrap", std::nullopt}, {"near", "abcd"}}},
+         ArchiveWriter().AddRaw("wrap", 0xFFFFFFF0u, 0x20).Add("near", "abcd").Bytes(),
+         true,
+         "Entry [wrap] of [",
+         {{"wrap", std::nullopt}, {"near", "abcd"}}},
         {"a bad duplicate does not hide the good one",
-         ArchiveWriter().Add("a", "good").AddRaw("a", 9, 500).Bytes(), true, "Entry [a] of [",
+         ArchiveWriter().Add("a", "good").AddRaw("a", 9, 500).Bytes(),
+         true,
+         "Entry [a] of [",
          {{"a", "good"}}},
     };
     for (const BrokenCase& c : cases) {

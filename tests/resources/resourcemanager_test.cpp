@@ -1,16 +1,15 @@
 #include "resources/resourcemanager.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "support/archivewriter.h"
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "helpers.h"
+#include "support/archivewriter.h"
 #include "support/loglines.h"
 #include "support/scratchdir.h"
 
@@ -73,7 +72,8 @@ TEST_F(ResourceManagerTest, AssetPathsSplitAtTheFirstColon) {
         {"tolvanu:", "<null>"},
         {"letras.kratt", "<null>"},
     };
-    for (const auto& [path, expected] : cases) EXPECT_EQ(Drain(registry->GetFile(path)), expected) << path;
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(Drain(registry->GetFile(path)), expected) << path;
     EXPECT_TRUE(log.Lines().empty());
 }
 
@@ -82,25 +82,23 @@ TEST_F(ResourceManagerTest, MountsOnlyRelativeArchiveFilesOnDemand) {
     std::filesystem::copy_file("pallet.krat", "sub/pallet.krat");
     std::filesystem::copy_file("pallet.krat", "notanarchive");
     const std::string outside = "../tolvanu-outside-" + std::to_string(getpid()) + ".krat";
-    std::filesystem::copy_file("pallet.krat", outside, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file("pallet.krat", outside,
+                               std::filesystem::copy_options::overwrite_existing);
     const std::string absolute = std::filesystem::absolute("pallet.krat").string();
     struct Case {
         std::string alias;
         bool served;
     };
     const std::vector<Case> cases = {
-        {"pallet.krat", true},
-        {"sub/pallet.krat", true},
-        {outside, false},
-        {"sub/../pallet.krat", false},
-        {absolute, false},
-        {"notanarchive", false},
+        {"pallet.krat", true},         {"sub/pallet.krat", true}, {outside, false},
+        {"sub/../pallet.krat", false}, {absolute, false},         {"notanarchive", false},
         {"missing.krat", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alias);
         LogLines log;
-        EXPECT_EQ(Drain(registry->GetFile(c.alias + ":1.txt")), c.served ? "palette one" : "<null>");
+        EXPECT_EQ(Drain(registry->GetFile(c.alias + ":1.txt")),
+                  c.served ? "palette one" : "<null>");
         EXPECT_EQ(registry->IsLoaded(c.alias), c.served);
         if (!c.served) {
             EXPECT_TRUE(log.Has("[GetFile] Cannot load file " + c.alias + ":1.txt"));

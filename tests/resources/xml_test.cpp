@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/archivewriter.h"
 #include "resources/resourcemanager.h"
+#include "support/archivewriter.h"
 #include "support/scratchdir.h"
 
 namespace {
@@ -23,7 +23,8 @@ std::string Dump(const XmlNode* node) {
     if (!node->text.empty()) out += "{" + node->text + "}";
     if (!node->children.empty()) {
         out += "(";
-        for (size_t i = 0; i < node->children.size(); ++i) out += (i ? " " : "") + Dump(node->children[i]);
+        for (size_t i = 0; i < node->children.size(); ++i)
+            out += (i ? " " : "") + Dump(node->children[i]);
         out += ")";
     }
     return out;
@@ -49,7 +50,8 @@ TEST(Xml, LevelFileSubset) {
     const std::string tree = "level[name=a](palette[file=pallet:1.txt] map[file=m])";
     const std::vector<Case> cases = {
         {"declaration", "<?xml version=\"1.0\"?>\n" + level, tree},
-        {"comment before the root", "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n" + level, tree},
+        {"comment before the root", "<?xml version=\"1.0\"?>\n<!-- made by hand -->\n" + level,
+         tree},
         {"no declaration", level, tree},
         {"spaces around = and between", "<r><a x = \"1\"  y=\"2\"/></r>", "r(a[x=1,y=2])"},
         {"space before the slash", "<r><a x=\"1\" /></r>", "r(a[/=,x=1])"},
@@ -89,7 +91,8 @@ TEST(Xml, BrokenInputEndsWithAPartialTree) {
         {"declaration opener alone", "<?", "<null>"},
         {"unterminated comment before the root", "<!-- never closed <r/>", "<null>"},
         {"unterminated comment in content", "<r><a></a><!-- never closed", "r(a)"},
-        {"unterminated comment in an element", "<r><a><b k=\"\"/><!-- x</a><c k=\"\"/></r>", "r(a(b[k=]) c[k=])"},
+        {"unterminated comment in an element", "<r><a><b k=\"\"/><!-- x</a><c k=\"\"/></r>",
+         "r(a(b[k=]) c[k=])"},
         {"comment opener at the very end", "<r><a></a><!-", "r(a)"},
         // Without its closing tag an element takes the rest, once.
         {"missing closing tag", "<r><a><c></c></r>", "r(a(c))"},
@@ -112,11 +115,12 @@ TEST(Xml, BrokenInputEndsWithAPartialTree) {
 
 TEST(Xml, IsXmlString) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"", false},     {"<a/>", true},       {"<!-- c --><a/>", false}, {"  \r\n\t<a>", true},
+        {"", false},         {"<a/>", true},   {"<!-- c --><a/>", false}, {"  \r\n\t<a>", true},
         {"text<a/>", false}, {"1<a/>", false}, {"-<a/>", true},           {"  ", false},
-        {"<", true},     {" <!x", false},
+        {"<", true},         {" <!x", false},
     };
-    for (const auto& [content, holds] : cases) EXPECT_EQ(Xml::IsXmlString(content), holds) << content;
+    for (const auto& [content, holds] : cases)
+        EXPECT_EQ(Xml::IsXmlString(content), holds) << content;
 }
 
 TEST(Xml, ParsePartialAppends) {
@@ -164,11 +168,8 @@ TEST(Xml, ParseReadsPlainFilesAndArchiveEntries) {
     ArchiveWriter().Add("levels/one.xml", "<r x=\"1\"><s></s></r>").Save("data.krat");
     ASSERT_TRUE(ResourceManager::GetInstance()->Load("data.krat", "tolvanu"));
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"level.xml", "r(a)"},
-        {"tolvanu:levels/one.xml", "r[x=1](s)"},
-        {"empty.xml", "<null>"},
-        {"missing.xml", "<null>"},
-        {"tolvanu:missing.xml", "<null>"},
+        {"level.xml", "r(a)"},     {"tolvanu:levels/one.xml", "r[x=1](s)"}, {"empty.xml", "<null>"},
+        {"missing.xml", "<null>"}, {"tolvanu:missing.xml", "<null>"},
     };
     for (const auto& [path, tree] : cases) {
         XmlNode* root = Xml::Parse(path);

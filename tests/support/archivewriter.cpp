@@ -9,7 +9,8 @@ void PutLittle(std::string& out, uint64_t value, int bytes) {
 }  // namespace
 
 ArchiveWriter& ArchiveWriter::Add(const std::string& name, const std::string& bytes) {
-    entries.push_back({name, static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(data.size())});
+    entries.push_back(
+        {name, static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(data.size())});
     data += bytes;
     return *this;
 }

@@ -18,6 +18,7 @@ bool LogLines::Has(const std::string& line) const {
 }
 
 bool LogLines::Mentions(const std::string& text) const {
-    return std::any_of(lines.begin(), lines.end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
 }

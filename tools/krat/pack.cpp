@@ -71,7 +71,8 @@ int Gather(const fs::path& output, const fs::path& temporary, const fs::path& fo
             return Refuse(item.source.string(), "name longer than 255 bytes");
         if (item.name.find('\0') != std::string::npos)
             return Refuse(item.source.string(), "name holds a NUL byte");
-        if (item.size == 0) return Refuse(item.source.string(), "empty file; an archive cannot serve it");
+        if (item.size == 0)
+            return Refuse(item.source.string(), "empty file; an archive cannot serve it");
         directory += 9 + item.name.size();
         data += item.size;
     }
@@ -110,7 +111,8 @@ int Write(const fs::path& temporary, const std::vector<Item>& items) {
         offset += item.size;
     }
     for (const Item& item : items)
-        if (!CopyInto(out, item)) return Refuse(item.source.string(), "changed or unreadable while packing");
+        if (!CopyInto(out, item))
+            return Refuse(item.source.string(), "changed or unreadable while packing");
     out.close();
     if (!out) return Refuse(temporary.string(), "write failed");
     return 0;

@@ -80,6 +80,7 @@ TEST_F(ConsoleFile, TwentySixthLineScrollsTheScreenByOne) {
 TEST_F(ConsoleFile, LongBacklogShowsItsLastLines) {
     Console& c = Make(3);
     for (int i = 1; i <= 5; ++i) c.AddText("L" + std::to_string(i), false);
+    EXPECT_EQ(c.Backlog().size(), 3u) << "only what the screen can show is kept";
     c.Begin();
     EXPECT_EQ(c.LineText(0), "[N.S] L3");
     EXPECT_EQ(c.LineText(2), "[N.S] L5");

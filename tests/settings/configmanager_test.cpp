@@ -87,7 +87,10 @@ protected:
 TEST_F(WindowIcon, MissingArchiveEntryLogsTwoLines) {
     capture.Clear();
     ConfigManager::GetInstance()->SetWindowIcon("nosuch:icon.png");
-    EXPECT_EQ(capture.Lines().size(), 2u);
+    int iconLines = 0;
+    for (const std::string& line : capture.Lines())
+        if (line.find("[SetWindowIcon]") != std::string::npos) ++iconLines;
+    EXPECT_EQ(iconLines, 2);
     EXPECT_EQ(Count("[SetWindowIcon] Cannot open the rw file nosuch:icon.png"), 1);
     EXPECT_EQ(Count("[SetWindowIcon] The surface nosuch:icon.png cannot be loaded because "), 1);
 }

@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "core/dirmanager.h"
 #include "core/orvik.h"
 #include "core/utils.h"
-#include "resources/resourcemanager.h"
+#include "resources/gamefile.h"
 
 namespace {
 orvik::outstream out;
@@ -22,29 +21,15 @@ int CountNumbers(const std::string& s) {
     return count;
 }
 
-// The whole file as text up to its first NUL byte; archive entries by alias, plain
-// files in the working directory and then beside the program.
+// The whole file as text up to its first NUL byte, through the read cursor (which
+// says itself when it cannot find the file).
 bool ReadDescriptor(const std::string& path, std::string& text) {
-    SDL_RWops* stream = nullptr;
-    if (path.find(':') != std::string::npos) {
-        stream = ResourceManager::GetInstance()->GetFile(path);
-    } else {
-        const std::string adjusted = DirManager::AdjustAssetsPath(path);
-        stream = SDL_RWFromFile(adjusted.c_str(), "rb");
-        if (stream == nullptr) {
-            if (char* base = SDL_GetBasePath()) {
-                stream = SDL_RWFromFile((std::string(base) + adjusted).c_str(), "rb");
-                SDL_free(base);
-            }
-        }
-    }
-    if (stream == nullptr) return false;
-    unsigned long size = 0;
-    char* buffer = ResourceManager::GetFileBuffer(stream, size);
-    SDL_RWclose(stream);
-    if (buffer == nullptr) return false;
-    text = buffer;
-    ResourceManager::ClearFileBuffer(buffer);
+    GameFile file(path, true);
+    if (!file.IsOpen() || !file.Cache()) return false;
+    char* cached = file.PopCache();
+    text = cached != nullptr ? cached : "";
+    delete[] cached;
+    file.Close();
     return true;
 }
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "core/console.h"
 #include "sound/bufferdata.h"
+#include "sound/soundpool.h"
 #include "support/soundfixtures.h"
 
 // A live OpenAL context and the console's lines, and at the end the promise that
@@ -24,6 +25,7 @@ protected:
     void TearDown() override {
         Console::GetInstance(false)->listener = nullptr;
         for (BufferData* data : loaded) {
+            SoundPool::GetInstance(true)->ReleaseBuffer(data->buffer);
             alDeleteBuffers(1, &data->buffer);
             delete data;
         }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <memory>
 
 #include "core/orvik.h"
 
@@ -113,14 +114,22 @@ BufferData* SoundLoader::loadOggFileRW(SDL_RWops* stream) {
     const ALenum format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     const int frequency = static_cast<int>(info->rate);
 
-    std::vector<char> pcm;
+    // Samples go straight from the decoder into one array, grown only when the
+    // stream's own length was missing or wrong; nothing is zeroed first.
     const long long expected = static_cast<long long>(ov_pcm_total(&file, -1)) * info->channels * 2;
-    if (expected > 0 && expected <= kMostReserved) pcm.reserve(static_cast<size_t>(expected) + kOggChunk);
+    size_t capacity = expected > 0 && expected <= kMostReserved ? static_cast<size_t>(expected) + kOggChunk : 0;
+    capacity = std::max<size_t>(capacity, 4 * kOggChunk);
+    std::unique_ptr<char[]> pcm(new char[capacity]);
     size_t used = 0;
     int bitstream = 0;
     for (;;) {
-        pcm.resize(used + kOggChunk);
-        const long got = ov_read(&file, pcm.data() + used, kOggChunk, 0, 2, 1, &bitstream);
+        if (capacity - used < kOggChunk) {
+            std::unique_ptr<char[]> grown(new char[capacity * 2]);
+            std::memcpy(grown.get(), pcm.get(), used);
+            pcm = std::move(grown);
+            capacity *= 2;
+        }
+        const long got = ov_read(&file, pcm.get() + used, kOggChunk, 0, 2, 1, &bitstream);
         if (got < 0) {
             ov_clear(&file);
             out << "Error decoding rw...\n";
@@ -130,7 +139,7 @@ BufferData* SoundLoader::loadOggFileRW(SDL_RWops* stream) {
         used += static_cast<size_t>(got);
     }
     ov_clear(&file);
-    return Upload(format, frequency, pcm.data(), used);
+    return Upload(format, frequency, pcm.get(), used);
 }
 
 const char* SoundLoader::ReadWav(SDL_RWops* stream, WavSamples& samples) {

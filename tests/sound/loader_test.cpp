@@ -190,7 +190,9 @@ TEST_F(SoundTest, PathsFromFilesAndArchives) {
     EXPECT_EQ(Sound::Preload("no_such_file.wav"), nullptr);
     EXPECT_TRUE(lines.empty());
     EXPECT_EQ(Sound::Preload("nope:x.ogg"), nullptr);
-    EXPECT_EQ(lines, std::vector<std::string>{"Cannot load nope:x.ogg. file not found"});
+    // The registry says it has no such archive, then the loader says what it wanted.
+    EXPECT_EQ(lines, (std::vector<std::string>{"[GetFile] Cannot load file nope:x.ogg",
+                                               "Cannot load nope:x.ogg. file not found"}));
     lines.clear();
     EXPECT_EQ(SoundLoader::loadWavFile("no_such_file.wav"), nullptr);
     ASSERT_EQ(lines.size(), 1u);

@@ -239,6 +239,7 @@ TEST_F(SoundPlayTest, PlayOnceResults) {
     EXPECT_EQ(Sound::PlayOnce("missing_once.wav", true, 128, {}, 0), Sound::kNothingPlayed);
     EXPECT_EQ(Sound::PlayOnce("nope:once.wav", true, 128, {}, 0), Sound::kNothingPlayed);
     EXPECT_EQ(lines, (std::vector<std::string>{"Cannot play missing_once.wav because no source",
+                                               "[GetFile] Cannot load file nope:once.wav",
                                                "Cannot load nope:once.wav. file not found",
                                                "Cannot play nope:once.wav because no source"}));
 }

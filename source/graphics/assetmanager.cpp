@@ -6,11 +6,10 @@
 #include <unordered_map>
 
 #include "core/console.h"
+#include "sound/sound.h"
 #include "sound/soundloader.h"
 
 uint32_t AssetMannager::ManagerId = 0;
-std::function<BufferData*(std::string)> AssetMannager::soundFromPath;
-std::function<BufferData*(SDL_RWops*, std::string)> AssetMannager::soundFromStream;
 
 namespace chain_cells {
 namespace {
@@ -109,7 +108,7 @@ bool AssetMannager::Store(chain_ptr<BufferData>& entry, BufferData* record, bool
 chain_ptr<BufferData> AssetMannager::makeSound(bool force, std::string path) {
     chain_ptr<BufferData>& entry = sounds[path];
     if (entry.loaded() && !force) return entry;
-    BufferData* record = soundFromPath ? soundFromPath(path) : nullptr;
+    BufferData* record = Sound::Preload(path);
     if (record == nullptr) return chain_ptr<BufferData>();
     if (!Store(entry, record, force) && verbose)
         LogTagged("makeSound", "Lets alloc [%s] in %d", path, id);
@@ -120,7 +119,7 @@ chain_ptr<BufferData> AssetMannager::makeSound(bool force, SDL_RWops* stream, st
     chain_ptr<BufferData>& entry = sounds[name];
     if (entry.loaded() && !force) return entry;
     if (stream == nullptr) return chain_ptr<BufferData>();
-    BufferData* record = soundFromStream ? soundFromStream(stream, name) : nullptr;
+    BufferData* record = Sound::Preload(stream, name);
     if (record == nullptr) return chain_ptr<BufferData>();
     if (!Store(entry, record, force) && verbose)
         LogTagged("makeSound", "Lets alloc rw[%s] in %d", name, id);

@@ -3,14 +3,13 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <unordered_map>
 
-#include "graphics/bufferdata.h"
 #include "graphics/chainptr.h"
 #include "graphics/colorreplacer.h"
 #include "graphics/sprite.h"
+#include "sound/bufferdata.h"
 
 // A cache of textures and decoded sounds, keyed by the asset path exactly as given.
 // Each path is decoded once per cache; a forced reload swaps the new object into the
@@ -41,10 +40,6 @@ public:
     T make(const char* path, ColorReplacer replacer);
     template <class T>
     T make(std::string path, ColorReplacer replacer);
-
-    // The sound decoders; the sound subsystem installs them. Unset, no sound loads.
-    static std::function<BufferData*(std::string path)> soundFromPath;
-    static std::function<BufferData*(SDL_RWops* stream, std::string name)> soundFromStream;
 
     static uint32_t ManagerId;
 

@@ -1,10 +1,22 @@
+#include <AL/al.h>
+#include <AL/alc.h>
 #include <gtest/gtest.h>
 
 #include "support/gfx_fixture.h"
+#include "settings/configmanager.h"
 #include "graphics/assetmanager.h"
 #include "graphics/sprite.h"
 
 namespace {
+
+// 100 frames of 16-bit mono silence.
+std::string SilentWav() {
+    auto u32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto u16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    const std::string samples(200, '\0');
+    return "RIFF" + u32(36 + 200) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(22050) + u32(44100) +
+           u16(2) + u16(16) + "data" + u32(200) + samples;
+}
 
 class CacheTest : public HeadlessGraphics {
 protected:
@@ -134,24 +146,34 @@ TEST_F(CacheTest, MakeSpriteGivesAOneFrameSpriteOrAnEmptyOne) {
     EXPECT_TRUE(replacer.replaced.empty());  // the cache worked on its own copy
 }
 
-TEST_F(CacheTest, SoundsAreCachedOnceAndTheirRecordsFreedWithTheCache) {
-    EXPECT_TRUE(cache.makeSound(false, "a.wav").empty());  // no decoder installed
-    int made = 0;
-    AssetMannager::soundFromPath = [&made](std::string) {
-        ++made;
-        return new BufferData{0, 0, 44100};
-    };
-    const chain_ptr<BufferData> first = cache.makeSound(false, "a.wav");
-    EXPECT_TRUE(first.loaded());
-    EXPECT_TRUE(cache.makeSound(false, "a.wav") == first);
-    EXPECT_EQ(made, 1);
-    EXPECT_TRUE(cache.makeSound(true, "a.wav") == first);
-    EXPECT_EQ(made, 2);
-    EXPECT_EQ(first.get()->frequency, 44100);
+TEST_F(CacheTest, SoundsAreDecodedOncePerCacheAndFreedByErase) {
+    const std::string path = folder.File("beep.wav");
+    WriteWholeFile(path, SilentWav());
+    ConfigManager::GetInstance()->SetAudio(false);
+    EXPECT_TRUE(cache.makeSound(false, path).empty());  // audio is off: nothing decodes
+    ALCdevice* device = alcOpenDevice(nullptr);
+    ASSERT_NE(device, nullptr);
+    ALCcontext* context = alcCreateContext(device, nullptr);
+    ASSERT_TRUE(alcMakeContextCurrent(context));
+    ConfigManager::GetInstance()->SetAudio(true);
+    const chain_ptr<BufferData> first = cache.makeSound(false, path);
+    ASSERT_TRUE(first.loaded());
+    const ALuint buffer = first.get()->buffer;
+    EXPECT_NE(buffer, 0u);
+    EXPECT_TRUE(cache.makeSound(false, path) == first);
+    EXPECT_EQ(first.get()->buffer, buffer);
+    // A forced reload puts a new record in the same slot and drops the old buffer.
+    EXPECT_TRUE(cache.makeSound(true, path) == first);
+    EXPECT_NE(first.get()->buffer, buffer);
+    EXPECT_FALSE(alIsBuffer(buffer));
+    const ALuint second = first.get()->buffer;
     EXPECT_TRUE(cache.makeSound(false, static_cast<SDL_RWops*>(nullptr), "b").empty());
     EXPECT_TRUE(cache.erase());
     EXPECT_TRUE(cache.sounds.empty());
-    AssetMannager::soundFromPath = nullptr;
+    EXPECT_FALSE(alIsBuffer(second));
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
 }
 
 TEST_F(CacheTest, GlobalAndUiCachesAreSingletons) {

@@ -12,6 +12,9 @@ namespace {
 // Warps give up after this many candidates: a direction too small to move a box in
 // float arithmetic would otherwise search for ever.
 constexpr int kMaxWarpSteps = 100000;
+// The adjusting searches likewise: far beyond any real speed, a step would be lost
+// in float precision and the count would never reach the component.
+constexpr int kMaxSearchSteps = 1 << 20;
 
 bool Considered(GameObject* object, const GameObject* excluded, bool solidOnly) {
     if (object == excluded) return false;
@@ -55,25 +58,22 @@ void CutVertical(float& dy, float dt, float step, GameObject* self, GameObject* 
     if (dy > 0) {
         // Starts two steps behind and keeps a negative result without stepping back.
         float c = -2 * step;
-        while (c < dy) {
+        for (int n = 0; c < dy && n < kMaxSearchSteps; ++n) {
             if (Hits(self, 0, c * dt, other)) {
                 if (c >= 0) c -= step;
                 break;
             }
-            // A step lost in float precision far from zero would never reach dy.
-            if (c + step == c) break;
             c += step;
         }
         dy = c;
         if (Hits(self, 0, dy * dt, other)) dy = 0;
     } else {
         float c = step;
-        while (c > dy) {
+        for (int n = 0; c > dy && n < kMaxSearchSteps; ++n) {
             if (Hits(self, 0, -c * dt, other)) {
                 c += step;
                 break;
             }
-            if (c - step == c) break;
             c -= step;
         }
         dy = -c;
@@ -84,24 +84,22 @@ void CutVertical(float& dy, float dt, float step, GameObject* self, GameObject* 
 void CutHorizontal(float& dx, float dt, float step, GameObject* self, GameObject* other) {
     if (dx > 0) {
         float c = -step;
-        while (c < dx) {
+        for (int n = 0; c < dx && n < kMaxSearchSteps; ++n) {
             if (Hits(self, c * dt, 0, other)) {
                 c -= step;
                 break;
             }
-            if (c + step == c) break;
             c += step;
         }
         dx = c;
         if (Hits(self, dx * dt, 0, other)) dx = 0;
     } else {
         float c = step;
-        while (c > dx) {
+        for (int n = 0; c > dx && n < kMaxSearchSteps; ++n) {
             if (Hits(self, -c * dt, 0, other)) {
                 c += step;
                 break;
             }
-            if (c - step == c) break;
             c -= step;
         }
         dx = -c;

@@ -1,0 +1,55 @@
+#include "input/touchkeys.h"
+
+#include "core/screenmanager.h"
+#include "graphics/renderhelp.h"
+#include "graphics/text.h"
+#include "input/keyboard.h"
+#include "input/mouse.h"
+#include "input/touch.h"
+
+TouchKeys::TouchKeys() = default;
+
+TouchKeys::TouchKeys(int keyCode, GenericPoint<int> position, GenericPoint<int> size, std::string text)
+    : label(std::make_shared<Text>(text, 12, SDL_Color{100, 200, 100, 0})),
+      rect{static_cast<float>(position.x), static_cast<float>(position.y), static_cast<float>(size.x),
+           static_cast<float>(size.y)},
+      key(keyCode) {}
+
+bool TouchKeys::Contains(float x, float y) const {
+    return x >= rect.x && x <= rect.x + rect.w && y >= rect.y && y <= rect.y + rect.h;
+}
+
+bool TouchKeys::Touched(const Touch& touch, const Mouse& mouse) const {
+    // Fingers are tested in window pixels, like the rectangle and the mouse.
+    const GenericPoint<int> window = ScreenManager::GetInstance()->windowSize;
+    for (const Finger& finger : touch.fingers) {
+        if (!IsDownState(finger.state)) continue;
+        if (Contains(finger.rawPosition.x * static_cast<float>(window.x),
+                     finger.rawPosition.y * static_cast<float>(window.y)))
+            return true;
+    }
+    return IsDownState(mouse.GetState(1)) &&
+           Contains(static_cast<float>(mouse.position.x), static_cast<float>(mouse.position.y));
+}
+
+void TouchKeys::Update(float, Keyboard& keyboard, Touch& touch, Mouse& mouse) {
+    if (key == -1) return;
+    const bool touched = Touched(touch, mouse);
+    if (touched && !pressed) {
+        keyboard.KeyPress(key);
+        pressed = true;
+    } else if (!touched && pressed) {
+        keyboard.KeyRelease(key);
+        pressed = false;
+    }
+}
+
+void TouchKeys::Render() {
+    if (key == -1) return;
+    const int x = static_cast<int>(rect.x);
+    const int y = static_cast<int>(rect.y);
+    RenderHelp::DrawSquareColorANS(x, y, static_cast<int>(rect.w), static_cast<int>(rect.h), 0, 0, 255,
+                                   pressed ? 100 : 255);
+    // Text has no raw-coordinate drawing yet; the label moves to it once it has.
+    if (label) label->Render(x + 2, y + 2, 0);
+}

@@ -1,0 +1,104 @@
+#include "support/gamerig.h"
+
+#include "core/console.h"
+
+std::string EventLog::NameOf(const GenericState* state) const {
+    if (state == nullptr) return "null";
+    auto found = names.find(state);
+    return found != names.end() ? found->second : "?";
+}
+
+std::string EventLog::Joined() const {
+    std::string all;
+    for (const std::string& entry : entries) {
+        if (!all.empty()) all += ' ';
+        all += entry;
+    }
+    return all;
+}
+
+ScriptedState::ScriptedState(std::string stateName, EventLog& eventLog)
+    : name(std::move(stateName)), log(eventLog) {
+    log.Name(this, name);
+}
+
+ScriptedState::~ScriptedState() { log.Add(name + ".~"); }
+
+void ScriptedState::Update(float dt) {
+    dts.push_back(dt);
+    log.Add(name + ".Update");
+    if (onUpdate) onUpdate(*this, static_cast<int>(dts.size()));
+}
+
+void ScriptedState::Render() { log.Add(name + ".Render"); }
+void ScriptedState::Begin() { log.Add(name + ".Begin"); }
+void ScriptedState::End() { log.Add(name + ".End"); }
+void ScriptedState::Pause(GenericState* incoming) { log.Add(name + ".Pause(" + log.NameOf(incoming) + ")"); }
+void ScriptedState::Resume(GenericState* removed) { log.Add(name + ".Resume(" + log.NameOf(removed) + ")"); }
+
+bool TestBehavior::OnLoad() {
+    if (onLoad) onLoad();
+    return loadResult;
+}
+
+void TestBehavior::OnClose() {
+    log.Add("OnClose");
+    DefaultBehavior::OnClose();
+}
+
+GameRig::GameRig(int flags) {
+    Game::startFlags = flags;
+    game.SetBehavior(&behavior);
+    game.ticks = [this] { return now; };
+    game.delay = [this](Uint32 ms) {
+        waits.push_back(ms);
+        log.Add("wait " + std::to_string(ms));
+    };
+}
+
+GameRig::~GameRig() {
+    Close();
+    game.SetBehavior(nullptr);
+    game.frameHook = nullptr;
+    Console::GetInstance(false)->listener = nullptr;
+    // Lets another rig start in the same process when the binary is run by hand.
+    Game::instance = nullptr;
+}
+
+ScriptedState* GameRig::Make(const std::string& name) { return new ScriptedState(name, log); }
+
+void GameRig::Init() { game.init("Tolvanu test"); }
+
+void GameRig::Start() {
+    Init();
+    game.Begin();
+}
+
+bool GameRig::Frame() {
+    if (game.CanStop()) {
+        log.Add("stop");
+        return false;
+    }
+    log.Add("#" + std::to_string(++frames));
+    game.Run();
+    return true;
+}
+
+int GameRig::Loop(int maxFrames) {
+    int ran = 0;
+    while (ran < maxFrames && Frame()) ++ran;
+    return ran;
+}
+
+void GameRig::Close() {
+    if (closed || Game::instance != &game) return;
+    closed = true;
+    log.Add("Close");
+    game.Close();
+}
+
+void PushQuitEvent() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}

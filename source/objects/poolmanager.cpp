@@ -5,6 +5,17 @@
 
 namespace {
 bool Live(GameObject* object) { return object != nullptr && !object->IsDead(); }
+
+void AppendLive(Holder_s& pool, std::vector<GameObject*>& out) {
+    if (pool.appendLive) {
+        pool.appendLive(out);
+        return;
+    }
+    for (int slot = 0; slot < pool.getMaxInstances(); ++slot) {
+        GameObject* object = pool.getInstance(slot);
+        if (Live(object)) out.push_back(object);
+    }
+}
 }  // namespace
 
 PoolManager::PoolManager(bool, bool) { liveList.reserve(10); }
@@ -81,13 +92,7 @@ GameObject* PoolManager::InternalAddInstance(GameObject* object, bool deleteSour
 void PoolManager::GenerateInternalPool() {
     liveStale = false;
     liveList.clear();
-    for (size_t k = 0; k < pools.size(); ++k) {
-        Holder_s& pool = pools[k];
-        for (int slot = 0; slot < pool.getMaxInstances(); ++slot) {
-            GameObject* object = pool.getInstance(slot);
-            if (Live(object)) liveList.push_back(object);
-        }
-    }
+    for (Holder_s& pool : pools) AppendLive(pool, liveList);
     for (auto& object : unregistered)
         if (Live(object.get())) liveList.push_back(object.get());
     liveCount = static_cast<int>(liveList.size());
@@ -100,11 +105,7 @@ void PoolManager::RemakeGroups() {
         group.objects.clear();
         for (int16_t id : group.poolIds) {
             Holder_s* pool = PoolById(id);
-            if (pool == nullptr) continue;
-            for (int slot = 0; slot < pool->getMaxInstances(); ++slot) {
-                GameObject* object = pool->getInstance(slot);
-                if (Live(object)) group.objects.push_back(object);
-            }
+            if (pool != nullptr) AppendLive(*pool, group.objects);
         }
         group.count = static_cast<int>(group.objects.size());
     }

@@ -20,6 +20,9 @@ struct Holder_s {
     std::function<void(float)> update;
     bool eraseOnDestroy = true;
     uint8_t poolId = 0;
+    // Optional: appends the live objects of the visited slots in slot order, in one
+    // call instead of one getInstance per slot. Pools made by Register<T> have it.
+    std::function<void(std::vector<GameObject*>&)> appendLive;
 };
 
 // A numbered union of pools with its own list of live objects; collision scans
@@ -118,7 +121,7 @@ int PoolManager::Register(int capacity) {
         delete pool;
         return -1;
     }
-    return RegisterPool([pool] { return pool->SlotCount(); },
+    const int id = RegisterPool([pool] { return pool->SlotCount(); },
                         [pool](int index) { return pool->GetInstance(index); },
                         [pool]() mutable {
                             delete pool;
@@ -130,6 +133,8 @@ int PoolManager::Register(int capacity) {
                             return pool->AddInstance(*static_cast<T*>(prototype), false);
                         },
                         [pool] { return pool->typeId; }, true);
+    pools.back().appendLive = [pool](std::vector<GameObject*>& out) { pool->AppendLive(out); };
+    return id;
 }
 
 template <class T>

@@ -51,6 +51,8 @@ public:
     void Update(float dt);
     // The draw selection into the state's map.
     void PreRender(DepthMap& depthMap);
+    // The live objects of the visited slots, in slot order.
+    void AppendLive(std::vector<GameObject*>& out);
 
     int typeId = -1;
     T* items = nullptr;
@@ -138,4 +140,11 @@ void SPP<T>::Update(float dt) {
 template <class T>
 void SPP<T>::PreRender(DepthMap& depthMap) {
     for (int i = 0; i < SlotCount(); ++i) CollectForDrawing(items[i], depthMap);
+}
+
+template <class T>
+void SPP<T>::AppendLive(std::vector<GameObject*>& out) {
+    const int slots = SlotCount();
+    for (int i = 0; i < slots; ++i)
+        if (!items[i].IsDead()) out.push_back(&items[i]);
 }

@@ -91,8 +91,8 @@ private:
     }
 
     bool Component(std::string& out) {
-        const std::string_view anonymous = "(anonymous namespace)";
-        if (s.substr(at, anonymous.size()) == anonymous) {
+        for (std::string_view anonymous : {"{anonymous}", "(anonymous namespace)", "`anonymous namespace'"}) {
+            if (s.substr(at, anonymous.size()) != anonymous) continue;
             at += anonymous.size();
             out += "12_GLOBAL__N_1";
             return true;

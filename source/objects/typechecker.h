@@ -8,7 +8,7 @@ class GameObject;
 
 namespace typenames {
 // The class name as the compiler prints it in a function signature, e.g.
-// "MoleNinja", "GenericPoint<int>" or "(anonymous namespace)::Probe".
+// "MoleNinja", "GenericPoint<int>" or "{anonymous}::Probe".
 template <class T>
 constexpr std::string_view Spelled() {
 #if defined(_MSC_VER) && !defined(__clang__)

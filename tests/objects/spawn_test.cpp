@@ -6,7 +6,7 @@
 
 #include "objects/poolmanager.h"
 #include "probes.h"
-#include "support/capturedlog.h"
+#include "support/logcapture.h"
 
 // Outside the unnamed namespace, so that its registered name is plain.
 class Crate : public GameObject {
@@ -75,7 +75,7 @@ TEST(Spawning, TakesTheLowestFreeSlot) {
 }
 
 TEST(Spawning, AFullPoolLogsItsClassAndMarks) {
-    testsupport::CapturedLog log;
+    testsupport::LogCapture log;
     PoolManager manager(false, true);
     manager.Register<Crate>(3);
     for (int i = 0; i < 3; ++i) EXPECT_NE(manager.AddInstance(Crate("c")), nullptr);
@@ -176,7 +176,7 @@ TEST(Unregistered, AClassWithoutAPoolGetsAHeapCopy) {
 }
 
 TEST(Unregistered, RefusedQuietlyWhenTheManagerKeepsNone) {
-    testsupport::CapturedLog log;
+    testsupport::LogCapture log;
     PoolManager manager(false, true);
     manager.insertUnregistered = false;
     EXPECT_EQ(manager.AddInstance(ProbeB(0, 0)), nullptr);
@@ -200,7 +200,7 @@ TEST(Unregistered, ObjectsAreDeletedWithTheManagerInInsertionOrder) {
 }
 
 TEST(InternalAdd, PlacesCopiesOrKeepsTheObject) {
-    testsupport::CapturedLog log;
+    testsupport::LogCapture log;
     Journal journal;
     PoolManager manager(false, true);
     manager.Register<ProbeA>(2);

@@ -2,24 +2,59 @@
 
 #include "core/console.h"
 
-std::unordered_map<std::string, std::string> ResourceManager::resources;
+std::unordered_map<std::string, std::unique_ptr<ResourceFile>> ResourceManager::resources;
+
+namespace {
+// Only a relative archive file may be mounted from an asset path: a typo or a
+// crafted alias must not open arbitrary files.
+bool MayMountOnDemand(const std::string& alias) {
+    const std::string suffix = ".krat";
+    if (alias.size() <= suffix.size() ||
+        alias.compare(alias.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    if (alias[0] == '/' || alias[0] == '\\') return false;
+    size_t start = 0;
+    while (start <= alias.size()) {
+        size_t end = alias.find_first_of("/\\", start);
+        if (end == std::string::npos) end = alias.size();
+        if (alias.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+}  // namespace
 
 ResourceManager* ResourceManager::GetInstance() {
     static ResourceManager instance;
     return &instance;
 }
 
+ResourceFile* ResourceManager::Find(const std::string& alias) const {
+    const auto found = resources.find(alias);
+    return found == resources.end() ? nullptr : found->second.get();
+}
+
+bool ResourceManager::IsLoaded(const std::string& alias) const { return Find(alias) != nullptr; }
+
 bool ResourceManager::Load(std::string path, std::string alias) {
     if (alias.empty()) alias = path;
-    if (resources.count(alias) != 0) {
+    if (Find(alias) != nullptr) {
         OV_LOG("Not loading [%s] because alias already in use.", path);
         return false;
     }
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    SDL_RWclose(file);
-    resources[alias] = path;
+    auto archive = std::make_unique<ResourceFile>();
+    if (!archive->Open(path)) {
+        OV_LOG("Cannot load file [%s]", path);
+        return false;
+    }
+    resources[alias] = std::move(archive);
     return true;
+}
+
+ResourceFile* ResourceManager::Reach(const std::string& alias) {
+    if (ResourceFile* archive = Find(alias)) return archive;
+    if (!MayMountOnDemand(alias) || !Load(alias, "")) return nullptr;
+    return Find(alias);
 }
 
 SDL_RWops* ResourceManager::GetFile(std::string assetPath) {
@@ -28,9 +63,31 @@ SDL_RWops* ResourceManager::GetFile(std::string assetPath) {
     return GetFile(assetPath.substr(0, colon), assetPath.substr(colon + 1));
 }
 
-SDL_RWops* ResourceManager::GetFile(std::string, std::string) { return nullptr; }
+SDL_RWops* ResourceManager::GetFile(std::string alias, std::string name) {
+    ResourceFile* archive = Reach(alias);
+    if (archive == nullptr) {
+        OV_LOG("Cannot load file %s:%s", alias, name);
+        return nullptr;
+    }
+    return archive->GetFile(name);
+}
 
-bool ResourceManager::Erase(std::string alias) { return resources.erase(alias) != 0; }
+const char* ResourceManager::GetFileData(std::string alias, std::string name) {
+    ResourceFile* archive = Reach(alias);
+    if (archive == nullptr) {
+        OV_LOG("Cannot load file %s:%s", alias, name);
+        return nullptr;
+    }
+    int size = 0;
+    return archive->GetFileStream(name, size);
+}
+
+bool ResourceManager::Erase(std::string alias) {
+    const auto found = resources.find(alias);
+    if (found == resources.end()) return false;
+    resources.erase(found);
+    return true;
+}
 
 void ResourceManager::ClearAll() { resources.clear(); }
 

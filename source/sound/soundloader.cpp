@@ -1,13 +1,210 @@
 #include "sound/soundloader.h"
 
-#include <AL/al.h>
 #include <AL/alc.h>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <memory>
 
 #include "core/orvik.h"
 
 namespace {
 orvik::outstream out;
+
+constexpr int kOggChunk = 32768;
+// A bogus length in a broken file must not reserve a fortune up front.
+constexpr long long kMostReserved = 64LL * 1024 * 1024;
+// Streams of unknown length are read in pieces, so a false size costs nothing.
+constexpr size_t kWavPiece = 65536;
+
+// Hands the samples to a new OpenAL buffer; null when OpenAL gives no name.
+BufferData* Upload(ALenum format, int frequency, const char* bytes, size_t count) {
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (buffer == 0) {
+        out << "Error: no OpenAL buffer for the sound\n";
+        return nullptr;
+    }
+    alBufferData(buffer, format, bytes, static_cast<ALsizei>(count), frequency);
+    return new BufferData{buffer, format, frequency};
 }
+
+bool Matches(const char* field, const char* tag) { return std::memcmp(field, tag, 4) == 0; }
+
+// Little-endian fields; bytes that a short read did not deliver stay 0.
+unsigned ReadNumber(SDL_RWops* stream, int size) {
+    unsigned char bytes[4] = {0, 0, 0, 0};
+    SDL_RWread(stream, bytes, 1, static_cast<size_t>(size));
+    unsigned value = 0;
+    for (int i = size - 1; i >= 0; --i) value = (value << 8) | bytes[i];
+    return value;
+}
+
+void ReadTag(SDL_RWops* stream, char* tag) {
+    std::memset(tag, 0, 4);
+    SDL_RWread(stream, tag, 1, 4);
+}
+
+ALenum WavFormat(unsigned channels, unsigned bits) {
+    if (channels == 1 && bits == 8) return AL_FORMAT_MONO8;
+    if (channels == 1 && bits == 16) return AL_FORMAT_MONO16;
+    if (channels == 2 && bits == 8) return AL_FORMAT_STEREO8;
+    if (channels == 2 && bits == 16) return AL_FORMAT_STEREO16;
+    return 0;
+}
+
+// Reads exactly `size` sample bytes, never allocating more than the stream holds.
+bool ReadSamples(SDL_RWops* stream, unsigned size, std::vector<char>& bytes) {
+    const Sint64 total = SDL_RWsize(stream);
+    const Sint64 at = SDL_RWtell(stream);
+    if (total >= 0 && at >= 0) {
+        if (static_cast<Sint64>(size) > total - at) return false;
+        bytes.resize(size);
+        return SDL_RWread(stream, bytes.data(), size, 1) == 1;
+    }
+    while (bytes.size() < size) {
+        const size_t have = bytes.size();
+        const size_t want = std::min<size_t>(kWavPiece, size - have);
+        bytes.resize(have + want);
+        const size_t got = SDL_RWread(stream, bytes.data() + have, 1, want);
+        if (got != want) return false;
+    }
+    return true;
+}
+}  // namespace
+
+size_t SoundLoader::AR_readOgg(void* destination, size_t size, size_t count, void* source) {
+    return SDL_RWread(static_cast<SDL_RWops*>(source), destination, size, count);
+}
+
+int SoundLoader::AR_seekOgg(void* source, ogg_int64_t offset, int origin) {
+    // A real failure tells libvorbisfile the stream cannot seek; it then reads on.
+    return SDL_RWseek(static_cast<SDL_RWops*>(source), offset, origin) < 0 ? -1 : 0;
+}
+
+int SoundLoader::AR_closeOgg(void*) { return 0; }
+
+long SoundLoader::AR_tellOgg(void* source) {
+    return static_cast<long>(SDL_RWseek(static_cast<SDL_RWops*>(source), 0, RW_SEEK_CUR));
+}
+
+BufferData* SoundLoader::loadOggFileRW(SDL_RWops* stream) {
+    if (stream == nullptr) {
+        out << "Cannot open rw for reading...\n";
+        return nullptr;
+    }
+    const ov_callbacks callbacks = {AR_readOgg, AR_seekOgg, AR_closeOgg, AR_tellOgg};
+    OggVorbis_File file;
+    if (ov_open_callbacks(stream, &file, nullptr, -1, callbacks) != 0) {
+        out << "Error opening rw for decoding...\n";
+        return nullptr;
+    }
+    const vorbis_info* info = ov_info(&file, -1);
+    // More channels than two would play as garbled stereo: refuse them.
+    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 ||
+        info->rate > INT_MAX) {
+        ov_clear(&file);
+        out << "Error opening rw for decoding...\n";
+        return nullptr;
+    }
+    const ALenum format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    const int frequency = static_cast<int>(info->rate);
+
+    // Samples go straight from the decoder into one array, grown only when the
+    // stream's own length was missing or wrong; nothing is zeroed first.
+    const long long expected = static_cast<long long>(ov_pcm_total(&file, -1)) * info->channels * 2;
+    size_t capacity = expected > 0 && expected <= kMostReserved ? static_cast<size_t>(expected) + kOggChunk : 0;
+    capacity = std::max<size_t>(capacity, 4 * kOggChunk);
+    std::unique_ptr<char[]> pcm(new char[capacity]);
+    size_t used = 0;
+    int bitstream = 0;
+    for (;;) {
+        if (capacity - used < kOggChunk) {
+            std::unique_ptr<char[]> grown(new char[capacity * 2]);
+            std::memcpy(grown.get(), pcm.get(), used);
+            pcm = std::move(grown);
+            capacity *= 2;
+        }
+        const long got = ov_read(&file, pcm.get() + used, kOggChunk, 0, 2, 1, &bitstream);
+        if (got < 0) {
+            ov_clear(&file);
+            out << "Error decoding rw...\n";
+            return nullptr;
+        }
+        if (got == 0) break;
+        used += static_cast<size_t>(got);
+    }
+    ov_clear(&file);
+    return Upload(format, frequency, pcm.get(), used);
+}
+
+const char* SoundLoader::ReadWav(SDL_RWops* stream, WavSamples& samples) {
+    if (stream == nullptr) return "Invalid RIFF or WAVE Header";
+    char chunkId[4];
+    char formType[4];
+    ReadTag(stream, chunkId);
+    ReadNumber(stream, 4);
+    ReadTag(stream, formType);
+    if (!Matches(chunkId, "RIFF") || !Matches(formType, "WAVE")) return "Invalid RIFF or WAVE Header";
+
+    char subChunkId[4];
+    ReadTag(stream, subChunkId);
+    const int fmtSize = static_cast<int>(ReadNumber(stream, 4));
+    ReadNumber(stream, 2);  // audio format: the samples are taken as PCM whatever it says
+    const unsigned channels = ReadNumber(stream, 2);
+    const unsigned rate = ReadNumber(stream, 4);
+    ReadNumber(stream, 4);
+    ReadNumber(stream, 2);
+    const unsigned bits = ReadNumber(stream, 2);
+    if (!Matches(subChunkId, "fmt ")) return "Invalid Wave Format";
+    if (fmtSize > 16) SDL_RWseek(stream, 2, RW_SEEK_CUR);
+
+    char dataId[4];
+    ReadTag(stream, dataId);
+    unsigned size = ReadNumber(stream, 4);
+    if (!Matches(dataId, "data")) return "Invalid data header";
+
+    samples.format = WavFormat(channels, bits);
+    if (samples.format == 0) return "Unsupported WAVE format (only 8 or 16 bits, mono or stereo)";
+    if (rate == 0 || rate > INT_MAX) return "Invalid WAVE sample rate";
+    samples.frequency = static_cast<int>(rate);
+    // OpenAL takes whole sample frames only; a torn last frame is dropped.
+    const unsigned frame = channels * bits / 8;
+    if (size == 0 || !ReadSamples(stream, size, samples.bytes) || size / frame == 0)
+        return "error loading WAVE data into struct!";
+    samples.bytes.resize(size - size % frame);
+    return nullptr;
+}
+
+BufferData* SoundLoader::loadWavFileRW(SDL_RWops* stream) {
+    WavSamples samples;
+    if (const char* failure = ReadWav(stream, samples)) {
+        out << "Error: " << failure << "\n";
+        return nullptr;
+    }
+    return Upload(samples.format, samples.frequency, samples.bytes.data(), samples.bytes.size());
+}
+
+namespace {
+BufferData* LoadFromPath(const char* path, BufferData* (*decode)(SDL_RWops*)) {
+    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+    if (stream == nullptr) {
+        out << "Error: " << SDL_GetError() << "\n";
+        return nullptr;
+    }
+    BufferData* data = decode(stream);
+    SDL_RWclose(stream);
+    return data;
+}
+}  // namespace
+
+BufferData* SoundLoader::loadOggFile(const char* path) { return LoadFromPath(path, loadOggFileRW); }
+
+BufferData* SoundLoader::loadWavFile(const char* path) { return LoadFromPath(path, loadWavFileRW); }
 
 void SoundLoader::ShowError(std::string label) {
     // Without a current context OpenAL has nothing to report.

@@ -2,29 +2,88 @@
 
 #include <AL/alc.h>
 
+#include "core/orvik.h"
 #include "sound/soundloader.h"
 
-SoundPool* SoundPool::GetInstance(bool) {
-    static SoundPool instance;
+namespace {
+orvik::outstream out;
+
+bool Busy(ALuint source) {
+    ALint state = AL_INITIAL;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING || state == AL_PAUSED;
+}
+}  // namespace
+
+SoundPool* SoundPool::GetInstance(bool flag) {
+    static SoundPool instance(flag);
     return &instance;
 }
 
-SoundPool::SoundPool() {
+SoundPool::SoundPool(bool) {
     // No context, no sources: OpenAL is never called without one.
     if (alcGetCurrentContext() == nullptr) return;
-    sources.assign(kSources, 0);
+    std::vector<ALuint> made(kSources, 0);
+    alGenSources(kSources, made.data());
+    SoundLoader::ShowError("");
+    if (made[0] == 0) return;
+    sources = made;
     classes.assign(kSources, 0);
-    alGenSources(kSources, sources.data());
+    shares.assign(kSources, 1.0f);
+    count = kSources;
     alListener3f(AL_POSITION, 0, 0, 0);
     SoundLoader::ShowError("");
 }
 
+SoundPool::~SoundPool() {
+    if (IsOpen()) Close();
+}
+
+ALuint SoundPool::GetSource(int classType) {
+    for (int i = 0; i < count; ++i) {
+        if (Busy(sources[i])) continue;
+        alSource3f(sources[i], AL_POSITION, 0, 0, 0);
+        classes[i] = classType;
+        return sources[i];
+    }
+    out << "No sound sources left \n";
+    SoundLoader::ShowError("");
+    return 0;
+}
+
+void SoundPool::UpdateClassType(unsigned source, int classType) {
+    for (int i = 0; i < count; ++i)
+        if (sources[i] == source) classes[i] = classType;
+}
+
+void SoundPool::SetShare(unsigned source, float share) {
+    for (int i = 0; i < count; ++i)
+        if (sources[i] == source) shares[i] = share;
+}
+
+void SoundPool::Rescale(int classType, float factor) {
+    for (int i = 0; i < count; ++i)
+        if (classes[i] == classType) alSourcef(sources[i], AL_GAIN, shares[i] * factor);
+}
+
+void SoundPool::ReleaseBuffer(ALuint buffer) {
+    if (buffer == 0) return;
+    for (int i = 0; i < count; ++i) {
+        ALint held = 0;
+        alGetSourcei(sources[i], AL_BUFFER, &held);
+        if (static_cast<ALuint>(held) != buffer) continue;
+        alSourceStop(sources[i]);
+        alSourcei(sources[i], AL_BUFFER, 0);
+    }
+}
+
 void SoundPool::Close() {
-    if (sources.empty()) return;
+    if (!IsOpen()) return;
+    // After the context is gone the sources went with it.
     if (alcGetCurrentContext() != nullptr) {
-        alDeleteSources(kSources, sources.data());
+        for (int i = 0; i < count; ++i) alDeleteSources(1, &sources[i]);
         SoundLoader::ShowError("");
     }
     sources.clear();
-    classes.clear();
+    count = 0;
 }

@@ -72,9 +72,12 @@ TEST(GameStartDeath, MissingEngineArchiveLogsClosesTheFileAndExitsOne) {
         },
         testing::ExitedWithCode(1), "\\[init\\] engine/enginedata\\.krat missing!!!");
     const std::string file = ReadWholeFile(dir.File("console.txt"));
-    EXPECT_EQ(file,
-              "[Console:Not started] [init] Starting...\r\n"
-              "[Console:Not started] [init] engine/enginedata.krat missing!!!\r\n");
+    // The registry may say why it could not open the file; the log ends at the missing line.
+    const std::string first = "[Console:Not started] [init] Starting...\r\n";
+    const std::string last = "[Console:Not started] [init] engine/enginedata.krat missing!!!\r\n";
+    EXPECT_EQ(file.substr(0, first.size()), first);
+    ASSERT_GE(file.size(), last.size());
+    EXPECT_EQ(file.substr(file.size() - last.size()), last);
 }
 
 // Script hooks: a real Lua state whose MakeState and ClearInstances report back here.

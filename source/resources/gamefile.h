@@ -1,0 +1,54 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+// A read cursor over a plain file or an archive entry ("alias:name"). Readers
+// never fail loudly: past the end they give 0, -1, false or short strings.
+// After Cache the readers work from memory; before it they read the stream.
+class GameFile {
+public:
+    GameFile() = default;
+    GameFile(std::string path, bool verbose);
+    GameFile(const char* path, bool verbose);
+    ~GameFile();
+    GameFile(const GameFile&) = delete;
+    GameFile& operator=(const GameFile&) = delete;
+
+    // Plain paths are tried in the working directory, then under the program's
+    // base directory; archive entries too fall back to the base directory.
+    bool Open(std::string path, bool verbose);
+    bool Close();
+    bool IsOpen() const { return stream != nullptr; }
+
+    bool Cache();
+    char* GetCache();
+    char* PopCache();
+    bool ClearCache();
+    void ParseFile();
+
+    unsigned char ReadByte();
+    unsigned char Read8() { return ReadByte(); }
+    int GetNumber(bool skipLeading);
+    std::string ReadUntil(char delimiter);
+    std::string ReadWord(int count, char delimiter);
+    int Read(char* buffer, unsigned int count);
+    std::string Read(unsigned short count);
+    bool GetLine(std::string& line);
+    bool Seek(unsigned int position);
+    int FindInt();
+
+    int GetSize() const { return size; }
+    unsigned int GetCursor() const { return cursor; }
+
+private:
+    // Bulk read from the stream; returns the bytes delivered.
+    size_t ReadStream(char* buffer, size_t count);
+    bool AtOrPastEnd() const { return cursor >= static_cast<unsigned int>(size); }
+
+    char* cache = nullptr;
+    int size = 0;
+    unsigned int cursor = 0;
+    SDL_RWops* stream = nullptr;
+};

@@ -1,0 +1,167 @@
+// The camera's follow step, limits, areas and the nudge of the drawing view.
+#include <gtest/gtest.h>
+
+#include "core/camera.h"
+#include "objects/gameobject.h"
+
+namespace {
+
+class CameraTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Camera::focus = nullptr;
+        Camera::focusRect = nullptr;
+        Camera::focusPoint = nullptr;
+        Camera::Smooth = false;
+        Camera::speed = 12;
+        Camera::UseLimits = false;
+        Camera::minX = Camera::minY = Camera::maxX = Camera::maxY = 0;
+        Camera::Offset_x = Camera::Offset_y = 0;
+        Camera::Initiate(GenericRect<float>{0, 0, 160, 144}, 64, 64);
+    }
+};
+
+TEST_F(CameraTest, InitiateLeavesTheAreaCornersAtTheViewCorner) {
+    GameObject object;
+    Camera::Follow(&object, false);
+    Camera::Initiate(GenericRect<float>{30.5f, 40, 160, 144}, 64, 32);
+    EXPECT_EQ(Camera::focus, nullptr);
+    EXPECT_EQ(Camera::pos, (GenericRect<int>{30, 40, 160, 144}));
+    EXPECT_EQ(Camera::EffectArea, (GenericRect<int>{30, 40, 288, 272}));
+    EXPECT_EQ(Camera::UpdateArea, (GenericRect<int>{30, 40, 224, 208}));
+}
+
+TEST_F(CameraTest, SnapCentresTheViewOnTheFocusAndNudgesOnlyTheDrawingView) {
+    GameObject object;
+    object.box = GenericRect<float>{10, 20, 16, 32};
+    Camera::Offset_x = 2;
+    Camera::Follow(&object, false);
+    Camera::Update(1);
+    EXPECT_FLOAT_EQ(Camera::RealPos.x, -62);
+    EXPECT_FLOAT_EQ(Camera::RealPos.y, -36);
+    EXPECT_EQ(Camera::pos, (GenericRect<int>{-60, -36, 160, 144}));
+    EXPECT_EQ(Camera::EffectArea, (GenericRect<int>{-126, -100, 288, 272}));
+    EXPECT_EQ(Camera::UpdateArea.x, -126);
+    // Screen positions come from the view itself, without the nudge.
+    EXPECT_EQ(Camera::AdjustPosition(GenericPoint<float>(10, 20)), GenericPoint<int>(72, 56));
+}
+
+TEST_F(CameraTest, SmoothGlidesAFixedStepThenSnaps) {
+    // The view centre is (80, 72); the target centre lies 100 pixels to the right.
+    GenericRect<float> target{170, 62, 20, 20};
+    Camera::Follow(&target, true);
+    std::vector<float> xs;
+    for (int i = 0; i < 10; ++i) {
+        Camera::Update(1);
+        xs.push_back(Camera::RealPos.x);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{12, 24, 36, 48, 60, 72, 84, 96, 100, 100}));
+    EXPECT_FLOAT_EQ(Camera::RealPos.y, 0);
+}
+
+TEST_F(CameraTest, SmoothWithSpeedZeroStaysButRefreshesTheAreas) {
+    GenericRect<float> target{500, 500, 10, 10};
+    Camera::speed = 0;
+    Camera::Offset_x = 3;
+    Camera::Follow(&target, true);
+    Camera::Update(1);
+    EXPECT_FLOAT_EQ(Camera::RealPos.x, 0);
+    EXPECT_FLOAT_EQ(Camera::RealPos.y, 0);
+    EXPECT_EQ(Camera::EffectArea.x, -64);
+    EXPECT_EQ(Camera::pos.x, 3);
+}
+
+TEST_F(CameraTest, FollowedRectangleIsReadAtEveryUpdate) {
+    GenericRect<float> target{80, 72, 0, 0};
+    Camera::Follow(&target, false);
+    Camera::Update(1);
+    EXPECT_FLOAT_EQ(Camera::RealPos.x, 0);
+    target.x = 180;
+    Camera::Update(1);
+    EXPECT_FLOAT_EQ(Camera::RealPos.x, 100);
+}
+
+struct LimitCase {
+    float minX, minY, maxX, maxY;
+    GenericRect<float> target;
+    float x, y;
+};
+
+class CameraLimits : public CameraTest, public testing::WithParamInterface<LimitCase> {};
+
+TEST_P(CameraLimits, KeepTheCornerInsideWithTheMaximumLast) {
+    const LimitCase& row = GetParam();
+    Camera::LockLimits(row.minX, row.minY, row.maxX, row.maxY);
+    EXPECT_TRUE(Camera::UseLimits);
+    GenericRect<float> target = row.target;
+    Camera::Follow(&target, false);
+    Camera::Update(1);
+    EXPECT_FLOAT_EQ(Camera::RealPos.x, row.x);
+    EXPECT_FLOAT_EQ(Camera::RealPos.y, row.y);
+}
+
+void PrintTo(const LimitCase& row, std::ostream* os) {
+    *os << "limits " << row.minX << "," << row.minY << "," << row.maxX << "," << row.maxY;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CameraLimits,
+    testing::Values(
+        // Without limits this target puts the corner at (-20, 70).
+        LimitCase{0, 0, 100, 50, GenericRect<float>{60, 142, 0, 0}, 0, 50},
+        LimitCase{0, 0, 100, 50, GenericRect<float>{120, 100, 0, 0}, 40, 28},
+        LimitCase{10, 0, 5, 100, GenericRect<float>{-500, 72, 0, 0}, 5, 0},
+        LimitCase{10, 0, 5, 100, GenericRect<float>{900, 72, 0, 0}, 5, 0}));
+
+TEST_F(CameraTest, TruncationIsTowardZero) {
+    GenericRect<float> target{17.3f, 72, 0, 0};
+    Camera::Follow(&target, false);
+    Camera::Update(1);
+    EXPECT_NEAR(Camera::RealPos.x, -62.7f, 1e-4);
+    EXPECT_EQ(Camera::pos.x, -62);
+    EXPECT_EQ(Camera::EffectArea.x, -126);
+}
+
+TEST_F(CameraTest, NoTargetRefreshesTheAreaCornersWithHalfMargins) {
+    Camera::Initiate(GenericRect<float>{100, 50, 160, 144}, 64, 32);
+    Camera::Update(1);
+    EXPECT_EQ(Camera::EffectArea.x, 68);
+    EXPECT_EQ(Camera::EffectArea.y, 18);
+    EXPECT_EQ(Camera::UpdateArea.x, 84);
+    EXPECT_EQ(Camera::pos, (GenericRect<int>{100, 50, 160, 144}));
+}
+
+TEST_F(CameraTest, FollowingNullLeavesNoTarget) {
+    GameObject object;
+    object.box = GenericRect<float>{500, 500, 0, 0};
+    Camera::Follow(&object, true);
+    Camera::Follow(static_cast<GameObject*>(nullptr), false);
+    EXPECT_EQ(Camera::focus, nullptr);
+    EXPECT_TRUE(Camera::Smooth) << "a null object leaves Smooth as it was";
+    Camera::Update(1);
+    EXPECT_FLOAT_EQ(Camera::RealPos.x, 0);
+    EXPECT_EQ(Camera::EffectArea.x, -32);
+}
+
+TEST_F(CameraTest, ResizeTwiceLeavesTheSameAreas) {
+    Camera::Resize(GenericPoint<float>(320.7f, 288));
+    const GenericRect<int> effect = Camera::EffectArea;
+    const GenericRect<int> update = Camera::UpdateArea;
+    Camera::Resize(GenericPoint<float>(320.7f, 288));
+    EXPECT_EQ(Camera::EffectArea, effect);
+    EXPECT_EQ(Camera::UpdateArea, update);
+    EXPECT_EQ(effect.w, 448);
+    EXPECT_EQ(effect.h, 416);
+    EXPECT_FLOAT_EQ(Camera::RealPos.w, 320);
+    EXPECT_EQ(Camera::pos, (GenericRect<int>{0, 0, 320, 288}));
+}
+
+TEST_F(CameraTest, AdjustPositionTruncatesTheOffsetSum) {
+    Camera::RealPos.x = 10.5f;
+    Camera::RealPos.y = 20;
+    EXPECT_EQ(Camera::AdjustPosition(GenericPoint<float>(15.2f, 30.9f)), GenericPoint<int>(4, 10));
+    EXPECT_EQ(Camera::AdjustPosition(GenericRect<float>{15.2f, 30.9f, 5, 5}, 0.5f, -0.95f), GenericPoint<int>(5, 9));
+    EXPECT_EQ(Camera::AdjustPosition(GenericPoint<float>(5, 20)), GenericPoint<int>(-5, 0));
+}
+
+}  // namespace

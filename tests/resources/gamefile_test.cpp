@@ -1,0 +1,238 @@
+#include "resources/gamefile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "helpers.h"
+#include "resources/resourcemanager.h"
+#include "support/archivewriter.h"
+#include "support/loglines.h"
+#include "support/scratchdir.h"
+
+namespace {
+enum class Mode { Cached, Streamed };
+
+// Runs a check over a file with the given bytes, read from memory and from the stream.
+class GameFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { scratch.Enter(); }
+
+    void ForBothModes(const std::string& bytes, const std::function<void(GameFile&, Mode)>& check) {
+        scratch.Write("data.bin", bytes);
+        for (Mode mode : {Mode::Cached, Mode::Streamed}) {
+            SCOPED_TRACE(mode == Mode::Cached ? "cached" : "streamed");
+            GameFile file("data.bin", true);
+            ASSERT_TRUE(file.IsOpen());
+            ASSERT_EQ(file.GetSize(), static_cast<int>(bytes.size()));
+            if (mode == Mode::Cached) {
+                ASSERT_TRUE(file.Cache());
+            }
+            check(file, mode);
+        }
+    }
+
+    ScratchDir scratch;
+};
+}  // namespace
+
+TEST_F(GameFileTest, GetNumber) {
+    struct Case {
+        std::string bytes;
+        bool skipLeading;
+        std::vector<int> values;
+        unsigned int cursorAfterFirst;
+    };
+    const std::vector<Case> cases = {
+        {"12", true, {12, -1}, 3},    {"x12", false, {0, 12, -1}, 1},
+        {"x12,", true, {12, -1}, 4},  {"-5;7", true, {5, 7, -1}, 3},
+        {"-5", false, {0, 5, -1}, 1}, {"99999999999;", true, {2147483647, -1}, 12},
+        {"", true, {-1}, 1},          {"", false, {0, -1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ForBothModes(c.bytes, [&](GameFile& file, Mode) {
+            for (size_t i = 0; i < c.values.size(); ++i) {
+                EXPECT_EQ(file.GetNumber(c.skipLeading), c.values[i]) << "call " << i;
+                if (i == 0) {
+                    EXPECT_EQ(file.GetCursor(), c.cursorAfterFirst);
+                }
+            }
+        });
+    }
+}
+
+TEST_F(GameFileTest, GetLine) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::pair<std::string, bool>> calls;
+    };
+    const std::vector<Case> cases = {
+        {"ab\r\nc", {{"ab", true}, {"c", false}, {"c", false}}},
+        {"", {{"", false}, {"", false}}},
+        {"one\n", {{"one", true}, {"", false}, {"", false}}},
+        {"\n\nx", {{"", true}, {"", true}, {"x", false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ForBothModes(c.bytes, [&](GameFile& file, Mode) {
+            std::string line = "unchanged";
+            for (const auto& [text, result] : c.calls) {
+                EXPECT_EQ(file.GetLine(line), result);
+                EXPECT_EQ(line, text);
+            }
+        });
+    }
+    ForBothModes("ab\n", [](GameFile& file, Mode) {
+        file.Close();
+        std::string line = "kept";
+        EXPECT_FALSE(file.GetLine(line));
+        EXPECT_EQ(line, "kept");
+    });
+}
+
+TEST_F(GameFileTest, StringReaders) {
+    ForBothModes("a;b", [](GameFile& file, Mode) {
+        EXPECT_EQ(file.ReadUntil(';'), "a");
+        EXPECT_EQ(file.ReadUntil(';'), "b");
+        EXPECT_EQ(file.ReadUntil(';'), "");
+    });
+    ForBothModes("a,b,c,d", [](GameFile& file, Mode) {
+        EXPECT_EQ(file.ReadWord(2, ','), "a,b,c");
+        EXPECT_EQ(file.ReadWord(0, ','), "d");
+    });
+    ForBothModes("abcdef", [](GameFile& file, Mode) {
+        EXPECT_EQ(file.Read(static_cast<unsigned short>(4)), std::string("abcd\0", 5));
+        EXPECT_EQ(file.Read(static_cast<unsigned short>(4)), std::string("ef\0", 3));
+        EXPECT_EQ(file.Read(static_cast<unsigned short>(4)), std::string("\0", 1));
+    });
+}
+
+TEST_F(GameFileTest, BlockRead) {
+    ForBothModes("0123456789", [](GameFile& file, Mode) {
+        ASSERT_TRUE(file.Seek(6));
+        char buffer[10] = {};
+        EXPECT_EQ(file.Read(buffer, 10), 4);
+        EXPECT_EQ(std::string(buffer, 4), "6789");
+        EXPECT_EQ(file.Read(buffer, 10), 0);
+        ASSERT_TRUE(file.Seek(0));
+        EXPECT_EQ(file.Read(buffer, 0x80000000u), 0);  // negative as a signed count
+        EXPECT_EQ(file.Read(buffer, 3), 3);
+        EXPECT_EQ(file.ReadByte(), '3');
+    });
+}
+
+TEST_F(GameFileTest, ReadBytePastTheEnd) {
+    ForBothModes("Z", [](GameFile& file, Mode mode) {
+        EXPECT_EQ(file.ReadByte(), 'Z');
+        EXPECT_EQ(file.ReadByte(), 0);
+        EXPECT_EQ(file.ReadByte(), 0);
+        // From memory the cursor stops one past the NUL; the stream keeps counting.
+        EXPECT_EQ(file.GetCursor(), mode == Mode::Cached ? 2u : 3u);
+        EXPECT_EQ(file.Read8(), 0);
+    });
+}
+
+TEST_F(GameFileTest, Seek) {
+    ForBothModes("abc", [](GameFile& file, Mode) {
+        EXPECT_TRUE(file.Seek(3));
+        EXPECT_EQ(file.GetCursor(), 3u);
+        EXPECT_TRUE(file.Seek(1));
+        EXPECT_FALSE(file.Seek(4));
+        EXPECT_EQ(file.GetCursor(), 1u);
+        EXPECT_EQ(file.ReadByte(), 'b');
+    });
+}
+
+TEST_F(GameFileTest, FindInt) {
+    struct Case {
+        std::string bytes;
+        int value;
+        int next;  // the byte left under the cursor
+    };
+    const std::vector<Case> cases = {
+        {"ab90 123x", 123, 'x'}, {"7,", 7, ','}, {"77", -1, 0}, {"x09", -1, 0}, {"", -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        ForBothModes(c.bytes, [&](GameFile& file, Mode) {
+            EXPECT_EQ(file.FindInt(), c.value);
+            if (c.value >= 0) {
+                EXPECT_EQ(file.ReadByte(), c.next);
+            }
+        });
+    }
+}
+
+TEST_F(GameFileTest, MemoryCopies) {
+    scratch.Write("t.txt", "xyz");
+    GameFile file("t.txt", false);
+    EXPECT_EQ(file.GetCache(), nullptr);
+    EXPECT_EQ(file.PopCache(), nullptr);
+    ASSERT_TRUE(file.Cache());
+    EXPECT_FALSE(file.Cache());
+    char* copy = file.GetCache();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::string(copy, 4), std::string("xyz\0", 4));
+    delete[] copy;
+    char* handed = file.PopCache();
+    ASSERT_NE(handed, nullptr);
+    delete[] handed;
+    EXPECT_FALSE(file.ClearCache());
+    EXPECT_TRUE(file.Cache());
+    EXPECT_TRUE(file.Close());
+    EXPECT_FALSE(file.Close());
+    // The cache survives Close, but what needs the stream fails.
+    EXPECT_EQ(file.GetCache(), nullptr);
+    EXPECT_FALSE(file.Seek(0));
+    EXPECT_TRUE(file.ClearCache());
+}
+
+TEST_F(GameFileTest, MissingFilesAreLoggedOnlyWhenVerbose) {
+    LogLines log;
+    GameFile quiet;
+    EXPECT_FALSE(quiet.Open("missing.txt", false));
+    EXPECT_TRUE(log.Lines().empty());
+    GameFile verbose;
+    EXPECT_FALSE(verbose.Open("missing.txt", true));
+    EXPECT_TRUE(log.Has("Cannot locate " + BaseDirectory() + "missing.txt"));
+    EXPECT_EQ(verbose.ReadByte(), 0);
+    EXPECT_EQ(verbose.GetNumber(true), -1);
+}
+
+TEST_F(GameFileTest, ArchiveEntries) {
+    ArchiveWriter().Add("a.txt", "12;34").Save("data.krat");
+    ASSERT_TRUE(ResourceManager::GetInstance()->Load("data.krat", "tolvanu"));
+    GameFile entry("tolvanu:a.txt", true);
+    ASSERT_TRUE(entry.IsOpen());
+    EXPECT_EQ(entry.GetSize(), 5);
+    EXPECT_EQ(entry.GetNumber(true), 12);
+    EXPECT_EQ(entry.GetNumber(true), 34);
+
+    LogLines log;
+    GameFile missing;
+    EXPECT_FALSE(missing.Open("tolvanu:missing.png", true));
+    EXPECT_TRUE(log.Has("Cannot locate " + BaseDirectory() + "tolvanu:missing.png"));
+    ResourceManager::GetInstance()->ClearAll();
+}
+
+TEST_F(GameFileTest, FallsBackToTheProgramsDirectory) {
+    // Longer than any fixed path buffer once the base directory is put in front.
+    const std::vector<std::string> names = {
+        "tolvanu-base-" + std::to_string(getpid()) + ".txt",
+        "tolvanu-base-" + std::to_string(getpid()) + std::string(200, 'n') + ".txt",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const std::string placed = BaseDirectory() + name;
+        { std::ofstream(placed, std::ios::binary) << "from base"; }
+        ASSERT_FALSE(std::filesystem::exists(name));
+        GameFile file(name, true);
+        EXPECT_TRUE(file.IsOpen());
+        EXPECT_EQ(file.ReadUntil('\n'), "from base");
+        std::filesystem::remove(placed);
+    }
+}

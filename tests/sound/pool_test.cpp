@@ -1,0 +1,137 @@
+#include <AL/al.h>
+
+#include <array>
+#include <cstdio>
+
+#include "sound/sound.h"
+#include "sound/soundcache.h"
+#include "sound/soundloader.h"
+#include "sound/soundpool.h"
+#include "sound/soundtest.h"
+
+namespace {
+// A second of 16-bit stereo, long enough to be still playing when looked at.
+WavLayout Second() {
+    WavLayout layout;
+    layout.channels = 2;
+    layout.frames = 22050;
+    return layout;
+}
+
+class PoolTest : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        MemoryStream stream(MakeWav(Second()));
+        data = Keep(SoundLoader::loadWavFileRW(stream.get()));
+        ASSERT_NE(data, nullptr);
+        pool = SoundPool::GetInstance(true);
+        ASSERT_EQ(pool->count, SoundPool::kSources);
+    }
+    // Sounds 0 .. n-1 looping, one on each of the pool's first n sources.
+    void PlayMany(int n) {
+        for (int i = 0; i < n; ++i) {
+            sounds[i] = Sound(&data, "second");
+            ASSERT_TRUE(sounds[i].Play(true));
+            ASSERT_EQ(sounds[i].source, pool->sources[i]);
+        }
+    }
+
+    BufferData* data = nullptr;
+    SoundPool* pool = nullptr;
+    std::array<Sound, SoundPool::kSources> sounds;
+};
+
+TEST_F(PoolTest, SeventeenthRequestFindsNothingUntilOneStops) {
+    PlayMany(16);
+    EXPECT_EQ(pool->GetSource(0), 0u);
+    EXPECT_EQ(lines, std::vector<std::string>{"No sound sources left "});
+    lines.clear();
+    Sound late(&data, "second");
+    EXPECT_FALSE(late.Play(false));
+    EXPECT_EQ(late.source, 0u);
+    EXPECT_EQ(lines, (std::vector<std::string>{"No sound sources left ", "Cant find any source"}));
+
+    sounds[5].Stop();
+    EXPECT_EQ(pool->GetSource(2), pool->sources[5]);
+    EXPECT_EQ(pool->classes[5], 2);
+}
+
+TEST_F(PoolTest, PausedSoundKeepsItsSource) {
+    PlayMany(16);
+    sounds[3].Pause();
+    EXPECT_TRUE(sounds[3].IsPaused());
+    EXPECT_EQ(pool->GetSource(0), 0u);
+    sounds[3].Resume();
+    EXPECT_TRUE(sounds[3].IsPlaying());
+}
+
+TEST_F(PoolTest, LowestFreeSourceWinsAndKeepsItsOldSettings) {
+    PlayMany(2);
+    sounds[0].SetVolume(32);
+    sounds[0].SetPosition(GenericPoint3<float>(5, 6, 7));
+    sounds[0].Stop();
+    sounds[1].Stop();
+    const ALuint source = pool->GetSource(3);
+    EXPECT_EQ(source, pool->sources[0]);
+    EXPECT_EQ(pool->classes[0], 3);
+    float x = -1, y = -1, z = -1;
+    alGetSource3f(source, AL_POSITION, &x, &y, &z);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(z, 0);
+    EXPECT_FLOAT_EQ(SourceFloat(source, AL_GAIN), 0.25f);
+    EXPECT_EQ(SourceInt(source, AL_LOOPING), AL_TRUE);
+}
+
+TEST_F(PoolTest, ReclassingTouchesOnlyThePoolsOwnSources) {
+    pool->UpdateClassType(pool->sources[4], 7);
+    EXPECT_EQ(pool->classes[4], 7);
+    pool->UpdateClassType(0xDEAD, 9);
+    for (int i = 0; i < pool->count; ++i) EXPECT_NE(pool->classes[i], 9);
+}
+
+TEST_F(PoolTest, ReleasingABufferStopsAndDetachesItsSources) {
+    PlayMany(3);
+    pool->ReleaseBuffer(data->buffer);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(SourceInt(pool->sources[i], AL_SOURCE_STATE), AL_STOPPED);
+        EXPECT_EQ(SourceInt(pool->sources[i], AL_BUFFER), 0);
+        EXPECT_FALSE(sounds[i].IsPlaying());
+    }
+    alDeleteBuffers(1, &data->buffer);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    data->buffer = 0;
+}
+
+TEST_F(PoolTest, ClearingTheCacheSilencesWhatPlaysFromIt) {
+    const std::string path = "pool_cache_test.wav";
+    ASSERT_TRUE(WriteBytes(path, MakeWav(Second())));
+    Sound music(path.c_str(), 1);
+    std::remove(path.c_str());
+    ASSERT_TRUE(music.Play(true));
+    const ALuint source = music.source;
+    SoundCache::Clear();
+    EXPECT_TRUE(lines.empty());
+    EXPECT_FALSE(music.IsOpen());
+    EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_STOPPED);
+    EXPECT_EQ(SourceInt(source, AL_BUFFER), 0);
+}
+
+TEST_F(PoolTest, ClosedPoolHandsOutNothing) {
+    pool->Close();
+    EXPECT_FALSE(pool->IsOpen());
+    EXPECT_EQ(pool->GetSource(0), 0u);
+    pool->UpdateClassType(1, 1);
+    pool->Close();
+}
+
+// Built before any context is current, as the engine does without a device.
+TEST(PoolWithoutDevice, HoldsNoSources) {
+    SoundPool* pool = SoundPool::GetInstance(true);
+    EXPECT_FALSE(pool->IsOpen());
+    EXPECT_EQ(pool->count, 0);
+    EXPECT_EQ(pool->GetSource(0), 0u);
+    pool->Close();
+}
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <AL/alc.h>
+
+#include <cstdint>
+#include <string>
+
+// Sound files made in memory for the sound tests. WAV headers are written field
+// by field so that tests can break any one of them.
+struct WavLayout {
+    int channels = 1;
+    int bits = 16;
+    uint32_t rate = 22050;
+    int audioFormat = 1;
+    int fmtSize = 16;        // above 16, fmtSize - 16 extra bytes follow the fields
+    std::string between;     // whole chunks written between "fmt " and "data"
+    std::string samples;     // the sample bytes; zeros of `frames` frames when empty
+    int frames = 100;
+    int64_t declaredSize = -1;  // the data size written; -1: the real size
+};
+
+std::string MakeWav(const WavLayout& layout);
+// A chunk: four-character id, little-endian size, body.
+std::string MakeChunk(const std::string& id, const std::string& body);
+
+// An Ogg Vorbis file of a quiet tone with a little noise, with exactly `frames` sample frames.
+std::string MakeOgg(int channels, int rate, int frames);
+
+// Writes the bytes to the path; false when the file cannot be written.
+bool WriteBytes(const std::string& path, const std::string& bytes);
+
+// OpenAL Soft's device (the null one under the tests' environment) with a current
+// context, and the audio flag on, for as long as the object lives.
+class AudioDevice {
+public:
+    AudioDevice();
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    bool IsOpen() const { return context != nullptr; }
+
+private:
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};

@@ -1,0 +1,135 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "krat.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// Limits of the format: a 16-bit count and a directory the reader keeps within
+// 64 KiB; 32-bit sizes and offsets; one byte of name length.
+constexpr uint64_t kMaxEntries = 65535;
+constexpr uint64_t kMaxDirectory = 65535;
+constexpr uint64_t kMaxName = 255;
+constexpr uint64_t kMaxData = 0xFFFFFFFFull;
+
+struct Item {
+    std::string name;
+    fs::path source;
+    uint64_t size = 0;
+};
+
+int Refuse(const std::string& what, const std::string& why) {
+    std::fprintf(stderr, "krat: refusing [%s]: %s\n", what.c_str(), why.c_str());
+    return 1;
+}
+
+void PutLittle(std::ofstream& out, uint64_t value, int bytes) {
+    char buffer[8];
+    for (int i = 0; i < bytes; ++i) buffer[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    out.write(buffer, bytes);
+}
+
+bool SamePath(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    return fs::exists(b, error) && fs::equivalent(a, b, error);
+}
+
+// Every check comes before the first byte is written.
+int Gather(const fs::path& output, const fs::path& temporary, const fs::path& folder,
+           std::vector<Item>& items) {
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return Refuse(folder.string(), "not a folder");
+    try {
+        for (const auto& found : fs::recursive_directory_iterator(folder)) {
+            if (!found.is_regular_file()) continue;
+            if (SamePath(found.path(), output) || SamePath(found.path(), temporary)) continue;
+            Item item;
+            item.source = found.path();
+            item.name = fs::relative(found.path(), folder).generic_string();
+            item.size = found.file_size();
+            items.push_back(item);
+        }
+    } catch (const fs::filesystem_error& failure) {
+        return Refuse(folder.string(), failure.what());
+    }
+    std::sort(items.begin(), items.end(),
+              [](const Item& a, const Item& b) { return a.name < b.name; });
+
+    if (items.size() > kMaxEntries)
+        return Refuse(folder.string(), std::to_string(items.size()) +
+                                           " files; an archive holds at most 65535 entries");
+    uint64_t directory = 2;
+    uint64_t data = 0;
+    for (const Item& item : items) {
+        if (item.name.size() > kMaxName)
+            return Refuse(item.source.string(), "name longer than 255 bytes");
+        if (item.name.find('\0') != std::string::npos)
+            return Refuse(item.source.string(), "name holds a NUL byte");
+        if (item.size == 0)
+            return Refuse(item.source.string(), "empty file; an archive cannot serve it");
+        directory += 9 + item.name.size();
+        data += item.size;
+    }
+    if (directory > kMaxDirectory)
+        return Refuse(output.string(), "the directory would take " + std::to_string(directory) +
+                                           " bytes; at most 65535 fit");
+    if (data > kMaxData) return Refuse(output.string(), "more than 4 GiB of data");
+    return 0;
+}
+
+bool CopyInto(std::ofstream& out, const Item& item) {
+    std::ifstream in(item.source, std::ios::binary);
+    if (!in) return false;
+    std::vector<char> buffer(1 << 16);
+    uint64_t copied = 0;
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::streamsize got = in.gcount();
+        if (got <= 0) break;
+        out.write(buffer.data(), got);
+        copied += static_cast<uint64_t>(got);
+    }
+    return copied == item.size;
+}
+
+int Write(const fs::path& temporary, const std::vector<Item>& items) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return Refuse(temporary.string(), "cannot be created");
+    PutLittle(out, items.size(), 2);
+    uint64_t offset = 0;
+    for (const Item& item : items) {
+        PutLittle(out, item.size, 4);
+        PutLittle(out, offset, 4);
+        PutLittle(out, item.name.size(), 1);
+        out.write(item.name.data(), static_cast<std::streamsize>(item.name.size()));
+        offset += item.size;
+    }
+    for (const Item& item : items)
+        if (!CopyInto(out, item))
+            return Refuse(item.source.string(), "changed or unreadable while packing");
+    out.close();
+    if (!out) return Refuse(temporary.string(), "write failed");
+    return 0;
+}
+}  // namespace
+
+int PackFolder(const fs::path& output, const fs::path& folder) {
+    // Written aside and renamed at the end, so a refusal never leaves half an archive.
+    const fs::path temporary = output.string() + ".part";
+    std::vector<Item> items;
+    int status = Gather(output, temporary, folder, items);
+    if (status == 0) status = Write(temporary, items);
+    std::error_code error;
+    if (status == 0) {
+        fs::rename(temporary, output, error);
+        if (error) status = Refuse(output.string(), error.message());
+    }
+    if (status != 0) fs::remove(temporary, error);
+    return status;
+}

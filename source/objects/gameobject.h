@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/objectwatch.h"
 #include "objects/geometry.h"
 
 // The base of everything that lives in a level. Objects are values: pools copy
@@ -10,7 +11,7 @@
 class GameObject {
 public:
     virtual void Update(float) {}
-    virtual ~GameObject() {}
+    virtual ~GameObject() { objectwatch::Gone(this); }
     virtual void Render() {}
     virtual bool IsDead() { return true; }
     virtual void Kill() {}

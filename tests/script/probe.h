@@ -3,6 +3,7 @@
 #include <string>
 
 #include "script/luacell.h"
+#include "script/luagetter.h"
 #include "script/luareferencecounter.h"
 #include "script/makeluaobject.h"
 #include "support/scriptstate.h"
@@ -11,6 +12,7 @@
 struct Probe {
     Probe() { ++alive; }
     Probe(const Probe& other) : i(other.i), f(other.f), b(other.b), s(other.s), r(other.r), p(other.p) { ++alive; }
+    Probe& operator=(const Probe&) = default;
     ~Probe() { --alive; }
     int i = 0;
     float f = 0;
@@ -36,6 +38,11 @@ template <>
 struct ScriptBase<ProbeDerived> {
     using type = ProbeBase;
 };
+
+template <>
+struct GenericLuaGetter<Probe> : ObjectGetter<Probe> {};
+template <>
+struct GenericLuaGetter<ProbeBase*> : PointerGetter<ProbeBase> {};
 
 // What a script constructor does: count, build the instance with the class table
 // as its metatable, file it, and store it as a global.

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "objects/gameobject.h"
 #include "script/luacell.h"
 #include "script/luagetter.h"
 #include "script/luareferencecounter.h"
@@ -37,6 +38,17 @@ struct ProbeDerived : Padding, ProbeBase {};
 template <>
 struct ScriptBase<ProbeDerived> {
     using type = ProbeBase;
+};
+
+// An engine object of a class derived from GameObject.
+struct TestObject : GameObject {
+    TestObject() { ++alive; }
+    ~TestObject() override { --alive; }
+    inline static int alive = 0;
+};
+template <>
+struct ScriptBase<TestObject> {
+    using type = GameObject;
 };
 
 template <>

@@ -8,12 +8,6 @@
 #include "script/luacaller.h"
 #include "script/luagetter.h"
 
-struct TestObject : GameObject {};
-template <>
-struct ScriptBase<TestObject> {
-    using type = GameObject;
-};
-
 namespace {
 
 using Lines = std::vector<std::string>;

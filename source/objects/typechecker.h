@@ -32,7 +32,8 @@ public:
     std::string getTypeName(int id);
 
     // Turns a C++ spelling ("GenericPoint<int>", "orvik::outstream") into the
-    // length-prefixed form.
+    // length-prefixed form. GCC's back-references for a name used twice in one
+    // type ("S_") are not made; no class the engine names has one.
     static std::string MangledName(const std::string& spelled);
 
     static int typeCounter;

@@ -9,38 +9,18 @@
 #include "script/luarefs.h"
 #include "script/typeobserver.h"
 
-// Hands an engine object to scripts as its instance table in the current state:
-// {id, type, data, __self}, filed in "__REFS"[state][id] and reused after that.
+// The instance table of an object of class T, the script's handle to it:
+// {id, type, data, __self}, where "__self" is a cell whose metatable is the class
+// table _G[className], so the class's "__gc" is its collection hook.
 template <class T>
-class MakeLuaObject {
+class LuaInstance {
 public:
-    // Pushes exactly one value: the instance, or nil for a null object or a state
-    // without a table in "__REFS".
-    static int Make(lua_State* L, T* object, std::string className, bool useClassMetatable) {
-        if (object == nullptr || !lua_checkstack(L, 8)) {
-            lua_pushnil(L);
-            return 1;
-        }
-        const int top = lua_gettop(L);
-        const lua_Number id = LuaManager::IdOf(object);
-        if (!LuaRefs::PushStateTable(L, LuaManager::CurrentStateId())) {
-            orvik::outstream out;
-            out << "errrrr\n";
-            lua_pushnil(L);
-            return 1;
-        }
-        const int refs = top + 1;
-        lua_pushnumber(L, id);
-        lua_rawget(L, refs);
-        if (Reusable(L, object)) {
-            lua_remove(L, refs);
-            return 1;
-        }
-        lua_pop(L, 1);
-
+    // Pushes a new instance. Its metatable is the table at `metatable` (an absolute
+    // index), or the class's registered metatable when `metatable` is 0.
+    static void Push(lua_State* L, T* object, const std::string& className, int metatable) {
         lua_createtable(L, 0, 4);
-        const int instance = refs + 1;
-        lua_pushnumber(L, id);
+        const int instance = lua_gettop(L);
+        lua_pushnumber(L, LuaManager::IdOf(object));
         lua_setfield(L, instance, "id");
         lua_pushstring(L, Types::NameOf<T>().c_str());
         lua_setfield(L, instance, "type");
@@ -54,30 +34,68 @@ public:
         else
             lua_pop(L, 1);
         lua_setfield(L, instance, "__self");
+        if (metatable != 0)
+            lua_pushvalue(L, metatable);
+        else
+            luaL_getmetatable(L, className.c_str());
+        if (lua_istable(L, -1))
+            lua_setmetatable(L, instance);
+        else
+            lua_pop(L, 1);
+    }
 
+    // Files the instance on top of the stack as "__REFS"[current state][id] and
+    // leaves it there; false (and nothing filed) when the state has no table.
+    static bool File(lua_State* L, const T* object) {
+        if (!LuaRefs::PushStateTable(L, LuaManager::CurrentStateId())) return false;
+        lua_pushnumber(L, LuaManager::IdOf(object));
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+        return true;
+    }
+};
+
+// Hands an engine object to scripts as its instance table in the current state,
+// made once and reused after that.
+template <class T>
+class MakeLuaObject {
+public:
+    // Pushes exactly one value: the instance, or nil for a null object or a state
+    // without a table in "__REFS".
+    static int Make(lua_State* L, T* object, std::string className, bool useClassMetatable) {
+        if (object == nullptr || !lua_checkstack(L, 10)) {
+            lua_pushnil(L);
+            return 1;
+        }
+        if (!LuaRefs::PushStateTable(L, LuaManager::CurrentStateId())) {
+            orvik::outstream out;
+            out << "errrrr\n";
+            lua_pushnil(L);
+            return 1;
+        }
+        lua_pushnumber(L, LuaManager::IdOf(object));
+        lua_rawget(L, -2);
+        lua_remove(L, -2);
+        if (Reusable(L, object)) return 1;
+        lua_pop(L, 1);
+
+        int metatable = 0;
         if (lua_istable(L, 1) && !useClassMetatable) {
             // Called from a method: the calling instance becomes the way to the methods.
-            lua_pushvalue(L, 1);
             lua_pushstring(L, "__index");
             lua_pushvalue(L, 1);
-            lua_rawset(L, -3);
-            lua_setmetatable(L, instance);
+            lua_rawset(L, 1);
+            metatable = 1;
+        }
+        LuaInstance<T>::Push(L, object, className, metatable);
+        if (metatable != 0) {
             orvik::outstream out;
             out << "Made reference, getting stuff 2\n";
-        } else {
-            luaL_getmetatable(L, className.c_str());
-            if (lua_istable(L, -1))
-                lua_setmetatable(L, instance);
-            else
-                lua_pop(L, 1);
         }
         // The collection of this instance releases one count: give it one.
         LuaReferenceCounter<T>::Get().Add(object);
-
-        lua_pushnumber(L, id);
-        lua_pushvalue(L, instance);
-        lua_rawset(L, refs);
-        lua_remove(L, refs);
+        LuaInstance<T>::File(L, object);
         return 1;
     }
 

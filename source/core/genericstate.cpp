@@ -1,10 +1,12 @@
 #include "core/genericstate.h"
 
+#include "core/objectwatch.h"
 #include "objects/gameobject.h"
 
 GenericState::GenericState() = default;
 
 GenericState::~GenericState() {
+    objectwatch::Gone(this);
     windows.clear();
     for (GameObject* object : ownedObjects) delete object;
     ownedObjects.clear();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/objectwatch.h"
 #include "objects/geometry.h"
 #include "objects/typechecker.h"
 
@@ -15,7 +16,7 @@
 class GameObject {
 public:
     virtual void Update(float) {}
-    virtual ~GameObject() {}
+    virtual ~GameObject() { objectwatch::Gone(this); }
     virtual void Render() {}
     virtual bool IsDead() { return true; }
     virtual void Kill() {}

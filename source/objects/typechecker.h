@@ -46,9 +46,16 @@ public:
         static bool registered = false;
         if (!registered) {
             registered = true;
-            GetInstance()->Register(cnter, typenames::Mangle(typenames::Spelled<T>()));
+            GetInstance()->Register(cnter, NameOf<T>());
         }
         return cnter;
+    }
+
+    // The fixed name of T ("9MoleNinja"), made once.
+    template <class T>
+    static const std::string& NameOf() {
+        static const std::string name = typenames::Mangle(typenames::Spelled<T>());
+        return name;
     }
 
     // 1 when the id already has a name (nothing changes), else 0 after recording it.

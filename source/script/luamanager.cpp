@@ -1,22 +1,67 @@
 #include "script/luamanager.h"
 
+#include <cinttypes>
+#include <cstdio>
+
 #include "core/console.h"
+#include "core/gamebase.h"
+
+namespace {
+const void* GameState() { return Game::GetCurrentState(); }
+}  // namespace
 
 lua_State* LuaManager::L = nullptr;
-std::string LuaManager::lastCalled;
+bool LuaManager::IsDebug = false;
+std::string LuaManager::lastCalled = "?";
+std::vector<std::function<int(lua_State*)>*> LuaManager::ptrs;
+std::vector<std::function<void()>> LuaManager::eraseLambdas;
+const void* (*LuaManager::currentState)() = &GameState;
 
-bool LuaManager::Pcall(int nargs, int nresults, int errfunc) {
+lua_Number LuaManager::IdOf(const void* object) {
+    return static_cast<lua_Number>(reinterpret_cast<uintptr_t>(object));
+}
+
+lua_Number LuaManager::CurrentStateId() { return IdOf(currentState != nullptr ? currentState() : nullptr); }
+
+std::string LuaManager::ToText(lua_State* state, int index) {
+    switch (lua_type(state, index)) {
+        case LUA_TSTRING:
+            return lua_tostring(state, index);
+        case LUA_TNUMBER: {
+            lua_pushvalue(state, index);
+            std::string text = lua_tostring(state, -1);
+            lua_pop(state, 1);
+            return text;
+        }
+        case LUA_TBOOLEAN:
+            return lua_toboolean(state, index) ? "true" : "false";
+        case LUA_TNIL:
+        case LUA_TNONE:
+            return "nil";
+        default: {
+            char buffer[64];
+            std::snprintf(buffer, sizeof buffer, "%s: %p", lua_typename(state, lua_type(state, index)),
+                          lua_topointer(state, index));
+            return buffer;
+        }
+    }
+}
+
+bool LuaManager::Pcall(lua_State* L, int nargs, int nresults, int errfunc) {
     if (L == nullptr) return false;
     const int base = lua_gettop(L) - nargs - 1;
     if (lua_pcall(L, nargs, nresults, errfunc) == 0) return true;
-    const char* message = lua_tostring(L, -1);
-    OV_LOG("Lua error: :c %s -> [%s]", message != nullptr ? message : "(not a string)", lastCalled);
-    lua_getglobal(L, "debug");
+    OV_LOG("Lua error: :c %s -> [%s]", ToText(L, -1), lastCalled);
+    // Raw reads and a protected trace: a script may have replaced any of them.: a script may have replaced debug.traceback.
+    lua_pushstring(L, "debug");
+    lua_rawget(L, LUA_GLOBALSINDEX);
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "traceback");
-        if (lua_isfunction(L, -1) && lua_pcall(L, 0, 1, 0) == 0) {
-            const char* trace = lua_tostring(L, -1);
-            OV_LOG("Trace: %s", trace != nullptr ? trace : "");
+        lua_pushstring(L, "traceback");
+        lua_rawget(L, -2);
+        if (lua_isfunction(L, -1)) {
+            lua_pushvalue(L, -3);
+            lua_pushinteger(L, 2);
+            if (lua_pcall(L, 2, 1, 0) == 0) OV_LOG("Trace: %s", ToText(L, -1));
         }
     }
     lua_settop(L, base < 0 ? 0 : base);

@@ -6,16 +6,54 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <functional>
 #include <string>
+#include <vector>
 
-// The Lua state shared by the engine and its scripts.
+#include "script/luacell.h"
+
+// The Lua state shared by the engine and its scripts, and what every crossing
+// between them needs.
 class LuaManager {
 public:
     // Null until the script interface starts, null again after it closes.
     static lua_State* L;
-    // The script function last called, named in error lines.
+    // Switches on the trace lines of the collection hooks; nothing sets it.
+    static bool IsDebug;
+    // The script function last entered, named in error lines; never restored.
     static std::string lastCalled;
+    // The call adapters of the bound closures, freed at script shutdown.
+    static std::vector<std::function<int(lua_State*)>*> ptrs;
+    // One shutdown sweep per registered class: deletes what scripts still own.
+    static std::vector<std::function<void()>> eraseLambdas;
+    // The state whose instances "__REFS" files; the game's current state unless a
+    // test puts its own in.
+    static const void* (*currentState)();
 
     // lua_pcall on L; on failure logs the error and a traceback, restores the stack.
-    static bool Pcall(int nargs, int nresults, int errfunc);
+    static bool Pcall(int nargs, int nresults, int errfunc) { return Pcall(L, nargs, nresults, errfunc); }
+    static bool Pcall(lua_State* state, int nargs, int nresults, int errfunc);
+
+    // The id of the current state: its address as a number, 0 without a state.
+    static lua_Number CurrentStateId();
+    static lua_Number IdOf(const void* object);
+
+    // A printable form of any value: strings as they are, numbers as Lua writes
+    // them, anything else as its type and address.
+    static std::string ToText(lua_State* L, int index);
+
+    // The engine object behind slot 1 (an instance table or a data proxy): pushes
+    // its "__self" and returns the object when the cell holds one of class T.
+    template <class T>
+    static T* GetSelf(lua_State* state) {
+        if (lua_istable(state, 1))
+            lua_getfield(state, 1, "__self");
+        else
+            lua_pushnil(state);
+        return LuaCells::As<T>(LuaCells::At(state, -1));
+    }
+    template <class T>
+    static T* GetSelf() {
+        return GetSelf<T>(L);
+    }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/objectwatch.h"
 #include "objects/geometry.h"
 
 // The base of a state's windows. The widgets themselves come with the UI toolkit.
@@ -8,7 +9,7 @@ public:
     UIBase() = default;
     UIBase(const UIBase&) = delete;
     UIBase& operator=(const UIBase&) = delete;
-    virtual ~UIBase() {}
+    virtual ~UIBase() { objectwatch::Gone(this); }
 
     virtual void Update(float) {}
     virtual void Render(GenericPoint<float>) {}

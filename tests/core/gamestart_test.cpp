@@ -160,12 +160,12 @@ TEST(GameScriptHooks, ScriptErrorIsLoggedAndTheLoopGoesOn) {
     ScriptedState* a = rig.Make("A");
     a->onUpdate = [](ScriptedState& self, int) { self.finished = true; };
     Game::AddState(a, -1);
-    EXPECT_EQ(capture.CountHolding("make failed"), 1);
+    EXPECT_EQ(capture.CountHolding("make failed -> [MakeState]"), 1);
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_EQ(rig.game.PendingCount(), 1u);
     rig.game.Begin();
     rig.Loop(5);
-    EXPECT_EQ(capture.CountHolding("clear failed"), 1);
+    EXPECT_EQ(capture.CountHolding("clear failed -> [ClearInstances]"), 1);
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_EQ(rig.log.Joined(), "#1 A.Begin #2 A.Update #3 A.End A.~ stop");
 }

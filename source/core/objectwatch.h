@@ -1,0 +1,14 @@
+#pragma once
+
+// Engine objects that scripts can hold report the end of their life here, so
+// the script side can cut its handles before the memory is used again. The
+// hook stays null until a script holds an object.
+namespace objectwatch {
+
+inline void (*onGone)(const void* object) = nullptr;
+
+inline void Gone(const void* object) {
+    if (onGone != nullptr) onGone(object);
+}
+
+}  // namespace objectwatch

@@ -1,0 +1,77 @@
+#include "script/luacaller.h"
+
+#include <exception>
+
+#include "core/console.h"
+#include "script/luareturner.h"
+#include "script/mastergc.h"
+
+LuaCaller::Adapter* LuaCaller::AdapterOf(lua_State* L, int upvalue) {
+    if (lua_type(L, lua_upvalueindex(upvalue)) != LUA_TUSERDATA) return nullptr;
+    auto** cell = static_cast<Adapter**>(lua_touserdata(L, lua_upvalueindex(upvalue)));
+    if (lua_objlen(L, lua_upvalueindex(upvalue)) < sizeof(Adapter*)) return nullptr;
+    Adapter* adapter = *cell;
+    return adapter != nullptr && *adapter ? adapter : nullptr;
+}
+
+int LuaCaller::CellNumber(lua_State* L, int upvalue) {
+    return MasterGC::LowBits(lua_touserdata(L, lua_upvalueindex(upvalue)));
+}
+
+int LuaCaller::NullClosure(lua_State* L, int upvalue, const char* method) {
+    const int number = CellNumber(L, upvalue);
+    LogTagged(method, "[LuaCaller][LUA]could not call closure %d because null reference", number);
+    return luaL_error(L, "[LUA]could not call closure %d because null reference", number);
+}
+
+void LuaCaller::PushFirstSelf(lua_State* L) {
+    // A userdata in slot 1 is a collected cell handed to a hook: it has no
+    // "__self", and indexing it could raise inside the collector.
+    if (lua_type(L, 1) == LUA_TUSERDATA)
+        lua_pushnil(L);
+    else
+        lua_getfield(L, 1, "__self");
+}
+
+void LuaCaller::Run(lua_State* L, Adapter& adapter) {
+    // No C++ exception may cross the interpreter's C frames.
+    try {
+        adapter(L);
+    } catch (const std::exception& error) {
+        OV_LOG("[LUA]Bound function %s failed: %s", LuaManager::lastCalled, error.what());
+    } catch (...) {
+        OV_LOG("[LUA]Bound function %s failed", LuaManager::lastCalled);
+    }
+}
+
+bool LuaCaller::LoadFile(lua_State* L, std::string path) {
+    if (L == nullptr) return false;
+    if (luaL_loadfile(L, path.c_str()) == 0) return true;
+    OV_LOG("[Lua error]: %s", LuaManager::ToText(L, -1));
+    lua_pop(L, 1);
+    return false;
+}
+
+bool LuaCaller::PushGlobalFunction(lua_State* L, const char* name) {
+    // Raw: the engine's own lookups run outside protected calls.
+    lua_pushstring(L, name);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (lua_isfunction(L, -1)) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+bool LuaCaller::Answer(lua_State* L, int nargs) {
+    if (!LuaManager::Pcall(L, nargs, 1, 0)) return false;
+    const bool truth = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    return truth;
+}
+
+void LuaCaller::PushArgument(lua_State* L, const GenericPoint<float>& value) {
+    GenericLuaReturner<GenericPoint<float>>::Ret(value, L, false);
+}
+
+void LuaCaller::PushArgument(lua_State* L, GameObject* value) {
+    MakeLuaObject<GameObject>::Make(L, value, "GameObject", false);
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <type_traits>
+
+#include "objects/gameobject.h"
+#include "script/luamanager.h"
+#include "script/makeluaobject.h"
+
+// The crossings between the engine and its scripts: the two C closures every
+// bound function is entered through, and the engine's calls into scripts.
+class LuaCaller {
+public:
+    using Adapter = std::function<int(lua_State*)>;
+
+    // A method closure: argument 1 is the instance the method was called on. The
+    // adapter runs only when that instance carries an engine object cell.
+    template <int N>
+    static int Base(lua_State* L) {
+        Adapter* adapter = AdapterOf(L, N);
+        if (adapter == nullptr) return NullClosure(L, N, "Base");
+        PushFirstSelf(L);
+        if (lua_type(L, -1) == LUA_TUSERDATA) {
+            Run(L, *adapter);
+        } else {
+            LogTagged("Base", "[LuaCaller][LUA]could not call function because of an deleted reference[addr %d] %d -> %s",
+                      CellNumber(L, N), 1, LuaManager::lastCalled);
+        }
+        if (lua_gettop(L) == 0) lua_pushnil(L);
+        return 1;
+    }
+
+    // A constructor, table function or global function closure.
+    template <int N>
+    static int BaseEmpty(lua_State* L) {
+        if (L == nullptr) return 0;
+        Adapter* adapter = AdapterOf(L, N);
+        if (adapter == nullptr) return NullClosure(L, N, "BaseEmpty");
+        Run(L, *adapter);
+        if (lua_gettop(L) == 0) lua_pushnil(L);
+        return 1;
+    }
+
+    // Compiles a script file and leaves the chunk on the stack.
+    static bool LoadFile(lua_State* L, std::string path);
+
+    // Calls the global script function of that name; the truth of its one result.
+    template <class... Args>
+    static bool CallGlobalField(lua_State* L, std::string name, Args... args) {
+        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 4)) return false;
+        if (!PushGlobalFunction(L, name.c_str())) return false;
+        LuaManager::lastCalled = name;
+        (PushArgument(L, args), ...);
+        return Answer(L, static_cast<int>(sizeof...(Args)));
+    }
+
+    // Raises the event on the script instance of `object` in the table of `state`
+    // through the prelude's "CallFromField"; the truth of its one result.
+    template <class... Args>
+    static bool CallField(const void* state, const void* object, std::string event, Args... args) {
+        lua_State* L = LuaManager::L;
+        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 12)) return false;
+        if (!PushGlobalFunction(L, "CallFromField")) return false;
+        LuaManager::lastCalled = event;
+        lua_pushnumber(L, LuaManager::IdOf(state));
+        lua_pushnumber(L, LuaManager::IdOf(object));
+        lua_pushstring(L, event.c_str());
+        (PushArgument(L, args), ...);
+        return Answer(L, 3 + static_cast<int>(sizeof...(Args)));
+    }
+
+    static void PushArgument(lua_State* L, bool value) { lua_pushboolean(L, value); }
+    template <class N>
+        requires std::is_arithmetic_v<N>
+    static void PushArgument(lua_State* L, N value) {
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+    }
+    static void PushArgument(lua_State* L, const std::string& value) { lua_pushstring(L, value.c_str()); }
+    static void PushArgument(lua_State* L, const char* value) { lua_pushstring(L, value); }
+    static void PushArgument(lua_State* L, const GenericPoint<float>& value);
+    static void PushArgument(lua_State* L, GameObject* value);
+
+private:
+    static Adapter* AdapterOf(lua_State* L, int upvalue);
+    static int CellNumber(lua_State* L, int upvalue);
+    static int NullClosure(lua_State* L, int upvalue, const char* method);
+    static void PushFirstSelf(lua_State* L);
+    static void Run(lua_State* L, Adapter& adapter);
+    static bool PushGlobalFunction(lua_State* L, const char* name);
+    static bool Answer(lua_State* L, int nargs);
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+extern "C" {
+#include <lua.h>
+}
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "objects/typechecker.h"
+
+// The class an engine object is filed under in a script handle, with the way up
+// to the class it derives from (for a LuaObject: GameObject), so that a pointer
+// taken from a script is only ever used as a class the object really is.
+struct ScriptClass {
+    const std::string* typeName;
+    const ScriptClass* base;
+    void* (*toBase)(void*);
+};
+
+// Specialise next to a class whose script handles must also pass as its base.
+template <class T>
+struct ScriptBase {
+    using type = void;
+};
+
+template <class T>
+const ScriptClass* ScriptClassOf() {
+    using Base = typename ScriptBase<T>::type;
+    if constexpr (std::is_void_v<Base>) {
+        static const ScriptClass cls{&Types::NameOf<T>(), nullptr, nullptr};
+        return &cls;
+    } else {
+        static const ScriptClass cls{&Types::NameOf<T>(), ScriptClassOf<Base>(),
+                                     [](void* p) -> void* { return static_cast<Base*>(static_cast<T*>(p)); }};
+        return &cls;
+    }
+}
+
+// The block of every "__self" userdata: the object's address first, then its
+// class and a check word, so that no other userdata is taken for one.
+struct LuaCell {
+    void* object;
+    const ScriptClass* cls;
+    uintptr_t check;
+};
+
+// Every cell made for an object is listed (weakly, in the registry) under its
+// address; when the object is deleted, by the script side or the engine, Forget
+// writes null into all of them.
+namespace LuaCells {
+
+// Pushes a new cell without metatable.
+LuaCell* Push(lua_State* L, void* object, const ScriptClass* cls);
+// The cell at the index, or null when the value is no cell.
+LuaCell* At(lua_State* L, int index);
+// The cell's object as class `want`, or null when it is gone or of another class.
+void* Cast(const LuaCell* cell, const ScriptClass* want);
+void Forget(lua_State* L, const void* object);
+// Drops the C++ side's list of watched addresses (the state is being closed).
+void Reset();
+
+template <class T>
+T* As(const LuaCell* cell) {
+    return cell == nullptr ? nullptr : static_cast<T*>(Cast(cell, ScriptClassOf<T>()));
+}
+
+}  // namespace LuaCells

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "probe.h"
+#include "script/luacaller.h"
+
+namespace {
+
+// A script object filed under the id of `object` in state 0, with the methods of `body`.
+void FileScriptObject(ScriptState& script, const void* object, const std::string& body) {
+    ASSERT_TRUE(script.Run("scripted = {} " + body));
+    lua_getglobal(script.L, "__REFS");
+    lua_rawgeti(script.L, -1, 0);
+    lua_pushnumber(script.L, LuaManager::IdOf(object));
+    lua_getglobal(script.L, "scripted");
+    lua_rawset(script.L, -3);
+    lua_pop(script.L, 2);
+}
+
+TEST(CallField, AnswersWithTheTruthOfTheMethodsResult) {
+    struct Row {
+        const char* body;
+        bool answer;
+        size_t lines;
+    };
+    const Row rows[] = {
+        {"function scripted:update(dt) return true end", true, 0},
+        {"function scripted:update(dt) return 1 end", true, 0},
+        {"function scripted:update(dt) end", false, 0},
+        {"function scripted:update(dt) return false, true end", false, 0},
+        {"", false, 0},
+        {"function scripted:update(dt) error('in update') end", false, 2},
+        {"CallFromField = 5", false, 0},
+        {"CallFromField = nil", false, 0},
+    };
+    for (const Row& row : rows) {
+        ScriptState script;
+        int object = 0;
+        FileScriptObject(script, &object, row.body);
+        lua_pushinteger(script.L, 77);
+        EXPECT_EQ(LuaCaller::CallField(nullptr, &object, "update", 1.0f), row.answer) << row.body;
+        EXPECT_EQ(lua_gettop(script.L), 1) << row.body;
+        EXPECT_EQ(script.lines.size(), row.lines) << row.body;
+    }
+}
+
+TEST(CallField, PassesNumbersPointsAndObjects) {
+    ScriptState script;
+    script.MakeClass("GameObject", nullptr, nullptr);
+    int object = 0;
+    TestObject other;
+    other.SetX(3);
+    FileScriptObject(script, &object,
+                     "function scripted:hit(a, b, p, o) got = {a, b, p.x, p.y, o} return self == scripted end");
+    EXPECT_TRUE(LuaCaller::CallField(nullptr, &object, "hit", 2.5f, 7, GenericPoint<float>(4, 5),
+                                     static_cast<GameObject*>(&other)));
+    EXPECT_EQ(LuaManager::lastCalled, "hit");
+    EXPECT_EQ(script.Eval("got[1] .. ',' .. got[2] .. ',' .. got[3] .. ',' .. got[4]"), "2.5,7,4,5");
+    EXPECT_EQ(script.Eval("got[5].type"), "10GameObject");
+    EXPECT_EQ(script.Eval("getmetatable(got[5]) == GameObject"), "true");
+    ASSERT_TRUE(script.Run("first = got[5]"));
+    EXPECT_TRUE(LuaCaller::CallField(nullptr, &object, "hit", 0, 0, GenericPoint<float>(), &other));
+    EXPECT_EQ(script.Eval("rawequal(first, got[5])"), "true");
+    EXPECT_TRUE(LuaCaller::CallField(nullptr, &object, "hit", 0, 0, GenericPoint<float>(),
+                                     static_cast<GameObject*>(nullptr)));
+    EXPECT_EQ(script.Eval("got[5]"), "nil");
+}
+
+TEST(CallField, DoesNothingWithoutTheScriptService) {
+    ScriptState script;
+    int object = 0;
+    FileScriptObject(script, &object, "function scripted:update() called = true return true end");
+    lua_State* kept = LuaManager::L;
+    LuaManager::L = nullptr;
+    EXPECT_FALSE(LuaCaller::CallField(nullptr, &object, "update", 1.0f));
+    LuaManager::L = kept;
+    EXPECT_EQ(script.Eval("called"), "nil");
+}
+
+TEST(CallField, AnUnknownStateAnswersFalse) {
+    ScriptState script;
+    int state = 0;
+    int object = 0;
+    EXPECT_FALSE(LuaCaller::CallField(&state, &object, "update", 1.0f));
+    EXPECT_EQ(lua_gettop(script.L), 0);
+}
+
+TEST(CallField, FailingEveryFrameDoesNotGrowTheStack) {
+    ScriptState script;
+    int object = 0;
+    FileScriptObject(script, &object, "function scripted:update() error('again') end");
+    for (int frame = 0; frame < 500; ++frame) LuaCaller::CallField(nullptr, &object, "update", 1.0f);
+    EXPECT_EQ(lua_gettop(script.L), 0);
+    EXPECT_EQ(script.lines.size(), 1000u);
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "sound/sound.h"
 #include "sound/soundloader.h"
+#include "sound/soundpool.h"
 
 uint32_t AssetMannager::ManagerId = 0;
 
@@ -33,7 +34,11 @@ void Untrack(void* cell) { Cells().cells.erase(cell); }
 namespace {
 void DeleteSound(BufferData* record) {
     if (record == nullptr) return;
-    if (record->buffer != 0 && alcGetCurrentContext() != nullptr) alDeleteBuffers(1, &record->buffer);
+    if (record->buffer != 0 && alcGetCurrentContext() != nullptr) {
+        // A buffer still attached to a source cannot be deleted: detach it first.
+        SoundPool::GetInstance(true)->ReleaseBuffer(record->buffer);
+        alDeleteBuffers(1, &record->buffer);
+    }
     delete record;
 }
 }  // namespace
@@ -139,6 +144,7 @@ bool AssetMannager::erase() {
         BufferData** slot = handle.slot();
         if (slot == nullptr || *slot == nullptr) continue;
         if ((*slot)->buffer != 0 && alcGetCurrentContext() != nullptr) {
+            SoundPool::GetInstance(true)->ReleaseBuffer((*slot)->buffer);
             alDeleteBuffers(1, &(*slot)->buffer);
             SoundLoader::ShowError("erasing assets");
         }

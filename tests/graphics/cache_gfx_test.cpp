@@ -2,6 +2,8 @@
 #include <AL/alc.h>
 #include <gtest/gtest.h>
 
+#include "sound/soundpool.h"
+
 #include "support/gfx_fixture.h"
 #include "settings/configmanager.h"
 #include "graphics/assetmanager.h"
@@ -168,7 +170,17 @@ TEST_F(CacheTest, SoundsAreDecodedOncePerCacheAndFreedByErase) {
     EXPECT_FALSE(alIsBuffer(buffer));
     const ALuint second = first.get()->buffer;
     EXPECT_TRUE(cache.makeSound(false, static_cast<SDL_RWops*>(nullptr), "b").empty());
+    // A source of the pool still holding the buffer is stopped and detached first.
+    SoundPool* pool = SoundPool::GetInstance(true);
+    ASSERT_GT(pool->count, 0);
+    const ALuint source = pool->sources[0];
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(second));
+    alSourcePlay(source);
     EXPECT_TRUE(cache.erase());
+    ALint attached = -1;
+    alGetSourcei(source, AL_BUFFER, &attached);
+    EXPECT_EQ(attached, 0);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
     EXPECT_TRUE(cache.sounds.empty());
     EXPECT_FALSE(alIsBuffer(second));
     alcMakeContextCurrent(nullptr);

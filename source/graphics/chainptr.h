@@ -59,8 +59,9 @@ void chain_ptr<T>::FreeCells() {
     if (*link != nullptr) {
         chain_cells::Untrack(*link);
         delete[] * link;
+        *link = nullptr;
     }
-    chain_cells::Untrack(link);
-    delete[] link;
+    // The link cell stays (freed at exit): holders that outlive the erase still
+    // share it and must read an empty handle, not freed memory.
     link = nullptr;
 }

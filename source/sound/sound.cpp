@@ -7,12 +7,25 @@
 #include "core/orvik.h"
 #include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
-#include "sound/soundcache.h"
+#include "core/gamebase.h"
+#include "core/genericstate.h"
+#include "graphics/assetmanager.h"
 #include "sound/soundloader.h"
 #include "sound/soundpool.h"
 
 namespace {
 orvik::outstream out;
+
+// The cache a sound's record lives in: the whole run's, or the current state's.
+AssetMannager* CacheFor(bool global, const char* file) {
+    if (global) return GlobalAssetManager::GetInstance();
+    GenericState* state = Game::GetCurrentState();
+    if (state == nullptr) {
+        out << "No current state to keep " << file << "\n";
+        return nullptr;
+    }
+    return &state->assetManager;
+}
 
 constexpr float kVolumeUnit = 0.0078125f;  // 1/128: volumes run from 0 to 128
 
@@ -42,7 +55,7 @@ Sound::Sound(const char* path, int type) : Sound() {
     classType = type;
 }
 
-BufferData* Sound::Record() const { return bufferData != nullptr ? *bufferData : nullptr; }
+BufferData* Sound::Record() const { return bufferData.get(); }
 
 ALuint Sound::BufferName() const {
     const BufferData* data = Record();
@@ -64,7 +77,7 @@ ALint Sound::SourceState() {
 }
 
 bool Sound::Open(std::string path) {
-    bufferData = SoundCache::Find(path, true);
+    bufferData = GlobalAssetManager::GetInstance()->makeSound(false, path);
     fileName = path;
     return true;
 }
@@ -187,14 +200,15 @@ bool Sound::IsPaused() { return Attached() && SourceState() == AL_PAUSED; }
 
 void Sound::Kill() {
     if (Attached()) alSourceStop(source);
-    bufferData = nullptr;
+    bufferData = SoundHandle();
 }
 
 unsigned Sound::PlayOnce(const char* file, bool global, int volume, GenericPoint3<float> position,
                          int classType) {
     if (!ConfigManager::GetInstance()->IsAudioOn()) return kNothingPlayed;
-    SoundHandle handle = SoundCache::Find(file, global);
-    if (handle == nullptr || *handle == nullptr) {
+    AssetMannager* cache = CacheFor(global, file);
+    const SoundHandle handle = cache != nullptr ? cache->makeSound(false, file) : SoundHandle();
+    if (!handle.loaded()) {
         out << "Cannot play " << file << " because no source\n";
         return kNothingPlayed;
     }
@@ -205,7 +219,7 @@ unsigned Sound::PlayOnce(const char* file, bool global, int volume, GenericPoint
         out << "No source\n";
         return kNothingPlayed;
     }
-    const ALuint buffer = (*handle)->buffer;
+    const ALuint buffer = handle.get()->buffer;
     const float share = static_cast<float>(std::clamp(volume, 0, 128)) * kVolumeUnit;
     pool->SetShare(source, share);
     SoundLoader::ShowError("");

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "objects/geometry.h"
+#include "graphics/chainptr.h"
 #include "sound/bufferdata.h"
 
 // Where a sound reads its decoded record: a cell of the cache that owns it, which
 // the cache may empty or refill. Null when the sound has no buffer.
-using SoundHandle = BufferData* const*;
+// A handle to a record kept by an asset cache; it sees reloads into the same slot.
+using SoundHandle = chain_ptr<BufferData>;
 
 // A playable sound. It owns no source: each Play takes a free one from the pool
 // when its last one no longer holds its buffer, and every other operation first
@@ -68,7 +70,7 @@ public:
     GenericPoint3<float> position;
     std::string fileName;
     ALuint source = 0;
-    SoundHandle bufferData = nullptr;
+    SoundHandle bufferData;
 
 private:
     BufferData* Record() const;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "sound/sound.h"
-#include "sound/soundcache.h"
+#include "graphics/assetmanager.h"
 #include "sound/soundloader.h"
 #include "sound/soundpool.h"
 #include "sound/soundtest.h"
@@ -31,13 +31,19 @@ protected:
     // Sounds 0 .. n-1 looping, one on each of the pool's first n sources.
     void PlayMany(int n) {
         for (int i = 0; i < n; ++i) {
-            sounds[i] = Sound(&data, "second");
+            sounds[i] = Sound(Handle(), "second");
             ASSERT_TRUE(sounds[i].Play(true));
             ASSERT_EQ(sounds[i].source, pool->sources[i]);
         }
     }
 
     BufferData* data = nullptr;
+    SoundHandle handle;
+    // The record as a cache would hand it out; the test keeps the record itself.
+    SoundHandle Handle() {
+        if (handle.empty()) handle = SoundHandle::Make(data);
+        return handle;
+    }
     SoundPool* pool = nullptr;
     std::array<Sound, SoundPool::kSources> sounds;
 };
@@ -47,7 +53,7 @@ TEST_F(PoolTest, SeventeenthRequestFindsNothingUntilOneStops) {
     EXPECT_EQ(pool->GetSource(0), 0u);
     EXPECT_EQ(lines, std::vector<std::string>{"No sound sources left "});
     lines.clear();
-    Sound late(&data, "second");
+    Sound late(Handle(), "second");
     EXPECT_FALSE(late.Play(false));
     EXPECT_EQ(late.source, 0u);
     EXPECT_EQ(lines, (std::vector<std::string>{"No sound sources left ", "Cant find any source"}));
@@ -111,7 +117,7 @@ TEST_F(PoolTest, ClearingTheCacheSilencesWhatPlaysFromIt) {
     std::remove(path.c_str());
     ASSERT_TRUE(music.Play(true));
     const ALuint source = music.source;
-    SoundCache::Clear();
+    GlobalAssetManager::GetInstance()->erase();
     EXPECT_TRUE(lines.empty());
     EXPECT_FALSE(music.IsOpen());
     EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_STOPPED);

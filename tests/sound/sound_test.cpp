@@ -24,6 +24,12 @@ protected:
     float Gain(const Sound& sound) const { return SourceFloat(sound.source, AL_GAIN); }
 
     BufferData* data = nullptr;
+    SoundHandle handle;
+    // The record as a cache would hand it out; the test keeps the record itself.
+    SoundHandle Handle() {
+        if (handle.empty()) handle = SoundHandle::Make(data);
+        return handle;
+    }
     SoundPool* pool = nullptr;
 };
 
@@ -39,7 +45,7 @@ TEST_F(SoundPlayTest, GainIsOwnVolumeTimesTheClassFactor) {
     };
     for (const auto& c : cases) {
         Sound::SetMasterVolume(c.master, c.classType == 1 ? 1 : 0);
-        Sound sound(&data, "second");
+        Sound sound(Handle(), "second");
         sound.SetClassType(c.classType);
         sound.SetVolume(c.volume);
         ASSERT_TRUE(sound.Play(true));
@@ -50,9 +56,9 @@ TEST_F(SoundPlayTest, GainIsOwnVolumeTimesTheClassFactor) {
 }
 
 TEST_F(SoundPlayTest, MasterVolumeRescalesPlayingSoundsAtOnce) {
-    Sound music(&data, "music");
+    Sound music(Handle(), "music");
     music.SetClassType(1);
-    Sound effect(&data, "effect");
+    Sound effect(Handle(), "effect");
     effect.SetVolume(64);
     ASSERT_TRUE(music.Play(true));
     ASSERT_TRUE(effect.Play(true));
@@ -74,9 +80,9 @@ TEST_F(SoundPlayTest, MasterVolumeRescalesPlayingSoundsAtOnce) {
 }
 
 TEST_F(SoundPlayTest, MasterVolumeZeroAndBackKeepsEachShare) {
-    Sound loud(&data, "loud");
-    Sound half(&data, "half");
-    Sound mute(&data, "mute");
+    Sound loud(Handle(), "loud");
+    Sound half(Handle(), "half");
+    Sound mute(Handle(), "mute");
     half.SetVolume(64);
     mute.SetVolume(0);
     for (Sound* sound : {&loud, &half, &mute}) ASSERT_TRUE(sound->Play(true));
@@ -99,7 +105,7 @@ TEST_F(SoundPlayTest, ClassesOutsideTheTableNeverIndexPastIt) {
     EXPECT_EQ(lines, (std::vector<std::string>{"No sound class 16", "No sound class -2"}));
     EXPECT_FLOAT_EQ(Sound::GetMasterVolume(1000), 64);
     EXPECT_FLOAT_EQ(Sound::GetMasterVolume(-1000), 64);
-    Sound sound(&data, "odd");
+    Sound sound(Handle(), "odd");
     sound.SetClassType(1000);
     EXPECT_EQ(sound.GetClassType(), 1000);
     ASSERT_TRUE(sound.Play(true));
@@ -108,7 +114,7 @@ TEST_F(SoundPlayTest, ClassesOutsideTheTableNeverIndexPastIt) {
 }
 
 TEST_F(SoundPlayTest, ReclassedEffectFollowsItsNewClassFromTheNextChange) {
-    Sound effect(&data, "effect");
+    Sound effect(Handle(), "effect");
     ASSERT_TRUE(effect.Play(true));
     effect.SetClassType(1);
     EXPECT_EQ(pool->classes[0], 1);
@@ -118,14 +124,14 @@ TEST_F(SoundPlayTest, ReclassedEffectFollowsItsNewClassFromTheNextChange) {
 }
 
 TEST_F(SoundPlayTest, SourceHandedToAnotherSoundIsLeftAlone) {
-    Sound first(&data, "first");
+    Sound first(Handle(), "first");
     ASSERT_TRUE(first.Play(false));
     first.Stop();
     WavLayout layout;
     layout.frames = 22050;
     MemoryStream stream(MakeWav(layout));
     BufferData* other = Keep(SoundLoader::loadWavFileRW(stream.get()));
-    Sound second(&other, "second");
+    Sound second(SoundHandle::Make(other), "second");
     second.SetVolume(100);
     ASSERT_TRUE(second.Play(true));
     ASSERT_EQ(second.source, first.source);
@@ -146,7 +152,7 @@ TEST_F(SoundPlayTest, SourceHandedToAnotherSoundIsLeftAlone) {
 }
 
 TEST_F(SoundPlayTest, PlayingStatesFollowTheSource) {
-    Sound sound(&data, "second");
+    Sound sound(Handle(), "second");
     ASSERT_TRUE(sound.Play(true));
     const ALuint source = sound.source;
     EXPECT_TRUE(sound.IsPlaying());
@@ -172,7 +178,7 @@ TEST_F(SoundPlayTest, PlayingStatesFollowTheSource) {
 }
 
 TEST_F(SoundPlayTest, DurationFromTheBuffer) {
-    Sound second(&data, "second");
+    Sound second(Handle(), "second");
     EXPECT_FLOAT_EQ(second.GetDuration(), 1.0f);
     Sound empty;
     EXPECT_FALSE(empty.IsOpen());
@@ -203,7 +209,7 @@ TEST_F(SoundPlayTest, OpenedFilePlaysWithItsClass) {
 
 TEST_F(SoundPlayTest, AudioOffSkipsOpenAL) {
     ConfigManager::GetInstance()->SetAudio(false);
-    Sound sound(&data, "second");
+    Sound sound(Handle(), "second");
     EXPECT_FALSE(sound.Play(false));
     EXPECT_EQ(sound.GetDuration(), -1.0f);
     EXPECT_FALSE(sound.IsPlaying());
@@ -249,7 +255,7 @@ TEST_F(SoundPlayTest, PlayOnceWithEverySourceBusy) {
     WavLayout layout;
     layout.frames = 22050;
     ASSERT_TRUE(WriteBytes(path, MakeWav(layout)));
-    std::vector<Sound> loops(SoundPool::kSources, Sound(&data, "loop"));
+    std::vector<Sound> loops(SoundPool::kSources, Sound(Handle(), "loop"));
     for (Sound& loop : loops) ASSERT_TRUE(loop.Play(true));
     EXPECT_EQ(Sound::PlayOnce(path.c_str(), true, 128, {}, 0), Sound::kNothingPlayed);
     std::remove(path.c_str());

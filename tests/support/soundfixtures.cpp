@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "settings/configmanager.h"
-#include "sound/soundcache.h"
+#include "graphics/assetmanager.h"
 #include "sound/soundpool.h"
 
 namespace {
@@ -137,7 +137,7 @@ AudioDevice::AudioDevice() {
 AudioDevice::~AudioDevice() {
     // Buffers and sources go before the context that owns them.
     if (context != nullptr) {
-        SoundCache::Clear();
+        GlobalAssetManager::GetInstance()->erase();
         SoundPool::GetInstance(true)->Close();
     }
     ConfigManager::GetInstance()->SetAudio(false);

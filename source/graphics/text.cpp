@@ -264,6 +264,15 @@ void Text::DrawTexture(const SDL_Rect& destination) {
         RemakeTexture(true);
 }
 
+// A bitmap font maps to the screen itself and measures the string as it draws.
+void Text::RenderBitmap(int px, int py) {
+    if (customFont == nullptr) return;
+    const GenericPoint<float> size = customFont->Render(
+        text, static_cast<int>(static_cast<float>(px) + x), static_cast<int>(static_cast<float>(py) + y), alpha);
+    width = size.x;
+    height = size.y;
+}
+
 void Text::Render(int px, int py, TextRenderStyle align) {
     if (!ready) return;
     Align(px, py, align);
@@ -276,12 +285,7 @@ void Text::Render(int px, int py, TextRenderStyle align) {
         DrawTexture(destination);
         return;
     }
-    if (customFont != nullptr) {
-        const GenericPoint<float> size = customFont->Render(
-            text, static_cast<int>(static_cast<float>(px) + x), static_cast<int>(static_cast<float>(py) + y), alpha);
-        width = size.x;
-        height = size.y;
-    }
+    RenderBitmap(px, py);
 }
 
 void Text::RenderRS(int px, int py, TextRenderStyle align) {
@@ -294,10 +298,5 @@ void Text::RenderRS(int px, int py, TextRenderStyle align) {
         DrawTexture(destination);
         return;
     }
-    if (customFont != nullptr) {
-        const GenericPoint<float> size = customFont->Render(
-            text, static_cast<int>(static_cast<float>(px) + x), static_cast<int>(static_cast<float>(py) + y), alpha);
-        width = size.x;
-        height = size.y;
-    }
+    RenderBitmap(px, py);
 }

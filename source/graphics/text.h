@@ -104,4 +104,5 @@ private:
     // Steps shared by RemakeTexture and CopyTexture once the old texture is let go.
     void RenderTexture();
     void DrawTexture(const SDL_Rect& destination);
+    void RenderBitmap(int px, int py);
 };

@@ -95,7 +95,7 @@ struct PointerGetter {
         const std::string& expected = Types::NameOf<T>();
         const int at = Position(L, index);
         if (at == 0 || lua_isnil(L, at)) {
-            LogPlain("[LuaBase][Warning]Argument %d is nil", lua_gettop(L));
+            WarnNil(L);
             Drop(L, at, pop);
             return nullptr;
         }
@@ -126,7 +126,7 @@ struct ObjectGetter {
         const std::string& expected = Types::NameOf<T>();
         const int at = Position(L, index);
         if (at == 0 || lua_isnil(L, at)) {
-            LogPlain("[LuaBase][Warning]Argument %d is nil", lua_gettop(L));
+            WarnNil(L);
             Drop(L, at, pop);
             return ScriptCopy<T>::Default();
         }
@@ -164,7 +164,7 @@ struct EnumGetter {
         const std::string& expected = Types::NameOf<T>();
         const int at = Position(L, index);
         if (at == 0 || lua_isnil(L, at)) {
-            LogPlain("[LuaBase][Warning]Argument %d is nil", lua_gettop(L));
+            WarnNil(L);
             Drop(L, at, pop);
             return static_cast<T>(0);
         }

@@ -45,7 +45,8 @@ public:
     bool forceRender = false;
 };
 
-// A LuaObject handle also passes where scripts hand over a GameObject.
+// A LuaObject handle also passes where scripts hand over a GameObject. Every file
+// that makes or reads LuaObject handles includes this header, so all of them see it.
 template <>
 struct ScriptBase<LuaObject> {
     using type = GameObject;

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "script/luacell.h"
 #include "ui/uibase.h"
 
 // A UI node whose behaviour is script code: drawing, updating and the mouse
@@ -48,10 +47,4 @@ public:
     void SetAsMain(bool on) { asMain = on; }
 
     bool asMain = false;
-};
-
-// A LuaUi handle also passes where a UIBase is wanted.
-template <>
-struct ScriptBase<LuaUi> {
-    using type = UIBase;
 };

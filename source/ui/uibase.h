@@ -55,7 +55,7 @@ public:
     void SetAlpha(int alpha);
     void SetId(std::string newId) { id = std::move(newId); }
     std::string GetId() const { return id; }
-    // Always false, as scripts have always read it.
+    // Answers false, also when it replaced the text.
     bool SetTextStr(std::string s);
     std::string GetText() const { return text.GetText(); }
     // The node's text becomes a copy of t, drawn afresh; t is left as it was.

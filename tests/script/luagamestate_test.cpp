@@ -85,6 +85,7 @@ TEST_F(LuaGameStateLoop, ObjectsAndWindowsRunAfterTheStatesOwnEvents) {
             forced = NewLuaObject(500, 500)
             forced.data.forceUpdate = true
             forced.data.forceRender = true
+            forced.data.perspective = -1
             for name, object in pairs({near = near, far = far, forced = forced}) do
                 function object:Update(dt) events[#events + 1] = name .. '.Update' end
                 function object:Render() events[#events + 1] = name .. '.Render' end
@@ -98,9 +99,9 @@ TEST_F(LuaGameStateLoop, ObjectsAndWindowsRunAfterTheStatesOwnEvents) {
         a:Setup()
     )lua");
     rig.Loop(2);
-    // The pools draw by layer key, here the objects' y.
+    // Drawn by layer key: the perspective when set, else the y.
     EXPECT_EQ(classes.Take("events"),
-              "A.begin/0 A.update/1 near.Update forced.Update ui.Update A.render/0 near.Render forced.Render "
+              "A.begin/0 A.update/1 near.Update forced.Update ui.Update A.render/0 forced.Render near.Render "
               "ui.Render(0,0)");
     LuaGameState* state = classes.Object<LuaGameState>("a");
     ASSERT_NE(state, nullptr);

@@ -32,9 +32,7 @@ public:
 
 class LuaObjectTest : public ::testing::Test {
 protected:
-    explicit LuaObjectTest(GenericState* state = new PoolState(3)) : pushed(state) {
-        classes.MakeStateTable(state);
-    }
+    explicit LuaObjectTest(GenericState* state = new PoolState(3)) : pushed(state) { classes.MakeStateTable(state); }
     // The object made by `NewLuaObject(x, y)`, kept in the global `name`.
     LuaObject* Make(const std::string& name, int x = 0, int y = 0) {
         EXPECT_TRUE(script.Run(name + " = NewLuaObject(" + std::to_string(x) + ", " + std::to_string(y) + ")"));
@@ -166,8 +164,9 @@ protected:
 TEST_F(LuaObjectInAPlainState, IsRefusedWithALogLine) {
     EXPECT_EQ(Make("o", 1, 2), nullptr);
     EXPECT_EQ(script.Eval("o"), "nil");
-    EXPECT_EQ(script.lines, (std::vector<std::string>{
-                                "[Spawn] The current state keeps no object pools: LuaObject(1, 2) is not made"}));
+    EXPECT_EQ(
+        script.lines,
+        (std::vector<std::string>{"[Spawn] The current state keeps no object pools: LuaObject(1, 2) is not made"}));
 }
 
 TEST(LuaObjectWithoutAState, IsRefusedWithALogLine) {

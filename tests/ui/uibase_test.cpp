@@ -140,9 +140,8 @@ TEST(UINodeWalks, HiddenSubtreesAreSkippedAndDeadChildrenOnlyDeleted) {
         root.Update(1);
         root.Render(GenericPoint<float>(7, 8));
         root.NotifyChildrens();
-        EXPECT_EQ(log, (std::vector<std::string>{"root.Update", "shown.Update", "root.Render(7,8)",
-                                                 "shown.Render(0,0)", "root.Notify", "shown.Notify", "hidden.Notify",
-                                                 "under.Notify"}));
+        EXPECT_EQ(log, (std::vector<std::string>{"root.Update", "shown.Update", "root.Render(7,8)", "shown.Render(0,0)",
+                                                 "root.Notify", "shown.Notify", "hidden.Notify", "under.Notify"}));
         EXPECT_EQ(root.GetChildById("quiet"), hidden) << "a hidden child is still found";
         EXPECT_EQ(root.GetChildById("gone"), nullptr) << "a dead one is not";
         EXPECT_EQ(root.GetChildById("uiobj9999"), nullptr);
@@ -175,9 +174,9 @@ TEST(UINodeAdoption, RefusesNodesThatWouldBeOwnedTwiceOrMakeACycle) {
     std::vector<std::string> log;
     testsupport::LogCapture lines;
     UIBase::g_ID = 0;
-    auto* root = new RecordingNode("root", log);        // uiobj0000
-    auto* child = new RecordingNode("child", log);      // uiobj0002
-    auto* grandchild = new RecordingNode("gc", log);    // uiobj0004
+    auto* root = new RecordingNode("root", log);          // uiobj0000
+    auto* child = new RecordingNode("child", log);        // uiobj0002
+    auto* grandchild = new RecordingNode("gc", log);      // uiobj0004
     auto* stranger = new RecordingNode("stranger", log);  // uiobj0006
     ASSERT_TRUE(root->AddComponent(child));
     ASSERT_TRUE(child->AddComponent(grandchild));

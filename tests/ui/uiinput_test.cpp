@@ -76,7 +76,8 @@ TEST_F(UIInput, CallbacksFollowTheMouseChildrenFirst) {
         {"out of both", {Move(100, 100)}, {"C.leave(100,100)"}},
         {"press outside", {Button(1, true)}, {}},
         {"released outside", {Button(1, false)}, {}},
-        {"a click on the way in: press before enter", {Move(12, 12), Button(1, true)},
+        {"a click on the way in: press before enter",
+         {Move(12, 12), Button(1, true)},
          {"M.press1(12,12)", "M.enter(12,12)"}},
         {"a key reaches every node", {Key(SDLK_a)}, {"C.key97", "M.key97"}},
     };

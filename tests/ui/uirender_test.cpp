@@ -15,7 +15,8 @@ class UIRender : public HeadlessGraphics {
 protected:
     // A solid w x h sprite of one colour.
     Sprite Solid(int w, int h, uint32_t color) {
-        const std::string name = "solid" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(color) + ".png";
+        const std::string name =
+            "solid" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(color) + ".png";
         WriteWholeFile(folder.File(name), EncodePng(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), color)));
         return Sprite(cache.makeTexture(false, folder.File(name), false), name, 1, 1.0f, 1, false);
     }

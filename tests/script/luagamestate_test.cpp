@@ -128,6 +128,29 @@ TEST_F(LuaGameStateLoop, ASecondSetupLogsAndQueuesNothing) {
     EXPECT_EQ(rig.game.StackSize(), 1u);
 }
 
+TEST_F(LuaGameStateLoop, AFailingEventIsLoggedAndTheEngineStepsGoOn) {
+    OnLoad(R"lua(
+        updates = 0
+        a = NewLuaGameState()
+        function a:begin()
+            o = NewLuaObject(0, 0)
+            function o:Update() updates = updates + 1 end
+        end
+        function a:update()
+            self.data.canClose = updates >= 1
+            error('broken update')
+        end
+        a:Setup()
+    )lua");
+    EXPECT_LT(rig.Loop(10), 10);
+    EXPECT_EQ(script.Eval("updates"), "2") << "the state's objects ran in both failing frames";
+    int errors = 0;
+    for (const std::string& line : script.lines)
+        if (line.rfind("[Pcall] Lua error", 0) == 0) ++errors;
+    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(lua_gettop(script.L), 0);
+}
+
 TEST(LuaGameStateSetup, WithoutARunningGameLogsAndStaysUnqueued) {
     ScriptState script;
     Game::instance = nullptr;

@@ -1,5 +1,6 @@
 #include "core/genericstate.h"
 
+#include "core/console.h"
 #include "core/objectwatch.h"
 #include "objects/gameobject.h"
 
@@ -35,6 +36,15 @@ void GenericState::RenderWindowses() {
 }
 
 void GenericState::AddWindow(UIBase* window) {
-    if (window == nullptr) return;
+    // The list deletes what it holds: a node held twice would be deleted twice.
+    if (window == nullptr) {
+        OV_LOG("Refusing a null window");
+        return;
+    }
+    if (window->IsOwned()) {
+        OV_LOG("Refusing %s: it already has an owner", window->id);
+        return;
+    }
+    window->windowed = true;
     windows.emplace_back(window);
 }

@@ -36,6 +36,8 @@ public:
     void RenderInstances();
     void UpdateWindowses(float dt);
     void RenderWindowses();
+    // The state takes the window and deletes it when it ends; a null window or a
+    // node that already has an owner is refused with a log line.
     void AddWindow(UIBase* window);
 
     SPP<Particle>* particlePool = nullptr;

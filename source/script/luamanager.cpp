@@ -21,7 +21,7 @@ lua_Number LuaManager::IdOf(const void* object) {
     return static_cast<lua_Number>(reinterpret_cast<uintptr_t>(object));
 }
 
-lua_Number LuaManager::CurrentStateId() { return IdOf(currentState != nullptr ? currentState() : nullptr); }
+lua_Number LuaManager::CurrentStateId() { return IdOf(CurrentState()); }
 
 std::string LuaManager::ToText(lua_State* state, int index) {
     switch (lua_type(state, index)) {

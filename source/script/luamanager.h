@@ -34,7 +34,9 @@ public:
     static bool Pcall(int nargs, int nresults, int errfunc) { return Pcall(L, nargs, nresults, errfunc); }
     static bool Pcall(lua_State* state, int nargs, int nresults, int errfunc);
 
-    // The id of the current state: its address as a number, 0 without a state.
+    // The state scripts are acting in (null without one), and its id: its address
+    // as a number, 0 without a state.
+    static const void* CurrentState() { return currentState != nullptr ? currentState() : nullptr; }
     static lua_Number CurrentStateId();
     static lua_Number IdOf(const void* object);
 

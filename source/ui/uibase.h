@@ -1,19 +1,106 @@
 #pragma once
 
-#include "core/objectwatch.h"
-#include "objects/geometry.h"
+#include <SDL.h>
 
-// The base of a state's windows. The widgets themselves come with the UI toolkit.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/objectwatch.h"
+#include "graphics/sprite.h"
+#include "graphics/text.h"
+#include "objects/geometry.h"
+#include "ui/uistyle.h"
+
+// A node of a UI tree: an absolute rectangle in logical pixels, an optional sprite
+// and text, owned children placed relative to it and five input callbacks. Each
+// frame a node updates its children, then handles its own input; it draws its
+// children first, then its own sprite and text.
 class UIBase {
 public:
-    UIBase() = default;
+    using PointCallback = std::function<void(UIBase*, GenericPoint<float>)>;
+    using ButtonCallback = std::function<void(UIBase*, int, GenericPoint<float>)>;
+    using KeyCallback = std::function<void(UIBase*, int)>;
+
+    UIBase();
     UIBase(const UIBase&) = delete;
     UIBase& operator=(const UIBase&) = delete;
-    virtual ~UIBase() { objectwatch::Gone(this); }
+    virtual ~UIBase();
 
-    virtual void Update(float) {}
-    virtual void Render(GenericPoint<float>) {}
+    // Reads the input hub and fires the callbacks.
+    virtual void Input();
+    // Draws the subtree; the offset is the caller's corner, unused here.
+    virtual void Render(GenericPoint<float> offset);
+    // One frame of the subtree: children first, then this node's own input.
+    virtual void Update(float dt);
+    virtual void ClearChildrens();
+    // Recomputes the absolute position of this node and its subtree.
+    virtual void NotifyChildrens();
 
+    // Adopts the child, which takes positions relative to this node. Refused (with a
+    // log line, false) for null, this node, one of its ancestors or an owned node.
+    bool AddComponent(UIBase* child);
+    // Grows the size to the sprite and text, and places this node (not its children).
+    void Refresh();
+    // The first live direct child with that id, or null.
+    UIBase* GetChildById(std::string wanted);
+    void SetFocused(bool on) { focused = on; }
+    void Close() { dead = true; }
+    bool IsDead() const { return dead; }
+    bool Is(int type) const { return typeId == type; }
+    bool IsInside(int px, int py) const { return Contains(static_cast<float>(px), static_cast<float>(py)); }
+    void Hide() { hidden = true; }
+    void Show() { hidden = false; }
+    void SetAlpha(int alpha);
+    void SetId(std::string newId) { id = std::move(newId); }
+    std::string GetId() const { return id; }
+    // Answers false, also when it replaced the text.
+    bool SetTextStr(std::string s);
+    std::string GetText() const { return text.GetText(); }
+    // The node's text becomes a copy of t, drawn afresh; t is left as it was.
+    void SetTextObj(Text t);
+    // Places the node at the mother's corner plus p; `position` keeps its value,
+    // so the next layout puts the node back.
+    void SetPosition(GenericPoint<float> p);
+    // Owned by a mother or a state's window list.
+    bool IsOwned() const { return mother != nullptr || windowed; }
+
+    float x = 0;
+    float y = 0;
+    float w = 0;
+    float h = 0;
+    PointCallback onMouseEnter;
+    PointCallback onMouseLeave;
+    ButtonCallback onMousePress;
+    ButtonCallback onMouseRelease;
+    KeyCallback onKey;
+    std::vector<std::unique_ptr<UIBase>> children;
+    UIStyle style;
+    SDL_Color color{100, 100, 110, 255};
+    std::string id;
+    GenericPoint<float> position;
+    bool hidden = false;
     bool dead = false;
+    bool mouseInside = false;
+    bool focused = false;
+    Sprite sprite;
+    Text text;
+    UIBase* mother = nullptr;
+    // A plain node belongs to no class; derived constructors set their own.
     int typeId = -1;
+    // Set by the state that took the node as a window.
+    bool windowed = false;
+
+    // Node numbers: every constructor takes one, derived ones one more.
+    static int g_ID;
+
+protected:
+    // What every derived constructor does after setting its typeId: position,
+    // mother, one further node number, and the absolute position.
+    void Place(GenericPoint<float> at, UIBase* newMother);
+    static void TakeNodeNumber() { ++g_ID; }
+    // Mouse inside the rectangle, edges included; NaN bounds never hold.
+    bool Contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
+    void PlaceSelf();
 };

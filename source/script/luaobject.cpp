@@ -1,0 +1,54 @@
+#include "script/luaobject.h"
+
+#include "core/console.h"
+#include "core/gamebase.h"
+#include "core/genericstate.h"
+#include "script/luacaller.h"
+
+LuaObject::LuaObject() {
+    OBJ_REGISTER(LuaObject);
+    box = GenericRect<float>{0, 0, 1, 1};
+}
+
+LuaObject::LuaObject(int px, int py) : LuaObject() {
+    box.x = static_cast<float>(px);
+    box.y = static_cast<float>(py);
+    alive = true;
+}
+
+void LuaObject::Update(float dt) { LuaCaller::CallField(LuaManager::CurrentState(), this, "Update", dt); }
+
+void LuaObject::Render() { LuaCaller::CallField(LuaManager::CurrentState(), this, "Render"); }
+
+bool LuaObject::IsDead() {
+    if (!alive) return true;
+    return LuaCaller::CallField(LuaManager::CurrentState(), this, "IsDead");
+}
+
+void LuaObject::NotifyCollision(GameObject* other) {
+    LuaCaller::CallField(LuaManager::CurrentState(), this, "NotifyCollision", other);
+}
+
+bool LuaObject::Is(int type) {
+    if (type == typeId) return true;
+    return LuaCaller::CallField(LuaManager::CurrentState(), this, "Is", type);
+}
+
+void LuaObject::NotifyDamage(GameObject* other, int) {
+    LuaCaller::CallField(LuaManager::CurrentState(), this, "NotifyDamage", other);
+}
+
+LuaObject* LuaObject::Spawn(int x, int y) {
+    GenericState* state = Game::GetCurrentState();
+    if (state == nullptr) {
+        OV_LOG("No state is current: LuaObject(%d, %d) is not made", x, y);
+        return nullptr;
+    }
+    PoolManager* pools = state->GetStatePoolManager();
+    if (pools == nullptr) {
+        OV_LOG("The current state keeps no object pools: LuaObject(%d, %d) is not made", x, y);
+        return nullptr;
+    }
+    // The pool of LuaObject's type id holds LuaObjects; a heap copy is one too.
+    return static_cast<LuaObject*>(pools->AddInstance<LuaObject>(LuaObject(x, y)));
+}

@@ -1,0 +1,181 @@
+// A script-driven game object: the engine asks, the object's script instance
+// answers, and the engine's own liveness wins over the script's.
+#include <gtest/gtest.h>
+
+#include "core/gamebase.h"
+#include "probe.h"
+#include "scriptdriven.h"
+#include "support/pushedstate.h"
+
+namespace {
+
+// A level-like state whose second pool manager has a small LuaObject pool.
+class PoolState : public State {
+public:
+    explicit PoolState(int slots) {
+        if (slots > 0) statePoolManager.Register<LuaObject>(slots);
+    }
+    void Update(float) override {}
+    void Render() override {}
+    void Begin() override {}
+    void End() override {}
+};
+
+// A state without a second pool manager.
+class PlainState : public GenericState {
+public:
+    void Update(float) override {}
+    void Render() override {}
+    void Begin() override {}
+    void End() override {}
+};
+
+class LuaObjectTest : public ::testing::Test {
+protected:
+    explicit LuaObjectTest(GenericState* state = new PoolState(3)) : pushed(state) { classes.MakeStateTable(state); }
+    // The object made by `NewLuaObject(x, y)`, kept in the global `name`.
+    LuaObject* Make(const std::string& name, int x = 0, int y = 0) {
+        EXPECT_TRUE(script.Run(name + " = NewLuaObject(" + std::to_string(x) + ", " + std::to_string(y) + ")"));
+        return classes.Object<LuaObject>(name);
+    }
+
+    ScriptState script;
+    ScriptDriven classes{script};
+    testsupport::PushedState pushed;
+};
+
+TEST_F(LuaObjectTest, LivenessIsTheScriptsUntilTheEngineKillsTheObject) {
+    struct Row {
+        const char* body;
+        bool dead;
+        size_t lines;
+    };
+    const Row rows[] = {
+        {"", false, 0},
+        {"function o:IsDead() asked = asked + 1 end", false, 0},
+        {"function o:IsDead() asked = asked + 1 return false end", false, 0},
+        {"function o:IsDead() asked = asked + 1 return 0 end", true, 0},
+        {"function o:IsDead() asked = asked + 1 return 'no' end", true, 0},
+        {"function o:IsDead() asked = asked + 1 error('broken') end", false, 2},
+    };
+    for (const Row& row : rows) {
+        LuaObject* object = Make("o");
+        ASSERT_NE(object, nullptr);
+        script.lines.clear();
+        ASSERT_TRUE(script.Run(std::string("asked = 0 ") + row.body));
+        EXPECT_EQ(object->IsDead(), row.dead) << row.body;
+        EXPECT_EQ(script.lines.size(), row.lines) << row.body;
+        ASSERT_TRUE(script.Run("o:Destroy() asked = 0"));
+        EXPECT_TRUE(object->IsDead()) << row.body;
+        EXPECT_EQ(script.Eval("asked"), "0") << "a killed object does not ask its script";
+    }
+    LuaObject free;
+    EXPECT_TRUE(free.IsDead()) << "the pools' default object is a free slot";
+    LuaObject placed(1, 2);
+    placed.Kill();
+    EXPECT_TRUE(placed.IsDead());
+}
+
+TEST_F(LuaObjectTest, IsAnswersItsOwnTypeAndAsksTheScriptForOthers) {
+    LuaObject* object = Make("o");
+    ASSERT_TRUE(script.Run("asked = {}"));
+    EXPECT_TRUE(object->Is(Types::Get<LuaObject>()));
+    EXPECT_FALSE(object->Is(42)) << "no Is method: false";
+    ASSERT_TRUE(script.Run("function o:Is(kind) asked[#asked + 1] = kind return kind == 42 end"));
+    EXPECT_TRUE(object->Is(42));
+    EXPECT_FALSE(object->Is(7));
+    EXPECT_TRUE(object->Is(Types::Get<LuaObject>()));
+    EXPECT_EQ(script.Eval("table.concat(asked, ',')"), "42,7");
+}
+
+TEST_F(LuaObjectTest, EventsCarryTheirArgumentsToTheScript) {
+    LuaObject* object = Make("o", 3, 4);
+    LuaObject* other = Make("p", 5, 6);
+    TestObject engineObject;
+    ASSERT_TRUE(script.Run(R"lua(
+        got = {}
+        local function keep(name)
+            return function(self, ...)
+                got[#got + 1] = {name = name, n = select('#', ...), ...}
+            end
+        end
+        for _, name in ipairs({'Update', 'Render', 'NotifyCollision', 'NotifyDamage'}) do o[name] = keep(name) end
+    )lua"));
+    object->Update(2.5f);
+    object->Render();
+    object->NotifyCollision(other);
+    object->NotifyCollision(&engineObject);
+    object->NotifyCollision(&engineObject);
+    object->NotifyCollision(nullptr);
+    object->NotifyDamage(other, 30);
+    EXPECT_EQ(script.Eval("#got"), "7");
+    EXPECT_EQ(script.Eval("got[1].name .. got[1].n .. ':' .. got[1][1]"), "Update1:2.5");
+    EXPECT_EQ(script.Eval("got[2].name .. got[2].n"), "Render0");
+    EXPECT_EQ(script.Eval("rawequal(got[3][1], p)"), "true") << "a script object arrives as its own instance";
+    EXPECT_EQ(script.Eval("got[3][1].type"), "9LuaObject");
+    EXPECT_EQ(script.Eval("got[4][1].type"), "10GameObject");
+    EXPECT_EQ(script.Eval("rawequal(got[4][1], got[5][1])"), "true");
+    EXPECT_EQ(script.Eval("got[6].n .. tostring(got[6][1])"), "1nil");
+    EXPECT_EQ(script.Eval("got[7].name .. got[7].n"), "NotifyDamage1") << "the amount stays with the engine";
+    EXPECT_EQ(script.Eval("rawequal(got[7][1], p)"), "true");
+    EXPECT_EQ(object->GetBox(), (GenericRect<float>{3, 4, 1, 1}));
+}
+
+TEST_F(LuaObjectTest, ADeadSlotIsReusedAndAFullPoolRefuses) {
+    LuaObject* a = Make("a");
+    LuaObject* b = Make("b");
+    LuaObject* c = Make("c");
+    EXPECT_EQ(script.Eval("a:GetPoolIndex() .. b:GetPoolIndex() .. c:GetPoolIndex()"), "012");
+    script.lines.clear();
+    EXPECT_EQ(Make("d"), nullptr);
+    EXPECT_EQ(script.Eval("d"), "nil");
+    ASSERT_EQ(script.lines.size(), 1u);
+    EXPECT_EQ(script.lines[0], "[ERROR] Maximum pool reached - 9LuaObject [2:3]");
+
+    ASSERT_TRUE(script.Run("b:Destroy() e = NewLuaObject(9, 9)"));
+    LuaObject* e = classes.Object<LuaObject>("e");
+    EXPECT_EQ(e, b) << "the dead slot holds the new object";
+    EXPECT_EQ(script.Eval("e:GetPoolIndex()"), "1");
+    EXPECT_EQ(script.Eval("e.id == b.id"), "true");
+    EXPECT_EQ(e->GetX(), 9);
+    EXPECT_FALSE(e->IsDead());
+    EXPECT_FALSE(a->IsDead());
+    EXPECT_FALSE(c->IsDead());
+}
+
+class LuaObjectWithoutPool : public LuaObjectTest {
+protected:
+    LuaObjectWithoutPool() : LuaObjectTest(new PoolState(0)) {}
+};
+
+TEST_F(LuaObjectWithoutPool, StaysOutsideThePoolsAndStillAnswers) {
+    LuaObject* object = Make("o", 1, 1);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(script.Eval("o:GetPoolIndex()"), "-1");
+    ASSERT_TRUE(script.Run("function o:IsDead() return true end"));
+    EXPECT_TRUE(object->IsDead());
+}
+
+class LuaObjectInAPlainState : public LuaObjectTest {
+protected:
+    LuaObjectInAPlainState() : LuaObjectTest(new PlainState) {}
+};
+
+TEST_F(LuaObjectInAPlainState, IsRefusedWithALogLine) {
+    EXPECT_EQ(Make("o", 1, 2), nullptr);
+    EXPECT_EQ(script.Eval("o"), "nil");
+    EXPECT_EQ(
+        script.lines,
+        (std::vector<std::string>{"[Spawn] The current state keeps no object pools: LuaObject(1, 2) is not made"}));
+}
+
+TEST(LuaObjectWithoutAState, IsRefusedWithALogLine) {
+    ScriptState script;
+    ScriptDriven classes(script);
+    Game::instance = nullptr;
+    ASSERT_TRUE(script.Run("o = NewLuaObject(1, 2)"));
+    EXPECT_EQ(script.Eval("o"), "nil");
+    EXPECT_EQ(script.lines, (std::vector<std::string>{"[Spawn] No state is current: LuaObject(1, 2) is not made"}));
+}
+
+}  // namespace

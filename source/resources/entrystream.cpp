@@ -33,8 +33,10 @@ size_t ArchiveSource::ReadAt(uint64_t position, void* into, size_t count) {
 
 namespace {
 // Small reads (decoders ask for a few KiB at a time) are served from one window of
-// the entry read ahead in a single call; larger ones go straight to the caller.
-constexpr size_t kWindowBytes = 64 << 10;
+// the entry read ahead in a single call, as each call to the file costs a system
+// call; larger reads go straight into the caller's buffer. The window is never
+// larger than the entry, so it costs less than the copy streams once held.
+constexpr size_t kWindowBytes = 256 << 10;
 
 struct Entry {
     std::shared_ptr<ArchiveSource> source;
@@ -51,8 +53,9 @@ struct Entry {
         const bool inside =
             here >= windowAt && static_cast<uint64_t>(here - windowAt) + span <= windowLength;
         if (!inside) {
-            if (window == nullptr) window.reset(new char[kWindowBytes]);
-            const size_t wanted = std::min(kWindowBytes, static_cast<size_t>(size - here));
+            const size_t room = std::min(kWindowBytes, static_cast<size_t>(size));
+            if (window == nullptr) window.reset(new char[room]);
+            const size_t wanted = std::min(room, static_cast<size_t>(size - here));
             windowAt = here;
             windowLength = source->ReadAt(start + static_cast<uint64_t>(here), window.get(), wanted);
         }

@@ -41,7 +41,7 @@ protected:
     void TearDown() override { ResourceManager::GetInstance()->ClearAll(); }
 
     ScratchDir scratch;
-    const std::string big = Pattern(200000, 1);
+    const std::string big = Pattern(700000, 1);  // more than two read-ahead windows
     ResourceFile archive;
 };
 }  // namespace
@@ -112,10 +112,12 @@ TEST_F(EntryStreamTest, MixedReadsAndSeeksMatchTheEntry) {
         const char* what;
         std::vector<std::pair<Sint64, size_t>> steps;  // seek to (-1: stay), then read
     } cases[] = {
-        {"small reads across window edges", {{-1, 3000}, {-1, 70000}, {-1, 1}, {65530, 10}, {-1, 65536}}},
-        {"back into the window", {{100, 10}, {50, 10}, {40000, 8}, {39990, 20}}},
-        {"large then small", {{-1, 100000}, {-1, 7}, {5, 150000}, {-1, 4096}}},
-        {"to the end in small pieces", {{199000, 700}, {-1, 700}, {-1, 700}}},
+        {"small reads across window edges",
+         {{-1, 3000}, {-1, 200000}, {-1, 1}, {262140, 10}, {-1, 262144}, {-1, 5}}},
+        {"back into the window", {{100, 10}, {50, 10}, {300000, 8}, {299990, 20}}},
+        {"just before the window", {{300000, 8}, {299999, 4}}},
+        {"large then small", {{-1, 300000}, {-1, 7}, {5, 400000}, {-1, 4096}}},
+        {"to the end in small pieces", {{699000, 700}, {-1, 700}, {-1, 700}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <string>
 #include <type_traits>
 
@@ -142,10 +143,13 @@ public:
     }
 
 private:
-    // The constructor closure of T: made on the first registration, kept for the process.
-    static AdapterOwner::Adapter*& Constructor() {
-        static AdapterOwner::Adapter* Flambb = nullptr;
-        return Flambb;
+    // The constructor closures of T, one per registration: each class table
+    // constructs with its own name and factory. They live for the process.
+    static AdapterOwner::Adapter* NewConstructor(const std::string& name, Factory factory) {
+        static std::list<AdapterOwner::Adapter> constructors;
+        constructors.emplace_back(
+            [name, factory = std::move(factory)](lua_State* state) { return Construct(state, name, factory); });
+        return &constructors.back();
     }
 
     static void Register(lua_State* L, const std::string& name, Factory factory) {
@@ -157,15 +161,9 @@ private:
         lua_rawset(L, LUA_GLOBALSINDEX);
         lua_createtable(L, 0, 1);
         const int classMeta = lua_gettop(L);
-        if (Constructor() == nullptr) {
-            ScriptNameOf<T>() = name;
-            static AdapterOwner::Adapter closure{[name, factory = std::move(factory)](lua_State* state) {
-                return Construct(state, name, factory);
-            }};
-            Constructor() = &closure;
-        }
+        ScriptNameOf<T>() = name;
         lua_pushstring(L, "__call");
-        PushBareCell(L, Constructor());
+        PushBareCell(L, NewConstructor(name, std::move(factory)));
         lua_pushcclosure(L, &LuaCaller::BaseEmpty<1>, 1);
         lua_rawset(L, classMeta);
         lua_setmetatable(L, classTable);

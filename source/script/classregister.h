@@ -204,7 +204,9 @@ private:
         if (factory) {
             object = factory(L);
         } else if constexpr (std::is_default_constructible_v<T> && !std::is_same_v<T, GameObject>) {
+            // Nothing but the script side ever holds a default-made object: it owns it.
             object = new T();
+            LuaReferenceCounter<T>::Get().Own(object);
         }
         if (object == nullptr) {
             if constexpr (std::is_same_v<T, GameObject> || !std::is_default_constructible_v<T>) {

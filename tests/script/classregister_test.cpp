@@ -51,10 +51,16 @@ TEST(ClassRegister, ConstructionFilesInstanceTables) {
     EXPECT_EQ(script.Eval("getmetatable(a.__self) == Gadget and getmetatable(a.data.__self) == nil"), "true");
     EXPECT_EQ(script.Eval("a.id"), LuaManager::ToText(script.L, (lua_pushnumber(script.L, LuaManager::IdOf(Made()[0])), -1)));
     lua_pop(script.L, 1);
-    // A factory that hands the object over: count 2, owned; default construction: 1, not owned.
+    // A factory that hands the object over, and default construction: count 2, owned.
     const LuaReference owned = LuaReferenceCounter<Gadget>::Get()[Made()[0]];
     EXPECT_EQ(owned.count, 2u);
     EXPECT_TRUE(owned.owned);
+    lua_getglobal(script.L, "p");
+    lua_getfield(script.L, -1, "__self");
+    const LuaReference made = LuaReferenceCounter<Probe>::Get()[LuaCells::As<Probe>(LuaCells::At(script.L, -1))];
+    lua_pop(script.L, 2);
+    EXPECT_EQ(made.count, 2u);
+    EXPECT_TRUE(made.owned);
     EXPECT_EQ(script.Eval("Probe.Reset == nil"), "true");
     EXPECT_TRUE(script.lines.empty()) << Joined(script.lines);
 }

@@ -14,15 +14,14 @@ std::string TableExpected(lua_State* L, const std::string& function) {
 std::string NoStateTable() { return "[LUA]No table for the current state in __REFS."; }
 
 void WarnMissingClass(const std::string& className, const std::string& method) {
-    LogTagged("RegisterClassMethod", "[LUA]Requesting class table %s is nil.", className + " (method " + method + ")");
+    LogTagged("RegisterClassMethod", "[LUA]Class table %s is missing; method %s is not bound.", className, method);
 }
 
 uintptr_t PopAddress(lua_State* L) {
-    if (lua_gettop(L) < 1) return 0;
-    const int kind = lua_type(L, -1);
+    if (lua_type(L, -1) != LUA_TNUMBER) return 0;
     const lua_Number number = lua_tonumber(L, -1);
     lua_pop(L, 1);
-    if (kind != LUA_TNUMBER || !(number >= 1) || number >= 18446744073709551616.0 || std::floor(number) != number)
+    if (!(number >= 1) || number >= 18446744073709551616.0 || std::floor(number) != number)
         return 0;
     return static_cast<uintptr_t>(number);
 }

@@ -43,8 +43,8 @@ std::string TableExpected(lua_State* L, const std::string& function);
 // The line for a state without a table in "__REFS".
 std::string NoStateTable();
 void WarnMissingClass(const std::string& className, const std::string& method);
-// The object's address behind the number on top, popped; 0 for a value that is
-// no whole, non-negative number.
+// The address that the number on top gives (the number is popped); 0 when the
+// top is no number or no whole, positive one below 2^64.
 uintptr_t PopAddress(lua_State* L);
 }  // namespace class_detail
 
@@ -126,6 +126,16 @@ public:
     template <class R, class C, class... Args>
     static void RegisterClassMethod(lua_State* L, std::string className, std::string methodName,
                                     R (C::*member)(Args...) const) {
+        BindMethod<R, C, Args...>(L, className, std::move(methodName), member);
+    }
+    template <class R, class C, class... Args>
+    static void RegisterClassMethod(lua_State* L, std::string className, std::string methodName,
+                                    R (C::*member)(Args...) noexcept) {
+        BindMethod<R, C, Args...>(L, className, std::move(methodName), member);
+    }
+    template <class R, class C, class... Args>
+    static void RegisterClassMethod(lua_State* L, std::string className, std::string methodName,
+                                    R (C::*member)(Args...) const noexcept) {
         BindMethod<R, C, Args...>(L, className, std::move(methodName), member);
     }
 

@@ -14,6 +14,8 @@
 // A call records the name, checks the count (warnings only), reads the last k
 // values from the top and calls the callable. The closure always gives the
 // script one value: the result, or for a void callable whatever is left on top.
+// A callable that must fail the script call asks PendingError::Set instead of
+// raising itself, so its arguments are freed before the error unwinds.
 namespace function_detail {
 
 enum class Kind {
@@ -46,8 +48,8 @@ struct FunctionAdapter {
             std::apply(callable, values);
             return 0;
         } else {
-            R result = std::apply(callable, values);
-            ResultPusher<R>::Push(L, result, false);
+            const std::remove_cvref_t<R> result = std::apply(callable, values);
+            ResultPusher<std::remove_cvref_t<R>>::Push(L, result, false);
             return 1;
         }
     }

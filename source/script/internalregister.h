@@ -26,6 +26,7 @@ public:
     // member pointer, const or not.
     template <class T, class Member>
     struct MethodAdapter {
+        using Result = std::remove_cvref_t<R>;
         Member member;
         std::string name;
 
@@ -44,7 +45,7 @@ public:
                     PendingError::Set(adapter_detail::kNullSelf);
                     return 0;
                 } else {
-                    ResultPusher<R>::Push(L, R{}, true);
+                    ResultPusher<Result>::Push(L, Result{}, true);
                 }
             }
             if constexpr (std::is_void_v<R>) lua_pushnil(L);
@@ -61,8 +62,8 @@ public:
             if constexpr (std::is_void_v<R>) {
                 std::apply([&](auto&... arg) { (self->*member)(arg...); }, values);
             } else {
-                R result = std::apply([&](auto&... arg) -> R { return (self->*member)(arg...); }, values);
-                ResultPusher<R>::Push(L, result, true);
+                const Result result = std::apply([&](auto&... arg) -> Result { return (self->*member)(arg...); }, values);
+                ResultPusher<Result>::Push(L, result, true);
             }
             return true;
         }

@@ -24,7 +24,10 @@ TEST(ClassRegister, ClassTablesHaveTheirShape) {
     AdapterOwner::Adapter empty;
     ClassRegister<ProbeBase>::RegisterClassOutside(script.L, "Based", nullptr, &empty);
     ClassRegister<GameObject>::RegisterClassVirtual(script.L, "GameObject", nullptr, nullptr);
+    ClassRegister<GameObject>::RegisterClassMethod(script.L, "GameObject", "GetX", &GameObject::GetX);
+    ClassRegister<GameObject>::RegisterClassMethod(script.L, "Missing", "GetX", &GameObject::GetX);
     EXPECT_EQ(lua_gettop(script.L), top);
+    EXPECT_EQ(script.lines, (Lines{"[RegisterClassMethod] [LUA]Class table Missing is missing; method GetX is not bound."}));
     ASSERT_TRUE(script.Run(R"(
         function keys(t) local n = 0 for k in pairs(t) do n = n + 1 end return n end
         meta = getmetatable(Probe)

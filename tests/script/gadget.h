@@ -46,6 +46,7 @@ struct Gadget {
     float Half() const { return 0.5f; }
     unsigned long Address() const { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(this)); }
     std::string Name() const { return label; }
+    const std::string& Label() const noexcept { return label; }
     GenericRect<float> Box() const { return {1, 2, 3, 4}; }
     GenericPoint<float> Centre() const { return {1.5f, -2.5f}; }
     GenericPoint<int> Grid() const { return {3, 4}; }
@@ -118,6 +119,7 @@ void BindGadgetMethods(lua_State* L, const std::string& name) {
     R::RegisterClassMethod(L, name, "Half", &Gadget::Half);
     R::RegisterClassMethod(L, name, "Address", &Gadget::Address);
     R::RegisterClassMethod(L, name, "Name", &Gadget::Name);
+    R::RegisterClassMethod(L, name, "Label", &Gadget::Label);
     R::RegisterClassMethod(L, name, "Box", &Gadget::Box);
     R::RegisterClassMethod(L, name, "Centre", &Gadget::Centre);
     R::RegisterClassMethod(L, name, "Grid", &Gadget::Grid);

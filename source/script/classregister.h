@@ -237,17 +237,21 @@ private:
     }
 
     // Counts the reference, builds the instance (metatable: slot 1, whose __index
-    // becomes itself), files it and leaves it on top.
+    // becomes itself; the class's registered metatable when slot 1 is no table),
+    // files it and leaves it on top.
     static bool Wrap(lua_State* L, T* object, const std::string& name) {
         if (!lua_checkstack(L, 12) || !HasStateTable(L)) {
             PendingError::Set(class_detail::NoStateTable());
             return false;
         }
         LuaReferenceCounter<T>::Get().Count(object);
-        LuaInstance<T>::Push(L, object, name, 1);
-        lua_pushstring(L, "__index");
-        lua_pushvalue(L, 1);
-        lua_rawset(L, 1);
+        const bool classAtOne = lua_gettop(L) >= 1 && lua_istable(L, 1);
+        LuaInstance<T>::Push(L, object, name, classAtOne ? 1 : 0);
+        if (classAtOne) {
+            lua_pushstring(L, "__index");
+            lua_pushvalue(L, 1);
+            lua_rawset(L, 1);
+        }
         LuaInstance<T>::File(L, object);
         return true;
     }

@@ -113,6 +113,11 @@ void BindMaker(lua_State* L) {
         auto* gadget = new Gadget();
         if (!ClassRegister<Gadget>::RegisterObject(L, "Gadget", gadget, true)) delete gadget;
     });
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_maker", "Loose", [L]() {
+        auto* gadget = new Gadget();
+        LuaReferenceCounter<Gadget>::Get().Own(gadget);
+        ClassRegister<Gadget>::RegisterObject(L, "Gadget", gadget, false);
+    });
     GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_maker", "Nothing", [L]() {
         ClassRegister<Gadget>::RegisterObject(L, "Gadget", nullptr, false);
     });
@@ -132,13 +137,18 @@ TEST(ClassRegister, RegisterObjectHandsOverOrRaises) {
     EXPECT_EQ(script.lines[0],
               "[Pcall] Lua error: :c bad argument #1 to 'Gadget' (table expected, got number) -> [Gadget]");
     EXPECT_EQ(Gadget::alive, before + 1);
+    // Without the check, a first value that is no table leaves the class's own metatable.
+    ASSERT_TRUE(script.Run("loose = g_maker.Loose(5) k = loose:Count()"));
+    EXPECT_EQ(script.Eval("k"), "-7");
+    ASSERT_TRUE(script.Run("loose = g_maker.Loose() k = getmetatable(loose) == Gadget"));
+    EXPECT_EQ(script.Eval("k"), "true");
     script.lines.clear();
     EXPECT_FALSE(script.Run("g_maker.Nothing()"));
     ASSERT_FALSE(script.lines.empty());
     EXPECT_EQ(script.lines[0], "[Pcall] Lua error: :c [LUA] on RegisterObject, null reference. -> [Nothing]");
     // The handed-over object is not owned by the script side: the engine deletes it.
     ASSERT_TRUE(script.Run("made = nil collectgarbage() collectgarbage()"));
-    EXPECT_EQ(Gadget::alive, before + 1);
+    EXPECT_EQ(Gadget::alive, before + 3);
     script.Close();
     EXPECT_EQ(Gadget::alive, before + 1);
     for (auto& [address, entry] : LuaReferenceCounter<Gadget>::Get().refs)

@@ -35,7 +35,6 @@ public:
             using Reader = ArgumentReader<Args...>;
             constexpr int k = Reader::k;
             LuaManager::lastCalled = name;
-            if (!lua_checkstack(L, 8)) return 0;
             const int given = lua_gettop(L) - 2;
             if (given != k) adapter_detail::WarnCount("[LUA][3]", given > k, name, k, given);
             // The value on top is the "__self" that the closure pushed for slot 1.
@@ -72,7 +71,7 @@ public:
         // object when the cell holds a T, as C.
         static C* SelfOf(lua_State* L) {
             if (lua_istable(L, 1)) {
-                lua_pushstring(L, "__self");
+                lua_pushlstring(L, "__self", 6);
                 lua_rawget(L, 1);
             } else {
                 lua_pushnil(L);

@@ -1,7 +1,6 @@
 #include "script/pendingerror.h"
 
 namespace {
-bool pending = false;
 std::string& Message() {
     static std::string message;
     return message;
@@ -14,10 +13,6 @@ void Set(std::string message) {
     Message() = std::move(message);
     pending = true;
 }
-
-void Clear() { pending = false; }
-
-bool Has() { return pending; }
 
 int Raise(lua_State* L) {
     pending = false;

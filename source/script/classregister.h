@@ -58,7 +58,8 @@ public:
     using LiveLookup = std::function<T*(uintptr_t)>;
 
     // A class whose objects scripts may own: class table with __call, __gc, destroy,
-    // and a shutdown sweep of the objects the script side still owns.
+    // and a shutdown sweep of the objects the script side still owns. `gc`: a
+    // collector override that its caller keeps for the whole process, or null.
     static void RegisterClassOutside(lua_State* L, std::string name, Factory factory, AdapterOwner::Adapter* gc) {
         Register(L, name, std::move(factory));
         LuaManager::eraseLambdas.push_back([] { LuaReferenceCounter<T>::Get().Sweep(LuaManager::L); });

@@ -5,8 +5,8 @@
 #include "core/console.h"
 #include "script/adapterowner.h"
 #include "script/luareturner.h"
-#include "script/pendingerror.h"
 #include "script/mastergc.h"
+#include "script/pendingerror.h"
 
 LuaCaller::Adapter* LuaCaller::AdapterOf(lua_State* L, int upvalue) {
     if (lua_type(L, lua_upvalueindex(upvalue)) != LUA_TUSERDATA) return nullptr;

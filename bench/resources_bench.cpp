@@ -111,10 +111,11 @@ static void BM_XmlParseLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlParseLevel)->Unit(benchmark::kMicrosecond);
 
-// GetFile of the same entry read to the end in 64 KiB pieces, as decoders read.
+// GetFile of the same entry read to the end in pieces: 64 KiB, and 2 KiB as
+// libvorbisfile asks for its input.
 static void BM_ArchiveEntryReadInPieces(benchmark::State& state) {
     Archive();
-    std::vector<char> piece(64 << 10);
+    std::vector<char> piece(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         SDL_RWops* stream = ResourceManager::GetInstance()->GetFile("bench:music/theme.ogg");
         size_t total = 0;
@@ -126,9 +127,9 @@ static void BM_ArchiveEntryReadInPieces(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntrySize);
 }
-BENCHMARK(BM_ArchiveEntryReadInPieces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArchiveEntryReadInPieces)->Arg(64 << 10)->Arg(2 << 10)->Unit(benchmark::kMicrosecond);
 
-// GetFile alone: the entry copied out of the archive.
+// GetFile alone: the stream record; no byte is read yet.
 static void BM_ArchiveGetFileOnly(benchmark::State& state) {
     Archive();
     for (auto _ : state) {
@@ -136,6 +137,37 @@ static void BM_ArchiveGetFileOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(stream);
         SDL_RWclose(stream);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntrySize);
 }
 BENCHMARK(BM_ArchiveGetFileOnly)->Unit(benchmark::kMicrosecond);
+
+// The image loaders' road: GetFile, then the whole entry into a new buffer.
+static void BM_ArchiveEntryToNewBuffer(benchmark::State& state) {
+    Archive();
+    for (auto _ : state) {
+        SDL_RWops* stream = ResourceManager::GetInstance()->GetFile("bench:music/theme.ogg");
+        unsigned long size = 0;
+        char* buffer = ResourceManager::GetFileBuffer(stream, size);
+        SDL_RWclose(stream);
+        benchmark::DoNotOptimize(buffer);
+        ResourceManager::ClearFileBuffer(buffer);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntrySize);
+}
+BENCHMARK(BM_ArchiveEntryToNewBuffer)->Unit(benchmark::kMicrosecond);
+
+// Its yardstick: a new buffer of the same size filled by plain fread.
+static void BM_FreadIntoNewBuffer(benchmark::State& state) {
+    BigArchive& archive = Archive();
+    std::FILE* file = std::fopen(archive.path.c_str(), "rb");
+    for (auto _ : state) {
+        char* buffer = new char[kEntrySize + 1];
+        std::fseek(file, archive.dataStart, SEEK_SET);
+        const size_t got = std::fread(buffer, 1, kEntrySize, file);
+        buffer[got] = 0;
+        benchmark::DoNotOptimize(buffer);
+        delete[] buffer;
+    }
+    std::fclose(file);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kEntrySize);
+}
+BENCHMARK(BM_FreadIntoNewBuffer)->Unit(benchmark::kMicrosecond);

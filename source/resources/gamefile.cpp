@@ -105,6 +105,12 @@ char* GameFile::PopCache() {
     return handed;
 }
 
+SDL_RWops* GameFile::TakeStream() {
+    SDL_RWops* handed = stream;
+    stream = nullptr;
+    return handed;
+}
+
 bool GameFile::ClearCache() {
     if (cache == nullptr) return false;
     delete[] cache;

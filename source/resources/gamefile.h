@@ -25,6 +25,8 @@ public:
     bool Cache();
     char* GetCache();
     char* PopCache();
+    // Hands the open stream to the caller, who closes it; the cursor is left closed.
+    SDL_RWops* TakeStream();
     bool ClearCache();
     void ParseFile();
 

@@ -5,11 +5,13 @@
 
 #include "core/console.h"
 #include "core/utils.h"
+#include "resources/gamefile.h"
 
 namespace {
 constexpr uint32_t kEntryFixedBytes = 9;
 
-// The stream owns its copy of the entry: closing frees the copy and the record.
+// An in-memory archive's stream owns its copy of the entry: closing frees the copy
+// and the record.
 int CloseOwnedEntry(SDL_RWops* stream) {
     delete[] reinterpret_cast<char*>(stream->hidden.mem.base);
     SDL_FreeRW(stream);
@@ -26,7 +28,7 @@ ResourceFile::~ResourceFile() {
 }
 
 void ResourceFile::Reset() {
-    file.Close();
+    source.reset();
     delete[] data;
     data = nullptr;
     inMemory = false;
@@ -39,13 +41,14 @@ void ResourceFile::Reset() {
 
 bool ResourceFile::Open(std::string path) {
     Reset();
+    GameFile file;
     if (!file.Open(path, true)) return false;
     fileSize = static_cast<uint32_t>(file.GetSize());
     data = file.PopCache();
-    if (data != nullptr) {
+    if (data != nullptr)
         inMemory = true;
-        file.Close();
-    }
+    else
+        source = std::make_shared<ArchiveSource>(file.TakeStream());
     if (!ReadDirectory(path)) {
         Reset();
         return false;
@@ -59,8 +62,7 @@ bool ResourceFile::ReadBytes(char* buffer, uint32_t at, uint32_t count) {
         std::memcpy(buffer, data + at, count);
         return true;
     }
-    if (!file.Seek(at)) return false;
-    return file.Read(buffer, count) == static_cast<int>(count);
+    return source != nullptr && source->ReadAt(at, buffer, count) == count;
 }
 
 bool ResourceFile::ReadDirectory(const std::string& path) {
@@ -125,12 +127,11 @@ const ResourceFile::Entry* ResourceFile::Find(const std::string& name) const {
 SDL_RWops* ResourceFile::GetFile(std::string name) {
     const Entry* entry = Find(name);
     if (entry == nullptr || entry->size == 0) return nullptr;
+    const uint64_t start = static_cast<uint64_t>(headerSize) + entry->offset;
+    // Bytes are read when the caller reads them, straight into the caller's buffer.
+    if (!inMemory) return OpenEntryStream(source, start, entry->size);
     char* copy = new char[static_cast<size_t>(entry->size) + 1];
-    if (!ReadBytes(copy, headerSize + entry->offset, entry->size)) {
-        // The file changed under us since Open; serve nothing rather than stale bytes.
-        delete[] copy;
-        return nullptr;
-    }
+    std::memcpy(copy, data + start, entry->size);
     copy[entry->size] = 0;
     SDL_RWops* stream = SDL_RWFromMem(copy, static_cast<int>(entry->size));
     if (stream == nullptr) {
@@ -180,7 +181,7 @@ void ResourceFile::Close() {
         delete[] data;
         data = nullptr;
     } else {
-        file.Close();
+        source.reset();
     }
     open = false;
 }

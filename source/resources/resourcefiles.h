@@ -3,12 +3,13 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "resources/gamefile.h"
+#include "resources/entrystream.h"
 
 // One opened ".krat" archive: a directory read into a name index at Open, then
 // entries handed out one at a time. Layout, little-endian:
@@ -24,7 +25,9 @@ public:
 
     bool Open(std::string path);
 
-    // A memory stream over a private copy of the entry; closing it frees both.
+    // A read stream over the entry's bytes in the archive file, owned by the caller
+    // (closing it frees it). It reads nothing until asked and stays valid after
+    // the archive is closed or destroyed; see OpenEntryStream.
     SDL_RWops* GetFile(std::string name);
     SDL_RWops* GetFile(std::string name, int& size);
     // A caller-owned buffer (array delete) of size + 1 bytes, the last one NUL.
@@ -48,7 +51,8 @@ private:
     const Entry* Find(const std::string& name) const;
     void Reset();
 
-    GameFile file;
+    // The archive file, kept open while the archive or any of its streams lives.
+    std::shared_ptr<ArchiveSource> source;
     bool inMemory = false;
     // Kept wide: a directory past 64 KiB must not wrap onto the wrong offsets.
     uint32_t headerSize = 0;

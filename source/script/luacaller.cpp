@@ -3,14 +3,20 @@
 #include <exception>
 
 #include "core/console.h"
+#include "script/adapterowner.h"
 #include "script/luareturner.h"
 #include "script/mastergc.h"
+#include "script/pendingerror.h"
 
 LuaCaller::Adapter* LuaCaller::AdapterOf(lua_State* L, int upvalue) {
     if (lua_type(L, lua_upvalueindex(upvalue)) != LUA_TUSERDATA) return nullptr;
-    auto** cell = static_cast<Adapter**>(lua_touserdata(L, lua_upvalueindex(upvalue)));
-    if (lua_objlen(L, lua_upvalueindex(upvalue)) < sizeof(Adapter*)) return nullptr;
-    Adapter* adapter = *cell;
+    void* block = lua_touserdata(L, lua_upvalueindex(upvalue));
+    const size_t size = lua_objlen(L, lua_upvalueindex(upvalue));
+    Adapter* adapter = nullptr;
+    if (size == sizeof(AdapterOwner::Cell))
+        adapter = AdapterOwner::Find(block, size);
+    else if (size >= sizeof(Adapter*))
+        adapter = *static_cast<Adapter**>(block);  // a callable its binder keeps for the process
     return adapter != nullptr && *adapter ? adapter : nullptr;
 }
 
@@ -35,6 +41,7 @@ void LuaCaller::PushFirstSelf(lua_State* L) {
 
 void LuaCaller::Run(lua_State* L, Adapter& adapter) {
     // No C++ exception may cross the interpreter's C frames.
+    PendingError::Clear();
     try {
         adapter(L);
     } catch (const std::exception& error) {

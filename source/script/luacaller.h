@@ -7,6 +7,7 @@
 #include "objects/gameobject.h"
 #include "script/luamanager.h"
 #include "script/makeluaobject.h"
+#include "script/pendingerror.h"
 
 // The crossings between the engine and its scripts: the two C closures every
 // bound function is entered through, and the engine's calls into scripts.
@@ -23,6 +24,7 @@ public:
         PushFirstSelf(L);
         if (lua_type(L, -1) == LUA_TUSERDATA) {
             Run(L, *adapter);
+            if (PendingError::Has()) return PendingError::Raise(L);
         } else {
             LogTagged("Base", "[LuaCaller][LUA]could not call function because of an deleted reference[addr %d] %d -> %s",
                       CellNumber(L, N), 1, LuaManager::lastCalled);
@@ -38,6 +40,7 @@ public:
         Adapter* adapter = AdapterOf(L, N);
         if (adapter == nullptr) return NullClosure(L, N, "BaseEmpty");
         Run(L, *adapter);
+        if (PendingError::Has()) return PendingError::Raise(L);
         if (lua_gettop(L) == 0) lua_pushnil(L);
         return 1;
     }

@@ -110,6 +110,27 @@ void Forget(lua_State* L, const void* object) {
     lua_settop(L, top);
 }
 
+void* FindLive(lua_State* L, const void* address, const ScriptClass* want) {
+    if (L == nullptr || address == nullptr || Watched().count(address) == 0 || !lua_checkstack(L, 6)) return nullptr;
+    const int top = lua_gettop(L);
+    void* found = nullptr;
+    lua_getfield(L, LUA_REGISTRYINDEX, kCellsKey);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, const_cast<void*>(address));
+        lua_rawget(L, -2);
+        if (lua_istable(L, -1)) {
+            lua_pushnil(L);
+            while (found == nullptr && lua_next(L, -2) != 0) {
+                LuaCell* cell = At(L, -1);
+                if (cell != nullptr && cell->object == address) found = Cast(cell, want);
+                lua_pop(L, 1);
+            }
+        }
+    }
+    lua_settop(L, top);
+    return found;
+}
+
 void Reset() { Watched().clear(); }
 
 }  // namespace LuaCells

@@ -58,12 +58,20 @@ LuaCell* At(lua_State* L, int index);
 // The cell's object as class `want`, or null when it is gone or of another class.
 void* Cast(const LuaCell* cell, const ScriptClass* want);
 void Forget(lua_State* L, const void* object);
+// The object at `address` as class `want` when a live cell still names it there;
+// null otherwise. The address itself is never followed.
+void* FindLive(lua_State* L, const void* address, const ScriptClass* want);
 // Drops the C++ side's list of watched addresses (the state is being closed).
 void Reset();
 
 template <class T>
 T* As(const LuaCell* cell) {
     return cell == nullptr ? nullptr : static_cast<T*>(Cast(cell, ScriptClassOf<T>()));
+}
+
+template <class T>
+T* FindLive(lua_State* L, const void* address) {
+    return static_cast<T*>(FindLive(L, address, ScriptClassOf<T>()));
 }
 
 }  // namespace LuaCells

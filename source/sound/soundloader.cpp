@@ -75,7 +75,48 @@ bool ReadSamples(SDL_RWops* stream, unsigned size, std::vector<char>& bytes) {
     }
     return true;
 }
+
+// Decoded samples wait here for their upload. The array is kept between loads, so
+// that a level's sounds decode into pages already mapped instead of faulting in a
+// fresh array each time; one larger than the limit is let go after its load.
+struct DecodeBuffer {
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+    size_t kept = 8u << 20;  // 47 seconds of 44.1 kHz stereo
+
+    // At least `wanted` bytes, the first `used` of them carried over.
+    char* Reserve(size_t wanted, size_t used) {
+        if (wanted <= capacity) return bytes.get();
+        if (used == 0) Release();
+        std::unique_ptr<char[]> grown(new char[wanted]);
+        if (used > 0) std::memcpy(grown.get(), bytes.get(), used);
+        bytes = std::move(grown);
+        capacity = wanted;
+        return bytes.get();
+    }
+    void Trim() {
+        if (capacity > kept) Release();
+    }
+    void Release() {
+        bytes.reset();
+        capacity = 0;
+    }
+};
+
+DecodeBuffer& Decoded() {
+    static DecodeBuffer buffer;
+    return buffer;
+}
 }  // namespace
+
+void SoundLoader::ReleaseDecodeBuffer() { Decoded().Release(); }
+
+size_t SoundLoader::DecodeBufferBytes() { return Decoded().capacity; }
+
+void SoundLoader::SetDecodeBufferLimit(size_t bytes) {
+    Decoded().kept = bytes;
+    Decoded().Trim();
+}
 
 size_t SoundLoader::AR_readOgg(void* destination, size_t size, size_t count, void* source) {
     return SDL_RWread(static_cast<SDL_RWops*>(source), destination, size, count);
@@ -119,19 +160,20 @@ BufferData* SoundLoader::loadOggFileRW(SDL_RWops* stream) {
     const long long expected = static_cast<long long>(ov_pcm_total(&file, -1)) * info->channels * 2;
     size_t capacity = expected > 0 && expected <= kMostReserved ? static_cast<size_t>(expected) + kOggChunk : 0;
     capacity = std::max<size_t>(capacity, 4 * kOggChunk);
-    std::unique_ptr<char[]> pcm(new char[capacity]);
+    DecodeBuffer& decoded = Decoded();
+    char* pcm = decoded.Reserve(capacity, 0);
+    capacity = decoded.capacity;
     size_t used = 0;
     int bitstream = 0;
     for (;;) {
         if (capacity - used < kOggChunk) {
-            std::unique_ptr<char[]> grown(new char[capacity * 2]);
-            std::memcpy(grown.get(), pcm.get(), used);
-            pcm = std::move(grown);
-            capacity *= 2;
+            pcm = decoded.Reserve(capacity * 2, used);
+            capacity = decoded.capacity;
         }
-        const long got = ov_read(&file, pcm.get() + used, kOggChunk, 0, 2, 1, &bitstream);
+        const long got = ov_read(&file, pcm + used, kOggChunk, 0, 2, 1, &bitstream);
         if (got < 0) {
             ov_clear(&file);
+            decoded.Trim();
             out << "Error decoding rw...\n";
             return nullptr;
         }
@@ -139,7 +181,9 @@ BufferData* SoundLoader::loadOggFileRW(SDL_RWops* stream) {
         used += static_cast<size_t>(got);
     }
     ov_clear(&file);
-    return Upload(format, frequency, pcm.get(), used);
+    BufferData* data = Upload(format, frequency, pcm, used);
+    decoded.Trim();
+    return data;
 }
 
 const char* SoundLoader::ReadWav(SDL_RWops* stream, WavSamples& samples) {

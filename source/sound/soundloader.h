@@ -30,6 +30,12 @@ public:
     // The WAV reader without OpenAL: null on success, else the text of the failure.
     static const char* ReadWav(SDL_RWops* stream, WavSamples& samples);
 
+    // Ogg samples are decoded into one array that stays between loads while it is
+    // no larger than the limit; audio close lets it go.
+    static void ReleaseDecodeBuffer();
+    static size_t DecodeBufferBytes();
+    static void SetDecodeBufferLimit(size_t bytes);
+
     // Logs the pending OpenAL error, if any, with the label.
     static void ShowError(std::string label);
 

@@ -78,6 +78,7 @@ void SoundPool::ReleaseBuffer(ALuint buffer) {
 }
 
 void SoundPool::Close() {
+    SoundLoader::ReleaseDecodeBuffer();
     if (!IsOpen()) return;
     // After the context is gone the sources went with it.
     if (alcGetCurrentContext() != nullptr) {

@@ -1,7 +1,9 @@
 #include <AL/al.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "settings/configmanager.h"
 #include "sound/sound.h"
@@ -237,5 +239,103 @@ TEST_F(SoundTest, ShowErrorNamesTheFirstPendingError) {
     EXPECT_EQ(lines, (std::vector<std::string>{"[AL ERROR] Invalid name [name]", "[AL ERROR] Invalid enum [enum]",
                                                "[AL ERROR] Invalid value [value]",
                                                "[AL ERROR] Invalid name [twice]"}));
+}
+
+// A stream that can only be read forward: libvorbisfile then cannot learn the
+// length up front, so the decoder grows its array as the samples come.
+SDL_RWops* ForwardOnly(const std::string& bytes) {
+    SDL_RWops* stream = SDL_AllocRW();
+    stream->hidden.unknown.data1 = const_cast<std::string*>(&bytes);
+    stream->hidden.unknown.data2 = nullptr;
+    stream->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    stream->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    stream->read = [](SDL_RWops* self, void* to, size_t size, size_t count) -> size_t {
+        const auto* source = static_cast<const std::string*>(self->hidden.unknown.data1);
+        auto at = reinterpret_cast<size_t>(self->hidden.unknown.data2);
+        const size_t whole = std::min(count, (source->size() - at) / size);
+        std::memcpy(to, source->data() + at, whole * size);
+        self->hidden.unknown.data2 = reinterpret_cast<void*>(at + whole * size);
+        return whole;
+    };
+    stream->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    stream->close = [](SDL_RWops* self) {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
+
+TEST_F(SoundTest, DecodeBufferIsKeptWithinItsLimit) {
+    struct Load {
+        int channels;
+        int frames;
+        bool forwardOnly;
+    };
+    const struct {
+        const char* what;
+        size_t limit;
+        std::vector<Load> loads;
+        bool kept;  // the array outlives the last load
+    } cases[] = {
+        {"long then short", 1u << 20, {{2, 60000, false}, {1, 3000, false}}, true},
+        {"short then long", 1u << 20, {{1, 3000, false}, {2, 60000, false}}, true},
+        {"grown while decoding", 1u << 20, {{1, 3000, false}, {2, 70000, true}, {1, 5000, true}}, true},
+        {"over the limit", 100000, {{2, 60000, false}}, false},
+        {"over the limit while growing", 200000, {{2, 70000, true}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundLoader::ReleaseDecodeBuffer();
+        SoundLoader::SetDecodeBufferLimit(c.limit);
+        size_t largest = 0;
+        for (const Load& load : c.loads) {
+            const std::string ogg = MakeOgg(load.channels, 22050, load.frames);
+            BufferData* data = nullptr;
+            if (load.forwardOnly) {
+                SDL_RWops* stream = ForwardOnly(ogg);
+                data = Keep(SoundLoader::loadOggFileRW(stream));
+                SDL_RWclose(stream);
+            } else {
+                MemoryStream stream(ogg);
+                data = Keep(Sound::Preload(stream.get(), "x"));
+            }
+            ASSERT_NE(data, nullptr);
+            // A reused array must not leave an earlier sound's tail in the upload.
+            const size_t bytes = static_cast<size_t>(load.frames) * load.channels * 2;
+            EXPECT_EQ(BufferInt(data, AL_SIZE), static_cast<ALint>(bytes));
+            largest = std::max(largest, bytes);
+        }
+        if (c.kept) {
+            EXPECT_GE(SoundLoader::DecodeBufferBytes(), largest);
+            EXPECT_LE(SoundLoader::DecodeBufferBytes(), c.limit);
+        } else {
+            EXPECT_EQ(SoundLoader::DecodeBufferBytes(), 0u);
+        }
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(SoundTest, LoweringTheLimitOrClosingAudioLetsTheDecodeBufferGo) {
+    MemoryStream stream(MakeOgg(1, 22050, 3000));
+    ASSERT_NE(Keep(Sound::Preload(stream.get(), "x")), nullptr);
+    ASSERT_GT(SoundLoader::DecodeBufferBytes(), 0u);
+    SoundLoader::SetDecodeBufferLimit(1);
+    EXPECT_EQ(SoundLoader::DecodeBufferBytes(), 0u);
+    SoundLoader::SetDecodeBufferLimit(1u << 20);
+
+    ASSERT_NE(Keep(Sound::Preload(stream.get(), "x")), nullptr);
+    ASSERT_GT(SoundLoader::DecodeBufferBytes(), 0u);
+    SoundPool::GetInstance(true)->Close();
+    EXPECT_EQ(SoundLoader::DecodeBufferBytes(), 0u);
+}
+
+TEST_F(SoundTest, FailedDecodeKeepsNoOversizedBuffer) {
+    std::string holed = MakeOgg(2, 22050, 60000);
+    holed[holed.size() / 2] ^= 0x55;
+    SoundLoader::SetDecodeBufferLimit(100000);
+    MemoryStream stream(holed);
+    EXPECT_EQ(Keep(Sound::Preload(stream.get(), "x")), nullptr);
+    EXPECT_EQ(SoundLoader::DecodeBufferBytes(), 0u);
+    EXPECT_EQ(lines, std::vector<std::string>{"Error decoding rw..."});
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "scriptstate.h"
 
 #include "core/console.h"
+#include "script/adapterowner.h"
 #include "script/luacell.h"
 
 namespace {
@@ -60,6 +61,7 @@ ScriptState::~ScriptState() {
 void ScriptState::Close() {
     if (L == nullptr) return;
     if (luaL_dostring(L, "__REFS = nil collectgarbage()") != 0) lua_pop(L, 1);
+    AdapterOwner::Release();
     for (auto& sweep : LuaManager::eraseLambdas) sweep();
     LuaManager::eraseLambdas.clear();
     lua_close(L);

@@ -9,7 +9,7 @@
 // A real Lua state with "__REFS", "__REFS"[0] and the prelude's "CallFromField",
 // "MakeState" and "ClearInstances", stored in LuaManager::L; console lines are
 // captured. Closing runs the script shutdown order: clear "__REFS" and collect,
-// run the sweeps, close the state.
+// free the call adapters, run the sweeps, close the state.
 class ScriptState {
 public:
     ScriptState();

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "script/luagetter.h"
+
+// Reads a bound call's arguments into C++ values. The last k values on the stack
+// are the k parameters; they are read from the top down, the last parameter
+// first, each by the reader of its type. A parameter with no value of the call
+// left reads as nil, so nothing at or below `floor` (slot 1 of a method call, the
+// frame's bottom for a function) is ever read or popped.
+template <class... Args>
+struct ArgumentReader {
+    using Values = std::tuple<std::decay_t<Args>...>;
+    static constexpr int k = static_cast<int>(sizeof...(Args));
+
+    static void Read(lua_State* L, int floor, Values& values) {
+        if constexpr (k > 0) {
+            const int top = lua_gettop(L);
+            [&]<size_t... I>(std::index_sequence<I...>) {
+                (ReadOne<sizeof...(I) - 1 - I>(L, floor, top, values), ...);
+            }(std::make_index_sequence<sizeof...(Args)>{});
+        }
+    }
+
+private:
+    template <size_t J>
+    static void ReadOne(lua_State* L, int floor, int top, Values& values) {
+        using Value = std::tuple_element_t<J, Values>;
+        const int slot = top - k + 1 + static_cast<int>(J);
+        const bool present = slot > floor;
+        if (present) {
+            lua_settop(L, slot);
+        } else {
+            lua_settop(L, floor);
+            lua_pushnil(L);
+        }
+        std::get<J>(values) = GenericLuaGetter<Value>::Call(L, -1, true);
+        // A reader that leaves its value in place must not shift the others.
+        lua_settop(L, present ? slot - 1 : floor);
+    }
+};
+
+namespace adapter_detail {
+// Logs "[operator] <tag>Too few|Too much arguments on function ..." for a call
+// with `got` values where `expected` were wanted.
+void WarnCount(const char* tag, bool tooMuch, const std::string& name, int expected, int got);
+}  // namespace adapter_detail

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "script/adapterowner.h"
+#include "script/argumentreader.h"
+#include "script/luacaller.h"
+#include "script/pendingerror.h"
+#include "script/resultpusher.h"
+
+namespace adapter_detail {
+inline constexpr const char* kNullSelf = "[LUA]Could not call function because self reference is a nullpointer.";
+}  // namespace adapter_detail
+
+// Method adapters: a member function R (C::*)(Args...) bound as a method of a
+// script class. A call checks the argument count (warnings only), reads the
+// arguments from the top, finds the object behind slot 1 and calls the member.
+// A void member on a gone object raises the null-self error; any other returns
+// the value-initialised result.
+template <class R, class C, class... Args>
+class internal_register {
+public:
+    // T is the script class (C itself or a class derived from it); Member the
+    // member pointer, const or not.
+    template <class T, class Member>
+    struct MethodAdapter {
+        using Result = std::remove_cvref_t<R>;
+        Member member;
+        std::string name;
+
+        int operator()(lua_State* L) const {
+            static_assert(std::is_base_of_v<C, T>, "the member must belong to the script class or a base of it");
+            using Reader = ArgumentReader<Args...>;
+            constexpr int k = Reader::k;
+            LuaManager::lastCalled = name;
+            const int given = lua_gettop(L) - 2;
+            if (given != k) adapter_detail::WarnCount("[LUA][3]", given > k, name, k, given);
+            // The value on top is the "__self" that the closure pushed for slot 1.
+            if constexpr (k > 0) lua_settop(L, -2);
+            if (!Call(L)) {
+                if constexpr (std::is_void_v<R>) {
+                    PendingError::Set(adapter_detail::kNullSelf);
+                    return 0;
+                } else {
+                    ResultPusher<Result>::Push(L, Result{}, true);
+                }
+            }
+            if constexpr (std::is_void_v<R>) lua_pushnil(L);
+            return 1;
+        }
+
+        // Reads the arguments, then calls the member; false when there is no
+        // object. The argument values die with this frame, before any raise.
+        bool Call(lua_State* L) const {
+            typename ArgumentReader<Args...>::Values values;
+            ArgumentReader<Args...>::Read(L, 1, values);
+            C* self = SelfOf(L);
+            if (self == nullptr) return false;
+            if constexpr (std::is_void_v<R>) {
+                std::apply([&](auto&... arg) { (self->*member)(arg...); }, values);
+            } else {
+                const Result result = std::apply([&](auto&... arg) -> Result { return (self->*member)(arg...); }, values);
+                ResultPusher<Result>::Push(L, result, true);
+            }
+            return true;
+        }
+
+        // Pushes slot 1's "__self" (raw: no script code runs here) and returns the
+        // object when the cell holds a T, as C.
+        static C* SelfOf(lua_State* L) {
+            if (lua_istable(L, 1)) {
+                lua_pushlstring(L, "__self", 6);
+                lua_rawget(L, 1);
+            } else {
+                lua_pushnil(L);
+            }
+            T* object = LuaCells::As<T>(LuaCells::At(L, -1));
+            return object == nullptr ? nullptr : static_cast<C*>(object);
+        }
+    };
+
+    // Builds the adapter, hands it to the owner and stores its closure as field
+    // `name` of the table at `index` (an absolute index).
+    template <class T = C, class Member>
+    static void LambdaRegisterStack(lua_State* L, std::string name, int index, Member member) {
+        auto* adapter = new AdapterOwner::Adapter(MethodAdapter<T, Member>{member, name});
+        AdapterOwner::Adopt(L, adapter);
+        lua_pushcclosure(L, &LuaCaller::Base<1>, 1);
+        lua_pushstring(L, name.c_str());
+        lua_insert(L, -2);
+        lua_rawset(L, index);
+    }
+};

@@ -3,6 +3,9 @@
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/orvik.h"
+#include "script/adapterowner.h"
+#include "script/api/registration.h"
+#include "script/api/scriptmade.h"
 #include "script/luacell.h"
 #include "script/luaprelude.h"
 
@@ -61,6 +64,27 @@ void LuaInterface::RegisterClasses() {
     lua_newtable(L);
     lua_setglobal(L, "__REFS");
     RunFixedChunk(L, LuaPrelude::kPrelude);
+    // A class comes before every binding that takes or gives its objects.
+    ScriptApi::RegisterStopwatch(L);
+    ScriptApi::RegisterTimer(L);
+    ScriptApi::RegisterSound(L);
+    ScriptApi::RegisterColorReplacer(L);
+    ScriptApi::RegisterText(L);
+    ScriptApi::RegisterSprite(L);
+    ScriptApi::RegisterCustomFont(L);
+    ScriptApi::RegisterLuaObject(L);
+    ScriptApi::RegisterLuaGameState(L);
+    ScriptApi::RegisterGameObject(L);
+    ScriptApi::RegisterConsoleTable(L);
+    ScriptApi::RegisterCollisionTable(L);
+    ScriptApi::RegisterCameraTable(L);
+    ScriptApi::RegisterInputTable(L);
+    ScriptApi::RegisterRenderTable(L);
+    ScriptApi::RegisterScreenTable(L);
+    ScriptApi::RegisterLuaUiClass(L);
+    ScriptApi::RegisterUiTable(L);
+    ScriptApi::RegisterSoundTable(L);
+    ScriptApi::RegisterLuaUiMethods(L);
 }
 
 void LuaInterface::Update(float dt) {
@@ -128,14 +152,14 @@ void LuaInterface::Close() {
     RunFixedChunk(L, LuaPrelude::kRelease);
 
     OV_LOG("Closing function references");
-    for (auto* adapter : LuaManager::ptrs) delete adapter;
-    LuaManager::ptrs.clear();
+    AdapterOwner::Release();
 
     // Each class's sweep deletes what scripts still own, and empties the handles
     // that name it, so the collection hooks run by lua_close find nothing to free.
     OV_LOG("Closing saved object references");
     for (auto& sweep : LuaManager::eraseLambdas) sweep();
     LuaManager::eraseLambdas.clear();
+    ScriptMade::FreeAll(L);
 
     OV_LOG("Closing lua remains.");
     lua_close(L);

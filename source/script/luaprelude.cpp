@@ -9,23 +9,26 @@ const char* const kPrelude = R"lua(function New(state, objtype, ...)
 end
 
 function CallFromField(state, index, str, ...)
-    if not __REFS[state] then
+    local refs = __REFS[state]
+    if not refs then
         print("No such state " .. state .. " inserted int the call of " .. str)
         return false
     end
-    local obj = __REFS[state][index]
-    if obj and obj[str] ~= nil then
-        return obj[str](obj, ...)
+    local obj = refs[index]
+    if obj then
+        local field = obj[str]
+        if field ~= nil then return field(obj, ...) end
     end
     return false
 end
 
 function CallOnField(state, index, str, ...)
-    if not __REFS[state] then
+    local refs = __REFS[state]
+    if not refs then
         print("No such state " .. state .. " inserted int the call of " .. str)
         return false
     end
-    local obj = __REFS[state][index]
+    local obj = refs[index]
     if obj and type(_G[str]) == "function" then
         _G[str](obj, ...)
     end

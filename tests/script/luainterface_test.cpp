@@ -29,7 +29,7 @@ bool HasLineStarting(const Lines& lines, const std::string& prefix) {
 
 struct MainCase {
     const char* name;
-    const char* script;  // null: no "lua/main.lua"
+    const char* script;      // null: no "lua/main.lua"
     const char* errorStart;  // null: no error line
 };
 
@@ -115,34 +115,53 @@ __REFS[0][7] = setmetatable({tag = "seven"}, {__index = methods})
 INSTANTIATE_TEST_SUITE_P(
     Functions, PreludeTest,
     testing::Values(
-        PreludeCase{"CallFromFieldUnknownState", "r = CallFromField(12345, 1, 'go')", "r", "false",
+        PreludeCase{"CallFromFieldUnknownState",
+                    "r = CallFromField(12345, 1, 'go')",
+                    "r",
+                    "false",
                     {"No such state 12345 inserted int the call of go"}},
-        PreludeCase{"CallFromFieldUnknownObject", kInstance, "tostring(CallFromField(0, 8, 'go')) .. calls",
-                    "false0", {}},
-        PreludeCase{"CallFromFieldNilField", kInstance, "tostring(CallFromField(0, 7, 'stop')) .. calls",
-                    "false0", {}},
-        PreludeCase{"CallFromFieldAllResults", kInstance,
-                    "table.concat({CallFromField(0, 7, 'go', 'a')}, ',') .. calls", "a,seven,31", {}},
+        PreludeCase{
+            "CallFromFieldUnknownObject", kInstance, "tostring(CallFromField(0, 8, 'go')) .. calls", "false0", {}},
+        PreludeCase{"CallFromFieldNilField", kInstance, "tostring(CallFromField(0, 7, 'stop')) .. calls", "false0", {}},
+        PreludeCase{"CallFromFieldAllResults",
+                    kInstance,
+                    "table.concat({CallFromField(0, 7, 'go', 'a')}, ',') .. calls",
+                    "a,seven,31",
+                    {}},
         PreludeCase{"CallOnFieldRunsTheGlobalAndAnswersFalse",
                     "got = nil; function hook(obj, x) got = obj.tag .. x end\n"
                     "__REFS[0][3] = {tag = 't'}; r = CallOnField(0, 3, 'hook', 5)",
-                    "tostring(r) .. got", "falset5", {}},
-        PreludeCase{"CallOnFieldUnknownState", "r = CallOnField(99, 3, 'hook')", "r", "false",
+                    "tostring(r) .. got",
+                    "falset5",
+                    {}},
+        PreludeCase{"CallOnFieldUnknownState",
+                    "r = CallOnField(99, 3, 'hook')",
+                    "r",
+                    "false",
                     {"No such state 99 inserted int the call of hook"}},
-        PreludeCase{"MakeStateReplacesATable", "__REFS[5] = {old = true}; MakeState(5, 0)",
-                    "tostring(__REFS[5].old) .. type(__REFS[5])", "niltable", {}},
+        PreludeCase{"MakeStateReplacesATable",
+                    "__REFS[5] = {old = true}; MakeState(5, 0)",
+                    "tostring(__REFS[5].old) .. type(__REFS[5])",
+                    "niltable",
+                    {}},
         PreludeCase{"MakeStateCopiesTheStateInstanceOfTheMaster",
                     "__REFS[4] = {[6] = 'instance of 6', [7] = 'other'}; MakeState(6, 4)",
-                    "tostring(__REFS[6][6]) .. tostring(__REFS[6][7])", "instance of 6nil", {}},
+                    "tostring(__REFS[6][6]) .. tostring(__REFS[6][7])",
+                    "instance of 6nil",
+                    {}},
         PreludeCase{"MakeStateFromTheEmptyMasterCopiesNothing", "MakeState(6, 0)", "next(__REFS[6])", "nil", {}},
         PreludeCase{"ClearInstancesCollectsAtOnce",
                     "collected = false; local p = newproxy(true)\n"
                     "getmetatable(p).__gc = function() collected = true end\n"
                     "__REFS[8] = {p}; p = nil; ClearInstances(8)",
-                    "tostring(collected) .. tostring(__REFS[8])", "truenil", {}},
+                    "tostring(collected) .. tostring(__REFS[8])",
+                    "truenil",
+                    {}},
         PreludeCase{"NewFilesWhatTheConstructorMade",
                     "local function make(a, b) return {id = a + b} end; o = New(0, make, 2, 3)",
-                    "tostring(__REFS[0][5] == o)", "true", {}}),
+                    "tostring(__REFS[0][5] == o)",
+                    "true",
+                    {}}),
     [](const testing::TestParamInfo<PreludeCase>& info) { return std::string(info.param.name); });
 
 // Timers run the "timer" function of their script's entry in SCRIPTS.

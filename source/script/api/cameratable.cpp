@@ -1,6 +1,8 @@
 #include "core/camera.h"
 #include "core/screenmanager.h"
 #include "script/api/enginetables.h"
+#include "script/api/registration.h"
+#include "script/functionregister.h"
 
 namespace CameraTable {
 
@@ -44,3 +46,27 @@ void SetFollowOnRect(bool smooth) { Camera::Follow(&Camera::MyFollowPos, smooth)
 void SetFollowOnObject(GameObject* object, bool smooth) { Camera::Follow(object, smooth); }
 
 }  // namespace CameraTable
+
+namespace ScriptApi {
+
+void RegisterCameraTable(lua_State* L) {
+    NewGlobalTable(L, "g_camera");
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "Initiate", &CameraTable::Initiate);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "GetBox", &CameraTable::GetBox);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "GetPosition", &CameraTable::GetPosition);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "SetSpeed", &CameraTable::SetSpeed);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "GetSpeed", &CameraTable::GetSpeed);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "SetSmooth", &CameraTable::SetSmooth);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "Resize", &CameraTable::Resize);
+    // A first form of UpdateByPos, replaced by the four-number form two lines down.
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "UpdateByPos", &CameraTable::UpdateByRect);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "UnlockLimits", &CameraTable::UnlockLimits);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "UpdateByPos", &CameraTable::UpdateByPos);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "SetFollowRect", &CameraTable::SetFollowRect);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "SetFollowRectPos", &CameraTable::SetFollowRectPos);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "SetFollowOnRect", &CameraTable::SetFollowOnRect);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_camera", "SetFollowOnObject",
+                                                    &CameraTable::SetFollowOnObject);
+}
+
+}  // namespace ScriptApi

@@ -2,6 +2,8 @@
 #include "objects/collision.h"
 #include "objects/poolmanager.h"
 #include "script/api/enginetables.h"
+#include "script/api/registration.h"
+#include "script/functionregister.h"
 
 namespace CollisionTable {
 
@@ -25,3 +27,14 @@ std::vector<GameObject*> GetCollidingObjects(GameObject* object, int group, bool
 bool IsColliding(GenericRect<float> a, GenericRect<float> b) { return Collision::Overlaps(a, b); }
 
 }  // namespace CollisionTable
+
+namespace ScriptApi {
+
+void RegisterCollisionTable(lua_State* L) {
+    NewGlobalTable(L, "g_collision");
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_collision", "GetCollidingObjects",
+                                                    &CollisionTable::GetCollidingObjects);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_collision", "IsColliding", &CollisionTable::IsColliding);
+}
+
+}  // namespace ScriptApi

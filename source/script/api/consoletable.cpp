@@ -1,5 +1,7 @@
 #include "core/orvik.h"
 #include "script/api/enginetables.h"
+#include "script/api/registration.h"
+#include "script/functionregister.h"
 
 namespace ConsoleTable {
 
@@ -10,3 +12,12 @@ void Print(std::string text) {
 }
 
 }  // namespace ConsoleTable
+
+namespace ScriptApi {
+
+void RegisterConsoleTable(lua_State* L) {
+    NewGlobalTable(L, "g_console");
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_console", "Print", &ConsoleTable::Print);
+}
+
+}  // namespace ScriptApi

@@ -7,7 +7,7 @@
 
 class GameObject;
 class GenericState;
-class UIBase;
+class LuaUi;
 class PoolManager;
 
 // The bodies of the engine's global script tables, one namespace per table and
@@ -72,10 +72,9 @@ void HaltInput();
 
 namespace RenderTable {
 void DrawFillSquare(GenericRect<float> rect, unsigned char r, unsigned char g, unsigned char b, unsigned char a);
-void DrawOutlineSquare(GenericRect<float> rect, unsigned char r, unsigned char g, unsigned char b,
-                       unsigned char a);
-void DrawLineColor(GenericPoint<float> from, GenericPoint<float> to, unsigned char r, unsigned char g,
-                   unsigned char b, unsigned char a);
+void DrawOutlineSquare(GenericRect<float> rect, unsigned char r, unsigned char g, unsigned char b, unsigned char a);
+void DrawLineColor(GenericPoint<float> from, GenericPoint<float> to, unsigned char r, unsigned char g, unsigned char b,
+                   unsigned char a);
 unsigned int FormatARGB(unsigned char p1, unsigned char p2, unsigned char p3, unsigned char p4);
 unsigned int FormatRGBA(unsigned char p1, unsigned char p2, unsigned char p3, unsigned char p4);
 unsigned char GetR(unsigned int color);
@@ -93,7 +92,7 @@ GenericPoint<float> GetScreenSize();
 namespace UiTable {
 // The current state's window list takes the element; null, an element that
 // already has an owner, or no current state is refused with a warning.
-void AddWindow(UIBase* window);
+void AddWindow(LuaUi* element);
 }  // namespace UiTable
 
 namespace SoundTable {

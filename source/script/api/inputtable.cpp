@@ -1,5 +1,7 @@
 #include "input/inputmanager.h"
 #include "script/api/enginetables.h"
+#include "script/api/registration.h"
+#include "script/functionregister.h"
 
 namespace InputTable {
 
@@ -33,3 +35,24 @@ int GetKeyState(int key) { return Input()->GetKeyState(key); }
 void HaltInput() { Input()->halted = true; }
 
 }  // namespace InputTable
+
+namespace ScriptApi {
+
+void RegisterInputTable(lua_State* L) {
+    NewGlobalTable(L, "g_input");
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "KeyPress", &InputTable::KeyPress);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "IsKeyDown", &InputTable::IsKeyDown);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "KeyRelease", &InputTable::KeyRelease);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "IsKeyUp", &InputTable::IsKeyUp);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "IsAnyKeyPressed", &InputTable::IsAnyKeyPressed);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "GetMouse", &InputTable::GetMouse);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "MousePress", &InputTable::MousePress);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "MouseRelease", &InputTable::MouseRelease);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "IsMousePressed", &InputTable::IsMousePressed);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "IsMouseReleased", &InputTable::IsMouseReleased);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "IsMouseInside", &InputTable::IsMouseInside);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "GetKeyState", &InputTable::GetKeyState);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_input", "HaltInput", &InputTable::HaltInput);
+}
+
+}  // namespace ScriptApi

@@ -1,5 +1,7 @@
 #include "graphics/renderhelp.h"
 #include "script/api/enginetables.h"
+#include "script/api/registration.h"
+#include "script/functionregister.h"
 #include "script/luagetter.h"
 
 namespace RenderTable {
@@ -18,13 +20,12 @@ void DrawFillSquare(GenericRect<float> rect, unsigned char r, unsigned char g, u
     DrawSquare(rect, r, g, b, a, false);
 }
 
-void DrawOutlineSquare(GenericRect<float> rect, unsigned char r, unsigned char g, unsigned char b,
-                       unsigned char a) {
+void DrawOutlineSquare(GenericRect<float> rect, unsigned char r, unsigned char g, unsigned char b, unsigned char a) {
     DrawSquare(rect, r, g, b, a, true);
 }
 
-void DrawLineColor(GenericPoint<float> from, GenericPoint<float> to, unsigned char r, unsigned char g,
-                   unsigned char b, unsigned char a) {
+void DrawLineColor(GenericPoint<float> from, GenericPoint<float> to, unsigned char r, unsigned char g, unsigned char b,
+                   unsigned char a) {
     RenderHelp::DrawLineColorA(Pixel(from.x), Pixel(from.y), Pixel(to.x), Pixel(to.y), r, g, b, a);
 }
 
@@ -43,3 +44,21 @@ unsigned char GetB(unsigned int color) { return RenderHelp::GetB(color); }
 unsigned char GetA(unsigned int color) { return RenderHelp::GetA(color); }
 
 }  // namespace RenderTable
+
+namespace ScriptApi {
+
+void RegisterRenderTable(lua_State* L) {
+    NewGlobalTable(L, "g_render");
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_render", "DrawFillSquare", &RenderTable::DrawFillSquare);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_render", "DrawOutlineSquare",
+                                                    &RenderTable::DrawOutlineSquare);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_render", "DrawLineColor", &RenderTable::DrawLineColor);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_render", "FormatARGB", &RenderTable::FormatARGB);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_render", "FormatRGBA", &RenderTable::FormatRGBA);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_render", "GetR", &RenderTable::GetR);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_render", "GetG", &RenderTable::GetG);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_render", "GetB", &RenderTable::GetB);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_render", "GetA", &RenderTable::GetA);
+}
+
+}  // namespace ScriptApi

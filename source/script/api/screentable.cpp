@@ -1,5 +1,7 @@
 #include "core/screenmanager.h"
 #include "script/api/enginetables.h"
+#include "script/api/registration.h"
+#include "script/functionregister.h"
 
 namespace ScreenTable {
 
@@ -15,3 +17,14 @@ GenericPoint<float> GetScreenSize() {
 }
 
 }  // namespace ScreenTable
+
+namespace ScriptApi {
+
+void RegisterScreenTable(lua_State* L) {
+    NewGlobalTable(L, "g_screen");
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_screen", "ScreenShake", &ScreenTable::ScreenShake);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_screen", "GetFps", &ScreenTable::GetFps);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_screen", "GetScreenSize", &ScreenTable::GetScreenSize);
+}
+
+}  // namespace ScriptApi

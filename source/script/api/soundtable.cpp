@@ -1,4 +1,6 @@
 #include "script/api/enginetables.h"
+#include "script/api/registration.h"
+#include "script/functionregister.h"
 #include "sound/sound.h"
 
 namespace SoundTable {
@@ -10,3 +12,12 @@ int PlayOnce(std::string file) {
 }
 
 }  // namespace SoundTable
+
+namespace ScriptApi {
+
+void RegisterSoundTable(lua_State* L) {
+    NewGlobalTable(L, "g_sound");
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_sound", "PlayOnce", &SoundTable::PlayOnce);
+}
+
+}  // namespace ScriptApi

@@ -1,14 +1,15 @@
-#include <algorithm>
-
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/genericstate.h"
 #include "script/api/enginetables.h"
-#include "ui/uibase.h"
+#include "script/api/registration.h"
+#include "script/functionregister.h"
+#include "script/luaui.h"
 
 namespace UiTable {
 
-void AddWindow(UIBase* window) {
+void AddWindow(LuaUi* element) {
+    UIBase* window = element;
     if (window == nullptr) {
         OV_LOG("[Warning] no element to add.");
         return;
@@ -18,13 +19,17 @@ void AddWindow(UIBase* window) {
         OV_LOG("[Warning] no current state to take the element.");
         return;
     }
-    const bool listed = std::any_of(state->windows.begin(), state->windows.end(),
-                                    [window](const auto& held) { return held.get() == window; });
-    if (listed) {
-        OV_LOG("[Warning] the element already belongs to a window list.");
-        return;
-    }
+    // The window list itself refuses an element that already has an owner.
     state->AddWindow(window);
 }
 
 }  // namespace UiTable
+
+namespace ScriptApi {
+
+void RegisterUiTable(lua_State* L) {
+    NewGlobalTable(L, "g_ui");
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_ui", "AddWindow", &UiTable::AddWindow);
+}
+
+}  // namespace ScriptApi

@@ -263,4 +263,62 @@ TEST(CloseTest, ReleasesInOrderAndLeavesNothingBehind) {
     EXPECT_EQ(session.Lines().size(), closed);
 }
 
+struct ScriptFileCase {
+    const char* name;
+    const char* file;  // null: no file
+    const char* function;
+    bool answer;
+    const char* line;  // a line that must be logged, or null
+};
+
+void PrintTo(const ScriptFileCase& c, std::ostream* os) { *os << c.name; }
+
+class CallScriptTest : public testing::TestWithParam<ScriptFileCase> {};
+
+TEST_P(CallScriptTest, RunsTheFileThenItsFunction) {
+    const ScriptFileCase& c = GetParam();
+    ApiSession session;
+    if (c.file != nullptr) session.dir.Write("s.lua", c.file);
+    EXPECT_EQ(LuaInterface::Instance()->CallScript("s.lua", c.function), c.answer);
+    if (c.line != nullptr) {
+        EXPECT_TRUE(HasLineStarting(session.Lines(), c.line)) << c.line;
+    }
+    EXPECT_EQ(lua_gettop(session.L()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CallScriptTest,
+    testing::Values(ScriptFileCase{"Missing", nullptr, "", false, "Lua error: cannot open s.lua"},
+                    ScriptFileCase{"FileOnly", "x = 1", "", true, nullptr},
+                    ScriptFileCase{"NotAFunction", "go = 5", "go", false,
+                                   "Lua error: go in file s.lua is not a function"},
+                    ScriptFileCase{"LastResultCounts", "function go() return 0, 1 end", "go", true, nullptr},
+                    ScriptFileCase{"ZeroIsNo", "function go() return 1, 0 end", "go", false, nullptr},
+                    ScriptFileCase{"Raises", "function go() error('no') end", "go", false, "Lua error: s.lua:1: no"}),
+    [](const testing::TestParamInfo<ScriptFileCase>& info) { return std::string(info.param.name); });
+
+TEST(NamedScriptTest, PreparedCallsPassTheirArgumentsAndKeepTheStackFlat) {
+    ApiSession session;
+    ASSERT_TRUE(
+        session.Run("SCRIPTS = {s = {code = function(a, b) return a + b end, other = function() error('x') end}}"));
+    LuaInterface* lua = LuaInterface::Instance();
+    lua->scriptIds = {{"S", 3}};
+    lua->scriptKeys = {{3, "s"}};
+    // The answer is the result cut to an integer, above 0.
+    ASSERT_TRUE(lua->LoadPrepare("S"));
+    lua->InsertInt(2);
+    lua->InsertFloat(-1.5f);
+    EXPECT_FALSE(lua->Call());
+    EXPECT_EQ(lua->argCount, 0);
+    ASSERT_TRUE(lua->LoadPrepare("S"));
+    lua->InsertInt(2);
+    lua->InsertFloat(1.5f);
+    EXPECT_TRUE(lua->Call());
+    ASSERT_TRUE(lua->LoadPrepareC("S", "other"));
+    EXPECT_FALSE(lua->Call());
+    EXPECT_FALSE(lua->LoadPrepare("Unknown"));
+    EXPECT_TRUE(lua->RunScript("S"));
+    EXPECT_EQ(lua_gettop(session.L()), 0);
+}
+
 }  // namespace

@@ -47,23 +47,35 @@ std::string LuaManager::ToText(lua_State* state, int index) {
     }
 }
 
-bool LuaManager::Pcall(lua_State* L, int nargs, int nresults, int errfunc) {
-    if (L == nullptr) return false;
-    const int base = lua_gettop(L) - nargs - 1;
-    if (lua_pcall(L, nargs, nresults, errfunc) == 0) return true;
-    OV_LOG("Lua error: :c %s -> [%s]", ToText(L, -1), lastCalled);
-    // Raw reads and a protected trace: a script may have replaced any of them.: a script may have replaced debug.traceback.
+bool LuaManager::Traceback(lua_State* L, int message, std::string& trace) {
+    const int top = lua_gettop(L);
+    if (message < 0 && message > LUA_REGISTRYINDEX) message = top + message + 1;
+    bool found = false;
     lua_pushstring(L, "debug");
     lua_rawget(L, LUA_GLOBALSINDEX);
     if (lua_istable(L, -1)) {
         lua_pushstring(L, "traceback");
         lua_rawget(L, -2);
         if (lua_isfunction(L, -1)) {
-            lua_pushvalue(L, -3);
+            lua_pushvalue(L, message);
             lua_pushinteger(L, 2);
-            if (lua_pcall(L, 2, 1, 0) == 0) OV_LOG("Trace: %s", ToText(L, -1));
+            if (lua_pcall(L, 2, 1, 0) == 0) {
+                trace = ToText(L, -1);
+                found = true;
+            }
         }
     }
+    lua_settop(L, top);
+    return found;
+}
+
+bool LuaManager::Pcall(lua_State* L, int nargs, int nresults, int errfunc) {
+    if (L == nullptr) return false;
+    const int base = lua_gettop(L) - nargs - 1;
+    if (lua_pcall(L, nargs, nresults, errfunc) == 0) return true;
+    OV_LOG("Lua error: :c %s -> [%s]", ToText(L, -1), lastCalled);
+    std::string trace;
+    if (Traceback(L, -1, trace)) OV_LOG("Trace: %s", trace.c_str());
     lua_settop(L, base < 0 ? 0 : base);
     return false;
 }

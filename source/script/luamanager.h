@@ -44,6 +44,10 @@ public:
     // them, anything else as its type and address.
     static std::string ToText(lua_State* L, int index);
 
+    // debug.traceback of the value at `message`, read raw and run protected (a
+    // script may have replaced either); false when there is none. Stack unchanged.
+    static bool Traceback(lua_State* L, int message, std::string& trace);
+
     // The engine object behind slot 1 (an instance table or a data proxy): pushes
     // its "__self" and returns the object when the cell holds one of class T.
     template <class T>

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "inputfixture.h"
+#include "support/inputfixture.h"
 
 TEST_F(InputTest, AccelerometerFiltersThreeAxes) {
     ASSERT_GE(testsupport::AttachVirtualJoystick("Tilt", 3, 0, 0), 0) << SDL_GetError();

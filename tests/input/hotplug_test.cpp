@@ -1,5 +1,5 @@
 #include "core/gamebase.h"
-#include "inputfixture.h"
+#include "support/inputfixture.h"
 
 using testsupport::AttachVirtualJoystick;
 using testsupport::DetachVirtualJoystick;

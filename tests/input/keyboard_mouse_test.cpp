@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "inputfixture.h"
+#include "support/inputfixture.h"
 
 using testsupport::PushKey;
 using testsupport::PushMouseButton;

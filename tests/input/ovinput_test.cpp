@@ -1,6 +1,6 @@
 #include "input/ovinput.h"
 
-#include "inputfixture.h"
+#include "support/inputfixture.h"
 
 using testsupport::AttachVirtualJoystick;
 using testsupport::PushKey;

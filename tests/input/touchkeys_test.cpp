@@ -1,5 +1,5 @@
 #include "core/screenmanager.h"
-#include "inputfixture.h"
+#include "support/inputfixture.h"
 
 using testsupport::PushFinger;
 using testsupport::PushMouseButton;

@@ -1,6 +1,6 @@
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
-#include "inputfixture.h"
+#include "support/inputfixture.h"
 #include "support/gameharness.h"
 
 using testsupport::PushWindowEvent;

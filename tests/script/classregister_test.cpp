@@ -6,12 +6,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Joined(const Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
 bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
 Padding* NoPadding(lua_State*) { return nullptr; }

@@ -8,12 +8,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Joined(const Lines& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    return text;
-}
-
 // A state with the table g_t of probe functions that write down what they get.
 struct TableScript : ScriptState {
     Lines got;

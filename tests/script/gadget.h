@@ -8,6 +8,13 @@
 #include "probe.h"
 #include "script/classregister.h"
 
+// Log lines one to a line, for failure messages.
+inline std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 // An engine class with one member per argument shape and result kind that the
 // bindings use; every call is written down as text.
 struct Gadget {

@@ -2,8 +2,7 @@
 // events through the input hub's pump.
 #include <gtest/gtest.h>
 
-#include "input/inputmanager.h"
-#include "support/sdlsession.h"
+#include "support/inputfixture.h"
 #include "uinode.h"
 
 using testsupport::PushKey;
@@ -12,30 +11,21 @@ using testsupport::PushMouseMotion;
 
 namespace {
 
-class UIInput : public ::testing::Test {
+class UIInput : public InputTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(sdl.Ok()) << SDL_GetError();
-        testsupport::SdlSession::FlushEvents();
-        input->init();
-    }
-    void TearDown() override { input->Close(); }
-
     // One frame: the events, the hub, then the tree; only the callbacks are kept.
     std::vector<std::string> Frame(UIBase& root, const std::vector<std::function<void()>>& events) {
         for (const auto& push : events) push();
         input->Update(1);
-        log.clear();
+        calls.clear();
         root.Update(1);
         std::vector<std::string> callbacks;
-        for (const std::string& entry : log)
+        for (const std::string& entry : calls)
             if (entry.find(".Update") == std::string::npos) callbacks.push_back(entry);
         return callbacks;
     }
 
-    testsupport::SdlSession sdl;
-    InputManager* input = InputManager::GetInstance();
-    std::vector<std::string> log;
+    std::vector<std::string> calls;
 };
 
 std::function<void()> Move(int x, int y) {
@@ -50,8 +40,8 @@ std::function<void()> Key(SDL_Keycode key) {
 
 TEST_F(UIInput, CallbacksFollowTheMouseChildrenFirst) {
     // The child overlaps its mother's lower right corner: 10..30 and 20..40.
-    RecordingNode mother("M", log, {10, 10}, nullptr, {20, 20});
-    auto* child = new RecordingNode("C", log, {10, 10}, nullptr, {20, 20});
+    RecordingNode mother("M", calls, {10, 10}, nullptr, {20, 20});
+    auto* child = new RecordingNode("C", calls, {10, 10}, nullptr, {20, 20});
     mother.AddComponent(child);
     mother.Listen();
     child->Listen();
@@ -85,8 +75,8 @@ TEST_F(UIInput, CallbacksFollowTheMouseChildrenFirst) {
 }
 
 TEST_F(UIInput, AHiddenNodeAndItsChildrenStaySilentUntilShown) {
-    RecordingNode mother("M", log, {0, 0}, nullptr, {50, 50});
-    auto* child = new RecordingNode("C", log, {0, 0}, nullptr, {50, 50});
+    RecordingNode mother("M", calls, {0, 0}, nullptr, {50, 50});
+    auto* child = new RecordingNode("C", calls, {0, 0}, nullptr, {50, 50});
     mother.AddComponent(child);
     mother.Listen();
     child->Listen();

@@ -6,9 +6,12 @@
 namespace objectwatch {
 
 inline void (*onGone)(const void* object) = nullptr;
+// A second listener: the script side's list of the objects its constructors made.
+inline void (*onGoneMade)(const void* object) = nullptr;
 
 inline void Gone(const void* object) {
     if (onGone != nullptr) onGone(object);
+    if (onGoneMade != nullptr) onGoneMade(object);
 }
 
 }  // namespace objectwatch

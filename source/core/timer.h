@@ -8,24 +8,26 @@ public:
     Timer(float duration, int repeats) : enabled(true), duration(duration), repeats(repeats) {}
 
     void Update(float dt) {
-        if (enabled) remaining -= dt;
+        if (enabled) m_time -= dt;
     }
     void SetDuration(float value) { duration = value; }
     void Restart() {
-        remaining = duration;
+        m_time = duration;
         enabled = true;
         if (repeats > 0) --repeats;
     }
-    float Get() const { return remaining; }
-    bool HasFinished() const { return enabled && remaining <= 0; }
+    float Get() const { return m_time; }
+    bool HasFinished() const { return enabled && m_time <= 0; }
     float GetDuration() const { return duration < 0 ? 0 : duration; }
     int GetRepeats() const { return repeats; }
     void Disable() { enabled = false; }
     void Enable() { enabled = true; }
     bool IsEnabled() const { return enabled; }
 
+    // The time left; public because scripts read and write it as a property.
+    float m_time = 0;
+
 private:
-    float remaining = 0;
     bool enabled = false;
     float duration = 0;
     int repeats = 0;

@@ -57,6 +57,14 @@ struct ScriptCopy {
     static T From(const T& source) { return source; }
 };
 
+// A Text taken from a script keeps the source's settings but not its texture:
+// the copy renders one of its own, so neither text ever frees the other's.
+template <>
+struct ScriptCopy<Text> {
+    static Text Default() { return Text(); }
+    static Text From(const Text& source) { return Text(source); }
+};
+
 namespace getter_detail {
 
 // The absolute index of the value read, or 0 when nothing is there to read

@@ -9,6 +9,7 @@
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
+#include "script/luainterface.h"
 #include "script/luamanager.h"
 #include "settings/configmanager.h"
 #include "support/gamerig.h"
@@ -102,6 +103,8 @@ void StartLua(GameRig& rig, const char* script) {
     luaL_openlibs(LuaManager::L);
     lua_register(LuaManager::L, "note", Note);
     ASSERT_EQ(luaL_dostring(LuaManager::L, script), 0);
+    // The script facade closes the state at Game::Close as if it had started it.
+    LuaInterface::Instance()->luaState = LuaManager::L;
     Game::startFlags |= StartFlag::Lua;
 }
 

@@ -28,13 +28,17 @@ void LuaUi::Input() { UIBase::Input(); }
 
 void LuaUi::Render(GenericPoint<float> offset) {
     if (hidden) return;
+    const Walk walk(*this);
     LuaCaller::CallField(LuaManager::CurrentState(), this, "Render", offset);
-    UIBase::Render(offset);
+    // The handler may have cleared this node away.
+    if (!dropped) UIBase::Render(offset);
 }
 
 void LuaUi::Update(float dt) {
     if (hidden) return;
     UIBase::Update(dt);
+    if (dropped) return;
+    const Walk walk(*this);
     LuaCaller::CallField(LuaManager::CurrentState(), this, "Update", dt);
 }
 
@@ -53,7 +57,10 @@ void LuaUi::SetY(float value) {
 }
 
 LuaUi* LuaUi::GetLastComponent_Lua() {
-    return children.empty() ? nullptr : dynamic_cast<LuaUi*>(children.back().get());
+    // Children cleared during a walk stay until it ends; for scripts they are gone.
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (!(*child)->dropped) return dynamic_cast<LuaUi*>(child->get());
+    return nullptr;
 }
 
 LuaUi* LuaUi::GetChildById_Lua(std::string wanted) { return dynamic_cast<LuaUi*>(GetChildById(std::move(wanted))); }

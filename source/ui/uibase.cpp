@@ -33,21 +33,45 @@ void UIBase::PlaceSelf() {
     y = position.y + (mother != nullptr ? mother->y : 0.0f);
 }
 
+UIBase::Walk::Walk(UIBase& node) : node(node) { ++node.walks; }
+
+UIBase::Walk::~Walk() {
+    if (--node.walks == 0 && node.dropPending) node.EraseDropped();
+}
+
+bool UIBase::Busy() const {
+    if (walks > 0) return true;
+    for (const auto& child : children)
+        if (child->Busy()) return true;
+    return false;
+}
+
+void UIBase::EraseDropped() {
+    std::erase_if(children, [](const std::unique_ptr<UIBase>& child) { return child->dropped && !child->Busy(); });
+    dropPending = std::any_of(children.begin(), children.end(), [](const auto& child) { return child->dropped; });
+}
+
 void UIBase::Input() {
+    const Walk walk(*this);
     InputManager* input = InputManager::GetInstance();
     const int press = input->GetMouseMousePressKey();
     const GenericPoint<float> mouse(static_cast<float>(input->GetMouseX()), static_cast<float>(input->GetMouseY()));
     if (Contains(mouse.x, mouse.y)) {
+        // A callback may clear this node away: it hears nothing more this frame.
         if (press != 0 && onMousePress) onMousePress(this, press, mouse);
+        if (dropped) return;
         const int release = input->GetMouseMouseReleaseKey();
         if (release != 0 && onMouseRelease) onMouseRelease(this, release, mouse);
+        if (dropped) return;
         if (!mouseInside) {
-            if (onMouseEnter) onMouseEnter(this, mouse);
             mouseInside = true;
+            if (onMouseEnter) onMouseEnter(this, mouse);
+            if (dropped) return;
         }
     } else if (mouseInside) {
-        if (onMouseLeave) onMouseLeave(this, mouse);
         mouseInside = false;
+        if (onMouseLeave) onMouseLeave(this, mouse);
+        if (dropped) return;
     }
     const int key = input->IsAnyKeyPressed(false);
     if (key != 0 && onKey) onKey(this, key);
@@ -55,6 +79,7 @@ void UIBase::Input() {
 
 void UIBase::Render(GenericPoint<float>) {
     if (hidden) return;
+    const Walk walk(*this);
     // The count is read again each step: a child added while drawing is drawn too.
     for (size_t i = 0; i < children.size(); ++i)
         if (!children[i]->dead) children[i]->Render(GenericPoint<float>(x, y));
@@ -64,12 +89,26 @@ void UIBase::Render(GenericPoint<float>) {
 
 void UIBase::Update(float dt) {
     if (hidden) return;
+    const Walk walk(*this);
+    // Children cleared while a walk from elsewhere held them go now.
+    if (walks == 1 && dropPending) EraseDropped();
     for (size_t i = 0; i < children.size(); ++i)
         if (!children[i]->dead) children[i]->Update(dt);
-    Input();
+    if (!dropped) Input();
 }
 
-void UIBase::ClearChildrens() { children.clear(); }
+void UIBase::ClearChildrens() {
+    if (!Busy()) {
+        children.clear();
+        dropPending = false;
+        return;
+    }
+    for (const auto& child : children) {
+        child->dead = true;
+        child->dropped = true;
+    }
+    dropPending = true;
+}
 
 void UIBase::NotifyChildrens() {
     PlaceSelf();

@@ -34,6 +34,8 @@ public:
     virtual void Render(GenericPoint<float> offset);
     // One frame of the subtree: children first, then this node's own input.
     virtual void Update(float dt);
+    // Deletes the children; while a walk runs through this subtree they are only
+    // marked dead and deleted once no walk holds them.
     virtual void ClearChildrens();
     // Recomputes the absolute position of this node and its subtree.
     virtual void NotifyChildrens();
@@ -91,11 +93,31 @@ public:
     int typeId = -1;
     // Set by the state that took the node as a window.
     bool windowed = false;
+    // Cleared by the mother while a walk held it; deleted when the walk is over.
+    bool dropped = false;
 
     // Node numbers: every constructor takes one, derived ones one more.
     static int g_ID;
 
 protected:
+    // Counts the walks (update, input, drawing) running on a node, so callbacks
+    // that clear the tree cannot delete a node still being walked.
+    class Walk {
+    public:
+        explicit Walk(UIBase& node);
+        ~Walk();
+        Walk(const Walk&) = delete;
+        Walk& operator=(const Walk&) = delete;
+
+    private:
+        UIBase& node;
+    };
+
+    // A walk is running on this node or on one below it.
+    bool Busy() const;
+    // Deletes the dropped children no walk holds any more.
+    void EraseDropped();
+
     // What every derived constructor does after setting its typeId: position,
     // mother, one further node number, and the absolute position.
     void Place(GenericPoint<float> at, UIBase* newMother);
@@ -103,4 +125,8 @@ protected:
     // Mouse inside the rectangle, edges included; NaN bounds never hold.
     bool Contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
     void PlaceSelf();
+
+private:
+    int walks = 0;
+    bool dropPending = false;
 };

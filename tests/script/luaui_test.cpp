@@ -215,3 +215,64 @@ TEST(LuaUiNode, ScriptAccessorsReadTheTreeAsTheScriptSeesIt) {
 }
 
 }  // namespace
+
+namespace {
+// The script global ClearChildrens(): the root's children are cleared, as a
+// handler asking its mother to clear would do.
+int ClearRootChildren(lua_State* L) {
+    static_cast<LuaUi*>(lua_touserdata(L, lua_upvalueindex(1)))->ClearChildrens();
+    return 0;
+}
+}  // namespace
+
+TEST_F(LuaUiTree, AHandlerThatClearsItsMotherLeavesTheTreeSound) {
+    struct Row {
+        const char* name;
+        const char* event;
+        std::vector<std::function<void()>> events;
+        const char* log;
+    };
+    // The child is clicked at 20,20; each row builds a fresh tree.
+    const Row rows[] = {
+        {"on press", "OnMousePress", {Move(20, 20), Button(1, true), Button(1, false)},
+         "C.OnMousePress(1 20,20) R.OnMousePress(1 20,20) R.OnMouseRelease(1 20,20) R.OnMouseEnter(20,20) "
+         "R.Update(1) R.Render(0,0)"},
+        {"on enter", "OnMouseEnter", {Move(20, 20)}, "C.OnMouseEnter(20,20) R.OnMouseEnter(20,20) R.Update(1) R.Render(0,0)"},
+        {"on update", "Update", {Move(20, 20)},
+         "C.OnMouseEnter(20,20) C.Update(1) R.OnMouseEnter(20,20) R.Update(1) R.Render(0,0)"},
+        {"on render", "Render", {Move(20, 20)},
+         "C.OnMouseEnter(20,20) C.Update(1) R.OnMouseEnter(20,20) R.Update(1) R.Render(0,0) C.Render(5,5)"},
+    };
+    for (const Row& row : rows) {
+        ASSERT_TRUE(script.Run(R"lua(
+            root = NewLuaUi() Record(root, 'R')
+            child = NewLuaUi() Record(child, 'C')
+            root:AddComponent(child)
+            AddWindow(root)
+        )lua"));
+        LuaUi* root = classes.Object<LuaUi>("root");
+        LuaUi* child = classes.Object<LuaUi>("child");
+        ASSERT_NE(child, nullptr);
+        root->SetX(5);
+        root->SetY(5);
+        root->SetWidth(40);
+        root->SetHeight(40);
+        child->SetX(10);
+        child->SetY(10);
+        child->SetWidth(20);
+        child->SetHeight(20);
+        lua_pushlightuserdata(script.L, root);
+        lua_pushcclosure(script.L, ClearRootChildren, 1);
+        lua_setglobal(script.L, "ClearChildrens");
+        ASSERT_TRUE(script.Run(std::string("local record = child.") + row.event + "\nchild." + row.event +
+                               " = function(self, ...) record(self, ...) ClearChildrens() end"));
+
+        EXPECT_EQ(Frame(row.events), row.log) << row.name;
+        EXPECT_TRUE(root->children.empty()) << row.name;
+        EXPECT_EQ(root->GetLastComponent_Lua(), nullptr) << row.name;
+        EXPECT_EQ(Frame({Button(1, true)}), "R.OnMousePress(1 20,20) R.Update(1) R.Render(0,0)") << row.name;
+        root->Close();
+        PushMouseButton(1, false);
+        input->Update(1);
+    }
+}

@@ -51,6 +51,65 @@ void LuaCaller::Run(lua_State* L, Adapter& adapter) {
     }
 }
 
+namespace {
+const char* const kFieldCallerKey = "orvik.CallFromField";
+}
+
+void LuaCaller::RememberFieldCaller(lua_State* L) {
+    lua_pushstring(L, kFieldCallerKey);
+    lua_pushstring(L, "CallFromField");
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void LuaCaller::SwapInFieldCaller(lua_State* L) {
+    lua_pushstring(L, kFieldCallerKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool own = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 1);
+    if (!own) return;
+    lua_pop(L, 1);
+    lua_pushcfunction(L, &FieldCaller);
+}
+
+// The prelude's CallFromField(state, index, str, ...) step for step, run inside
+// the same protected call; a state without a table goes to the script function
+// for its message.
+int LuaCaller::FieldCaller(lua_State* L) {
+    const int nargs = lua_gettop(L);
+    lua_getglobal(L, "__REFS");
+    lua_pushvalue(L, 1);
+    lua_gettable(L, -2);
+    if (!lua_toboolean(L, -1)) {
+        lua_settop(L, nargs);
+        lua_pushstring(L, kFieldCallerKey);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        lua_insert(L, 1);
+        lua_call(L, nargs, LUA_MULTRET);
+        return lua_gettop(L);
+    }
+    lua_pushvalue(L, 2);
+    lua_gettable(L, -2);
+    if (!lua_toboolean(L, -1)) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    const int object = lua_gettop(L);
+    lua_pushvalue(L, 3);
+    lua_gettable(L, object);
+    if (lua_isnil(L, -1)) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    // field(obj, ...): the field and the object go below the extra arguments.
+    lua_replace(L, 2);
+    lua_replace(L, 3);
+    lua_settop(L, nargs);
+    lua_remove(L, 1);
+    lua_call(L, nargs - 2, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 bool LuaCaller::LoadFile(lua_State* L, std::string path) {
     if (L == nullptr) return false;
     if (luaL_loadfile(L, path.c_str()) == 0) return true;

@@ -45,6 +45,10 @@ public:
         return 1;
     }
 
+    // Marks the global "CallFromField" now defined as the prelude's own, which
+    // events may then run as the same steps in C while scripts leave it alone.
+    static void RememberFieldCaller(lua_State* L);
+
     // Compiles a script file and leaves the chunk on the stack.
     static bool LoadFile(lua_State* L, std::string path);
 
@@ -65,6 +69,7 @@ public:
         lua_State* L = LuaManager::L;
         if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 12)) return false;
         if (!PushGlobalFunction(L, "CallFromField")) return false;
+        SwapInFieldCaller(L);
         LuaManager::lastCalled = event;
         lua_pushnumber(L, LuaManager::IdOf(state));
         lua_pushnumber(L, LuaManager::IdOf(object));
@@ -85,6 +90,8 @@ public:
     static void PushArgument(lua_State* L, GameObject* value);
 
 private:
+    static void SwapInFieldCaller(lua_State* L);
+    static int FieldCaller(lua_State* L);
     static Adapter* AdapterOf(lua_State* L, int upvalue);
     static int CellNumber(lua_State* L, int upvalue);
     static int NullClosure(lua_State* L, int upvalue, const char* method);

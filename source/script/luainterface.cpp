@@ -6,6 +6,7 @@
 #include "script/adapterowner.h"
 #include "script/api/registration.h"
 #include "script/api/scriptmade.h"
+#include "script/luacaller.h"
 #include "script/luacell.h"
 #include "script/luaprelude.h"
 
@@ -64,6 +65,7 @@ void LuaInterface::RegisterClasses() {
     lua_newtable(L);
     lua_setglobal(L, "__REFS");
     RunFixedChunk(L, LuaPrelude::kPrelude);
+    LuaCaller::RememberFieldCaller(L);
     // A class comes before every binding that takes or gives its objects.
     ScriptApi::RegisterStopwatch(L);
     ScriptApi::RegisterTimer(L);

@@ -43,6 +43,25 @@ private:
     }
 };
 
+// Keeps the values a bound call reads alive until the callable returns. The
+// readers pop them, and script code the callable runs may collect a popped
+// object; so they wait on a side thread of the state (upvalue 2 of the closure,
+// or the registry's) until this keeper goes. Constructed before the reading.
+class ArgumentKeeper {
+public:
+    ArgumentKeeper(lua_State* L, int k, int floor);
+    ~ArgumentKeeper();
+    ArgumentKeeper(const ArgumentKeeper&) = delete;
+    ArgumentKeeper& operator=(const ArgumentKeeper&) = delete;
+
+    // Pushes the state's side thread, making it first.
+    static void PushAnchor(lua_State* L);
+
+private:
+    lua_State* anchor_ = nullptr;
+    int mark_ = 0;
+};
+
 namespace adapter_detail {
 // Logs "[operator] <tag>Too few|Too much arguments on function ..." for a call
 // with `got` values where `expected` were wanted.

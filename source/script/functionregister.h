@@ -42,6 +42,7 @@ struct FunctionAdapter {
         } else {
             if (given != k) adapter_detail::WarnCount("[LUA][6]", given > k, name, k, given);
         }
+        const ArgumentKeeper keep(L, k, 0);
         typename Reader::Values values;
         Reader::Read(L, 0, values);
         if constexpr (std::is_void_v<R>) {
@@ -55,12 +56,14 @@ struct FunctionAdapter {
     }
 };
 
-// Pushes a closure of LuaCaller::BaseEmpty<1> over a new owned adapter.
+// Pushes a closure of LuaCaller::BaseEmpty<1> over a new owned adapter and the
+// state's argument keeper.
 template <Kind kind, class R, class... Args>
 void PushClosure(lua_State* L, std::string name, std::function<R(Args...)> callable) {
     auto* adapter = new AdapterOwner::Adapter(FunctionAdapter<kind, R, Args...>{std::move(callable), std::move(name)});
     AdapterOwner::Adopt(L, adapter);
-    lua_pushcclosure(L, &LuaCaller::BaseEmpty<1>, 1);
+    ArgumentKeeper::PushAnchor(L);
+    lua_pushcclosure(L, &LuaCaller::BaseEmpty<1>, 2);
 }
 
 // Logs the missing-table lines and restores the stack to `top`.

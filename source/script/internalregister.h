@@ -54,6 +54,7 @@ public:
         // Reads the arguments, then calls the member; false when there is no
         // object. The argument values die with this frame, before any raise.
         bool Call(lua_State* L) const {
+            const ArgumentKeeper keep(L, ArgumentReader<Args...>::k, 1);
             typename ArgumentReader<Args...>::Values values;
             ArgumentReader<Args...>::Read(L, 1, values);
             C* self = SelfOf(L);
@@ -87,7 +88,8 @@ public:
     static void LambdaRegisterStack(lua_State* L, std::string name, int index, Member member) {
         auto* adapter = new AdapterOwner::Adapter(MethodAdapter<T, Member>{member, name});
         AdapterOwner::Adopt(L, adapter);
-        lua_pushcclosure(L, &LuaCaller::Base<1>, 1);
+        ArgumentKeeper::PushAnchor(L);
+        lua_pushcclosure(L, &LuaCaller::Base<1>, 2);
         lua_pushstring(L, name.c_str());
         lua_insert(L, -2);
         lua_rawset(L, index);

@@ -240,4 +240,39 @@ TEST(MethodAdapter, TheNullSelfErrorReleasesTheArguments) {
     EXPECT_EQ(Probe::alive, before);
 }
 
+// A member or function that runs script code keeps its object arguments alive:
+// a destroyed argument nobody else holds is collected only after the call.
+struct Hooked : Gadget {
+    static inline int aliveAfterHook = -1;
+    static void Touch(Gadget* other) {
+        LuaCaller::CallGlobalField(LuaManager::L, "hook");
+        aliveAfterHook = Gadget::alive;
+        if (other != nullptr) other->Note("poked");
+    }
+    void Poke(Gadget* other) { Touch(other); }
+};
+
+TEST(MethodAdapter, ArgumentsOutliveScriptCodeTheCallRuns) {
+    GadgetScript script;
+    ClassRegister<Hooked>::RegisterClassOutside(script.L, "Hooked", &MakeOwned<Hooked>, nullptr);
+    ClassRegister<Hooked>::RegisterClassMethod(script.L, "Hooked", "Poke", &Hooked::Poke);
+    LambdaRegister(script.L, "poke", [](Gadget* other) { Hooked::Touch(other); });
+    lua_newtable(script.L);
+    lua_setglobal(script.L, "g_hooked");
+    GlobalMethodRegister::RegisterGlobalTableMethod(script.L, "g_hooked", "Poke",
+                                                    [](Gadget* other) { Hooked::Touch(other); });
+    ASSERT_TRUE(script.Run("function hook() collectgarbage() collectgarbage() end h = Hooked() "
+                           "function lone() local t = Gadget() t:destroy() return t end"));
+    for (const char* call : {"h:Poke(lone())", "poke(lone())", "g_hooked.Poke(lone())", "g_hooked:Poke(lone())"}) {
+        const int before = Gadget::alive;
+        Hooked::aliveAfterHook = -1;
+        ASSERT_TRUE(script.Run(call)) << call;
+        ASSERT_EQ(Hooked::aliveAfterHook, before + 1) << call;
+        EXPECT_EQ(Made().back()->calls, (Lines{"poked"})) << call;
+        ASSERT_TRUE(script.Run("collectgarbage() collectgarbage()"));
+        EXPECT_EQ(Gadget::alive, before) << call;
+        EXPECT_EQ(lua_gettop(script.L), 0) << call;
+    }
+}
+
 }  // namespace

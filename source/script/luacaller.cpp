@@ -53,12 +53,17 @@ void LuaCaller::Run(lua_State* L, Adapter& adapter) {
 
 namespace {
 const char* const kFieldCallerKey = "orvik.CallFromField";
+const char* const kFieldCallerInC = "orvik.FieldCaller";
 }
 
 void LuaCaller::RememberFieldCaller(lua_State* L) {
     lua_pushstring(L, kFieldCallerKey);
     lua_pushstring(L, "CallFromField");
     lua_rawget(L, LUA_GLOBALSINDEX);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    // Made once: pushing a C function makes a new closure each time.
+    lua_pushstring(L, kFieldCallerInC);
+    lua_pushcfunction(L, &FieldCaller);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
@@ -69,7 +74,8 @@ void LuaCaller::SwapInFieldCaller(lua_State* L) {
     lua_pop(L, 1);
     if (!own) return;
     lua_pop(L, 1);
-    lua_pushcfunction(L, &FieldCaller);
+    lua_pushstring(L, kFieldCallerInC);
+    lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
 // The prelude's CallFromField(state, index, str, ...) step for step, run inside

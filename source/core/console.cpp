@@ -1,8 +1,5 @@
 #include "core/console.h"
 
-#include "graphics/renderhelp.h"
-#include "graphics/text.h"
-
 namespace {
 const char* const kNotStarted = "[Console:Not started] ";
 }
@@ -12,8 +9,8 @@ Console* Console::GetInstance(bool openLogFile) {
     return &instance;
 }
 
-Console::Console(int lineTotal, int boxWidth, std::string path)
-    : width(static_cast<float>(boxWidth)), lineCount(lineTotal) {
+Console::Console(int lineTotal, int width, std::string path)
+    : lineCount(lineTotal), boxWidth(static_cast<float>(width)) {
     if (!path.empty()) {
         if (logFile.Open(path))
             logToFile = true;
@@ -43,17 +40,6 @@ void Console::WriteFile(const std::string& line) {
     logFile.Flush();
 }
 
-void Console::ShowOnScreen(const std::string& text) {
-    if (lines.empty()) return;
-    if (usedLines < lineCount) {
-        lines[usedLines]->SetText(text);
-        ++usedLines;
-        return;
-    }
-    for (int i = 0; i + 1 < lineCount; ++i) lines[i]->SetText(lines[i + 1]->GetText());
-    lines[lineCount - 1]->SetText(text);
-}
-
 bool Console::AddText(std::string text, bool silent) {
     if (!started) {
         if (silent) return false;
@@ -70,18 +56,20 @@ bool Console::AddText(std::string text, bool silent) {
         WriteFile(text);
         WriteOut(text);
     }
-    ShowOnScreen(text);
+    if (screen != nullptr) screen->Show(text);
     return true;
+}
+
+void Console::SetScreen(std::unique_ptr<ConsoleScreen> lines) {
+    if (screen != nullptr) screen->End();
+    screen = std::move(lines);
 }
 
 void Console::Begin() {
     if (started) return;
-    lines.clear();
-    for (int i = 0; i < lineCount; ++i)
-        lines.push_back(new Text("engine:default.ttf", 16, TextStyle::Solid, " ",
-                                 SDL_Color{255, 255, 255, 0}, 0, 0));
+    if (screen == nullptr && makeScreen != nullptr) screen = makeScreen();
+    if (screen != nullptr) screen->Begin(lineCount, boxWidth);
     started = true;
-    height = lines.empty() ? 0 : lines[0]->GetHeight() * static_cast<float>(lineCount);
     for (const std::string& entry : backlog) AddText(entry, true);
     backlog.clear();
     if (fileFailed) {
@@ -91,17 +79,7 @@ void Console::Begin() {
 }
 
 void Console::Render(GenericPoint<float> at) {
-    RenderHelp::DrawSquareColorA(static_cast<int>(at.x + x), static_cast<int>(at.y + y),
-                                 static_cast<int>(width), static_cast<int>(height), 0, 0, 0, 100,
-                                 false);
-    width = 100;
-    if (!started || lines.empty()) return;
-    const float lineHeight = lines[0]->GetHeight();
-    for (int i = 0; i < lineCount; ++i) {
-        lines[i]->Render(static_cast<int>(at.x + x),
-                         static_cast<int>(at.y + y + lineHeight * static_cast<float>(i)), 0);
-        if (lines[i]->GetWidth() > width) width = lines[i]->GetWidth();
-    }
+    if (screen != nullptr) screen->Render(at);
 }
 
 void Console::CloseOutput() {
@@ -111,12 +89,9 @@ void Console::CloseOutput() {
 }
 
 void Console::EndScreen() {
-    for (Text* line : lines) delete line;
-    lines.clear();
-    usedLines = 0;
+    if (screen != nullptr) screen->End();
 }
 
-std::string Console::LineText(int index) const {
-    if (index < 0 || index >= static_cast<int>(lines.size())) return "";
-    return lines[index]->GetText();
-}
+int Console::UsedLines() const { return screen != nullptr ? screen->UsedLines() : 0; }
+
+std::string Console::LineText(int index) const { return screen != nullptr ? screen->LineText(index) : ""; }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -10,10 +11,24 @@
 #include "objects/geometry.h"
 #include "resources/userfile.h"
 
-class Text;
+// The console's on-screen lines. Drawing is graphics' business: it installs one
+// with Console::SetScreen, and the console only feeds it.
+class ConsoleScreen {
+public:
+    virtual ~ConsoleScreen() = default;
+    // Makes the lines and the box behind them; called once, by Console::Begin.
+    virtual void Begin(int lineCount, float boxWidth) = 0;
+    // The next line, scrolling when all are in use.
+    virtual void Show(const std::string& text) = 0;
+    virtual void Render(GenericPoint<float> at) = 0;
+    // Frees the lines; must run while the renderer still exists.
+    virtual void End() = 0;
+    virtual int UsedLines() const = 0;
+    virtual std::string LineText(int index) const = 0;
+};
 
 // The one log sink: standard output, "console.txt" (CR LF line ends) and, once
-// started, a few scrolling on-screen lines. Before Begin every line is marked
+// started, the installed on-screen lines. Before Begin every line is marked
 // "[Console:Not started] " and kept for the screen.
 class Console {
 public:
@@ -31,6 +46,11 @@ public:
     template <class... Args>
     bool AddText(std::string format, const Args&... args);
 
+    // The on-screen lines that Begin starts; without them Begin only starts the log.
+    void SetScreen(std::unique_ptr<ConsoleScreen> lines);
+    // Makes the lines for a console that has none when it begins. Set before start-up,
+    // when asking for the console would open it without its log file.
+    static inline std::unique_ptr<ConsoleScreen> (*makeScreen)() = nullptr;
     void Begin();
     void Render(GenericPoint<float> at);
     void CloseOutput();
@@ -38,7 +58,7 @@ public:
     void EndScreen();
 
     bool IsStarted() const { return started; }
-    int UsedLines() const { return usedLines; }
+    int UsedLines() const;
     std::string LineText(int index) const;
     const std::vector<std::string>& Backlog() const { return backlog; }
 
@@ -51,16 +71,11 @@ public:
 private:
     void WriteOut(const std::string& line);
     void WriteFile(const std::string& line);
-    void ShowOnScreen(const std::string& text);
 
     UserFile logFile;
-    float x = 0;
-    float y = 0;
-    float width = 0;
-    float height = 0;
-    int usedLines = 0;
     int lineCount = 0;
-    std::vector<Text*> lines;
+    float boxWidth = 0;
+    std::unique_ptr<ConsoleScreen> screen;
     bool started = false;
     bool logToFile = false;
     bool fileFailed = false;

@@ -1,7 +1,7 @@
 #include "core/defaultbehavior.h"
 
 #include "core/camera.h"
-#include "core/gamebase.h"
+#include "core/app.h"
 #include "core/screenmanager.h"
 #include "graphics/text.h"
 #include "settings/configmanager.h"
@@ -35,8 +35,7 @@ bool DefaultBehavior::OnResize(int w, int h) {
             Camera::Resize(GenericPoint<float>(static_cast<float>(w), static_cast<float>(h)));
             return true;
         case 4:
-            if (Game::instance != nullptr && Game::instance->renderer != nullptr)
-                SDL_RenderSetLogicalSize(Game::instance->renderer, logical.x, logical.y);
+            if (app::Renderer() != nullptr) SDL_RenderSetLogicalSize(app::Renderer(), logical.x, logical.y);
             return true;
         default:
             return true;

@@ -1,29 +1,22 @@
+// The application object and its frame loop; start-up and close are in services.cpp.
 #include "core/gamebase.h"
 
-#include <AL/al.h>
-#include <SDL_ttf.h>
-
 #include <cstdlib>
-#include <ctime>
 
 #include "core/console.h"
 #include "core/defaultbehavior.h"
 #include "core/genericstate.h"
 #include "core/screenmanager.h"
 #include "input/inputmanager.h"
-#include "resources/resourcemanager.h"
 #include "script/luainterface.h"
 #include "script/luamanager.h"
 #include "settings/configmanager.h"
-#include "sound/soundloader.h"
-#include "sound/soundpool.h"
 
 Game g_game;
 Game* Game::instance = nullptr;
 int Game::startFlags = 0xFFFF;
 
 namespace {
-bool Flag(int bit) { return (Game::startFlags & bit) != 0; }
 constexpr int kF3 = 0x4000003C;
 
 // Calls a script global with integer arguments when it is a function; otherwise
@@ -69,141 +62,6 @@ GenericState* Game::GetCurrentState() {
     return instance->stack.back();
 }
 
-void Game::FatalExit() {
-    // Close is not run here; only what would outlive us badly is let go.
-    closing = true;
-    quit = true;
-    ScreenManager::GetInstance()->TerminateScreen();
-    Console::GetInstance(false)->CloseOutput();
-    SDL_Quit();
-    std::exit(1);
-}
-
-void Game::init(const char* title) {
-    if (instance != nullptr) {
-        OV_LOG("It seems you created a new Game instance. Well. Closing");
-        Close();
-        std::exit(1);
-    }
-    quit = closing = begun = initialised = false;
-    audio = true;
-    lastTicks = 0;
-    currentTicks = 0;
-    instance = this;
-
-    GetBehavior()->Begin();
-
-    if (Flag(StartFlag::Log)) {
-        Console::GetInstance(true);
-        OV_LOG("Starting...");
-    }
-    if (Flag(StartFlag::Sdl)) {
-        // Video, events and timer first: a machine without sound still gets its window.
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-            OV_LOG("SDL may nor work because [%s]", SDL_GetError());
-        } else {
-            OV_LOG("SDL is on!");
-        }
-        const Uint32 optional[] = {SDL_INIT_AUDIO, SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC,
-                                   SDL_INIT_GAMECONTROLLER};
-        for (Uint32 subsystem : optional)
-            if (SDL_InitSubSystem(subsystem) != 0)
-                OV_LOG("SDL may nor work because [%s]", SDL_GetError());
-    }
-    if (Flag(StartFlag::Ttf)) {
-        if (TTF_Init() == -1)
-            OV_LOG("TTF not working");
-        else
-            OV_LOG("TTF is on!");
-    }
-    if (Flag(StartFlag::Audio)) ConfigManager::GetInstance()->SetAudio(audio);
-    if (Flag(StartFlag::Screen)) {
-        window = ScreenManager::GetInstance()->StartScreen(title);
-        if (window == nullptr) {
-            OV_LOG("Failed creating screen");
-            FatalExit();
-        }
-        OV_LOG("Screen is on!");
-        renderer = ScreenManager::GetInstance()->StartRenderer();
-        if (renderer == nullptr) {
-            OV_LOG("Failed creating render");
-            FatalExit();
-        }
-        OV_LOG("Renderer is on!");
-    }
-    if (Flag(StartFlag::Archives)) {
-        if (!ResourceManager::GetInstance()->Load("engine/enginedata.krat", "engine")) {
-            OV_LOG("engine/enginedata.krat missing!!!");
-            FatalExit();
-        }
-        if (!ResourceManager::GetInstance()->Load("engine/ui.krat", "ui"))
-            OV_LOG("engine/ui.krat missing!!!");
-    }
-    if (Flag(StartFlag::Sdl)) {
-        SDL_version compiled;
-        SDL_version linked;
-        SDL_VERSION(&compiled);
-        SDL_GetVersion(&linked);
-        LogPlain("Compiled with SDL version %d.%d.%d", int(compiled.major), int(compiled.minor),
-                 int(compiled.patch));
-        LogPlain("Linked with SDL version %d.%d.%d.", int(linked.major), int(linked.minor),
-                 int(linked.patch));
-    }
-    if (Flag(StartFlag::Ttf)) {
-        SDL_version compiled;
-        SDL_TTF_VERSION(&compiled);
-        const SDL_version* linked = TTF_Linked_Version();
-        LogPlain("SDL_TTF compiled with %d.%d.%d", int(compiled.major), int(compiled.minor),
-                 int(compiled.patch));
-        LogPlain("SDL_TTF Linked with %d.%d.%d.", int(linked->major), int(linked->minor),
-                 int(linked->patch));
-    }
-    if (Flag(StartFlag::Input)) {
-        LogPlain("Opening input");
-        InputManager::GetInstance()->init();
-    }
-    ConfigManager::GetInstance()->DisplayArgs();
-    if (Flag(StartFlag::Audio)) {
-        LogPlain("Opening audio");
-        audioDevice = alcOpenDevice(nullptr);
-        if (audioDevice == nullptr) {
-            LogPlain("Cannot start audio");
-            // Without a device there is no context: sounds must not reach OpenAL.
-            ConfigManager::GetInstance()->SetAudio(false);
-        } else {
-            SoundLoader::ShowError("on make");
-            audioContext = alcCreateContext(audioDevice, nullptr);
-            if (audioContext == nullptr || !alcMakeContextCurrent(audioContext)) {
-                SoundLoader::ShowError("on device");
-                LogPlain("Some error on audio!");
-                ConfigManager::GetInstance()->SetAudio(false);
-            } else {
-                SoundLoader::ShowError("on make");
-                alListener3f(AL_POSITION, 0, 0, 1.0f);
-                SoundLoader::ShowError("on pos");
-                alListener3f(AL_VELOCITY, 0, 0, 0);
-                SoundLoader::ShowError("on vel");
-                const ALfloat orientation[] = {0, 0, 1, 0, 1, 0};
-                alListenerfv(AL_ORIENTATION, orientation);
-                SoundLoader::ShowError("on ori");
-            }
-        }
-        SoundPool::GetInstance(true);
-    }
-    std::srand(static_cast<unsigned int>(std::time(nullptr)));
-    if (Flag(StartFlag::ScreenConsole)) {
-        LogPlain("Opening console graphical");
-        Console::GetInstance(false)->Begin();
-    }
-    if (Flag(StartFlag::Lua)) LuaInterface::Instance()->Startup();
-    currentTicks = static_cast<float>(ticks());
-    if (Flag(StartFlag::Log))
-        OV_LOG("Orvik started in %f seconds", (currentTicks - static_cast<float>(lastTicks)) / 100.0f / 10.0f);
-    lastTicks = 0;
-    currentTicks = 0;
-    initialised = true;
-}
-
 void Game::Begin() {
     if (!GetBehavior()->OnLoad()) {
         LogPlain("[Game::Begin]<OnLoad> Returned false. May not continue!");
@@ -243,7 +101,7 @@ void Game::Run() {
         quit = true;
         return;
     }
-    if (Flag(StartFlag::Input) && InputManager::GetInstance()->KeyPress(kF3)) {
+    if (StartFlag::On(StartFlag::Input) && InputManager::GetInstance()->KeyPress(kF3)) {
         ScreenManager* screen = ScreenManager::GetInstance();
         if (fullscreen) {
             screen->ClearScreenTexture();
@@ -258,7 +116,7 @@ void Game::Run() {
         GenericState* current = stack.back();
         if (current->finished) {
             current->End();
-            if (Flag(StartFlag::Lua)) CallScriptGlobal("ClearInstances", {Address(current)});
+            if (StartFlag::On(StartFlag::Lua)) CallScriptGlobal("ClearInstances", {Address(current)});
             stack.pop_back();
             if (!stack.empty()) stack.back()->Resume(current);
             delete current;
@@ -271,10 +129,10 @@ void Game::Run() {
             }
             Update();
             if (current->finished) return;
-            if (Flag(StartFlag::Screen)) {
+            if (StartFlag::On(StartFlag::Screen)) {
                 current->Render();
                 ScreenManager::GetInstance()->Render();
-                if (Flag(StartFlag::Input)) InputManager::GetInstance()->Render();
+                if (StartFlag::On(StartFlag::Input)) InputManager::GetInstance()->Render();
                 ScreenManager::GetInstance()->RenderPresent();
             }
             const double wait = 1000.0 / ConfigManager::MaxFps -
@@ -294,21 +152,21 @@ void Game::Run() {
 void Game::Update() {
     float dt = (currentTicks - static_cast<float>(lastTicks)) / 100.0f;
     if (dt > 1.2f) dt = 1.2f;
-    if (Flag(StartFlag::Input)) InputManager::GetInstance()->Update(dt);
+    if (StartFlag::On(StartFlag::Input)) InputManager::GetInstance()->Update(dt);
     if (frameHook) frameHook(dt);
-    if (Flag(StartFlag::Screen)) ScreenManager::GetInstance()->PreRender();
+    if (StartFlag::On(StartFlag::Screen)) ScreenManager::GetInstance()->PreRender();
     if (quit || (QuitCondition() && pending.empty())) {
         quit = true;
         return;
     }
-    if (Flag(StartFlag::Lua)) LuaInterface::Instance()->Update(dt);
+    if (StartFlag::On(StartFlag::Lua)) LuaInterface::Instance()->Update(dt);
     GenericState* current = GetCurrentState();
     if (current != nullptr) current->Update(dt < ConfigManager::MinimumDT ? dt : ConfigManager::MinimumDT);
-    if (Flag(StartFlag::Screen)) ScreenManager::GetInstance()->Update(dt);
+    if (StartFlag::On(StartFlag::Screen)) ScreenManager::GetInstance()->Update(dt);
 }
 
 void Game::Render() {
-    if (!Flag(StartFlag::Screen)) return;
+    if (!StartFlag::On(StartFlag::Screen)) return;
     GenericState* current = GetCurrentState();
     if (current != nullptr) current->Render();
     ScreenManager::GetInstance()->Render();
@@ -324,59 +182,9 @@ void Game::AddState(GenericState* state, int id) {
         ++counter;
     }
     instance->pending.push_back(state);
-    if (Flag(StartFlag::Lua)) {
+    if (StartFlag::On(StartFlag::Lua)) {
         GenericState* current = GetCurrentState();
         CallScriptGlobal("MakeState", {Address(state), current != nullptr ? Address(current) : 0});
     }
     ++counter;
-}
-
-void Game::Close() {
-    closing = true;
-    while (!stack.empty()) {
-        GenericState* top = stack.back();
-        if (top != nullptr) top->End();
-        delete top;
-        stack.pop_back();
-    }
-    // States still queued were never pushed; they are ours too.
-    for (GenericState* waiting : pending) delete waiting;
-    pending.clear();
-    quit = true;
-    if (initialised) GetBehavior()->OnClose();
-    if (Flag(StartFlag::Archives)) {
-        OV_LOG("Closing engine assets");
-        ResourceManager::GetInstance()->Erase("engine");
-    }
-    if (Flag(StartFlag::Lua)) {
-        OV_LOG("Closing lua");
-        LuaInterface::Instance()->Close();
-    }
-    OV_LOG("Resourcefiles");
-    ResourceManager::GetInstance()->ClearAll();
-    OV_LOG("Closing screen");
-    if (Flag(StartFlag::Screen)) {
-        // The on-screen lines hold textures of this renderer: free them first.
-        Console::GetInstance(false)->EndScreen();
-        ScreenManager::GetInstance()->TerminateScreen();
-        window = nullptr;
-        renderer = nullptr;
-    }
-    if (Flag(StartFlag::Audio) && audio) {
-        OV_LOG("Closing audio");
-        SoundPool::GetInstance(true)->Close();
-        OV_LOG("Closing OpenAl");
-        alcMakeContextCurrent(nullptr);
-        if (audioContext != nullptr) alcDestroyContext(audioContext);
-        if (audioDevice != nullptr) alcCloseDevice(audioDevice);
-        audioContext = nullptr;
-        audioDevice = nullptr;
-    }
-    OV_LOG("Closing text");
-    if (Flag(StartFlag::Ttf) && TTF_WasInit()) TTF_Quit();
-    OV_LOG("Closing sdl");
-    if (Flag(StartFlag::Input)) InputManager::GetInstance()->Close();
-    OV_LOG("Quit game");
-    Console::GetInstance(false)->CloseOutput();
-    SDL_Quit();
 }

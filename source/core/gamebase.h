@@ -1,6 +1,5 @@
 #pragma once
 
-#include <AL/alc.h>
 #include <SDL.h>
 
 #include <deque>
@@ -59,6 +58,7 @@ public:
 
 private:
     bool QuitCondition();
+    void StartScreen(const char* title);
     [[noreturn]] void FatalExit();
 
     bool quit = false;
@@ -71,8 +71,6 @@ private:
     int lastTicks = 0;
     float currentTicks = 0;
     bool fullscreen = false;
-    ALCdevice* audioDevice = nullptr;
-    ALCcontext* audioContext = nullptr;
     DefaultBehavior* behavior = nullptr;
 };
 
@@ -90,4 +88,6 @@ constexpr int Log = 0x40;
 constexpr int ScreenConsole = 0x80;
 constexpr int Lua = 0x100;
 constexpr int Jobs = 0x200;
+
+inline bool On(int bit) { return (Game::startFlags & bit) != 0; }
 }  // namespace StartFlag

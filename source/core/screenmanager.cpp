@@ -5,9 +5,8 @@
 
 #include "core/console.h"
 #include "core/defaultbehavior.h"
-#include "core/gamebase.h"
+#include "core/app.h"
 #include "core/orvik.h"
-#include "graphics/renderhelp.h"
 #include "settings/configmanager.h"
 
 namespace {
@@ -129,6 +128,14 @@ void ScreenManager::Render() {
     SDL_RenderCopy(renderer, screenTexture, nullptr, &where);
 }
 
+// An opaque black bar in logical pixels, through the screen mapping.
+void ScreenManager::FillBar(int x, int y, int w, int h) {
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    const SDL_Rect rect{MapX(static_cast<float>(x)), MapY(static_cast<float>(y)), MapW(static_cast<float>(w)),
+                        MapH(static_cast<float>(h))};
+    SDL_RenderFillRect(renderer, &rect);
+}
+
 void ScreenManager::RenderPresent() {
     if (renderer == nullptr) return;
     // The screen texture already clips the picture; bars drawn over the stretched
@@ -137,13 +144,9 @@ void ScreenManager::RenderPresent() {
         const GenericPoint<int> logical = ConfigManager::GetInstance()->GetScreenSize();
         const float W = static_cast<float>(logical.x);
         const float H = static_cast<float>(logical.y);
-        RenderHelp::DrawSquareColorA(static_cast<int>(W), 0, static_cast<int>(W * 0.5f),
-                                     static_cast<int>(H + W * 0.5f), 0, 0, 0, 255, false);
-        RenderHelp::DrawSquareColorA(static_cast<int>(-W * 0.5f), 0, static_cast<int>(W * 0.5f),
-                                     static_cast<int>(H + W * 0.5f), 0, 0, 0, 255, false);
-        RenderHelp::DrawSquareColorA(static_cast<int>(-W * 0.5f), static_cast<int>(H),
-                                     static_cast<int>(2 * W), static_cast<int>(H * 0.5f), 0, 0, 0,
-                                     255, false);
+        FillBar(static_cast<int>(W), 0, static_cast<int>(W * 0.5f), static_cast<int>(H + W * 0.5f));
+        FillBar(static_cast<int>(-W * 0.5f), 0, static_cast<int>(W * 0.5f), static_cast<int>(H + W * 0.5f));
+        FillBar(static_cast<int>(-W * 0.5f), static_cast<int>(H), static_cast<int>(2 * W), static_cast<int>(H * 0.5f));
     }
     SDL_RenderPresent(renderer);
 }
@@ -153,9 +156,7 @@ void ScreenManager::NotifyResized() {
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    Behavior* behavior = Game::instance != nullptr ? Game::instance->GetBehavior()
-                                                   : DefaultBehavior::GetInstance();
-    if (behavior->OnResize(w, h)) windowSize = GenericPoint<int>(w, h);
+    if (app::Behavior()->OnResize(w, h)) windowSize = GenericPoint<int>(w, h);
 }
 
 void ScreenManager::SetWindowSize(int w, int h) {
@@ -251,3 +252,16 @@ GenericPoint<float> ScreenManager::DrawScale() const {
     if (screenTexture != nullptr) return GenericPoint<float>(1, 1);
     return scale;
 }
+
+int ScreenManager::MapX(float x) const {
+    const double origin = static_cast<double>(static_cast<float>(renderOffset.x) + shakeOffset.x);
+    return static_cast<int>(origin + static_cast<double>(x) * DrawScale().x);
+}
+
+int ScreenManager::MapY(float y) const {
+    const double origin = static_cast<double>(static_cast<float>(renderOffset.y) + shakeOffset.y);
+    return static_cast<int>(origin + static_cast<double>(y) * DrawScale().y);
+}
+
+int ScreenManager::MapW(float w) const { return static_cast<int>(w * DrawScale().x); }
+int ScreenManager::MapH(float h) const { return static_cast<int>(h * DrawScale().y); }

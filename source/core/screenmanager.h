@@ -44,6 +44,12 @@ public:
 
     // The scale drawing uses: 1 while the screen texture takes the drawing.
     GenericPoint<float> DrawScale() const;
+    // The screen mapping of one logical coordinate or length, which every drawing
+    // operation in logical pixels applies.
+    int MapX(float x) const;
+    int MapY(float y) const;
+    int MapW(float w) const;
+    int MapH(float h) const;
 
     SDL_Texture* screenTexture = nullptr;
     float fps = 0;
@@ -67,6 +73,7 @@ public:
     SDL_DisplayMode displayMode{};
 
 private:
+    void FillBar(int x, int y, int w, int h);
     void LogDisplayMismatch();
     float ShakeAxis(float amplitude, float axisScale);
 };

@@ -3,7 +3,9 @@
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
+#include "game/api/registration.h"
 #include "game/blankstate.h"
+#include "graphics/screenconsole.h"
 #include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
 
@@ -13,12 +15,15 @@ GameBehavior* GameBehavior::GetInstance() {
     return &instance;
 }
 
+void GameBehavior::Begin() { ScreenConsole::Install(); }
+
 bool GameBehavior::OnLoad() {
     ConfigManager::MaxFps = 200;
     ConfigManager::MinFps = 40;
     ScreenManager* screen = ScreenManager::GetInstance();
     screen->Resize(640, 576);
     OV_LOG("Display size %d x %d", screen->displaySize.x, screen->displaySize.y);
+    GameApi::Register(LuaManager::L);
     // Until the title menu exists the game opens on an empty screen.
     Game::AddState(new BlankState(), -1);
     return true;

@@ -7,6 +7,8 @@ class GameBehavior : public DefaultBehavior {
 public:
     static GameBehavior* GetInstance();
 
+    // Before any service starts: gives the log console its on-screen lines.
+    void Begin() override;
     bool OnLoad() override;
     void OnClose() override;
     bool OnResize(int w, int h) override;

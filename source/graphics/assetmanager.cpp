@@ -1,14 +1,10 @@
 #include "graphics/assetmanager.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <unordered_map>
 
 #include "core/console.h"
 #include "sound/sound.h"
 #include "sound/soundloader.h"
-#include "sound/soundpool.h"
 
 uint32_t AssetMannager::ManagerId = 0;
 
@@ -30,18 +26,6 @@ Registry& Cells() {
 void Track(void* cell, void (*release)(void*)) { Cells().cells[cell] = release; }
 void Untrack(void* cell) { Cells().cells.erase(cell); }
 }  // namespace chain_cells
-
-namespace {
-void DeleteSound(BufferData* record) {
-    if (record == nullptr) return;
-    if (record->buffer != 0 && alcGetCurrentContext() != nullptr) {
-        // A buffer still attached to a source cannot be deleted: detach it first.
-        SoundPool::GetInstance(true)->ReleaseBuffer(record->buffer);
-        alDeleteBuffers(1, &record->buffer);
-    }
-    delete record;
-}
-}  // namespace
 
 AssetMannager::AssetMannager() : id(++ManagerId) {
     // Touch the cell registry now, so that it outlives every cache kept to process exit.
@@ -102,7 +86,7 @@ bool AssetMannager::Store(chain_ptr<BufferData>& entry, BufferData* record, bool
     BufferData** slot = entry.slot();
     if (force && slot != nullptr && *slot != nullptr) {
         // The old record goes with its buffer: nothing else owns it.
-        DeleteSound(*slot);
+        SoundLoader::FreeBuffer(*slot);
         *slot = record;
         return true;
     }
@@ -143,12 +127,7 @@ bool AssetMannager::erase() {
     for (auto& [key, handle] : sounds) {
         BufferData** slot = handle.slot();
         if (slot == nullptr || *slot == nullptr) continue;
-        if ((*slot)->buffer != 0 && alcGetCurrentContext() != nullptr) {
-            SoundPool::GetInstance(true)->ReleaseBuffer((*slot)->buffer);
-            alDeleteBuffers(1, &(*slot)->buffer);
-            SoundLoader::ShowError("erasing assets");
-        }
-        delete *slot;
+        SoundLoader::FreeBuffer(*slot);
         *slot = nullptr;
         handle.FreeCells();
     }

@@ -3,13 +3,11 @@
 #include <cstdlib>
 
 #include "core/debughelper.h"
-#include "core/gamebase.h"
+#include "core/app.h"
 #include "core/screenmanager.h"
 #include "graphics/smarttexture.h"
 
 namespace {
-SDL_Renderer* Renderer() { return Game::instance != nullptr ? Game::instance->renderer : nullptr; }
-
 void SetColor(SDL_Renderer* renderer, int r, int g, int b, int a) {
     SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(r), static_cast<Uint8>(g),
                            static_cast<Uint8>(b), static_cast<Uint8>(a));
@@ -22,24 +20,14 @@ unsigned int Pack(int low, int second, int third, int high) {
 }
 }  // namespace
 
-int RenderHelp::MapX(float x) {
-    const ScreenManager* screen = ScreenManager::GetInstance();
-    const double origin = static_cast<double>(static_cast<float>(screen->renderOffset.x) + screen->shakeOffset.x);
-    return static_cast<int>(origin + static_cast<double>(x) * screen->DrawScale().x);
-}
-
-int RenderHelp::MapY(float y) {
-    const ScreenManager* screen = ScreenManager::GetInstance();
-    const double origin = static_cast<double>(static_cast<float>(screen->renderOffset.y) + screen->shakeOffset.y);
-    return static_cast<int>(origin + static_cast<double>(y) * screen->DrawScale().y);
-}
-
-int RenderHelp::MapW(float w) { return static_cast<int>(w * ScreenManager::GetInstance()->DrawScale().x); }
-int RenderHelp::MapH(float h) { return static_cast<int>(h * ScreenManager::GetInstance()->DrawScale().y); }
+int RenderHelp::MapX(float x) { return ScreenManager::GetInstance()->MapX(x); }
+int RenderHelp::MapY(float y) { return ScreenManager::GetInstance()->MapY(y); }
+int RenderHelp::MapW(float w) { return ScreenManager::GetInstance()->MapW(w); }
+int RenderHelp::MapH(float h) { return ScreenManager::GetInstance()->MapH(h); }
 
 void RenderHelp::DrawSquareColorA(int x, int y, int w, int h, int r, int g, int b, int a,
                                   bool outline) {
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return;
     SetColor(renderer, r, g, b, a);
     const SDL_Rect rect{MapX(static_cast<float>(x)), MapY(static_cast<float>(y)),
@@ -51,7 +39,7 @@ void RenderHelp::DrawSquareColorA(int x, int y, int w, int h, int r, int g, int 
 }
 
 void RenderHelp::DrawSquareColorANS(int x, int y, int w, int h, int r, int g, int b, int a) {
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return;
     SetColor(renderer, r, g, b, a);
     const SDL_Rect rect{x, y, w, h};
@@ -63,7 +51,7 @@ void RenderHelp::DrawSquareColorUnscaled(int x, int y, int w, int h, int r, int 
 }
 
 int RenderHelp::DrawLineColorA(int x1, int y1, int x2, int y2, int r, int g, int b, int a) {
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return -1;
     SetColor(renderer, r, g, b, a);
     return SDL_RenderDrawLine(renderer, MapX(static_cast<float>(x1)), MapY(static_cast<float>(y1)),
@@ -73,7 +61,7 @@ int RenderHelp::DrawLineColorA(int x1, int y1, int x2, int y2, int r, int g, int
 bool RenderHelp::RendedTexture(GenericPoint<float> position, GenericPoint<float> size,
                                SDL_Texture* texture, GenericRect<int> clip, float angle,
                                SDL_RendererFlip flip, GenericPoint<float> centre) {
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     if (texture == nullptr || renderer == nullptr) return false;
     SDL_Rect source{clip.x, clip.y, clip.w, clip.h};
     if (clip.x == -1 || clip.y == -1) {
@@ -93,7 +81,7 @@ unsigned int RenderHelp::FormatARGB(int a1, int a2, int a3, int a4) { return Pac
 
 namespace {
 SDL_Texture* MakePatternTexture(int w, int h) {
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return nullptr;
     SDL_Texture* texture =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);

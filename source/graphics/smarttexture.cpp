@@ -1,11 +1,11 @@
 #include "graphics/smarttexture.h"
 
-#include "core/gamebase.h"
+#include "core/app.h"
 #include "graphics/renderhelp.h"
 
 SmartTexture::SmartTexture(int px, int py, int w, int h, bool owns, bool smooth)
     : ownsTexture(owns), height(h), width(w), x(px), y(py) {
-    SDL_Renderer* renderer = Game::instance != nullptr ? Game::instance->renderer : nullptr;
+    SDL_Renderer* renderer = app::Renderer();
     if (renderer != nullptr && w > 0 && h > 0) {
         if (smooth) SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -28,7 +28,7 @@ void SmartTexture::UpdateTexture() {
 }
 
 void SmartTexture::Render(GenericPoint<int> position, float rotation) {
-    SDL_Renderer* renderer = Game::instance != nullptr ? Game::instance->renderer : nullptr;
+    SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr || texture == nullptr) return;
     const SDL_Rect where{RenderHelp::MapX(static_cast<float>(position.x)),
                          RenderHelp::MapY(static_cast<float>(position.y)),

@@ -1,7 +1,7 @@
 #include "graphics/smarttileset.h"
 
 #include "core/camera.h"
-#include "core/gamebase.h"
+#include "core/app.h"
 #include "core/orvik.h"
 #include "core/screenmanager.h"
 #include "graphics/renderhelp.h"
@@ -10,7 +10,6 @@
 namespace {
 orvik::outstream out;
 
-SDL_Renderer* Renderer() { return Game::instance != nullptr ? Game::instance->renderer : nullptr; }
 
 // A limit of 0 or less from the renderer means it sets none: the size asked for holds.
 int TextureLimit(int asked, int limit, int fallback) {
@@ -56,7 +55,7 @@ SmartTileset::SmartTileset(GenericPoint<int> tile, GenericPoint<int> map, int la
     mapPixels = pixels;
     layers = layerCount;
     bool failed = false;
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     for (int l = 0; l < layers; ++l) {
         textures.emplace_back(matrixSize.y, std::vector<SDL_Texture*>(matrixSize.x, nullptr));
         dirty.emplace_back(matrixSize.y, std::vector<bool>(matrixSize.x, false));
@@ -88,7 +87,7 @@ SmartTileset::~SmartTileset() {
     for (auto& layer : textures)
         for (auto& row : layer)
             for (SDL_Texture* t : row)
-                if (t != nullptr && Renderer() != nullptr) SDL_DestroyTexture(t);
+                if (t != nullptr && app::Renderer() != nullptr) SDL_DestroyTexture(t);
 }
 
 void SmartTileset::SetSprite(Sprite newSheet) {
@@ -144,7 +143,7 @@ void SmartTileset::SetTileDirect(int layer, int x, int y, int tile) {
         focus = t;
         Target(t);
     }
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return;
     const int px = (x * tileSize.x) % textureSize.x;
     const int py = (y * tileSize.y) % textureSize.y;
@@ -164,7 +163,7 @@ void SmartTileset::ResetFocus() {
 
 bool SmartTileset::MakeMap() {
     if (!ready) return false;
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return false;
     const Uint32 start = SDL_GetTicks();
     out << "Making the map\n";
@@ -231,7 +230,7 @@ void SmartTileset::Update(float) {
 
 void SmartTileset::RenderLayer(int layer) {
     if (!ready || layer < 0 || layer >= layers) return;
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return;
     const GenericRect<int> view = Camera::pos;
     const int W = textureSize.x;

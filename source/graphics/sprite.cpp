@@ -1,20 +1,17 @@
 #include "graphics/sprite.h"
 
-#include <stb_image.h>
-
 #include <algorithm>
 
 #include "core/console.h"
 #include "core/dirmanager.h"
-#include "core/gamebase.h"
+#include "core/app.h"
 #include "core/orvik.h"
 #include "graphics/assetmanager.h"
+#include "resources/imagedecoder.h"
 #include "resources/resourcemanager.h"
 
 namespace {
 orvik::outstream out;
-
-SDL_Renderer* Renderer() { return Game::instance != nullptr ? Game::instance->renderer : nullptr; }
 
 bool IsArchivePath(const std::string& path) { return path.find(':') != std::string::npos; }
 
@@ -36,42 +33,28 @@ void ReplaceColors(uint32_t* pixels, size_t count, ColorReplacer& replacer) {
     }
 }
 
-// Decoded RGBA pixels into a texture on the application's renderer; frees the pixels.
-SDL_Texture* MakeTexture(stbi_uc* pixels, int width, int height, ColorReplacer* replacer, bool smooth,
-                         const std::string& name) {
-    if (pixels == nullptr) return nullptr;
-    uint32_t* words = reinterpret_cast<uint32_t*>(pixels);
+// Decoded RGBA pixels into a texture on the application's renderer.
+SDL_Texture* MakeTexture(DecodedImage image, ColorReplacer* replacer, bool smooth, const std::string& name) {
+    if (!image) return nullptr;
+    uint32_t* words = reinterpret_cast<uint32_t*>(image.pixels.get());
     if (replacer != nullptr)
-        ReplaceColors(words, static_cast<size_t>(width) * static_cast<size_t>(height), *replacer);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(pixels, width, height, 32, width * 4, 0x000000FF,
-                                                    0x0000FF00, 0x00FF0000, 0xFF000000);
+        ReplaceColors(words, static_cast<size_t>(image.width) * static_cast<size_t>(image.height), *replacer);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(image.pixels.get(), image.width, image.height, 32,
+                                                    image.width * 4, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
     if (surface == nullptr) {
-        stbi_image_free(pixels);
         LogTagged("Preload", "Cannot preload sprite [%s] because: %s", name, SDL_GetError());
         return nullptr;
     }
     if (smooth) SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     SDL_Texture* texture = renderer != nullptr ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
     if (smooth) SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     SDL_FreeSurface(surface);
-    stbi_image_free(pixels);
     return texture;
 }
 
 SDL_Texture* DecodeStream(SDL_RWops* stream, ColorReplacer* replacer, bool smooth, const std::string& name) {
-    unsigned long size = 0;
-    char* buffer = ResourceManager::GetFileBuffer(stream, size);
-    if (buffer == nullptr) return nullptr;
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    // The buffer size counts the closing NUL byte, which is not part of the image.
-    const int length = size > 0 ? static_cast<int>(size - 1) : 0;
-    stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(buffer), length, &width,
-                                            &height, &channels, 4);
-    ResourceManager::ClearFileBuffer(buffer);
-    return MakeTexture(pixels, width, height, replacer, smooth, name);
+    return MakeTexture(DecodeImage(stream), replacer, smooth, name);
 }
 }  // namespace
 
@@ -219,9 +202,5 @@ SDL_Texture* Sprite::Preload(std::string path, ColorReplacer& replacer, bool smo
         SDL_RWclose(stream);
         return texture;
     }
-    int width = 0;
-    int height = 0;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
-    return MakeTexture(pixels, width, height, &replacer, smoothLoad, path);
+    return MakeTexture(DecodeImageFile(path), &replacer, smoothLoad, path);
 }

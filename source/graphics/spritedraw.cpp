@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "core/camera.h"
-#include "core/gamebase.h"
+#include "core/app.h"
 #include "core/screenmanager.h"
 #include "graphics/renderhelp.h"
 #include "graphics/sprite.h"
@@ -45,7 +45,7 @@ void Sprite::ResetAnimation(bool resetRow) {
 }
 
 void Sprite::Draw(const SDL_Rect& destination, double angle) {
-    SDL_Renderer* renderer = Game::instance != nullptr ? Game::instance->renderer : nullptr;
+    SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return;
     const SDL_Point centre{centerX, centerY};
     SDL_RenderCopyEx(renderer, texture.get(), &clip, &destination, angle,

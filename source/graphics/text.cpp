@@ -2,7 +2,7 @@
 
 #include "core/console.h"
 #include "core/dirmanager.h"
-#include "core/gamebase.h"
+#include "core/app.h"
 #include "core/orvik.h"
 #include "core/screenmanager.h"
 #include "graphics/customfont.h"
@@ -15,13 +15,11 @@ std::unordered_map<std::string, std::unique_ptr<CustomFont>> Text::customTable;
 namespace {
 orvik::outstream out;
 
-SDL_Renderer* Renderer() { return Game::instance != nullptr ? Game::instance->renderer : nullptr; }
-bool Stopping() { return Game::instance != nullptr && Game::instance->IsQuitting(); }
 
 // Once the application has let its renderer go, the textures went with it.
 void DestroyTexture(SDL_Texture* texture) {
     if (texture == nullptr) return;
-    if (Game::instance != nullptr && Game::instance->renderer == nullptr) return;
+    if (app::RendererGone()) return;
     SDL_DestroyTexture(texture);
 }
 }  // namespace
@@ -172,7 +170,7 @@ void Text::RenderTexture() {
             return;
         }
         if (aliasing) SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        SDL_Renderer* renderer = Renderer();
+        SDL_Renderer* renderer = app::Renderer();
         texture = renderer != nullptr ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
         if (texture != nullptr) {
             int w = 0;
@@ -195,7 +193,7 @@ void Text::RenderTexture() {
 }
 
 void Text::RemakeTexture(bool) {
-    if (!ready || text.empty() || Stopping()) return;
+    if (!ready || text.empty() || app::IsQuitting()) return;
     // The text alone holds its texture, so the old one is always let go here.
     if (customFont == nullptr || font != nullptr) {
         DestroyTexture(texture);
@@ -205,7 +203,7 @@ void Text::RemakeTexture(bool) {
 }
 
 SDL_Texture* Text::CopyTexture() {
-    if (!ready || text.empty() || Stopping()) return texture;
+    if (!ready || text.empty() || app::IsQuitting()) return texture;
     SDL_Texture* old = texture;
     texture = nullptr;
     RenderTexture();
@@ -256,7 +254,7 @@ void Text::Align(int& px, int& py, TextRenderStyle align) const {
 
 void Text::DrawTexture(const SDL_Rect& destination) {
     if (texture == nullptr) RemakeTexture(true);
-    SDL_Renderer* renderer = Renderer();
+    SDL_Renderer* renderer = app::Renderer();
     if (texture == nullptr || renderer == nullptr) return;
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
     // A texture the renderer no longer takes is rebuilt for the next frame.

@@ -5,16 +5,12 @@
 
 #include "core/console.h"
 #include "core/defaultbehavior.h"
-#include "core/gamebase.h"
+#include "core/app.h"
 #include "core/screenmanager.h"
 
 InputManager g_input;
 
 namespace {
-DefaultBehavior* Behaviour() {
-    return Game::instance != nullptr ? Game::instance->GetBehavior() : DefaultBehavior::GetInstance();
-}
-
 bool LooksLikeAccelerometer(const Joystick& joystick) {
     return joystick.name == "Android Accelerometer" ||
            (joystick.numButtons == 0 && joystick.numAxes == 3 && joystick.numHats == 0);
@@ -257,7 +253,7 @@ void InputManager::HandleWindowEvent(const SDL_WindowEvent& event) {
             ScreenManager::GetInstance()->NotifyResized();
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            Behaviour()->OnRestored();
+            app::Behavior()->OnRestored();
             break;
         case SDL_WINDOWEVENT_ENTER:
             mouse.Enter(static_cast<int>(event.windowID));
@@ -266,13 +262,13 @@ void InputManager::HandleWindowEvent(const SDL_WindowEvent& event) {
             mouse.Leave(static_cast<int>(event.windowID));
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Behaviour()->OnFocus(true);
+            app::Behavior()->OnFocus(true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            Behaviour()->OnFocus(false);
+            app::Behavior()->OnFocus(false);
             break;
         case SDL_WINDOWEVENT_CLOSE:
-            if (Game::instance != nullptr) Game::instance->RequestQuit();
+            app::RequestQuit();
             ScreenManager::GetInstance()->NotyifyScreenClosed();
             break;
         default:

@@ -1,11 +1,11 @@
 #include "settings/configmanager.h"
 
 #include <SDL.h>
-#include <stb_image.h>
 
 #include "core/console.h"
-#include "core/gamebase.h"
+#include "core/app.h"
 #include "core/screenmanager.h"
+#include "resources/imagedecoder.h"
 #include "resources/resourcemanager.h"
 
 int ConfigManager::MinFps = 30;
@@ -39,7 +39,7 @@ void ConfigManager::DisplayArgs() {
 
 void ConfigManager::SetScreenSize(int w, int h) {
     screenSize = GenericPoint<int>(w, h);
-    if (Game::instance != nullptr && Game::instance->HasBegun())
+    if (app::HasBegun())
         ScreenManager::GetInstance()->NotifyResized();
 }
 
@@ -59,33 +59,21 @@ void ConfigManager::SetWindowIcon(std::string path) {
             return;
         }
     }
-    unsigned long size = 0;
-    char* buffer = ResourceManager::GetFileBuffer(stream, size);
-    int w = 0;
-    int h = 0;
-    int channels = 0;
-    unsigned char* pixels = nullptr;
-    if (buffer != nullptr && size > 0 && size < 0x7FFFFFFF)
-        pixels = stbi_load_from_memory(reinterpret_cast<unsigned char*>(buffer),
-                                       static_cast<int>(size), &w, &h, &channels, 4);
-    ResourceManager::ClearFileBuffer(buffer);
+    const DecodedImage image = DecodeImage(stream);
     SDL_RWclose(stream);
-    if (pixels == nullptr) {
+    if (!image) {
         OV_LOG("The surface %s cannot be loaded because %s", path, SDL_GetError());
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(pixels, w, h, 32, w * 4, 0x000000FF,
-                                                    0x0000FF00, 0x00FF0000, 0xFF000000);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(image.pixels.get(), image.width, image.height, 32,
+                                                    image.width * 4, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
     if (surface == nullptr) {
         OV_LOG("The surface %s cannot be loaded because %s", path, SDL_GetError());
-        stbi_image_free(pixels);
         return;
     }
-    if (Game::instance != nullptr && Game::instance->window != nullptr)
-        SDL_SetWindowIcon(Game::instance->window, surface);
-    // SDL copies the icon; the surface and pixels are ours to free.
+    if (app::Window() != nullptr) SDL_SetWindowIcon(app::Window(), surface);
+    // SDL copies the icon; the surface is ours to free.
     SDL_FreeSurface(surface);
-    stbi_image_free(pixels);
 }
 
 void ConfigManager::SetWindowIcon(std::string, ColorReplacer&) {}

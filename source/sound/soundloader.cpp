@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/orvik.h"
+#include "sound/soundpool.h"
 
 namespace {
 orvik::outstream out;
@@ -249,6 +250,17 @@ BufferData* LoadFromPath(const char* path, BufferData* (*decode)(SDL_RWops*)) {
 BufferData* SoundLoader::loadOggFile(const char* path) { return LoadFromPath(path, loadOggFileRW); }
 
 BufferData* SoundLoader::loadWavFile(const char* path) { return LoadFromPath(path, loadWavFileRW); }
+
+void SoundLoader::FreeBuffer(BufferData* record) {
+    if (record == nullptr) return;
+    if (record->buffer != 0 && alcGetCurrentContext() != nullptr) {
+        // A buffer still attached to a source cannot be deleted.
+        SoundPool::GetInstance(true)->ReleaseBuffer(record->buffer);
+        alDeleteBuffers(1, &record->buffer);
+        ShowError("erasing assets");
+    }
+    delete record;
+}
 
 void SoundLoader::ShowError(std::string label) {
     // Without a current context OpenAL has nothing to report.

@@ -36,6 +36,10 @@ public:
     static size_t DecodeBufferBytes();
     static void SetDecodeBufferLimit(size_t bytes);
 
+    // Deletes a decoded sound and its buffer, detaching the buffer from any source
+    // first. Without a current context the buffer went with it: only the record goes.
+    static void FreeBuffer(BufferData* record);
+
     // Logs the pending OpenAL error, if any, with the label.
     static void ShowError(std::string label);
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/console.h"
+#include "graphics/screenconsole.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -16,6 +17,7 @@ class ConsoleFile : public testing::Test {
 protected:
     Console& Make(int lines = 25) {
         console = std::make_unique<Console>(lines, 300, dir.File("log.txt"));
+        console->SetScreen(std::make_unique<ScreenConsole>());
         console->listener = [this](const std::string& line) { out.push_back(line); };
         return *console;
     }
@@ -113,6 +115,27 @@ TEST_F(ConsoleFile, FileThatCannotBeOpenedIsReportedAtBegin) {
     EXPECT_EQ(lines, (std::vector<std::string>{kMark + "still logged", "Failed to openwrite the file"}));
     c.Begin();
     EXPECT_EQ(lines.size(), 2u);
+}
+
+TEST_F(ConsoleFile, WithoutScreenLinesBeginStartsOnlyTheLog) {
+    Console c(25, 300, "");
+    c.AddText("before", false);
+    c.Begin();
+    EXPECT_TRUE(c.IsStarted());
+    EXPECT_TRUE(c.Backlog().empty());
+    EXPECT_TRUE(c.AddText("after", true));
+    EXPECT_EQ(c.UsedLines(), 0);
+    EXPECT_EQ(c.LineText(0), "");
+}
+
+TEST_F(ConsoleFile, InstalledScreenLinesAreMadeWhenAConsoleBegins) {
+    ScreenConsole::Install();
+    Console c(3, 300, "");
+    c.AddText("early", false);
+    c.Begin();
+    Console::makeScreen = nullptr;
+    EXPECT_EQ(c.LineText(0), "[N.S] early");
+    EXPECT_EQ(c.UsedLines(), 1);
 }
 
 struct CutCase {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/console.h"
+#include "graphics/screenconsole.h"
 #include "graphics/assetmanager.h"
 #include "graphics/customfont.h"
 #include "graphics/sprite.h"
@@ -85,6 +86,7 @@ TEST_F(ArchiveTest, FontsComeFromArchivesToo) {
 TEST_F(ArchiveTest, ConsoleLinesDrawWithTheEngineFont) {
     ASSERT_TRUE(ResourceManager::GetInstance()->Load(GameFolder() + "/engine/enginedata.krat", "engine"));
     Console* console = Console::GetInstance(false);
+    console->SetScreen(std::make_unique<ScreenConsole>());
     console->Begin();
     console->AddText("Hello, console", false);
     EXPECT_EQ(console->LineText(0), "Hello, console");

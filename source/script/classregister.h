@@ -1,25 +1,47 @@
 #pragma once
 
-// Exposes engine classes to scripts. Registration code, once per class, class
-// before its methods:
+// Exposes engine classes to scripts.
 //
-//   ClassRegister<Timer>::RegisterClassOutside(L, "Timer", [](lua_State*) {
-//       auto* timer = new Timer();
-//       LuaReferenceCounter<Timer>::Get().Own(timer);  // the script side deletes it
-//       return timer;
-//   }, nullptr);
+// Who deletes an object a script holds. Each handle (a "__self" cell) counts once
+// in LuaReferenceCounter<T> and Own once more; a cell's __gc and obj:destroy() each
+// release one, and they delete only an owned object whose count reaches 0.
+//
+//   how it reaches a script                owner     deleted by
+//   constructor whose factory is           script    obj:destroy() (which also drops the "__REFS" entry) and
+//     ScriptOwned (Own), or an empty                 the last cell's __gc; without destroy, the class's Sweep
+//     factory: Timer, Sprite, Text ...               in LuaInterface::Close
+//   constructor whose factory is           handed    ScriptMade::FreeAll in Close, unless claimed before
+//     ScriptMade::Record: Sound,           over      (LuaGameState:Setup, a LuaUi added to a window list or a
+//     CustomFont, LuaGameState, LuaUi      or freed  mother): its new owner deletes it then. Never __gc/destroy
+//   constructor that spawns into the       engine    its pools (LuaObject:Destroy only kills: the slot is
+//     state's pools: LuaObject(x, y)                 reused, not deleted)
+//   handed by the engine (MakeLuaObject:   engine    its owner (pools, a state ending, a window list)
+//     results, event arguments; RegisterObject)
+//
+// Own runs only in script factories and nothing disowns: the engine never hands over
+// an object it made. ~GameObject, ~UIBase and ~GenericState report through objectwatch
+// and LuaCells::Forget empties their cells. ClearInstances(state) drops that state's
+// "__REFS" table and collects, so only __gc runs.
+//
+// Registration, once per class, class before its methods and before any binding
+// that takes or gives its objects:
+//
+//   ClassRegister<Timer>::RegisterClassOutside(
+//       L, "Timer", [](lua_State*) { return ScriptApi::ScriptOwned(new Timer()); }, nullptr);
 //   ClassRegister<Timer>::RegisterClassMethod(L, "Timer", "SetDuration", &Timer::SetDuration);
 //   ClassRegister<Timer>::RegisterClassMethod(L, "Timer", "Get", &Timer::Get);
 //
+//   // LiveObjectAt: GameObject*(uintptr_t), the live object at an address or null.
 //   ClassRegister<GameObject>::RegisterClassVirtual(
-//       L, "GameObject", ClassRegister<GameObject>::CheckedAddressFactory(livePoolObject), nullptr);
+//       L, "GameObject", ClassRegister<GameObject>::CheckedAddressFactory(&LiveObjectAt), nullptr);
 //
-//   lua_newtable(L);  lua_setglobal(L, "g_console");
+//   ScriptApi::NewGlobalTable(L, "g_console");
 //   GlobalMethodRegister::RegisterGlobalTableMethod(L, "g_console", "Print", [](std::string s) { ... });
 //   LambdaRegister(L, "isPlayer", [](GameObject* o) { return ...; });
 //
-// At shutdown: clear "__REFS" and collect, AdapterOwner::Release(), run
-// LuaManager::eraseLambdas, lua_close.
+// LuaInterface::Close then: __REFS = nil and a full collection, AdapterOwner::Release(),
+// every class's Sweep (LuaManager::eraseLambdas), ScriptMade::FreeAll, lua_close,
+// LuaCells::Reset().
 
 #include <cstdint>
 #include <functional>

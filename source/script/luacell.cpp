@@ -52,7 +52,7 @@ void Track(lua_State* L, int cellIndex, void* object) {
     lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
     lua_pop(L, 2);
     Watched().insert(object);
-    objectwatch::onGone = &EngineGone;
+    LuaCells::Listen();
 }
 
 }  // namespace
@@ -130,6 +130,8 @@ void* FindLive(lua_State* L, const void* address, const ScriptClass* want) {
     lua_settop(L, top);
     return found;
 }
+
+void Listen() { objectwatch::AddListener(&EngineGone); }
 
 void Reset() { Watched().clear(); }
 

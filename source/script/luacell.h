@@ -61,6 +61,9 @@ void Forget(lua_State* L, const void* object);
 // The object at `address` as class `want` when a live cell still names it there;
 // null otherwise. The address itself is never followed.
 void* FindLive(lua_State* L, const void* address, const ScriptClass* want);
+// Starts hearing of the engine's deletions, so that handles are emptied before
+// any listener added after this call runs.
+void Listen();
 // Drops the C++ side's list of watched addresses (the state is being closed).
 void Reset();
 

@@ -431,7 +431,9 @@ TEST(LuaUiClassTest, ElementsOfAStateThatWentReadAsGone) {
         testsupport::PushedState pushed(new World());
         ASSERT_TRUE(session.Run(StateTable(pushed.state) + " w = LuaUi() g_ui.AddWindow(w) w:SetId('menu')"));
     }
-    // The state deleted its window: the handle is empty, so the call is refused.
+    // The state deleted its window: it left the made-objects list, and the handle
+    // is empty, so the call is refused.
+    EXPECT_EQ(ScriptMade::Count(), 0u);
     EXPECT_EQ(session.Eval("w:GetId()"), "");
     EXPECT_FALSE(session.Run("w:SetId('again')"));
     EXPECT_NE(session.lastError.find("self reference is a nullpointer"), std::string::npos) << session.lastError;

@@ -26,7 +26,9 @@ void Gone(const void* object) { Made().erase(object); }
 void Record(const void* object, Claimed claimed, Destroy destroy) {
     if (object == nullptr) return;
     Made()[object] = Entry{claimed, destroy};
-    objectwatch::onGoneMade = &Gone;
+    // After the cells' listener: a deleted object's handles are emptied before it leaves the list.
+    LuaCells::Listen();
+    objectwatch::AddListener(&Gone);
 }
 
 void FreeAll(lua_State* L) {

@@ -7,6 +7,9 @@
 #include "settings/configmanager.h"
 #include "support/gamerig.h"
 
+using testkit::GameRig;
+using testkit::ScriptedState;
+
 namespace {
 
 constexpr int kSdlAndScreen = StartFlag::Sdl | StartFlag::Screen;

@@ -5,10 +5,14 @@
 #include <functional>
 #include <string>
 
-#include "core/console.h"
 #include "core/gamebase.h"
 #include "settings/configmanager.h"
 #include "support/gamerig.h"
+#include "support/logcapture.h"
+#include "support/sdlsession.h"
+
+using testkit::GameRig;
+using testkit::ScriptedState;
 
 namespace {
 
@@ -103,7 +107,7 @@ const LoopCase kLoopCases[] = {
          rig.behavior.onLoad = [&rig] {
              Queue(rig, "A", OnUpdateNumber(1, [&rig](ScriptedState&) {
                        Queue(rig, "B");
-                       PushQuitEvent();
+                       testkit::PushQuit();
                    }));
          };
      },
@@ -113,7 +117,7 @@ const LoopCase kLoopCases[] = {
          rig.behavior.onLoad = [&rig] { Queue(rig, "A"); };
          // The game's hook runs after the input pump, where a close event arrives.
          rig.game.frameHook = [calls = 0](float) mutable {
-             if (++calls == 2) PushQuitEvent();
+             if (++calls == 2) testkit::PushQuit();
          };
      },
      10, "#1 A.Begin #2 A.Update A.Render wait 5 #3 A.Render wait 5 stop Close A.End A.~ OnClose"},
@@ -168,7 +172,7 @@ TEST(LoopQuit, QuitEventWithNothingPendingStopsBeforeTheNextFrame) {
     rig.behavior.onLoad = [&rig] { Queue(rig, "A"); };
     rig.Start();
     EXPECT_FALSE(rig.game.CanStop());
-    PushQuitEvent();
+    testkit::PushQuit();
     EXPECT_TRUE(rig.game.CanStop());
     EXPECT_TRUE(rig.game.IsQuitting());
     // Once set, the quit flag holds: Run does nothing more.
@@ -223,10 +227,10 @@ TEST(LoopClose, ServicesCloseInOrderAfterTheStates) {
     rig.Start();
     rig.Loop(2);
     // Without the on-screen console every line carries the not-started mark; N stands for it.
-    Console::GetInstance(false)->listener = [&rig](const std::string& line) {
-        const std::string mark = "[Console:Not started] ";
-        rig.log.Add("<" + (line.rfind(mark, 0) == 0 ? "N " + line.substr(mark.size()) : line) + ">");
-    };
+    testkit::LogCapture closing([&rig](const std::string& line) {
+        const bool marked = testkit::HasNotStartedMark(line);
+        rig.log.Add("<" + (marked ? "N " + testkit::WithoutNotStartedMark(line) : line) + ">");
+    });
     rig.log.Clear();
     rig.Close();
     EXPECT_EQ(rig.log.Joined(),

@@ -2,7 +2,6 @@
 // the F3 fullscreen key.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,19 +12,16 @@
 #include "script/luamanager.h"
 #include "settings/configmanager.h"
 #include "support/gamerig.h"
-#include "support/linecapture.h"
-#include "support/tempdir.h"
+#include "support/files.h"
+#include "support/logcapture.h"
+
+using testkit::EchoConsoleToStderr;
+using testkit::GameRig;
+using testkit::ScriptedState;
 
 namespace {
 
 constexpr int kSdlAndScreen = StartFlag::Sdl | StartFlag::Screen;
-
-// Death tests match standard error; the console writes to standard output.
-void EchoConsoleToStderr() {
-    Console::GetInstance(false)->listener = [](const std::string& line) {
-        std::fprintf(stderr, "%s\n", line.c_str());
-    };
-}
 
 TEST(GameStartDeath, SecondInitLogsAndExitsOne) {
     EXPECT_EXIT(
@@ -61,8 +57,8 @@ TEST(GameStartDeath, NoWindowLogsAndExitsOne) {
 }
 
 TEST(GameStartDeath, MissingEngineArchiveLogsClosesTheFileAndExitsOne) {
-    TempDir dir;
-    ScopedCwd cwd(dir.Path());
+    testkit::TempFolder dir;
+    dir.Enter();
     EXPECT_EXIT(
         {
             GameRig rig(StartFlag::Log | StartFlag::Archives);
@@ -72,7 +68,7 @@ TEST(GameStartDeath, MissingEngineArchiveLogsClosesTheFileAndExitsOne) {
             rig.Init();
         },
         testing::ExitedWithCode(1), "\\[init\\] engine/enginedata\\.krat missing!!!");
-    const std::string file = ReadWholeFile(dir.File("console.txt"));
+    const std::string file = testkit::ReadWholeFile(dir.File("console.txt"));
     // The registry may say why it could not open the file; the log ends at the missing line.
     const std::string first = "[Console:Not started] [init] Starting...\r\n";
     const std::string last = "[Console:Not started] [init] engine/enginedata.krat missing!!!\r\n";
@@ -82,7 +78,7 @@ TEST(GameStartDeath, MissingEngineArchiveLogsClosesTheFileAndExitsOne) {
 }
 
 // Script hooks: a real Lua state whose MakeState and ClearInstances report back here.
-EventLog* g_hookLog = nullptr;
+testkit::EventLog* g_hookLog = nullptr;
 
 std::string HookArgument(lua_State* L, int index) {
     const auto address = static_cast<uintptr_t>(lua_tonumber(L, index));
@@ -159,16 +155,16 @@ TEST(GameScriptHooks, ScriptErrorIsLoggedAndTheLoopGoesOn) {
              "function ClearInstances() error('clear failed') end");
     lua_State* L = LuaManager::L;
     const int top = lua_gettop(L);
-    LineCapture capture;
+    testkit::LogCapture capture;
     ScriptedState* a = rig.Make("A");
     a->onUpdate = [](ScriptedState& self, int) { self.finished = true; };
     Game::AddState(a, -1);
-    EXPECT_EQ(capture.CountHolding("make failed -> [MakeState]"), 1);
+    EXPECT_EQ(capture.CountMentions("make failed -> [MakeState]"), 1);
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_EQ(rig.game.PendingCount(), 1u);
     rig.game.Begin();
     rig.Loop(5);
-    EXPECT_EQ(capture.CountHolding("clear failed -> [ClearInstances]"), 1);
+    EXPECT_EQ(capture.CountMentions("clear failed -> [ClearInstances]"), 1);
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_EQ(rig.log.Joined(), "#1 A.Begin #2 A.Update #3 A.End A.~ stop");
 }

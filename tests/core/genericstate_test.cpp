@@ -6,19 +6,14 @@
 
 #include "core/genericstate.h"
 #include "objects/gameobject.h"
+#include "support/pushedstate.h"
 #include "ui/uibase.h"
 
 namespace {
 
 std::vector<std::string> g_calls;
 
-class Bare : public State {
-public:
-    void Update(float) override {}
-    void Render() override {}
-    void Begin() override {}
-    void End() override {}
-};
+using Bare = testkit::IdleState;
 
 class Drawn : public GameObject {
 public:

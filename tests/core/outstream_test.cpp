@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
 #include "core/orvik.h"
+#include "support/logcapture.h"
 
 namespace {
-
-const std::string kMark = "[Console:Not started] ";
 
 struct StreamCase {
     const char* name;
@@ -23,14 +21,10 @@ void PrintTo(const StreamCase& row, std::ostream* os) { *os << row.name; }
 class OutStream : public testing::TestWithParam<StreamCase> {};
 
 TEST_P(OutStream, SendsLinesAtLineFeeds) {
-    std::vector<std::string> lines;
-    Console::GetInstance(false)->listener = [&](const std::string& line) {
-        lines.push_back(line.rfind(kMark, 0) == 0 ? line.substr(kMark.size()) : line);
-    };
+    testkit::LogCapture log;
     orvik::outstream out;
     GetParam().write(out);
-    Console::GetInstance(false)->listener = nullptr;
-    EXPECT_EQ(lines, GetParam().lines);
+    EXPECT_EQ(log.Lines(), GetParam().lines);
 }
 
 const StreamCase kStreamCases[] = {

@@ -5,28 +5,24 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/childprocess.h"
-#include "support/linecapture.h"
-#include "support/tempdir.h"
+#include "support/files.h"
+#include "support/logcapture.h"
+
+using testkit::TempFolder;
 
 namespace {
 
-const char* const N = "[Console:Not started] ";
-
-std::string GameDir() {
-    const char* dir = std::getenv("TOLVANU_GAME_DIR");
-    return dir != nullptr ? dir : "";
-}
+const std::string N = testkit::kNotStarted;
 
 // Copies the game folder, leaving out what `skip` names (relative paths).
 void CopyGame(const std::string& to, const std::vector<std::string>& skip) {
     namespace fs = std::filesystem;
-    const fs::path from = GameDir();
+    const fs::path from = testkit::GameFolder();
     for (const auto& entry : fs::recursive_directory_iterator(from)) {
         const fs::path relative = fs::relative(entry.path(), from);
         bool skipped = relative == "console.txt";
@@ -100,7 +96,8 @@ std::vector<std::string> StartUpAndClose() {
 }
 
 void RunAndStop(const std::string& dir, int signal) {
-    ChildProcess game(dir + "/tolvanu", "./tolvanu", dir);
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(dir));
     ASSERT_TRUE(game.WaitForOutput("Orvik started in")) << game.Output();
     game.Signal(signal);
     const int status = game.Wait();
@@ -110,7 +107,7 @@ void RunAndStop(const std::string& dir, int signal) {
     EXPECT_TRUE(MatchInOrder(out, StartUpAndClose())) << game.Output();
     EXPECT_EQ(game.Output().find('\r'), std::string::npos) << "standard output ends lines in LF";
 
-    const std::string file = ReadWholeFile(dir + "/console.txt");
+    const std::string file = testkit::ReadWholeFile(dir + "/console.txt");
     ASSERT_FALSE(file.empty());
     size_t lf = 0, crlf = 0;
     for (size_t i = 0; i < file.size(); ++i)
@@ -121,43 +118,44 @@ void RunAndStop(const std::string& dir, int signal) {
     EXPECT_EQ(lf, crlf) << "every line of the file ends in CR LF";
     ASSERT_GE(file.size(), 2u);
     EXPECT_EQ(file.substr(file.size() - 2), "\r\n");
-    const std::vector<std::string> fileLines = SplitLines(file, "\r\n");
+    const std::vector<std::string> fileLines = testkit::SplitLines(file, "\r\n");
     EXPECT_TRUE(MatchInOrder(fileLines, StartUpAndClose())) << file;
     EXPECT_EQ(fileLines.back(), "[Close] Quit game");
     // The file holds the console's lines exactly as standard output shows them.
     std::string missing;
-    EXPECT_TRUE(InOrder(out, fileLines, &missing)) << missing;
+    EXPECT_TRUE(testkit::InOrder(out, fileLines, &missing)) << missing;
 }
 
 // Each run uses its own copy of the game folder: other tests start the program
 // in the folder itself, and "console.txt" would be shared.
 TEST(Program, StartsLogsAndClosesOnSigint) {
-    ASSERT_FALSE(GameDir().empty());
-    TempDir dir;
+    ASSERT_FALSE(testkit::GameFolder().empty());
+    TempFolder dir;
     CopyGame(dir.Path(), {});
     RunAndStop(dir.Path(), SIGINT);
 }
 
 TEST(Program, ClosesOnSigtermToo) {
-    TempDir dir;
+    TempFolder dir;
     CopyGame(dir.Path(), {});
     RunAndStop(dir.Path(), SIGTERM);
 }
 
 TEST(Program, MissingEngineArchiveExitsOne) {
-    TempDir dir;
+    TempFolder dir;
     CopyGame(dir.Path(), {"engine/enginedata.krat"});
-    ChildProcess game(dir.Path() + "/tolvanu", "./tolvanu", dir.Path());
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(dir.Path()));
     const int status = game.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    const std::string line = "[Console:Not started] [init] engine/enginedata.krat missing!!!";
+    const std::string line = N + "[init] engine/enginedata.krat missing!!!";
     const std::vector<std::string> out = game.OutputLines();
     std::string missing;
-    EXPECT_TRUE(InOrder(out, {std::string(N) + "[init] Renderer is on!", line}, &missing)) << game.Output();
+    EXPECT_TRUE(testkit::InOrder(out, {N + "[init] Renderer is on!", line}, &missing)) << game.Output();
     // Start-up stops there: nothing of the later steps runs.
     EXPECT_EQ(game.Output().find("Compiled with SDL"), std::string::npos);
-    const std::string file = ReadWholeFile(dir.File("console.txt"));
+    const std::string file = testkit::ReadWholeFile(dir.File("console.txt"));
     EXPECT_NE(file.find(line + "\r\n"), std::string::npos) << file;
     EXPECT_EQ(file.find("Compiled with SDL"), std::string::npos);
     EXPECT_EQ(file.find("Orvik started"), std::string::npos);

@@ -12,6 +12,8 @@
 #include "settings/configmanager.h"
 #include "support/gamerig.h"
 
+using testkit::GameRig;
+
 namespace {
 
 constexpr int kSdlAndScreen = StartFlag::Sdl | StartFlag::Screen;

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/console.h"
 #include "core/debughelper.h"
 #include "core/utils.h"
-#include "support/tempdir.h"
+#include "support/files.h"
+#include "support/logcapture.h"
 
 namespace {
 
@@ -235,69 +235,55 @@ TEST(Format, OneValueThroughPrintf) {
 // Expander warnings go through the log stream; the console's not-started mark is cut off.
 class Expander : public testing::Test {
 protected:
-    void SetUp() override {
-        Console::GetInstance(false)->listener = [this](const std::string& line) {
-            const std::string mark = "[Console:Not started] ";
-            warnings.push_back(line.rfind(mark, 0) == 0 ? line.substr(mark.size()) : line);
-        };
-    }
-    void TearDown() override { Console::GetInstance(false)->listener = nullptr; }
-    std::vector<std::string> warnings;
+    testkit::LogCapture log;
 };
 
 TEST_F(Expander, TwoDimensionsInRange) {
     unsigned int extents[] = {0, 10, 5};
     EXPECT_EQ(utils::expander<2>::expandAdderess<int>(extents, 2, 3), 23u);
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(Expander, OuterIndexOutOfRangeWarnsButStillFlattens) {
     unsigned int extents[] = {0, 10, 5};
     EXPECT_EQ(utils::expander<2>::expandAdderess<int>(extents, 7, 3), 73u);
-    EXPECT_EQ(warnings, std::vector<std::string>{
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{
                             "[Warning] Acessing coordinate 2 wich has size of 5 and requested position 7"});
 }
 
 TEST_F(Expander, NegativeIndexCountsAsTooLarge) {
     unsigned int extents[] = {0, 10, 5};
     EXPECT_EQ(utils::expander<2>::expandAdderess<int>(extents, 1, -1), 9u);
-    EXPECT_EQ(warnings, std::vector<std::string>{"[Warning] Acessing coordinate 1 wich has size of 10 and "
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"[Warning] Acessing coordinate 1 wich has size of 10 and "
                                                  "requested position 4294967295"});
 }
 
 TEST_F(Expander, ThreeDimensionsWarnOutermostFirst) {
     unsigned int extents[] = {0, 4, 3, 2};
     EXPECT_EQ((utils::expander<3>::expandAdderess<int, int>(extents, 1, 2, 3)), 23u);
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(log.Lines().empty());
     EXPECT_EQ((utils::expander<3>::expandAdderess<int, int>(extents, 5, 7, 9)), 5u * 12 + 7 * 4 + 9);
-    EXPECT_EQ(warnings, (std::vector<std::string>{
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
                             "[Warning] Acessing coordinate 3 wich has size of 2 and requested position 5",
                             "[Warning] Acessing coordinate 2 wich has size of 3 and requested position 7",
                             "[Warning] Acessing coordinate 1 wich has size of 4 and requested position 9"}));
 }
 
 TEST(AssertAlloc, LivePointerDoesNothing) {
-    std::vector<std::string> lines;
-    Console::GetInstance(false)->listener = [&](const std::string& line) { lines.push_back(line); };
+    testkit::LogCapture log;
     int value = 0;
     DebugHelper::AssertAlloc(&value, "file.cpp", "f()", 1, "");
-    EXPECT_TRUE(lines.empty());
-    Console::GetInstance(false)->listener = nullptr;
+    EXPECT_TRUE(log.Raw().empty());
 }
 
 TEST(AssertAlloc, NullPointerReportsAndWaitsForOneKey) {
-    TempDir dir;
-    WriteWholeFile(dir.File("keys"), "kq");
+    testkit::TempFolder dir;
+    testkit::WriteWholeFile(dir.File("keys"), "kq");
     ASSERT_NE(std::freopen(dir.File("keys").c_str(), "r", stdin), nullptr);
-    std::vector<std::string> lines;
-    const std::string mark = "[Console:Not started] ";
-    Console::GetInstance(false)->listener = [&](const std::string& line) {
-        lines.push_back(line.rfind(mark, 0) == 0 ? line.substr(mark.size()) : line);
-    };
+    testkit::LogCapture log;
     DebugHelper::AssertAlloc(nullptr, "renderhelp.cpp", "static SmartTexture* RenderHelp::Make(int)", 88, "");
-    Console::GetInstance(false)->listener = nullptr;
-    EXPECT_EQ(lines, (std::vector<std::string>{"Assertion error: 0x0 on static SmartTexture* RenderHelp::Make(int):88",
-                                               "renderhelp.cpp", ""}));
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                               "Assertion error: 0x0 on static SmartTexture* RenderHelp::Make(int):88", "renderhelp.cpp", ""}));
     EXPECT_EQ(std::getchar(), 'q') << "exactly one character was read";
 }
 

@@ -4,10 +4,15 @@
 
 #include "sound/soundpool.h"
 
-#include "support/gfx_fixture.h"
-#include "settings/configmanager.h"
 #include "graphics/assetmanager.h"
 #include "graphics/sprite.h"
+#include "settings/configmanager.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
+#include "support/logcapture.h"
+
+namespace shades = testkit::shades;
+using testkit::WriteWholeFile;
 
 namespace {
 
@@ -20,10 +25,11 @@ std::string SilentWav() {
            u16(2) + u16(16) + "data" + u32(200) + samples;
 }
 
-class CacheTest : public HeadlessGraphics {
+class CacheTest : public testkit::HeadlessGraphics {
 protected:
     std::string Png(const std::string& name, int w, int h, uint32_t color) {
-        WriteWholeFile(folder.File(name), EncodePng(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), color)));
+        const std::vector<uint32_t> pixels(static_cast<size_t>(w * h), color);
+        WriteWholeFile(folder.File(name), testkit::EncodePng(w, h, pixels));
         return folder.File(name);
     }
     static GenericPoint<int> Size(const chain_ptr<SDL_Texture>& handle) {
@@ -31,7 +37,7 @@ protected:
         SDL_QueryTexture(handle.get(), nullptr, nullptr, &size.x, &size.y);
         return size;
     }
-    TempDir folder;
+    testkit::TempFolder folder;
     AssetMannager cache;
 };
 
@@ -108,9 +114,9 @@ TEST_F(CacheTest, EraseDestroysAndALaterRequestLoadsAnew) {
 }
 
 TEST_F(CacheTest, StreamFormKeysByNameAndLeavesTheStreamOpen) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     EXPECT_TRUE(cache.makeTexture(false, static_cast<SDL_RWops*>(nullptr), "x", false).empty());
-    const std::string png = EncodePng(3, 1, std::vector<uint32_t>(3, shades::Light));
+    const std::string png = testkit::EncodePng(3, 1, std::vector<uint32_t>(3, shades::Light));
     SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
     const chain_ptr<SDL_Texture> handle = cache.makeTexture(false, stream, "stream:one", false);
     EXPECT_TRUE(handle.loaded());
@@ -119,11 +125,11 @@ TEST_F(CacheTest, StreamFormKeysByNameAndLeavesTheStreamOpen) {
     SDL_RWops* junk = SDL_RWFromConstMem("junk", 4);
     EXPECT_TRUE(cache.makeTexture(false, junk, "stream:junk", false).empty());
     SDL_RWclose(junk);
-    EXPECT_TRUE(LogHas(log, "[makeTexture] Failed to create. stream:junk in " + std::to_string(cache.id)));
+    EXPECT_TRUE(log.Mentions("[makeTexture] Failed to create. stream:junk in " + std::to_string(cache.id)));
 }
 
 TEST_F(CacheTest, VerboseCacheNamesEveryLoad) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     cache.verbose = true;
     const std::string path = Png("v.png", 2, 2, shades::Dark);
     cache.makeTexture(false, path, false);
@@ -131,9 +137,9 @@ TEST_F(CacheTest, VerboseCacheNamesEveryLoad) {
     ColorReplacer none;
     cache.makeTexture(true, path, none, false);
     const std::string id = std::to_string(cache.id);
-    EXPECT_TRUE(LogHas(log, "[makeTexture] Made texture for [" + path + "] in  manager " + id));
-    EXPECT_TRUE(LogHas(log, "[makeTexture] FORCED: Made texture for [" + path + "] in  manager " + id));
-    EXPECT_TRUE(LogHas(log, "[makeTexture] FORCED: Made replace texture for [" + path + "] in  manager " + id));
+    EXPECT_TRUE(log.Mentions("[makeTexture] Made texture for [" + path + "] in  manager " + id));
+    EXPECT_TRUE(log.Mentions("[makeTexture] FORCED: Made texture for [" + path + "] in  manager " + id));
+    EXPECT_TRUE(log.Mentions("[makeTexture] FORCED: Made replace texture for [" + path + "] in  manager " + id));
 }
 
 TEST_F(CacheTest, MakeSpriteGivesAOneFrameSpriteOrAnEmptyOne) {

@@ -5,7 +5,13 @@
 
 #include "graphics/assetmanager.h"
 #include "graphics/customfont.h"
-#include "support/gfx_fixture.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
+#include "support/logcapture.h"
+
+namespace shades = testkit::shades;
+using testkit::SourceContent;
+using testkit::TempFolder;
 
 namespace {
 
@@ -14,8 +20,8 @@ struct Glyph {
     Letter expected;
 };
 
-CustomFont FontFrom(const TempDir& folder, const std::string& descriptor) {
-    WriteWholeFile(folder.File("font.kratt"), descriptor);
+CustomFont FontFrom(const TempFolder& folder, const std::string& descriptor) {
+    testkit::WriteWholeFile(folder.File("font.kratt"), descriptor);
     return CustomFont(folder.File("font.kratt"));
 }
 
@@ -51,8 +57,8 @@ TEST(CustomFontParse, DescriptorEntriesBecomeGlyphs) {
         {"no entries", "=>x<=", {}, 0},
     };
     for (const Row& row : rows) {
-        TempDir folder;
-        testsupport::LogCapture log;
+        TempFolder folder;
+        testkit::LogCapture log;
         const CustomFont font = FontFrom(folder, row.descriptor);
         EXPECT_TRUE(font.loaded) << row.name;
         EXPECT_EQ(font.letters.size(), row.count) << row.name;
@@ -62,22 +68,22 @@ TEST(CustomFontParse, DescriptorEntriesBecomeGlyphs) {
             EXPECT_TRUE(Same(found->second, g.expected)) << row.name << " " << int(g.c);
         }
         if (row.logLine != nullptr) {
-            EXPECT_TRUE(LogHas(log, row.logLine)) << row.name;
+            EXPECT_TRUE(log.Mentions(row.logLine)) << row.name;
         }
     }
 }
 
 TEST(CustomFontParse, MissingDescriptorGivesAFontThatDrawsNothing) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     CustomFont font("no/such.kratt");
     EXPECT_FALSE(font.loaded);
-    EXPECT_TRUE(LogHas(log, "[CustomFont::CustomFont] Cannot load [no/such.kratt]"));
+    EXPECT_TRUE(log.Mentions("[CustomFont::CustomFont] Cannot load [no/such.kratt]"));
     EXPECT_EQ(font.GetSizes("abc"), GenericPoint<float>(0, 0));
     EXPECT_EQ(font.Render("abc", 0, 0, 255), GenericPoint<float>(0, 0));
 }
 
 TEST(CustomFontLayout, SizesFollowThePen) {
-    TempDir folder;
+    TempFolder folder;
     CustomFont font = FontFrom(folder,
                                "=><=\nA,0,0,5,7,1,0,0,0,0;\nB,5,0,4,8,1,0,0,0,0;"
                                "\n%10,0,0,0,0,0,10,0,0,1;\nT,0,0,3,2,0,0,4,9,0;");
@@ -91,10 +97,10 @@ TEST(CustomFontLayout, SizesFollowThePen) {
 }
 
 // The letras sheet as the build drew it, and the grid it was drawn from.
-class LetrasTest : public HeadlessGraphics {
+class LetrasTest : public testkit::HeadlessGraphics {
 protected:
     void SetUp() override {
-        HeadlessGraphics::SetUp();
+        testkit::HeadlessGraphics::SetUp();
         std::ifstream in(SourceContent("data/letras.png.txt"));
         for (std::string line; std::getline(in, line);)
             if (!line.empty() && line[0] != '#') grid.push_back(line);
@@ -122,7 +128,7 @@ TEST_F(LetrasTest, BitmapStringIsDrawnGlyphByGlyph) {
     palette.AddReplacer(shades::White, 0);
     palette.AddReplacer(shades::Darkest, shades::White);
     AssetMannager cache;
-    font.SetSprite(cache.make<Sprite>(BuiltContent("data/letras.png"), palette));
+    font.SetSprite(cache.make<Sprite>(testkit::BuiltContent("data/letras.png"), palette));
     ASSERT_TRUE(font.sheet.IsLoaded());
     const std::string text = "Ok, 42!";
     Mapping(2, 0, 0);

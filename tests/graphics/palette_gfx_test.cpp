@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "support/gfx_fixture.h"
 #include "graphics/assetmanager.h"
 #include "graphics/colorreplacer.h"
 #include "graphics/renderhelp.h"
 #include "graphics/sprite.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
+#include "support/logcapture.h"
+
+namespace shades = testkit::shades;
+using testkit::EncodePng;
+using testkit::WriteWholeFile;
 
 namespace {
 
@@ -59,9 +65,9 @@ TEST(ColorReplacerTable, BasePaletteWords) {
     EXPECT_EQ(RenderHelp::FormatRGBA(202, 237, 167, 255), shades::Lightest);
 }
 
-class LoaderTest : public HeadlessGraphics {
+class LoaderTest : public testkit::HeadlessGraphics {
 protected:
-    TempDir folder;
+    testkit::TempFolder folder;
 };
 
 TEST_F(LoaderTest, PalettisedSpriteIsPlacedByTheScreenMappingWithItsColoursReplaced) {
@@ -107,19 +113,19 @@ TEST_F(LoaderTest, PaletteLoaderKeepsUnknownPixelsExactly) {
 }
 
 TEST_F(LoaderTest, LoadersReportMissingAndBrokenImages) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     ColorReplacer palette;
     const std::string missing = folder.File("missing.png");
     WriteWholeFile(folder.File("text.png"), "this is not an image");
     EXPECT_EQ(Sprite::Preload(missing.c_str(), true, false), nullptr);
-    EXPECT_TRUE(LogHas(log, "[Preload] Cannot preload sprite [" + missing + "] because: "));
+    EXPECT_TRUE(log.Mentions("[Preload] Cannot preload sprite [" + missing + "] because: "));
     EXPECT_EQ(Sprite::Preload(folder.File("text.png").c_str(), true, false), nullptr);
-    EXPECT_EQ(LogCount(log, "Cannot preload sprite"), 1);
+    EXPECT_EQ(log.CountMentions("Cannot preload sprite"), 1);
     EXPECT_EQ(Sprite::Preload("nope:x.png", true, false), nullptr);
-    EXPECT_TRUE(LogHas(log, "[Preload] Cannot preload rw sprite [nope:x.png]"));
+    EXPECT_TRUE(log.Mentions("[Preload] Cannot preload rw sprite [nope:x.png]"));
     EXPECT_EQ(Sprite::Preload(std::string(), palette, false), nullptr);
     EXPECT_EQ(Sprite::Preload(std::string("nope:x.png"), palette, false), nullptr);
-    EXPECT_TRUE(LogHas(log, "Error loading [nope:x.png]: "));
+    EXPECT_TRUE(log.Mentions("Error loading [nope:x.png]: "));
     const size_t before = log.Lines().size();
     EXPECT_EQ(Sprite::Preload(missing, palette, false), nullptr);
     EXPECT_EQ(Sprite::Preload(folder.File("text.png"), palette, false), nullptr);
@@ -140,7 +146,7 @@ TEST_F(LoaderTest, SmoothLoadsLeaveTheScaleHintOff) {
 }
 
 TEST_F(LoaderTest, OpenUsesTheGlobalCache) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     WriteWholeFile(folder.File("o.png"), EncodePng(32, 16, std::vector<uint32_t>(32 * 16, shades::Light)));
     const std::string path = folder.File("o.png");
     Sprite a;
@@ -156,7 +162,7 @@ TEST_F(LoaderTest, OpenUsesTheGlobalCache) {
     Sprite missing;
     EXPECT_FALSE(missing.Open("nope:x.png", false));
     EXPECT_FALSE(missing.IsLoaded());
-    EXPECT_TRUE(LogHas(log, "Cannot load rwop sprite FAAAAIL [nope:x.png]"));
+    EXPECT_TRUE(log.Mentions("Cannot load rwop sprite FAAAAIL [nope:x.png]"));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ protected:
 
     static constexpr int kW = 640, kH = 576;
     static constexpr Uint32 kRed = 0xFF0000FF;
-    GameRig rig{StartFlag::Sdl | StartFlag::Screen};
+    testkit::GameRig rig{StartFlag::Sdl | StartFlag::Screen};
     SDL_Renderer* renderer = nullptr;
     ScreenManager* screen = nullptr;
     SDL_Texture* target = nullptr;

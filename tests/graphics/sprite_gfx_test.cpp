@@ -1,21 +1,25 @@
 #include <gtest/gtest.h>
 
 #include "core/screenmanager.h"
-#include "support/gfx_fixture.h"
 #include "graphics/assetmanager.h"
 #include "graphics/sprite.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
+
+namespace shades = testkit::shades;
 
 namespace {
 
-class SpriteTest : public HeadlessGraphics {
+class SpriteTest : public testkit::HeadlessGraphics {
 protected:
     // A solid sheet of w x h pixels of one colour, cached under its file path.
     Sprite Sheet(int w, int h, int frames, uint32_t color = shades::Darkest) {
         const std::string name = "sheet" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-        WriteWholeFile(folder.File(name), EncodePng(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), color)));
+        const std::vector<uint32_t> pixels(static_cast<size_t>(w * h), color);
+        testkit::WriteWholeFile(folder.File(name), testkit::EncodePng(w, h, pixels));
         return Sprite(cache.makeTexture(false, folder.File(name), false), name, frames, 1.0f, 1, false);
     }
-    TempDir folder;
+    testkit::TempFolder folder;
     AssetMannager cache;
 };
 

@@ -3,15 +3,17 @@
 #include "core/gamebase.h"
 #include "graphics/customfont.h"
 #include "graphics/text.h"
-#include "support/gfx_fixture.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
+#include "support/logcapture.h"
 
 namespace {
 
-std::string FontPath() { return GameFolder() + "/data/ui-font.ttf"; }
+std::string FontPath() { return testkit::GameFolder() + "/data/ui-font.ttf"; }
 
 const SDL_Color kWhite{255, 255, 255, 255};
 
-class TextTest : public HeadlessGraphics {};
+class TextTest : public testkit::HeadlessGraphics {};
 
 TEST_F(TextTest, FontsAreSharedByPathAndSize) {
     Text a(FontPath(), 8, TextStyle::Solid, "one", kWhite, 0, 0);
@@ -30,11 +32,11 @@ TEST_F(TextTest, FontsAreSharedByPathAndSize) {
 }
 
 TEST_F(TextTest, MissingFontLeavesANullEntryAndANotReadyText) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     const std::string missing = "no-such-font.ttf";
     Text t(missing, 10, TextStyle::Solid, "hello", kWhite, 0, 0);
     EXPECT_FALSE(t.IsWorking());
-    EXPECT_TRUE(LogHas(log, "[InternalSetFont] Cannot load font [" + missing + "10] because "));
+    EXPECT_TRUE(log.Mentions("[InternalSetFont] Cannot load font [" + missing + "10] because "));
     ASSERT_EQ(Text::assetTable.count(missing + "10"), 1u);
     EXPECT_EQ(Text::assetTable[missing + "10"], nullptr);
     // Not ready: the colour is not even stored, so the next font renders the old one.
@@ -43,7 +45,7 @@ TEST_F(TextTest, MissingFontLeavesANullEntryAndANotReadyText) {
     ASSERT_TRUE(t.IsWorking());
     EXPECT_EQ(t.GetColor().g, 255);
     Text again(missing, 10, TextStyle::Solid, "x", kWhite, 0, 0);
-    EXPECT_EQ(LogCount(log, "Cannot load font [" + missing + "10]"), 2);  // tried again
+    EXPECT_EQ(log.CountMentions("Cannot load font [" + missing + "10]"), 2);  // tried again
     t.Render(0, 0, 0);
 }
 
@@ -147,8 +149,8 @@ TEST_F(TextTest, CopyTextureHandsTheTextureOver) {
 }
 
 TEST_F(TextTest, BitmapTextMeasuresWithItsFontAndSurvivesClose) {
-    TempDir folder;
-    WriteWholeFile(folder.File("tiny.kratt"), "t=>x<=\nA,0,0,5,7,1,0,0,0,0;\nB,5,0,4,8,1,0,0,0,0;\n=>end<=");
+    testkit::TempFolder folder;
+    testkit::WriteWholeFile(folder.File("tiny.kratt"), "t=>x<=\nA,0,0,5,7,1,0,0,0,0;\nB,5,0,4,8,1,0,0,0,0;\n=>end<=");
     Text t(folder.File("tiny.kratt"), "AB", 0, 0);
     EXPECT_TRUE(t.IsWorking());
     EXPECT_FLOAT_EQ(t.GetWidth(), 11);

@@ -5,7 +5,12 @@
 #include "graphics/assetmanager.h"
 #include "graphics/smarttileset.h"
 #include "input/inputmanager.h"
-#include "support/gfx_fixture.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
+#include "support/logcapture.h"
+
+namespace shades = testkit::shades;
+using testkit::HeadlessGraphics;
 
 namespace {
 
@@ -22,7 +27,7 @@ protected:
                 const uint32_t colors[] = {shades::Darkest, shades::Dark, shades::Light, shades::White};
                 sheet[static_cast<size_t>(y * 32 + x)] = colors[(y / 16) * 2 + x / 16];
             }
-        WriteWholeFile(folder.File("tiles.png"), EncodePng(32, 32, sheet));
+        testkit::WriteWholeFile(folder.File("tiles.png"), testkit::EncodePng(32, 32, sheet));
         ColorReplacer palette;
         palette.AddReplacer(shades::White, 0);
         tiles = cache.make<Sprite>(folder.File("tiles.png"), palette);
@@ -39,7 +44,7 @@ protected:
         SDL_SetRenderTarget(renderer, nullptr);
         return pixels;
     }
-    TempDir folder;
+    testkit::TempFolder folder;
     AssetMannager cache;
     Sprite tiles;
 };
@@ -67,14 +72,14 @@ TEST_F(TilesetTest, TextureGridIsSizedFromTheLimitAndTheMap) {
 }
 
 TEST_F(TilesetTest, ConstructionLogsItsSizes) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     LimitTo(4096, 4096);
     SmartTileset set(GenericPoint<int>(16, 16), GenericPoint<int>(110, 20), 3, GenericPoint<int>(800, 800));
-    EXPECT_TRUE(LogHas(log, "Max texture size set to 800 x 800"));
-    EXPECT_TRUE(LogHas(log, "Each texture has (50,50) tiles "));
-    EXPECT_TRUE(LogHas(log, "Map size is (1760,320) "));
-    EXPECT_TRUE(LogHas(log, "The texture matrix size is (3,1) and each texture has the size of (800,800)"));
-    EXPECT_TRUE(LogHas(log, "Textures were made."));
+    EXPECT_TRUE(log.Mentions("Max texture size set to 800 x 800"));
+    EXPECT_TRUE(log.Mentions("Each texture has (50,50) tiles "));
+    EXPECT_TRUE(log.Mentions("Map size is (1760,320) "));
+    EXPECT_TRUE(log.Mentions("The texture matrix size is (3,1) and each texture has the size of (800,800)"));
+    EXPECT_TRUE(log.Mentions("Textures were made."));
 }
 
 TEST_F(TilesetTest, EmptyMapsAndBadSizesGiveANotReadySet) {
@@ -95,7 +100,7 @@ TEST_F(TilesetTest, EmptyMapsAndBadSizesGiveANotReadySet) {
 }
 
 TEST_F(TilesetTest, SetTileIgnoresPositionsOutsideTheMapAndReportsTilesOffTheSheet) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     SmartTileset set(GenericPoint<int>(16, 16), GenericPoint<int>(8, 4), 2, GenericPoint<int>(64, 64));
     set.SetSprite(tiles);
     EXPECT_EQ(set.sheetTiles, GenericPoint<int>(2, 2));
@@ -110,8 +115,8 @@ TEST_F(TilesetTest, SetTileIgnoresPositionsOutsideTheMapAndReportsTilesOffTheShe
     EXPECT_TRUE(set.dirty[0][0][1]);
     set.SetTile(1, 1, 1, 4);
     set.SetTile(1, 2, 1, -1);
-    EXPECT_TRUE(LogHas(log, "[SmartTileset] Tile 4 at (1,1) is not on the sheet"));
-    EXPECT_TRUE(LogHas(log, "[SmartTileset] Tile -1 at (2,1) is not on the sheet"));
+    EXPECT_TRUE(log.Mentions("[SmartTileset] Tile 4 at (1,1) is not on the sheet"));
+    EXPECT_TRUE(log.Mentions("[SmartTileset] Tile -1 at (2,1) is not on the sheet"));
     EXPECT_TRUE(set.MakeMap());
 }
 
@@ -216,15 +221,15 @@ TEST_F(TilesetTest, UpdateRedrawsDirtyTexturesAndEverythingAfterAResize) {
 }
 
 TEST_F(TilesetTest, TexturesAreFoundByMapPixel) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     SmartTileset set(GenericPoint<int>(16, 16), GenericPoint<int>(8, 4), 2, GenericPoint<int>(64, 64));
     EXPECT_EQ(set.GetTextureFromPosition(1, 70, 10), set.textures[1][0][1]);
     EXPECT_EQ(set.GetTextureFromPosition(0, 128, 0), nullptr);
-    EXPECT_TRUE(LogHas(log, "[1]Invalid texture on position (2,0) versus (2,1)"));
+    EXPECT_TRUE(log.Mentions("[1]Invalid texture on position (2,0) versus (2,1)"));
     EXPECT_EQ(set.GetTextureFromPosition(0, 0, 64), nullptr);
-    EXPECT_TRUE(LogHas(log, "[2]Invalid texture on position (0,1) versus (2,1)"));
+    EXPECT_TRUE(log.Mentions("[2]Invalid texture on position (0,1) versus (2,1)"));
     EXPECT_EQ(set.GetTextureFromPosition(2, 0, 0), nullptr);
-    EXPECT_TRUE(LogHas(log, "[3]Invalid texture on layer 2 versus 2"));
+    EXPECT_TRUE(log.Mentions("[3]Invalid texture on layer 2 versus 2"));
 }
 
 }  // namespace

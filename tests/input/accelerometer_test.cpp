@@ -2,8 +2,10 @@
 
 #include "support/inputfixture.h"
 
+using testkit::InputTest;
+
 TEST_F(InputTest, AccelerometerFiltersThreeAxes) {
-    ASSERT_GE(testsupport::AttachVirtualJoystick("Tilt", 3, 0, 0), 0) << SDL_GetError();
+    ASSERT_GE(testkit::AttachVirtualJoystick("Tilt", 3, 0, 0), 0) << SDL_GetError();
     Frame();
     Joystick* tilt = input->GetJoystick(0);
     ASSERT_NE(tilt, nullptr);
@@ -21,7 +23,7 @@ TEST_F(InputTest, AccelerometerFiltersThreeAxes) {
     EXPECT_NEAR(input->accelerometer.GetYPercent(), input->accelerometer.value.y / 32767.0, 1e-6);
 
     // Unplugging the pad detaches it instead of leaving a dangling pointer.
-    ASSERT_TRUE(testsupport::DetachVirtualJoystick(tilt->instanceId));
+    ASSERT_TRUE(testkit::DetachVirtualJoystick(tilt->instanceId));
     Frame();
     EXPECT_EQ(input->accelerometer.joystick, nullptr);
     EXPECT_EQ(input->accelerometer.GetX(), 0);

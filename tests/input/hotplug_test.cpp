@@ -1,8 +1,8 @@
 #include "core/gamebase.h"
 #include "support/inputfixture.h"
 
-using testsupport::AttachVirtualJoystick;
-using testsupport::DetachVirtualJoystick;
+using testkit::AttachVirtualJoystick;
+using testkit::InputTest;
 
 namespace {
 bool HandleOpenInSdl(SDL_JoystickID id) { return SDL_JoystickFromInstanceID(id) != nullptr; }
@@ -72,7 +72,7 @@ TEST_F(InputTest, UnpluggedPadIsClosedAndItsSlotFreed) {
     ASSERT_NE(input->GetJoystick(1), nullptr);
     Joystick* second = input->GetJoystick(1);
 
-    ASSERT_TRUE(DetachVirtualJoystick(a));
+    ASSERT_TRUE(testkit::DetachVirtualJoystick(a));
     Frame();
     EXPECT_EQ(input->GetJoystick(0), nullptr);
     EXPECT_EQ(input->GetJoystick(1), second);
@@ -115,7 +115,7 @@ TEST_F(InputTest, TwoPadsPluggedInWithinOneFrameAreBothOpened) {
 
 TEST_F(InputTest, PadPluggedAndUnpluggedBeforeAFrameLeavesNothing) {
     const SDL_JoystickID a = AttachVirtualJoystick("A", 0, 2, 0);
-    ASSERT_TRUE(DetachVirtualJoystick(a));
+    ASSERT_TRUE(testkit::DetachVirtualJoystick(a));
     const SDL_JoystickID b = AttachVirtualJoystick("B", 0, 2, 0);
     Frame();
     EXPECT_EQ(input->joysticks.count(a), 0u);

@@ -2,8 +2,7 @@
 
 #include "support/inputfixture.h"
 
-using testsupport::PushKey;
-using testsupport::PushMouseButton;
+using testkit::InputTest;
 
 namespace {
 
@@ -42,7 +41,7 @@ TEST_F(InputTest, KeyStatesFollowEventsAcrossFrames) {
         for (size_t i = 0; i < script.steps.size(); ++i) {
             SCOPED_TRACE("frame " + std::to_string(i));
             const Step& step = script.steps[i];
-            for (int e : step.events) PushKey(e > 0 ? e : -e, e > 0);
+            for (int e : step.events) testkit::PushKey(e > 0 ? e : -e, e > 0);
             Frame();
             EXPECT_EQ(input->GetKeyState(A), step.state);
             EXPECT_EQ(input->KeyPress(A), step.state == 3);
@@ -76,7 +75,7 @@ TEST_F(InputTest, MouseButtonsFollowEventsAcrossFrames) {
         for (size_t i = 0; i < script.steps.size(); ++i) {
             SCOPED_TRACE("frame " + std::to_string(i));
             const Step& step = script.steps[i];
-            for (int e : step.events) PushMouseButton(e > 0 ? e : -e, e > 0);
+            for (int e : step.events) testkit::PushMouseButton(e > 0 ? e : -e, e > 0);
             Frame();
             EXPECT_EQ(input->mouse.buttons[1], step.state);
             EXPECT_EQ(input->MousePress(1), step.state == 3);
@@ -89,7 +88,7 @@ TEST_F(InputTest, MouseButtonsFollowEventsAcrossFrames) {
 }
 
 TEST_F(InputTest, MouseButtonsOutsideTheTableAreIgnored) {
-    PushMouseButton(20, true);
+    testkit::PushMouseButton(20, true);
     Frame();
     EXPECT_EQ(input->GetMouseMousePressKey(), 0);
     EXPECT_FALSE(input->MousePress(20));

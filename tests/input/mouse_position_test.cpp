@@ -1,7 +1,8 @@
 #include "core/screenmanager.h"
 #include "support/inputfixture.h"
 
-using testsupport::PushMouseMotion;
+using testkit::InputTest;
+using testkit::PushMouseMotion;
 
 namespace {
 

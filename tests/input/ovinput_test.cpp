@@ -2,8 +2,7 @@
 
 #include "support/inputfixture.h"
 
-using testsupport::AttachVirtualJoystick;
-using testsupport::PushKey;
+using testkit::InputTest;
 
 namespace {
 
@@ -42,7 +41,7 @@ TEST(InputMethodTest, DeviceStringsMakeTheirKinds) {
 }
 
 TEST_F(InputTest, ActionBoundToTwoKeysAndAJoystickButton) {
-    const SDL_JoystickID id = AttachVirtualJoystick("Pad", 0, 4, 0);
+    const SDL_JoystickID id = testkit::AttachVirtualJoystick("Pad", 0, 4, 0);
     ASSERT_GE(id, 0) << SDL_GetError();
     Frame();
     Joystick* pad = input->GetJoystick(0);
@@ -71,7 +70,7 @@ TEST_F(InputTest, ActionBoundToTwoKeysAndAJoystickButton) {
     };
     for (const auto& f : frames) {
         SCOPED_TRACE(f.name);
-        for (int k : f.keys) PushKey(k > 0 ? k : -k, k > 0);
+        for (int k : f.keys) testkit::PushKey(k > 0 ? k : -k, k > 0);
         if (f.button >= 0) SDL_JoystickSetVirtualButton(pad->device, 2, static_cast<Uint8>(f.button));
         Frame();
         ExpectAnswers(bindings, ActionJump, f.answers);
@@ -110,7 +109,7 @@ TEST_F(InputTest, BindingTableOperations) {
     EXPECT_TRUE(bindings.IsBound(9, JoystickButton));  // slot and control do not matter
 
     // A key registered twice answers as one.
-    PushKey(SDLK_LEFT, true);
+    testkit::PushKey(SDLK_LEFT, true);
     Frame();
     EXPECT_TRUE(bindings.KeyPress(ActionLeft));
     EXPECT_EQ(OVInput::GetKeyStatus(InputMethod("keyboard", SDLK_LEFT)), InputPressed);

@@ -1,7 +1,8 @@
 #include "core/screenmanager.h"
 #include "support/inputfixture.h"
 
-using testsupport::PushFinger;
+using testkit::InputTest;
+using testkit::PushFinger;
 
 namespace {
 constexpr float kDt = 0.1f;
@@ -61,7 +62,7 @@ TEST_F(InputTest, KeyPressOutranksATap) {
     Frame(kDt);
     PushFinger(SDL_FINGERUP, 0, 0.1f, 0.1f);
     Frame(kDt);
-    testsupport::PushKey(SDLK_q, true);
+    testkit::PushKey(SDLK_q, true);
     Frame(kDt);
     EXPECT_EQ(input->IsScreenTapped(), 1);
     EXPECT_EQ(input->IsAnyKeyPressed(true), SDLK_q);

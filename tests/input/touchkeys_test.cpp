@@ -1,16 +1,14 @@
 #include "core/screenmanager.h"
 #include "support/inputfixture.h"
 
-using testsupport::PushFinger;
-using testsupport::PushMouseButton;
-using testsupport::PushMouseMotion;
+using testkit::PushFinger;
 
 // An on-screen key at (100, 100), 50 x 40 window pixels, in a 1000 x 1000 window,
 // so a finger at 0.1 is at pixel 100.
-class TouchKeysTest : public InputTest {
+class TouchKeysTest : public testkit::InputTest {
 protected:
     void SetUp() override {
-        InputTest::SetUp();
+        testkit::InputTest::SetUp();
         ScreenManager::GetInstance()->windowSize = GenericPoint<int>(1000, 1000);
         input->CreateVirtualButton(SDLK_SPACE, GenericPoint<int>(50, 40), GenericPoint<int>(100, 100), "Jump");
     }
@@ -39,21 +37,21 @@ TEST_F(TouchKeysTest, TwoFingersHoldTheKeyUntilTheLastLifts) {
 }
 
 TEST_F(TouchKeysTest, MouseOnTheKeyKeepsItHeldWhenAFingerSlidesOff) {
-    PushMouseMotion(150, 140);  // the corner: edges count
-    PushMouseButton(1, true);
+    testkit::PushMouseMotion(150, 140);  // the corner: edges count
+    testkit::PushMouseButton(1, true);
     PushFinger(SDL_FINGERDOWN, 0, 0.1f, 0.1f);
     Frame();
     EXPECT_EQ(Space(), InputPressed);
     PushFinger(SDL_FINGERMOTION, 0, 0.5f, 0.5f);
     Frame();
     EXPECT_EQ(Space(), InputHeld);
-    PushMouseMotion(151, 140);
+    testkit::PushMouseMotion(151, 140);
     Frame();
     EXPECT_EQ(Space(), InputReleased);
 }
 
 TEST_F(TouchKeysTest, RealKeyAndOnScreenKeyShareOneState) {
-    testsupport::PushKey(SDLK_SPACE, true);
+    testkit::PushKey(SDLK_SPACE, true);
     PushFinger(SDL_FINGERDOWN, 0, 0.1f, 0.1f);
     Frame();
     EXPECT_EQ(Space(), InputPressed);

@@ -1,13 +1,13 @@
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
-#include "support/inputfixture.h"
 #include "support/gameharness.h"
+#include "support/inputfixture.h"
 
-using testsupport::PushWindowEvent;
+using testkit::PushWindowEvent;
 
-class WindowEventsTest : public InputTest {
+class WindowEventsTest : public testkit::InputTest {
 protected:
-    testsupport::GameHarness harness;
+    testkit::GameHarness harness;
 };
 
 TEST_F(WindowEventsTest, FocusAndRestoreReachTheBehaviour) {
@@ -43,7 +43,7 @@ TEST_F(WindowEventsTest, SizeChangeResizesThroughTheScreenForOneFrame) {
     SDL_Window* window = sdl.OpenWindow(320, 288);
     ASSERT_NE(window, nullptr);
     screen->window = window;
-    testsupport::SdlSession::FlushEvents();
+    testkit::SdlSession::FlushEvents();
 
     PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, SDL_GetWindowID(window), 320, 288);
     Frame();
@@ -70,8 +70,8 @@ TEST_F(WindowEventsTest, CloseStopsTheGameAndForgetsTheWindow) {
 }
 
 TEST_F(WindowEventsTest, QuitSetsTheFlagAndStaysQueuedForTheLoop) {
-    testsupport::PushQuit();
-    testsupport::PushKey(SDLK_x, true);
+    testkit::PushQuit();
+    testkit::PushKey(SDLK_x, true);
     Frame();
     EXPECT_TRUE(input->quit);
     EXPECT_TRUE(input->IsQuitPressed());

@@ -172,8 +172,8 @@ public:
 };
 
 TEST(ParticleCreator, SpawnersFillTheCurrentStatesPool) {
-    testsupport::LogCapture log;
-    testsupport::PushedState pushed(new ParticleState(true));
+    testkit::LogCapture log;
+    testkit::PushedState pushed(new ParticleState(true));
     SPP<Particle>& pool = *pushed.state->particlePool;
 
     Particle* sprite = ParticleCreator::CreateAnimatedSprite(5, 6, 1, -2, "data:missing.png", 3, 0.5f, 0);
@@ -201,10 +201,10 @@ TEST(ParticleCreator, SpawnersFillTheCurrentStatesPool) {
 }
 
 TEST(ParticleCreator, RefusesWithoutAPoolOrAState) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     EXPECT_EQ(ParticleCreator::CreateAnimatedText(0, 0, 0, 0, Text(), 5), nullptr);
     EXPECT_TRUE(log.Has("[CreateAnimatedText] No current state to spawn a particle in"));
-    testsupport::PushedState pushed(new ParticleState(false));
+    testkit::PushedState pushed(new ParticleState(false));
     EXPECT_EQ(ParticleCreator::CreateAnimatedSprite(0, 0, 0, 0, "x", 1, 1, 0), nullptr);
     EXPECT_EQ(ParticleCreator::CreateCustomParticle(0, 0, 0, 0, nullptr, 1, 1, 0), nullptr);
     EXPECT_TRUE(log.Has("[CreateAnimatedSprite] The current state has no particle pool"));

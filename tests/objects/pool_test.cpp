@@ -51,7 +51,7 @@ TEST(TypedPool, SlotCountFollowsTheHighWaterMark) {
 }
 
 TEST(TypedPool, SlotAccessReachesTheSpareSlotAndNothingBeyond) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     SPP<ProbeA> pool(3);
     EXPECT_EQ(pool.GetInstance(3), &pool.items[3]);
     EXPECT_EQ(pool.GetInstance(0), &pool.items[0]);
@@ -83,7 +83,7 @@ TEST(TypedPool, LiveDefaultObjectsAreToldOnceAtRegistration) {
 }
 
 TEST(TypedPool, SlotsWithoutTheirClassIdAreReportedOncePerSlot) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     SPP<Forgetful> pool(2);
     const std::string name = Types::GetInstance()->getTypeName(Types::Get<Forgetful>());
     const std::string line = "[Basepool:create] There is something wrong about the type " + name +
@@ -124,7 +124,7 @@ TEST(TypedPool, CapacityFromDataIsKeptWithinBounds) {
         {-1, 0, true},   {-70000, 0, true},
     };
     for (const CapacityRow& row : rows) {
-        testsupport::LogCapture log;
+        testkit::LogCapture log;
         PoolManager manager(false, true);
         const int id = manager.Register<ProbeA>(row.requested);
         ASSERT_EQ(id, 0);

@@ -75,7 +75,7 @@ TEST(Spawning, TakesTheLowestFreeSlot) {
 }
 
 TEST(Spawning, AFullPoolLogsItsClassAndMarks) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     PoolManager manager(false, true);
     manager.Register<Crate>(3);
     for (int i = 0; i < 3; ++i) EXPECT_NE(manager.AddInstance(Crate("c")), nullptr);
@@ -176,7 +176,7 @@ TEST(Unregistered, AClassWithoutAPoolGetsAHeapCopy) {
 }
 
 TEST(Unregistered, RefusedQuietlyWhenTheManagerKeepsNone) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     PoolManager manager(false, true);
     manager.insertUnregistered = false;
     EXPECT_EQ(manager.AddInstance(ProbeB(0, 0)), nullptr);
@@ -200,7 +200,7 @@ TEST(Unregistered, ObjectsAreDeletedWithTheManagerInInsertionOrder) {
 }
 
 TEST(InternalAdd, PlacesCopiesOrKeepsTheObject) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     Journal journal;
     PoolManager manager(false, true);
     manager.Register<ProbeA>(2);

@@ -10,7 +10,9 @@
 #include "resources/resourcefiles.h"
 #include "resources/resourcemanager.h"
 #include "support/archivewriter.h"
-#include "support/scratchdir.h"
+#include "support/files.h"
+
+using testkit::ArchiveWriter;
 
 namespace {
 // Bytes that differ at every position, so a read from the wrong offset shows.
@@ -40,7 +42,7 @@ protected:
     }
     void TearDown() override { ResourceManager::GetInstance()->ClearAll(); }
 
-    ScratchDir scratch;
+    testkit::TempFolder scratch;
     const std::string big = Pattern(700000, 1);  // more than two read-ahead windows
     ResourceFile archive;
 };
@@ -170,7 +172,7 @@ TEST_F(EntryStreamTest, ManyStreamsReadIndependently) {
 
 TEST_F(EntryStreamTest, StreamsOutliveTheirArchive) {
     ResourceManager* registry = ResourceManager::GetInstance();
-    ASSERT_TRUE(registry->Load(scratch.Path("test.krat"), "test"));
+    ASSERT_TRUE(registry->Load(scratch.File("test.krat"), "test"));
     SDL_RWops* erased = registry->GetFile("test:big");
     SDL_RWops* half = registry->GetFile("test:hello");
     ASSERT_NE(erased, nullptr);
@@ -183,7 +185,7 @@ TEST_F(EntryStreamTest, StreamsOutliveTheirArchive) {
     SDL_RWops* closed = archive.GetFile("after");
     archive.Close();
     auto gone = std::make_unique<ResourceFile>();
-    ASSERT_TRUE(gone->Open(scratch.Path("test.krat")));
+    ASSERT_TRUE(gone->Open(scratch.File("test.krat")));
     SDL_RWops* destroyed = gone->GetFile("before");
     gone.reset();
     EXPECT_EQ(Drain(closed), ">>>>");
@@ -208,9 +210,9 @@ TEST_F(EntryStreamTest, WritingChangesOnlyThatStream) {
 
 TEST_F(EntryStreamTest, ArchiveInsideAnotherArchive) {
     const std::string inner = ArchiveWriter().Add("x", "inner x").Add("y", big).Bytes();
-    ASSERT_TRUE(ArchiveWriter().Add("pad", "padding").Add("inner.krat", inner).Save(scratch.Path("outer.krat")));
+    ASSERT_TRUE(ArchiveWriter().Add("pad", "padding").Add("inner.krat", inner).Save(scratch.File("outer.krat")));
     ResourceManager* registry = ResourceManager::GetInstance();
-    ASSERT_TRUE(registry->Load(scratch.Path("outer.krat"), "outer"));
+    ASSERT_TRUE(registry->Load(scratch.File("outer.krat"), "outer"));
     ResourceFile nested;
     ASSERT_TRUE(nested.Open("outer:inner.krat"));
     SDL_RWops* y = nested.GetFile("y");
@@ -223,7 +225,7 @@ TEST_F(EntryStreamTest, ArchiveInsideAnotherArchive) {
 TEST_F(EntryStreamTest, FileCutShortAfterOpenGivesShortReads) {
     SDL_RWops* stream = archive.GetFile("big");
     ASSERT_NE(stream, nullptr);
-    const std::string path = scratch.Path("test.krat");
+    const std::string path = scratch.File("test.krat");
     const uintmax_t cut = std::filesystem::file_size(path) - 4 - 100000;
     std::filesystem::resize_file(path, cut);
     const std::string got = Drain(stream);

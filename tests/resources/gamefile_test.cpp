@@ -10,8 +10,8 @@
 #include "helpers.h"
 #include "resources/resourcemanager.h"
 #include "support/archivewriter.h"
-#include "support/loglines.h"
-#include "support/scratchdir.h"
+#include "support/files.h"
+#include "support/logcapture.h"
 
 namespace {
 enum class Mode { Cached, Streamed };
@@ -35,7 +35,7 @@ protected:
         }
     }
 
-    ScratchDir scratch;
+    testkit::TempFolder scratch;
 };
 }  // namespace
 
@@ -192,7 +192,7 @@ TEST_F(GameFileTest, MemoryCopies) {
 }
 
 TEST_F(GameFileTest, MissingFilesAreLoggedOnlyWhenVerbose) {
-    LogLines log;
+    testkit::LogCapture log;
     GameFile quiet;
     EXPECT_FALSE(quiet.Open("missing.txt", false));
     EXPECT_TRUE(log.Lines().empty());
@@ -204,7 +204,7 @@ TEST_F(GameFileTest, MissingFilesAreLoggedOnlyWhenVerbose) {
 }
 
 TEST_F(GameFileTest, ArchiveEntries) {
-    ArchiveWriter().Add("a.txt", "12;34").Save("data.krat");
+    testkit::ArchiveWriter().Add("a.txt", "12;34").Save("data.krat");
     ASSERT_TRUE(ResourceManager::GetInstance()->Load("data.krat", "tolvanu"));
     GameFile entry("tolvanu:a.txt", true);
     ASSERT_TRUE(entry.IsOpen());
@@ -212,7 +212,7 @@ TEST_F(GameFileTest, ArchiveEntries) {
     EXPECT_EQ(entry.GetNumber(true), 12);
     EXPECT_EQ(entry.GetNumber(true), 34);
 
-    LogLines log;
+    testkit::LogCapture log;
     GameFile missing;
     EXPECT_FALSE(missing.Open("tolvanu:missing.png", true));
     EXPECT_TRUE(log.Has("Cannot locate " + BaseDirectory() + "tolvanu:missing.png"));

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <string>
 
 // Reads a stream to its end and closes it; "<null>" for a null stream.
@@ -21,10 +20,4 @@ inline std::string BaseDirectory() {
     std::string path = base == nullptr ? "" : base;
     SDL_free(base);
     return path;
-}
-
-// The runnable game folder of this build, beside the tests' folder.
-inline std::string GameDirectory() {
-    const char* game = std::getenv("TOLVANU_GAME_DIR");
-    return game != nullptr ? game : BaseDirectory() + "../game";
 }

@@ -7,8 +7,11 @@
 #include "helpers.h"
 #include "resources/resourcefiles.h"
 #include "support/archivewriter.h"
-#include "support/loglines.h"
-#include "support/scratchdir.h"
+#include "support/files.h"
+#include "support/logcapture.h"
+
+using testkit::ArchiveWriter;
+using testkit::LogCapture;
 
 namespace {
 struct Served {
@@ -33,7 +36,7 @@ protected:
     std::string Save(const std::string& bytes, const std::string& name = "test.krat") {
         return scratch.Write(name, bytes);
     }
-    ScratchDir scratch;
+    testkit::TempFolder scratch;
 };
 }  // namespace
 
@@ -134,7 +137,7 @@ TEST_F(ResourceFileTest, StreamsAreIndependentCopiesThatOutliveTheArchive) {
 TEST_F(ResourceFileTest, BufferAndSizeReaders) {
     ResourceFile archive;
     ASSERT_TRUE(archive.Open(Save(ArchiveWriter().Add("t.txt", "text").Add("z", "").Bytes())));
-    LogLines log;
+    LogCapture log;
     int size = -1;
     char* buffer = archive.GetFileStream("t.txt", size);
     ASSERT_NE(buffer, nullptr);
@@ -167,7 +170,7 @@ TEST_F(ResourceFileTest, OpenMark) {
 }
 
 TEST_F(ResourceFileTest, MissingArchiveFileFails) {
-    LogLines log;
+    LogCapture log;
     ResourceFile archive;
     EXPECT_FALSE(archive.Open("no such archive.krat"));
     EXPECT_TRUE(log.Has("Cannot locate " + BaseDirectory() + "no such archive.krat"));
@@ -220,7 +223,7 @@ TEST_F(ResourceFileTest, BrokenArchivesNeverServeBytesFromOutsideTheFile) {
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);
-        LogLines log;
+        LogCapture log;
         ResourceFile archive;
         EXPECT_EQ(archive.Open(Save(c.bytes)), c.opens);
         EXPECT_TRUE(log.Mentions(c.logged));

@@ -10,16 +10,18 @@
 #include "core/gamebase.h"
 #include "helpers.h"
 #include "support/archivewriter.h"
-#include "support/loglines.h"
-#include "support/scratchdir.h"
+#include "support/files.h"
+#include "support/logcapture.h"
+
+using testkit::LogCapture;
 
 namespace {
 class ResourceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scratch.Enter();
-        ArchiveWriter().Add("1.txt", "palette one").Save("pallet.krat");
-        ArchiveWriter()
+        testkit::ArchiveWriter().Add("1.txt", "palette one").Save("pallet.krat");
+        testkit::ArchiveWriter()
             .Add("aqua/fx thundeer 1.png", "thunder")
             .Add("a:b", "colon in name")
             .Add("empty", "")
@@ -28,12 +30,12 @@ protected:
     void TearDown() override { registry->ClearAll(); }
 
     ResourceManager* registry = ResourceManager::GetInstance();
-    ScratchDir scratch;
+    testkit::TempFolder scratch;
 };
 }  // namespace
 
 TEST_F(ResourceManagerTest, AliasesAreTakenOnce) {
-    LogLines log;
+    LogCapture log;
     EXPECT_TRUE(registry->Load("data.krat", "tolvanu"));
     EXPECT_FALSE(registry->Load("pallet.krat", "tolvanu"));
     EXPECT_TRUE(log.Has("[Load] Not loading [pallet.krat] because alias already in use."));
@@ -53,7 +55,7 @@ TEST_F(ResourceManagerTest, AliasesAreTakenOnce) {
 }
 
 TEST_F(ResourceManagerTest, FailedLoadLeavesTheAliasFree) {
-    LogLines log;
+    LogCapture log;
     EXPECT_FALSE(registry->Load("missing.krat", "tolvanu"));
     EXPECT_TRUE(log.Has("Cannot locate " + BaseDirectory() + "missing.krat"));
     EXPECT_TRUE(log.Has("[Load] Cannot load file [missing.krat]"));
@@ -63,7 +65,7 @@ TEST_F(ResourceManagerTest, FailedLoadLeavesTheAliasFree) {
 
 TEST_F(ResourceManagerTest, AssetPathsSplitAtTheFirstColon) {
     ASSERT_TRUE(registry->Load("data.krat", "tolvanu"));
-    LogLines log;
+    LogCapture log;
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"tolvanu:aqua/fx thundeer 1.png", "thunder"},
         {"tolvanu:a:b", "colon in name"},
@@ -96,7 +98,7 @@ TEST_F(ResourceManagerTest, MountsOnlyRelativeArchiveFilesOnDemand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alias);
-        LogLines log;
+        LogCapture log;
         EXPECT_EQ(Drain(registry->GetFile(c.alias + ":1.txt")),
                   c.served ? "palette one" : "<null>");
         EXPECT_EQ(registry->IsLoaded(c.alias), c.served);
@@ -113,7 +115,7 @@ TEST_F(ResourceManagerTest, FileDataIsACopyEndingInNul) {
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(std::string(data, 12), std::string("palette one\0", 12));
     delete[] data;
-    LogLines log;
+    LogCapture log;
     EXPECT_EQ(registry->GetFileData("nowhere", "x"), nullptr);
     EXPECT_TRUE(log.Has("[GetFileData] Cannot load file nowhere:x"));
     // The unregistered archive file is mounted on demand here too.
@@ -146,8 +148,8 @@ TEST_F(ResourceManagerTest, FileBufferReportsTheBytesRead) {
 }
 
 TEST(EngineArchives, GameMountsTheBuiltArchives) {
-    std::filesystem::current_path(GameDirectory());
-    LogLines log;
+    std::filesystem::current_path(testkit::GameFolder());
+    LogCapture log;
     Game::startFlags = StartFlag::Archives;
     Game app;
     app.init("test");
@@ -156,20 +158,17 @@ TEST(EngineArchives, GameMountsTheBuiltArchives) {
     ASSERT_TRUE(registry->IsLoaded("engine"));
     ASSERT_TRUE(registry->IsLoaded("ui"));
     const std::string font = Drain(registry->GetFile("engine:default.ttf"));
-    EXPECT_EQ(font, ScratchDir::ReadAll("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    EXPECT_EQ(font, testkit::ReadWholeFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     registry->ClearAll();
 }
 
 TEST(EngineArchives, MissingEngineArchiveStopsTheProgram) {
-    ScratchDir scratch;
+    testkit::TempFolder scratch;
     scratch.Enter();
     Game::startFlags = StartFlag::Archives;
     EXPECT_EXIT(
         {
-            // Death tests read standard error; the console writes to standard output.
-            Console::GetInstance(false)->listener = [](const std::string& line) {
-                std::fprintf(stderr, "%s\n", line.c_str());
-            };
+            testkit::EchoConsoleToStderr();
             Game app;
             app.init("test");
         },

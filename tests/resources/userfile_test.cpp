@@ -5,14 +5,14 @@
 #include <string>
 
 #include "resources/userfile.h"
-#include "support/tempdir.h"
+#include "support/files.h"
 
 namespace {
 
 class UserFileTest : public testing::Test {
 protected:
-    std::string Bytes(const std::string& name = "out.bin") { return ReadWholeFile(dir.File(name)); }
-    TempDir dir;
+    std::string Bytes(const std::string& name = "out.bin") { return testkit::ReadWholeFile(dir.File(name)); }
+    testkit::TempFolder dir;
     UserFile file;
 };
 
@@ -70,11 +70,11 @@ TEST_F(UserFileTest, SecondOpenIsRefusedAndTheFirstStaysOpen) {
     file.Write(std::string("kept"));
     file.Close();
     EXPECT_EQ(Bytes("first.bin"), "kept");
-    EXPECT_FALSE(FileExists(dir.File("second.bin")));
+    EXPECT_FALSE(testkit::FileExists(dir.File("second.bin")));
 }
 
 TEST_F(UserFileTest, OpeningAnExistingFileEmptiesIt) {
-    WriteWholeFile(dir.File("out.bin"), "old content");
+    testkit::WriteWholeFile(dir.File("out.bin"), "old content");
     ASSERT_TRUE(file.Open(dir.File("out.bin")));
     file.Close();
     EXPECT_EQ(Bytes(), "");

@@ -4,7 +4,7 @@
 
 #include "resources/resourcemanager.h"
 #include "support/archivewriter.h"
-#include "support/scratchdir.h"
+#include "support/files.h"
 
 namespace {
 // name[key=value,...]{text}(child child): the whole tree on one line.
@@ -159,13 +159,13 @@ TEST(Xml, NodeAccess) {
 }
 
 TEST(Xml, ParseReadsPlainFilesAndArchiveEntries) {
-    ScratchDir scratch;
+    testkit::TempFolder scratch;
     scratch.Enter();
     const char raw[] = "<?xml?><r><a></a></r>\0<b/>";
     const std::string text(raw, sizeof raw - 1);
     scratch.Write("level.xml", text);
     scratch.Write("empty.xml", "");
-    ArchiveWriter().Add("levels/one.xml", "<r x=\"1\"><s></s></r>").Save("data.krat");
+    testkit::ArchiveWriter().Add("levels/one.xml", "<r x=\"1\"><s></s></r>").Save("data.krat");
     ASSERT_TRUE(ResourceManager::GetInstance()->Load("data.krat", "tolvanu"));
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"level.xml", "r(a)"},     {"tolvanu:levels/one.xml", "r[x=1](s)"}, {"empty.xml", "<null>"},

@@ -22,9 +22,15 @@
 #include "script/luareferencecounter.h"
 #include "script/luaui.h"
 #include "sound/sound.h"
-#include "support/apisession.h"
-#include "support/gfx_fixture.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
+#include "support/luasession.h"
 #include "support/pushedstate.h"
+
+namespace shades = testkit::shades;
+using testkit::HeadlessGraphics;
+using testkit::LuaSession;
+using testkit::LuaStart;
 
 namespace {
 
@@ -40,20 +46,14 @@ bool HasEntry(const void* object) {
 }
 
 // A plain state whose objects live in its second pool manager, as a level's do.
-class World : public State {
-public:
-    void Update(float) override {}
-    void Render() override {}
-    void Begin() override {}
-    void End() override {}
-};
+using World = testkit::IdleState;
 
 // The chunk that gives a state its table in "__REFS", as Game::AddState does.
 std::string StateTable(const GenericState* state) {
     return "MakeState(" + std::to_string(reinterpret_cast<uintptr_t>(state)) + ", 0)";
 }
 
-const void* AddressOf(ApiSession& session, const std::string& expression) {
+const void* AddressOf(LuaSession& session, const std::string& expression) {
     const std::string text = session.Eval("string.format('%.0f', " + expression + ")");
     return reinterpret_cast<const void*>(static_cast<uintptr_t>(std::stoull(text)));
 }
@@ -63,7 +63,7 @@ class ScriptClassTest : public HeadlessGraphics {
 protected:
     void SetUp() override {
         HeadlessGraphics::SetUp();
-        ASSERT_TRUE(ResourceManager::GetInstance()->Load(GameFolder() + "/engine/enginedata.krat", "engine"));
+        ASSERT_TRUE(ResourceManager::GetInstance()->Load(testkit::GameFolder() + "/engine/enginedata.krat", "engine"));
     }
     void TearDown() override {
         ResourceManager::GetInstance()->ClearAll();
@@ -101,7 +101,7 @@ const OwnershipRow kOwnership[] = {
 TEST_F(ScriptClassTest, DestroyThenCollectionFreesOwnedObjectsOnly) {
     for (const OwnershipRow& row : kOwnership) {
         SCOPED_TRACE(row.name);
-        ApiSession session;
+        LuaSession session{LuaStart::Engine};
         ASSERT_TRUE(session.Run(std::string("o = ") + row.make)) << session.lastError;
         const void* object = AddressOf(session, "o.id");
         LuaReference entry = row.entry(object);
@@ -128,7 +128,7 @@ TEST_F(ScriptClassTest, DestroyThenCollectionFreesOwnedObjectsOnly) {
 TEST_F(ScriptClassTest, ObjectsNeverDestroyedAreFreedAtShutdown) {
     for (const OwnershipRow& row : kOwnership) {
         SCOPED_TRACE(row.name);
-        ApiSession session;
+        LuaSession session{LuaStart::Engine};
         ASSERT_TRUE(session.Run(std::string("o = ") + row.make + " __REFS[0][o.id] = nil")) << session.lastError;
         const void* object = AddressOf(session, "o.id");
         ASSERT_TRUE(session.Run("o = nil collectgarbage() collectgarbage()"));
@@ -168,17 +168,17 @@ TEST_F(ScriptClassTest, ValueClassesAnswerThroughTheirMethods) {
     };
     for (const Answer& a : answers) {
         SCOPED_TRACE(a.setup);
-        ApiSession session;
+        LuaSession session{LuaStart::Engine};
         ASSERT_TRUE(session.Run(a.setup)) << session.lastError;
         EXPECT_EQ(session.Eval(a.expression), a.expected) << session.lastError;
     }
 }
 
 TEST_F(ScriptClassTest, AFlipHasNoScriptFormAndAMissingFontSaysSo) {
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     ASSERT_TRUE(session.Run("p = Sprite('nothing.png') p:GetFlip() f = CustomFont('nothing.kratt')"));
-    EXPECT_TRUE(LogHas(session.log, "[GenericLuaReturner]Undefined type called 16SDL_RendererFlip."));
-    EXPECT_TRUE(LogHas(session.log, "[CustomFont::CustomFont] Cannot load [nothing.kratt]"));
+    EXPECT_TRUE(session.log.Mentions("[GenericLuaReturner]Undefined type called 16SDL_RendererFlip."));
+    EXPECT_TRUE(session.log.Mentions("[CustomFont::CustomFont] Cannot load [nothing.kratt]"));
 }
 
 struct TextCase {
@@ -198,7 +198,7 @@ TEST_F(ScriptClassTest, TextReadsItsArgumentsFromTheLast) {
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.arguments);
-        ApiSession session;
+        LuaSession session{LuaStart::Engine};
         ASSERT_TRUE(session.Run(std::string("t = Text(") + c.arguments + ")")) << session.lastError;
         const Text* text = static_cast<const Text*>(AddressOf(session, "t.id"));
         EXPECT_EQ(text->text, c.text);
@@ -213,7 +213,7 @@ TEST_F(ScriptClassTest, TextReadsItsArgumentsFromTheLast) {
 }
 
 TEST_F(ScriptClassTest, TextsNeverShareATexture) {
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     ASSERT_TRUE(session.Run("a = Text('one') b = Text('two')"));
     const Text* a = static_cast<const Text*>(AddressOf(session, "a.id"));
     const Text* b = static_cast<const Text*>(AddressOf(session, "b.id"));
@@ -231,7 +231,7 @@ TEST_F(ScriptClassTest, TextsNeverShareATexture) {
 }
 
 TEST_F(ScriptClassTest, SpriteTakesItsPathFromTheLastArgument) {
-    const std::string png = EncodePng(2, 3, std::vector<uint32_t>(6, shades::Dark));
+    const std::string png = testkit::EncodePng(2, 3, std::vector<uint32_t>(6, shades::Dark));
     struct Case {
         const char* arguments;
         bool loaded;
@@ -242,9 +242,9 @@ TEST_F(ScriptClassTest, SpriteTakesItsPathFromTheLastArgument) {
                           {"'pic.png', ColorReplacer()", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        ApiSession session;
+        LuaSession session{LuaStart::Engine};
         session.dir.Write("pic.png", png);
-        testsupport::PushedState pushed(new World());
+        testkit::PushedState pushed(new World());
         ASSERT_TRUE(session.Run(StateTable(pushed.state) + std::string(" s = Sprite(") + c.arguments + ")"))
             << session.lastError;
         EXPECT_EQ(session.Eval("s:IsLoaded()"), c.loaded ? "true" : "false");
@@ -278,8 +278,8 @@ struct BlockWorld {
     }
     static std::string Id(const GameObject* object) { return std::to_string(reinterpret_cast<uintptr_t>(object)); }
 
-    ApiSession session;
-    testsupport::PushedState pushed;
+    LuaSession session{LuaStart::Engine};
+    testkit::PushedState pushed;
     GameObject* a = nullptr;
     GameObject* b = nullptr;
     GameObject* c = nullptr;
@@ -365,8 +365,8 @@ TEST(CollisionTableTest, ListsTheLiveOverlappingObjectsOfTheGroup) {
 }
 
 TEST(LuaObjectClassTest, AnObjectOfAStateWithoutItsPoolStaysUnregistered) {
-    ApiSession session;
-    testsupport::PushedState pushed(new World());
+    LuaSession session{LuaStart::Engine};
+    testkit::PushedState pushed(new World());
     ASSERT_TRUE(session.Run(StateTable(pushed.state) + " o = LuaObject(3, 4)")) << session.lastError;
     EXPECT_EQ(session.Eval("o:GetX() .. ',' .. o:GetY() .. ',' .. o:GetPoolIndex()"), "3,4,-1");
     EXPECT_EQ(session.Eval("o:GetMyRef() == o.id"), "true");
@@ -385,13 +385,13 @@ TEST(LuaObjectClassTest, AnObjectOfAStateWithoutItsPoolStaysUnregistered) {
 }
 
 TEST(LuaObjectClassTest, WithoutACurrentStateTheConstructorGivesNil) {
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     EXPECT_EQ(session.Eval("LuaObject(1, 2)"), "nil");
 }
 
 TEST(LuaUiClassTest, AddWindowTakesAnElementOnce) {
-    ApiSession session;
-    testsupport::PushedState pushed(new World());
+    LuaSession session{LuaStart::Engine};
+    testkit::PushedState pushed(new World());
     ASSERT_TRUE(session.Run(StateTable(pushed.state) + " w = LuaUi() child = LuaUi()")) << session.lastError;
     struct Step {
         const char* chunk;
@@ -409,14 +409,14 @@ TEST(LuaUiClassTest, AddWindowTakesAnElementOnce) {
         ASSERT_TRUE(session.Run(step.chunk)) << session.lastError;
         EXPECT_EQ(pushed.state->windows.size(), step.windows);
         if (step.line != nullptr) {
-            EXPECT_TRUE(LogHas(session.log, step.line));
+            EXPECT_TRUE(session.log.Mentions(step.line));
         }
     }
     EXPECT_EQ(session.Eval("rawequal(child:GetMother(), w)"), "true");
 }
 
 TEST(LuaUiClassTest, ElementsNeverAddedAreFreedOnceAtShutdown) {
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     ASSERT_TRUE(session.Run("w = LuaUi() c = LuaUi() w:AddComponent(c) lone = LuaUi() s = LuaGameState()"))
         << session.lastError;
     EXPECT_EQ(ScriptMade::Count(), 4u);
@@ -426,9 +426,9 @@ TEST(LuaUiClassTest, ElementsNeverAddedAreFreedOnceAtShutdown) {
 }
 
 TEST(LuaUiClassTest, ElementsOfAStateThatWentReadAsGone) {
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     {
-        testsupport::PushedState pushed(new World());
+        testkit::PushedState pushed(new World());
         ASSERT_TRUE(session.Run(StateTable(pushed.state) + " w = LuaUi() g_ui.AddWindow(w) w:SetId('menu')"));
     }
     // The state deleted its window: it left the made-objects list, and the handle

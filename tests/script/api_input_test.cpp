@@ -3,22 +3,20 @@
 
 #include "core/screenmanager.h"
 #include "input/inputmanager.h"
-#include "support/apisession.h"
+#include "support/luasession.h"
 #include "support/sdlsession.h"
 
-namespace {
+using testkit::LuaSession;
+using testkit::LuaStart;
 
-using testsupport::PushFinger;
-using testsupport::PushKey;
-using testsupport::PushMouseButton;
-using testsupport::PushMouseMotion;
+namespace {
 
 class ScriptInputTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sdl.Ok()) << SDL_GetError();
         ASSERT_NE(sdl.OpenWindow(640, 480), nullptr);
-        testsupport::SdlSession::FlushEvents();
+        testkit::SdlSession::FlushEvents();
         ScreenManager* screen = ScreenManager::GetInstance();
         screen->scale = GenericPoint<float>(1, 1);
         screen->renderOffset = GenericPoint<int>();
@@ -28,7 +26,7 @@ protected:
 
     void Frame() { input->Update(1.0f); }
 
-    testsupport::SdlSession sdl;
+    testkit::SdlSession sdl;
     InputManager* input = InputManager::GetInstance();
 };
 
@@ -37,13 +35,13 @@ struct Probe {
     const char* expected;
 };
 
-void Expect(ApiSession& session, std::initializer_list<Probe> probes) {
+void Expect(LuaSession& session, std::initializer_list<Probe> probes) {
     for (const Probe& p : probes) EXPECT_EQ(session.Eval(p.expression), p.expected) << p.expression;
 }
 
 TEST_F(ScriptInputTest, TheMouseIsInsideOnTheRightAndBottomEdges) {
-    ApiSession session;
-    PushMouseMotion(30, 40);
+    LuaSession session{LuaStart::Engine};
+    testkit::PushMouseMotion(30, 40);
     Frame();
     Expect(session, {
                         {"g_input.GetMouse().x .. ',' .. g_input:GetMouse().y", "30,40"},
@@ -56,37 +54,37 @@ TEST_F(ScriptInputTest, TheMouseIsInsideOnTheRightAndBottomEdges) {
 }
 
 TEST_F(ScriptInputTest, ButtonsAndKeysFollowTheFrames) {
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     const char* const state =
         "table.concat({tostring(g_input.MousePress(1)), tostring(g_input.IsMousePressed(1)), "
         "tostring(g_input.MouseRelease(1)), tostring(g_input:IsMouseReleased(1))}, ' ')";
     Expect(session, {{state, "false false false true"}});
-    PushMouseButton(1, true);
+    testkit::PushMouseButton(1, true);
     Frame();
     Expect(session, {{state, "true true false false"}});
     Frame();
     Expect(session, {{state, "false true false false"}});
-    PushMouseButton(1, false);
+    testkit::PushMouseButton(1, false);
     Frame();
     Expect(session, {{state, "false false true true"}});
 
-    PushKey(SDLK_a, true);
+    testkit::PushKey(SDLK_a, true);
     Frame();
     Expect(session, {{"g_input.IsAnyKeyPressed()", "true"},
                      {"g_input.KeyPress(97)", "true"},
                      {"g_input:IsKeyDown(97)", "true"},
                      {"g_input.GetKeyState(97)", "3"}});
-    PushKey(SDLK_a, false);
+    testkit::PushKey(SDLK_a, false);
     Frame();
     Expect(session,
            {{"g_input.KeyRelease(97)", "true"}, {"g_input.IsKeyUp(97)", "true"}, {"g_input.GetKeyState(97)", "1"}});
 }
 
 TEST_F(ScriptInputTest, AFingerTapIsNoKeyPress) {
-    ApiSession session;
-    PushFinger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
+    LuaSession session{LuaStart::Engine};
+    testkit::PushFinger(SDL_FINGERDOWN, 1, 0.5f, 0.5f);
     Frame();
-    PushFinger(SDL_FINGERUP, 1, 0.5f, 0.5f);
+    testkit::PushFinger(SDL_FINGERUP, 1, 0.5f, 0.5f);
     Frame();
     Expect(session, {{"g_input.IsAnyKeyPressed()", "false"}});
 }

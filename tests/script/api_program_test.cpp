@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "support/gameprocess.h"
-#include "support/scratchdir.h"
+#include "support/childprocess.h"
+#include "support/files.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.name; }
 
 // A game folder of its own: the build's one, with the program linked in and the
 // main script replaced when the case brings one.
-void LayOut(const ScratchDir& dir, const char* script) {
-    const fs::path from = testsupport::GameProcess::GameFolder();
+void LayOut(const testkit::TempFolder& dir, const char* script) {
+    const fs::path from = testkit::GameFolder();
     const fs::path to = dir.Path();
     for (const char* folder : {"engine", "data", "lua"})
         fs::copy(from / folder, to / folder, fs::copy_options::recursive);
@@ -50,13 +50,13 @@ class ProgramScriptTest : public testing::TestWithParam<ProgramCase> {};
 
 TEST_P(ProgramScriptTest, RunsTheMainScriptAndClosesNormally) {
     const ProgramCase& c = GetParam();
-    ScratchDir dir;
+    testkit::TempFolder dir;
     LayOut(dir, c.script);
-    testsupport::GameProcess game;
+    testkit::ChildProcess game;
     ASSERT_TRUE(game.Start(dir.Path()));
     ASSERT_TRUE(game.WaitForOutput("Orvik started", 60)) << game.Output();
     ASSERT_TRUE(game.Signal(SIGINT));
-    const int status = game.WaitForExit(60);
+    const int status = game.Wait(60);
     const std::string output = game.Output();
     ASSERT_NE(status, -1) << "still running:\n" << output;
     ASSERT_TRUE(WIFEXITED(status)) << output;

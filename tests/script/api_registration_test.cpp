@@ -5,7 +5,7 @@
 #include <string>
 
 #include "script/api/scriptmade.h"
-#include "support/apisession.h"
+#include "support/luasession.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ end
 
 TEST(RegistrationTest, StartupRegistersEveryClassMethodAndTableFunction) {
     const std::string main = "";
-    ApiSession session(&main);
+    testkit::LuaSession session(testkit::LuaStart::Engine, main);
     ASSERT_TRUE(session.Run(kCountMethods));
     size_t adapters = 0;
     size_t sweeps = 0;
@@ -89,7 +89,7 @@ TEST(RegistrationTest, MainScriptSeesTheEngineApi) {
         "t:SetDuration(3)\n"
         "t:Restart()\n"
         "g_console.Print('timer at ' .. t:Get())\n";
-    ApiSession session(&main);
+    testkit::LuaSession session(testkit::LuaStart::Engine, main);
     EXPECT_TRUE(session.log.Has("[Lua]: timer at 3"));
     EXPECT_TRUE(session.log.Has("[lua] Lua started!"));
 }

@@ -7,7 +7,10 @@
 #include "core/camera.h"
 #include "core/screenmanager.h"
 #include "input/inputmanager.h"
-#include "support/apisession.h"
+#include "support/luasession.h"
+
+using testkit::LuaSession;
+using testkit::LuaStart;
 
 namespace {
 
@@ -25,7 +28,7 @@ class TableCallTest : public testing::TestWithParam<Call> {};
 
 TEST_P(TableCallTest, DotAndColonAnswerAlike) {
     const Call& c = GetParam();
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     Camera::pos = GenericRect<int>{1, 2, 3, 4};
     ScreenManager::GetInstance()->windowSize = GenericPoint<int>(640, 576);
     const std::string call = std::string(c.function) + "(" + c.arguments + ")";
@@ -124,7 +127,7 @@ TEST(TableEffectTest, DotAndColonChangeTheSameState) {
             Camera::MyFollowPos = GenericRect<float>{};
             ScreenManager::GetInstance()->shaking = false;
             InputManager::GetInstance()->halted = false;
-            ApiSession session;
+            LuaSession session{LuaStart::Engine};
             std::string chunk = Spell(e.chunk, separator);
             // "g_camera%F" reads as "g_camera.F" once the marker is gone.
             for (size_t at = chunk.find(" ."); at != std::string::npos; at = chunk.find(" .")) chunk.erase(at, 1);
@@ -136,7 +139,7 @@ TEST(TableEffectTest, DotAndColonChangeTheSameState) {
 }
 
 TEST(ConsoleTableTest, PrintEndsTheLineAtTheFirstNewline) {
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     ASSERT_TRUE(session.Run("g_console.Print('one\\ntwo') g_console:Print(42)"));
     EXPECT_TRUE(session.log.Has("[Lua]: one"));
     EXPECT_FALSE(session.log.Has("two"));
@@ -144,7 +147,7 @@ TEST(ConsoleTableTest, PrintEndsTheLineAtTheFirstNewline) {
 }
 
 TEST(CollisionTableTest, QueriesWithoutAnObjectOrAGroupAnswerEmpty) {
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     EXPECT_EQ(session.Eval("#g_collision.GetCollidingObjects(nil, -1, false)"), "0");
     EXPECT_TRUE(session.log.Has("[GetCollidingObjects] [Warning] no object to test; nothing collides."));
 }

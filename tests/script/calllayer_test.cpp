@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 
 #include "script/luacaller.h"
 #include "script/quickdebug.h"
-#include "support/scriptstate.h"
+#include "support/files.h"
+#include "support/luasession.h"
+
+using testkit::LuaSession;
 
 namespace {
 
@@ -29,65 +31,65 @@ TEST(Pcall, FailureLogsErrorAndTraceAndRestoresTheStack) {
          "[Pcall] Trace: test:1: attempt to index"},
     };
     for (const PcallCase& c : cases) {
-        ScriptState script;
-        lua_pushinteger(script.L, 99);
-        ASSERT_EQ(luaL_loadbuffer(script.L, c.chunk, std::strlen(c.chunk), "=test"), 0);
-        lua_pushinteger(script.L, 1);
+        LuaSession script;
+        lua_pushinteger(script.L(), 99);
+        ASSERT_EQ(luaL_loadbuffer(script.L(), c.chunk, std::strlen(c.chunk), "=test"), 0);
+        lua_pushinteger(script.L(), 1);
         LuaManager::lastCalled = "probe";
         EXPECT_FALSE(LuaManager::Pcall(1, 0, 0)) << c.chunk;
-        EXPECT_EQ(lua_gettop(script.L), 1) << c.chunk;
-        EXPECT_EQ(lua_tointeger(script.L, 1), 99);
-        ASSERT_EQ(script.lines.size(), 2u) << c.chunk;
-        EXPECT_EQ(script.lines[0], c.errorLine);
-        EXPECT_TRUE(StartsWith(script.lines[1], c.traceStart)) << script.lines[1];
+        EXPECT_EQ(lua_gettop(script.L()), 1) << c.chunk;
+        EXPECT_EQ(lua_tointeger(script.L(), 1), 99);
+        ASSERT_EQ(script.Lines().size(), 2u) << c.chunk;
+        EXPECT_EQ(script.Lines()[0], c.errorLine);
+        EXPECT_TRUE(StartsWith(script.Lines()[1], c.traceStart)) << script.Lines()[1];
     }
 }
 
 TEST(Pcall, AnErrorValueWithoutTextIsShownByTypeAndAddress) {
-    ScriptState script;
+    LuaSession script;
     ASSERT_FALSE(script.Run("error({})"));
-    ASSERT_FALSE(script.lines.empty());
-    EXPECT_TRUE(StartsWith(script.lines[0], "[Pcall] Lua error: :c table: 0x")) << script.lines[0];
+    ASSERT_FALSE(script.Lines().empty());
+    EXPECT_TRUE(StartsWith(script.Lines()[0], "[Pcall] Lua error: :c table: 0x")) << script.Lines()[0];
 }
 
 TEST(Pcall, SuccessLeavesTheResultsToTheCaller) {
-    ScriptState script;
-    ASSERT_EQ(luaL_loadstring(script.L, "return 1 + 1, 'x'"), 0);
+    LuaSession script;
+    ASSERT_EQ(luaL_loadstring(script.L(), "return 1 + 1, 'x'"), 0);
     EXPECT_TRUE(LuaManager::Pcall(0, -1, 0));
-    EXPECT_EQ(lua_gettop(script.L), 2);
-    EXPECT_EQ(lua_tointeger(script.L, 1), 2);
-    EXPECT_TRUE(script.lines.empty());
+    EXPECT_EQ(lua_gettop(script.L()), 2);
+    EXPECT_EQ(lua_tointeger(script.L(), 1), 2);
+    EXPECT_TRUE(script.Lines().empty());
 }
 
 TEST(Pcall, FailingEveryFrameDoesNotGrowTheStack) {
-    ScriptState script;
+    LuaSession script;
     for (int frame = 0; frame < 1000; ++frame) {
-        luaL_loadstring(script.L, "error('again')");
+        luaL_loadstring(script.L(), "error('again')");
         LuaManager::Pcall(0, 1, 0);
     }
-    EXPECT_EQ(lua_gettop(script.L), 0);
-    EXPECT_EQ(script.lines.size(), 2000u);
+    EXPECT_EQ(lua_gettop(script.L()), 0);
+    EXPECT_EQ(script.Lines().size(), 2000u);
 }
 
 TEST(Pcall, AReplacedOrMissingTracebackGivesOnlyTheErrorLine) {
     const char* setups[] = {"debug.traceback = function() error('no trace') end", "debug.traceback = 5",
                             "debug = nil", "setmetatable(_G, {__index = function() error('strict') end}) debug = nil"};
     for (const char* setup : setups) {
-        ScriptState script;
+        LuaSession script;
         ASSERT_TRUE(script.Run(setup)) << setup;
         EXPECT_FALSE(script.Run("error('boom')"));
-        EXPECT_EQ(script.lines.size(), 1u) << setup;
-        EXPECT_EQ(lua_gettop(script.L), 0);
+        EXPECT_EQ(script.Lines().size(), 1u) << setup;
+        EXPECT_EQ(lua_gettop(script.L()), 0);
     }
 }
 
 TEST(Pcall, NullStateIsAFailureWithoutLines) {
-    ScriptState script;
+    LuaSession script;
     lua_State* kept = LuaManager::L;
     LuaManager::L = nullptr;
     EXPECT_FALSE(LuaManager::Pcall(0, 0, 0));
     LuaManager::L = kept;
-    EXPECT_TRUE(script.lines.empty());
+    EXPECT_TRUE(script.Lines().empty());
 }
 
 TEST(CallGlobalField, AnswersTheTruthOfTheResult) {
@@ -102,50 +104,50 @@ TEST(CallGlobalField, AnswersTheTruthOfTheResult) {
         {"return 'yes', false", true, 0},
     };
     for (const Case& c : cases) {
-        ScriptState script;
+        LuaSession script;
         ASSERT_TRUE(script.Run(std::string("function onLoad() ") + c.body + " end"));
-        lua_pushinteger(script.L, 5);
-        EXPECT_EQ(LuaCaller::CallGlobalField(script.L, "onLoad"), c.answer) << c.body;
-        EXPECT_EQ(lua_gettop(script.L), 1) << c.body;
-        EXPECT_EQ(script.lines.size(), c.lines) << c.body;
+        lua_pushinteger(script.L(), 5);
+        EXPECT_EQ(LuaCaller::CallGlobalField(script.L(), "onLoad"), c.answer) << c.body;
+        EXPECT_EQ(lua_gettop(script.L()), 1) << c.body;
+        EXPECT_EQ(script.Lines().size(), c.lines) << c.body;
         EXPECT_EQ(LuaManager::lastCalled, "onLoad");
     }
 }
 
 TEST(CallGlobalField, PassesNumbersBooleansAndStrings) {
-    ScriptState script;
+    LuaSession script;
     ASSERT_TRUE(script.Run("function onMakeObject(...) got = {...} return true end"));
-    EXPECT_TRUE(LuaCaller::CallGlobalField(script.L, "onMakeObject", 3, 48, std::string("DeathBlock"), 2.5f, true));
+    EXPECT_TRUE(LuaCaller::CallGlobalField(script.L(), "onMakeObject", 3, 48, std::string("DeathBlock"), 2.5f, true));
     EXPECT_EQ(script.Eval("got[1] .. ',' .. got[2] .. ',' .. got[3] .. ',' .. got[4] .. ',' .. tostring(got[5])"),
               "3,48,DeathBlock,2.5,true");
 }
 
 TEST(CallGlobalField, SkipsMissingFunctionsAndAStoppedService) {
-    ScriptState script;
+    LuaSession script;
     ASSERT_TRUE(script.Run("notAFunction = 3"));
     LuaManager::lastCalled = "before";
-    EXPECT_FALSE(LuaCaller::CallGlobalField(script.L, "missing"));
-    EXPECT_FALSE(LuaCaller::CallGlobalField(script.L, "notAFunction"));
+    EXPECT_FALSE(LuaCaller::CallGlobalField(script.L(), "missing"));
+    EXPECT_FALSE(LuaCaller::CallGlobalField(script.L(), "notAFunction"));
     EXPECT_FALSE(LuaCaller::CallGlobalField(nullptr, "missing"));
-    EXPECT_EQ(lua_gettop(script.L), 0);
+    EXPECT_EQ(lua_gettop(script.L()), 0);
     EXPECT_EQ(LuaManager::lastCalled, "before");
-    EXPECT_TRUE(script.lines.empty());
+    EXPECT_TRUE(script.Lines().empty());
 }
 
 TEST(LoadFile, CompilesAFileOrLogsWhyNot) {
-    ScriptState script;
-    const std::string path = ::testing::TempDir() + "loadfile_probe.lua";
-    std::ofstream(path) << "loaded = 42\n";
-    ASSERT_TRUE(LuaCaller::LoadFile(script.L, path));
-    EXPECT_TRUE(lua_isfunction(script.L, -1));
+    LuaSession script;
+    testkit::TempFolder dir;
+    const std::string path = dir.Write("loadfile_probe.lua", "loaded = 42\n");
+    ASSERT_TRUE(LuaCaller::LoadFile(script.L(), path));
+    EXPECT_TRUE(lua_isfunction(script.L(), -1));
     EXPECT_TRUE(LuaManager::Pcall(0, -1, 0));
     EXPECT_EQ(script.Eval("loaded"), "42");
     std::remove(path.c_str());
 
-    EXPECT_FALSE(LuaCaller::LoadFile(script.L, path));
-    EXPECT_EQ(lua_gettop(script.L), 0);
-    ASSERT_EQ(script.lines.size(), 1u);
-    EXPECT_TRUE(StartsWith(script.lines[0], "[LoadFile] [Lua error]: cannot open")) << script.lines[0];
+    EXPECT_FALSE(LuaCaller::LoadFile(script.L(), path));
+    EXPECT_EQ(lua_gettop(script.L()), 0);
+    ASSERT_EQ(script.Lines().size(), 1u);
+    EXPECT_TRUE(StartsWith(script.Lines()[0], "[LoadFile] [Lua error]: cannot open")) << script.Lines()[0];
     EXPECT_FALSE(LuaCaller::LoadFile(nullptr, path));
 }
 
@@ -171,46 +173,46 @@ struct Recorder {
 };
 
 TEST(Base, RunsTheAdapterOnlyForAnInstanceWithAnEngineObject) {
-    ScriptState script;
+    LuaSession script;
     Recorder recorder;
     script.Bind("method", &recorder.pushesSeven, &LuaCaller::Base<1>);
     LuaManager::lastCalled = "Probe";
     ASSERT_TRUE(script.Run("plain = method({}, 1)"));
     EXPECT_EQ(recorder.calls, 0);
     EXPECT_EQ(script.Eval("plain"), "nil");
-    ASSERT_EQ(script.lines.size(), 1u);
-    EXPECT_TRUE(StartsWith(script.lines[0],
+    ASSERT_EQ(script.Lines().size(), 1u);
+    EXPECT_TRUE(StartsWith(script.Lines()[0],
                            "[Base] [LuaCaller][LUA]could not call function because of an deleted reference[addr "));
-    EXPECT_NE(script.lines[0].find("] 1 -> Probe"), std::string::npos) << script.lines[0];
+    EXPECT_NE(script.Lines()[0].find("] 1 -> Probe"), std::string::npos) << script.Lines()[0];
 
     // A collected cell handed to a hook as argument 1 is no instance, and no error.
     ASSERT_TRUE(script.Run("hooked = method(newproxy())"));
     EXPECT_EQ(recorder.calls, 0);
 
-    script.lines.clear();
-    lua_newtable(script.L);
-    LuaCells::Push(script.L, nullptr, ScriptClassOf<int>());
-    lua_setfield(script.L, -2, "__self");
-    lua_setglobal(script.L, "instance");
+    script.log.Clear();
+    lua_newtable(script.L());
+    LuaCells::Push(script.L(), nullptr, ScriptClassOf<int>());
+    lua_setfield(script.L(), -2, "__self");
+    lua_setglobal(script.L(), "instance");
     ASSERT_TRUE(script.Run("result = method(instance, 'a', 'b')"));
     EXPECT_EQ(recorder.calls, 1);
     EXPECT_EQ(recorder.topSeen, 4);  // the instance, two arguments, the pushed "__self"
     EXPECT_EQ(script.Eval("result"), "7");
-    EXPECT_TRUE(script.lines.empty());
+    EXPECT_TRUE(script.Lines().empty());
 }
 
 TEST(Base, ANonIndexableFirstArgumentIsTheScriptsError) {
-    ScriptState script;
+    LuaSession script;
     Recorder recorder;
     script.Bind("method", &recorder.pushesSeven, &LuaCaller::Base<1>);
     EXPECT_FALSE(script.Run("method(5)"));
     EXPECT_FALSE(script.Run("method()"));
     EXPECT_EQ(recorder.calls, 0);
-    EXPECT_EQ(lua_gettop(script.L), 0);
+    EXPECT_EQ(lua_gettop(script.L()), 0);
 }
 
 TEST(BaseEmpty, GivesTheScriptTheValueOnTop) {
-    ScriptState script;
+    LuaSession script;
     Recorder recorder;
     script.Bind("seven", &recorder.pushesSeven, &LuaCaller::BaseEmpty<1>);
     script.Bind("nothing", &recorder.pushesNothing, &LuaCaller::BaseEmpty<1>);
@@ -230,36 +232,36 @@ TEST(Closures, AMissingAdapterRaisesInTheCallingScriptOnce) {
     };
     const Case cases[] = {{"Base", &LuaCaller::Base<1>}, {"BaseEmpty", &LuaCaller::BaseEmpty<1>}};
     for (const Case& c : cases) {
-        ScriptState script;
+        LuaSession script;
         Recorder recorder;
         script.Bind("nullcell", nullptr, c.entry);
         script.Bind("emptyfunction", &recorder.empty, c.entry);
         for (const char* call : {"nullcell({})", "emptyfunction({})"}) {
-            script.lines.clear();
+            script.log.Clear();
             EXPECT_FALSE(script.Run(call));
-            ASSERT_EQ(script.lines.size(), 3u) << call;
-            EXPECT_TRUE(StartsWith(script.lines[0], std::string("[") + c.method +
+            ASSERT_EQ(script.Lines().size(), 3u) << call;
+            EXPECT_TRUE(StartsWith(script.Lines()[0], std::string("[") + c.method +
                                                         "] [LuaCaller][LUA]could not call closure "));
-            EXPECT_NE(script.lines[0].find(" because null reference"), std::string::npos);
-            EXPECT_NE(script.lines[1].find("[LUA]could not call closure "), std::string::npos) << script.lines[1];
-            EXPECT_TRUE(StartsWith(script.lines[1], "[Pcall] Lua error: :c "));
+            EXPECT_NE(script.Lines()[0].find(" because null reference"), std::string::npos);
+            EXPECT_NE(script.Lines()[1].find("[LUA]could not call closure "), std::string::npos) << script.Lines()[1];
+            EXPECT_TRUE(StartsWith(script.Lines()[1], "[Pcall] Lua error: :c "));
         }
     }
 }
 
 TEST(Closures, AnExceptionInAnAdapterStaysOnTheEngineSide) {
-    ScriptState script;
+    LuaSession script;
     Recorder recorder;
     script.Bind("throws", &recorder.throws, &LuaCaller::BaseEmpty<1>);
     LuaManager::lastCalled = "Throws";
     EXPECT_TRUE(script.Run("x = throws(3)"));
     EXPECT_EQ(recorder.calls, 1);
-    ASSERT_EQ(script.lines.size(), 1u);
-    EXPECT_EQ(script.lines[0], "[Run] [LUA]Bound function Throws failed: bad");
+    ASSERT_EQ(script.Lines().size(), 1u);
+    EXPECT_EQ(script.Lines()[0], "[Run] [LUA]Bound function Throws failed: bad");
 }
 
 TEST(QuickDebug, NamesTheCallingScriptPosition) {
-    ScriptState script;
+    LuaSession script;
     std::function<int(lua_State*)> where = [](lua_State* L) {
         LuaManager::lastCalled = "Where";
         QuickDebug::DisplayCurrent(L);
@@ -267,32 +269,32 @@ TEST(QuickDebug, NamesTheCallingScriptPosition) {
     };
     script.Bind("where", &where, &LuaCaller::BaseEmpty<1>);
     ASSERT_TRUE(script.Run("local a = 1\nwhere()\n", "@levels/probe.lua"));
-    ASSERT_EQ(script.lines.size(), 1u);
-    EXPECT_EQ(script.lines[0], "At @levels/probe.lua line 2 Where");
+    ASSERT_EQ(script.Lines().size(), 1u);
+    EXPECT_EQ(script.Lines()[0], "At @levels/probe.lua line 2 Where");
 
-    script.lines.clear();
-    QuickDebug::DisplayCurrent(script.L);
-    ASSERT_EQ(script.lines.size(), 1u);
-    EXPECT_EQ(script.lines[0], "At ? line -1 Where");
+    script.log.Clear();
+    QuickDebug::DisplayCurrent(script.L());
+    ASSERT_EQ(script.Lines().size(), 1u);
+    EXPECT_EQ(script.Lines()[0], "At ? line -1 Where");
 
     // A chunk given as text has itself as source: the line is cut, never overrun.
-    script.lines.clear();
+    script.log.Clear();
     ASSERT_TRUE(script.Run(std::string(2000, ' ') + "where()", std::string(2000, 'x')));
-    ASSERT_EQ(script.lines.size(), 1u);
-    EXPECT_EQ(script.lines[0].size(), 399u);
+    ASSERT_EQ(script.Lines().size(), 1u);
+    EXPECT_EQ(script.Lines()[0].size(), 399u);
 }
 
 TEST(LastCalled, NamesTheInnermostEntry) {
-    ScriptState script;
+    LuaSession script;
     ASSERT_TRUE(script.Run("function outer() inner() error('late') end function inner() end"));
     std::function<int(lua_State*)> inner = [](lua_State*) {
         LuaManager::lastCalled = "inner";
         return 0;
     };
     script.Bind("inner", &inner, &LuaCaller::BaseEmpty<1>);
-    EXPECT_FALSE(LuaCaller::CallGlobalField(script.L, "outer"));
-    ASSERT_FALSE(script.lines.empty());
-    EXPECT_NE(script.lines[0].find("-> [inner]"), std::string::npos) << script.lines[0];
+    EXPECT_FALSE(LuaCaller::CallGlobalField(script.L(), "outer"));
+    ASSERT_FALSE(script.Lines().empty());
+    EXPECT_NE(script.Lines()[0].find("-> [inner]"), std::string::npos) << script.Lines()[0];
 }
 
 }  // namespace

@@ -13,15 +13,16 @@ struct BlockProbe {};
 
 TEST(ClassRegister, ClassTablesHaveTheirShape) {
     GadgetScript script;
-    const int top = lua_gettop(script.L);
-    ClassRegister<Probe>::RegisterClassOutside(script.L, "Probe", nullptr, nullptr);
+    const int top = lua_gettop(script.L());
+    ClassRegister<Probe>::RegisterClassOutside(script.L(), "Probe", nullptr, nullptr);
     AdapterOwner::Adapter empty;
-    ClassRegister<ProbeBase>::RegisterClassOutside(script.L, "Based", nullptr, &empty);
-    ClassRegister<GameObject>::RegisterClassVirtual(script.L, "GameObject", nullptr, nullptr);
-    ClassRegister<GameObject>::RegisterClassMethod(script.L, "GameObject", "GetX", &GameObject::GetX);
-    ClassRegister<GameObject>::RegisterClassMethod(script.L, "Missing", "GetX", &GameObject::GetX);
-    EXPECT_EQ(lua_gettop(script.L), top);
-    EXPECT_EQ(script.lines, (Lines{"[RegisterClassMethod] [LUA]Class table Missing is missing; method GetX is not bound."}));
+    ClassRegister<ProbeBase>::RegisterClassOutside(script.L(), "Based", nullptr, &empty);
+    ClassRegister<GameObject>::RegisterClassVirtual(script.L(), "GameObject", nullptr, nullptr);
+    ClassRegister<GameObject>::RegisterClassMethod(script.L(), "GameObject", "GetX", &GameObject::GetX);
+    ClassRegister<GameObject>::RegisterClassMethod(script.L(), "Missing", "GetX", &GameObject::GetX);
+    EXPECT_EQ(lua_gettop(script.L()), top);
+    EXPECT_EQ(script.Lines(),
+              (Lines{"[RegisterClassMethod] [LUA]Class table Missing is missing; method GetX is not bound."}));
     ASSERT_TRUE(script.Run(R"(
         function keys(t) local n = 0 for k in pairs(t) do n = n + 1 end return n end
         meta = getmetatable(Probe)
@@ -38,7 +39,7 @@ TEST(ClassRegister, ClassTablesHaveTheirShape) {
 
 TEST(ClassRegister, ConstructionFilesInstanceTables) {
     GadgetScript script;
-    ClassRegister<Probe>::RegisterClassOutside(script.L, "Probe", nullptr, nullptr);
+    ClassRegister<Probe>::RegisterClassOutside(script.L(), "Probe", nullptr, nullptr);
     ASSERT_TRUE(script.Run("a = Gadget() b = Gadget() p = Probe()"));
     ASSERT_EQ(Made().size(), 2u);
     EXPECT_EQ(script.Eval("a.id ~= b.id and __REFS[0][a.id] == a and __REFS[0][b.id] == b"), "true");
@@ -46,25 +47,26 @@ TEST(ClassRegister, ConstructionFilesInstanceTables) {
     EXPECT_EQ(script.Eval("a.type .. ' ' .. p.type"), "6Gadget 5Probe");
     EXPECT_EQ(script.Eval("type(a.__self) == 'userdata' and a.__self ~= a.data.__self"), "true");
     EXPECT_EQ(script.Eval("getmetatable(a.__self) == Gadget and getmetatable(a.data.__self) == nil"), "true");
-    EXPECT_EQ(script.Eval("a.id"), LuaManager::ToText(script.L, (lua_pushnumber(script.L, LuaManager::IdOf(Made()[0])), -1)));
-    lua_pop(script.L, 1);
+    lua_pushnumber(script.L(), LuaManager::IdOf(Made()[0]));
+    EXPECT_EQ(script.Eval("a.id"), LuaManager::ToText(script.L(), -1));
+    lua_pop(script.L(), 1);
     // A factory that hands the object over, and default construction: count 2, owned.
     const LuaReference owned = LuaReferenceCounter<Gadget>::Get()[Made()[0]];
     EXPECT_EQ(owned.count, 2u);
     EXPECT_TRUE(owned.owned);
-    lua_getglobal(script.L, "p");
-    lua_getfield(script.L, -1, "__self");
-    const LuaReference made = LuaReferenceCounter<Probe>::Get()[LuaCells::As<Probe>(LuaCells::At(script.L, -1))];
-    lua_pop(script.L, 2);
+    lua_getglobal(script.L(), "p");
+    lua_getfield(script.L(), -1, "__self");
+    const LuaReference made = LuaReferenceCounter<Probe>::Get()[LuaCells::As<Probe>(LuaCells::At(script.L(), -1))];
+    lua_pop(script.L(), 2);
     EXPECT_EQ(made.count, 2u);
     EXPECT_TRUE(made.owned);
     EXPECT_EQ(script.Eval("Probe.Reset == nil"), "true");
-    EXPECT_TRUE(script.lines.empty()) << Joined(script.lines);
+    EXPECT_TRUE(script.Lines().empty()) << Joined(script.Lines());
 }
 
 TEST(ClassRegister, AFactoryWithoutObjectGivesNil) {
     GadgetScript script;
-    ClassRegister<Padding>::RegisterClassOutside(script.L, "NoPadding", &NoPadding, nullptr);
+    ClassRegister<Padding>::RegisterClassOutside(script.L(), "NoPadding", &NoPadding, nullptr);
     const size_t entries = LuaReferenceCounter<Padding>::Get().refs.size();
     ASSERT_TRUE(script.Run("r = NoPadding() n = select('#', NoPadding())"));
     EXPECT_EQ(script.Eval("r"), "nil");
@@ -90,11 +92,11 @@ TEST(ClassRegister, RefusedConstructionsAllocateNothing) {
         GadgetScript script;
         const int before = Gadget::alive;
         EXPECT_FALSE(script.Run(c.chunk)) << c.chunk;
-        ASSERT_FALSE(script.lines.empty());
-        EXPECT_TRUE(StartsWith(script.lines[0], std::string("[Pcall] Lua error: :c ") + c.error)) << script.lines[0];
+        ASSERT_FALSE(script.Lines().empty());
+        EXPECT_TRUE(StartsWith(script.Lines()[0], std::string("[Pcall] Lua error: :c ") + c.error)) << script.Lines()[0];
         EXPECT_TRUE(Made().empty()) << c.chunk;
         EXPECT_EQ(Gadget::alive, before);
-        EXPECT_EQ(lua_gettop(script.L), 0);
+        EXPECT_EQ(lua_gettop(script.L()), 0);
     }
 }
 
@@ -119,16 +121,16 @@ void BindMaker(lua_State* L) {
 
 TEST(ClassRegister, RegisterObjectHandsOverOrRaises) {
     GadgetScript script;
-    BindMaker(script.L);
+    BindMaker(script.L());
     const int before = Gadget::alive;
     ASSERT_TRUE(script.Run("mt = {} made = g_maker.Gadget(mt) n = made.Count"));
     EXPECT_EQ(script.Eval("getmetatable(made) == mt and mt.__index == mt and __REFS[0][made.id] == made"), "true");
     EXPECT_EQ(script.Eval("n"), "nil");
     EXPECT_EQ(Gadget::alive, before + 1);
-    script.lines.clear();
+    script.log.Clear();
     EXPECT_FALSE(script.Run("g_maker.Gadget(5)"));
-    ASSERT_FALSE(script.lines.empty());
-    EXPECT_EQ(script.lines[0],
+    ASSERT_FALSE(script.Lines().empty());
+    EXPECT_EQ(script.Lines()[0],
               "[Pcall] Lua error: :c bad argument #1 to 'Gadget' (table expected, got number) -> [Gadget]");
     EXPECT_EQ(Gadget::alive, before + 1);
     // Without the check, a first value that is no table leaves the class's own metatable.
@@ -136,10 +138,10 @@ TEST(ClassRegister, RegisterObjectHandsOverOrRaises) {
     EXPECT_EQ(script.Eval("k"), "-7");
     ASSERT_TRUE(script.Run("loose = g_maker.Loose() k = getmetatable(loose) == Gadget"));
     EXPECT_EQ(script.Eval("k"), "true");
-    script.lines.clear();
+    script.log.Clear();
     EXPECT_FALSE(script.Run("g_maker.Nothing()"));
-    ASSERT_FALSE(script.lines.empty());
-    EXPECT_EQ(script.lines[0], "[Pcall] Lua error: :c [LUA] on RegisterObject, null reference. -> [Nothing]");
+    ASSERT_FALSE(script.Lines().empty());
+    EXPECT_EQ(script.Lines()[0], "[Pcall] Lua error: :c [LUA] on RegisterObject, null reference. -> [Nothing]");
     // The handed-over object is not owned by the script side: the engine deletes it.
     ASSERT_TRUE(script.Run("made = nil collectgarbage() collectgarbage()"));
     EXPECT_EQ(Gadget::alive, before + 3);
@@ -154,23 +156,23 @@ TEST(ClassRegister, RegisterObjectHandsOverOrRaises) {
 TEST(ClassRegister, MakeTypeObserverStoresAProxyUnderTheKey) {
     GadgetScript script;
     Gadget gadget;
-    lua_newtable(script.L);
-    lua_pushstring(script.L, "data");
-    ClassRegister<Gadget>::MakeTypeObserver(script.L, &gadget, &IndexerHelper<Gadget>::Index,
+    lua_newtable(script.L());
+    lua_pushstring(script.L(), "data");
+    ClassRegister<Gadget>::MakeTypeObserver(script.L(), &gadget, &IndexerHelper<Gadget>::Index,
                                             &IndexerHelper<Gadget>::Newindex);
-    ASSERT_EQ(lua_gettop(script.L), 1);
-    lua_setglobal(script.L, "holder");
+    ASSERT_EQ(lua_gettop(script.L()), 1);
+    lua_setglobal(script.L(), "holder");
     EXPECT_EQ(script.Eval("getmetatable(holder.data).__index == getmetatable(holder.data).__newindex"), "false");
     EXPECT_EQ(script.Eval("type(holder.data.__self)"), "userdata");
     EXPECT_EQ(script.Eval("holder.data.anything"), "nil");
-    LuaCells::Forget(script.L, &gadget);
+    LuaCells::Forget(script.L(), &gadget);
 }
 
 // Each class table of a class registered twice constructs with its own name and
 // factory; the two sweeps delete each object once.
 TEST(ClassRegister, ASecondRegistrationHasItsOwnConstructor) {
     GadgetScript script;
-    ClassRegister<Gadget>::RegisterClassOutside(script.L, "Again", &MakeOwned<Gadget>, nullptr);
+    ClassRegister<Gadget>::RegisterClassOutside(script.L(), "Again", &MakeOwned<Gadget>, nullptr);
     const int before = Gadget::alive;
     ASSERT_TRUE(script.Run("a = Again() b = Gadget()"));
     EXPECT_EQ(Made().size(), 2u);
@@ -202,7 +204,7 @@ TEST(ClassRegister, OwnedObjectsAreDeletedOnce) {
         GadgetScript script;
         const int before = Gadget::alive;
         ASSERT_TRUE(script.Run("g = Gadget()"));
-        ASSERT_TRUE(script.Run(c.chunk)) << c.chunk << "\n" << Joined(script.lines);
+        ASSERT_TRUE(script.Run(c.chunk)) << c.chunk << "\n" << Joined(script.Lines());
         EXPECT_EQ(before + 1 - Gadget::alive, c.deletedBeforeClose) << c.chunk;
         script.Close();
         EXPECT_EQ(Gadget::alive, before) << c.chunk;
@@ -224,15 +226,15 @@ AdapterOwner::Adapter& Collector() {
 TEST(ClassRegister, ACollectorOverrideRunsOnlyAsAMethod) {
     GadgetScript script;
     collectorCalls = 0;
-    ClassRegister<BlockProbe>::RegisterClassOutside(script.L, "Block", nullptr, &Collector());
+    ClassRegister<BlockProbe>::RegisterClassOutside(script.L(), "Block", nullptr, &Collector());
     ASSERT_TRUE(script.Run("b = Block() r = b:__gc()"));
     EXPECT_EQ(collectorCalls, 1);
     EXPECT_EQ(script.Eval("r"), "collected");
-    script.lines.clear();
+    script.log.Clear();
     ASSERT_TRUE(script.Run("b = nil __REFS[0] = {} collectgarbage() collectgarbage()"));
     EXPECT_EQ(collectorCalls, 1);
-    ASSERT_EQ(script.lines.size(), 1u) << Joined(script.lines);
-    EXPECT_NE(script.lines[0].find("could not call function because of an deleted reference"), std::string::npos);
+    ASSERT_EQ(script.Lines().size(), 1u) << Joined(script.Lines());
+    EXPECT_NE(script.Lines()[0].find("could not call function because of an deleted reference"), std::string::npos);
 }
 
 // The script side may wrap an existing object by its address only while that
@@ -243,36 +245,36 @@ TEST(ClassRegister, AddressFactoryAcceptsOnlyLiveObjects) {
     auto* wrapped = new TestObject();
     auto* gone = new TestObject();
     ClassRegister<GameObject>::RegisterClassVirtual(
-        script.L, "GameObject",
+        script.L(), "GameObject",
         ClassRegister<GameObject>::CheckedAddressFactory(
             [known](uintptr_t address) -> GameObject* {
                 return address == reinterpret_cast<uintptr_t>(known) ? known : nullptr;
             }),
         nullptr);
-    ClassRegister<GameObject>::RegisterClassMethod(script.L, "GameObject", "GetX", &GameObject::GetX);
+    ClassRegister<GameObject>::RegisterClassMethod(script.L(), "GameObject", "GetX", &GameObject::GetX);
     known->SetX(3);
     wrapped->SetX(4);
-    MakeLuaObject<TestObject>::Make(script.L, wrapped, "GameObject", true);
-    lua_setglobal(script.L, "w");
-    MakeLuaObject<TestObject>::Make(script.L, gone, "GameObject", true);
-    lua_setglobal(script.L, "x");
+    MakeLuaObject<TestObject>::Make(script.L(), wrapped, "GameObject", true);
+    lua_setglobal(script.L(), "w");
+    MakeLuaObject<TestObject>::Make(script.L(), gone, "GameObject", true);
+    lua_setglobal(script.L(), "x");
     const lua_Number goneId = LuaManager::IdOf(gone);
     delete gone;
-    lua_pushnumber(script.L, LuaManager::IdOf(known));
-    lua_setglobal(script.L, "knownId");
-    lua_pushnumber(script.L, goneId);
-    lua_setglobal(script.L, "goneId");
+    lua_pushnumber(script.L(), LuaManager::IdOf(known));
+    lua_setglobal(script.L(), "knownId");
+    lua_pushnumber(script.L(), goneId);
+    lua_setglobal(script.L(), "goneId");
     ASSERT_TRUE(script.Run("p = Gadget()"));
-    EXPECT_EQ(script.Eval("GameObject(knownId):GetX()"), "3") << Joined(script.lines);
+    EXPECT_EQ(script.Eval("GameObject(knownId):GetX()"), "3") << Joined(script.Lines());
     EXPECT_EQ(script.Eval("GameObject(w.id):GetX()"), "4");
     const char* refused[] = {"GameObject(goneId)", "GameObject(p.id)",  "GameObject(12345)", "GameObject(-1)",
                              "GameObject(0.5)",    "GameObject('1234')", "GameObject()"};
     for (const char* chunk : refused) {
-        script.lines.clear();
+        script.log.Clear();
         EXPECT_FALSE(script.Run(chunk)) << chunk;
-        ASSERT_FALSE(script.lines.empty());
-        EXPECT_TRUE(StartsWith(script.lines[0], "[Pcall] Lua error: :c [LUA] on RegisterObject, null reference."))
-            << chunk << ": " << script.lines[0];
+        ASSERT_FALSE(script.Lines().empty());
+        EXPECT_TRUE(StartsWith(script.Lines()[0], "[Pcall] Lua error: :c [LUA] on RegisterObject, null reference."))
+            << chunk << ": " << script.Lines()[0];
     }
     script.Close();
     delete known;

@@ -2,18 +2,21 @@
 
 #include "probe.h"
 #include "script/luacaller.h"
+#include "support/luasession.h"
+
+using testkit::LuaSession;
 
 namespace {
 
 // A script object filed under the id of `object` in state 0, with the methods of `body`.
-void FileScriptObject(ScriptState& script, const void* object, const std::string& body) {
+void FileScriptObject(LuaSession& script, const void* object, const std::string& body) {
     ASSERT_TRUE(script.Run("scripted = {} " + body));
-    lua_getglobal(script.L, "__REFS");
-    lua_rawgeti(script.L, -1, 0);
-    lua_pushnumber(script.L, LuaManager::IdOf(object));
-    lua_getglobal(script.L, "scripted");
-    lua_rawset(script.L, -3);
-    lua_pop(script.L, 2);
+    lua_getglobal(script.L(), "__REFS");
+    lua_rawgeti(script.L(), -1, 0);
+    lua_pushnumber(script.L(), LuaManager::IdOf(object));
+    lua_getglobal(script.L(), "scripted");
+    lua_rawset(script.L(), -3);
+    lua_pop(script.L(), 2);
 }
 
 TEST(CallField, AnswersWithTheTruthOfTheMethodsResult) {
@@ -33,18 +36,18 @@ TEST(CallField, AnswersWithTheTruthOfTheMethodsResult) {
         {"CallFromField = nil", false, 0},
     };
     for (const Row& row : rows) {
-        ScriptState script;
+        LuaSession script;
         int object = 0;
         FileScriptObject(script, &object, row.body);
-        lua_pushinteger(script.L, 77);
+        lua_pushinteger(script.L(), 77);
         EXPECT_EQ(LuaCaller::CallField(nullptr, &object, "update", 1.0f), row.answer) << row.body;
-        EXPECT_EQ(lua_gettop(script.L), 1) << row.body;
-        EXPECT_EQ(script.lines.size(), row.lines) << row.body;
+        EXPECT_EQ(lua_gettop(script.L()), 1) << row.body;
+        EXPECT_EQ(script.Lines().size(), row.lines) << row.body;
     }
 }
 
 TEST(CallField, PassesNumbersPointsAndObjects) {
-    ScriptState script;
+    LuaSession script;
     script.MakeClass("GameObject", nullptr, nullptr);
     int object = 0;
     TestObject other;
@@ -66,7 +69,7 @@ TEST(CallField, PassesNumbersPointsAndObjects) {
 }
 
 TEST(CallField, DoesNothingWithoutTheScriptService) {
-    ScriptState script;
+    LuaSession script;
     int object = 0;
     FileScriptObject(script, &object, "function scripted:update() called = true return true end");
     lua_State* kept = LuaManager::L;
@@ -77,20 +80,20 @@ TEST(CallField, DoesNothingWithoutTheScriptService) {
 }
 
 TEST(CallField, AnUnknownStateAnswersFalse) {
-    ScriptState script;
+    LuaSession script;
     int state = 0;
     int object = 0;
     EXPECT_FALSE(LuaCaller::CallField(&state, &object, "update", 1.0f));
-    EXPECT_EQ(lua_gettop(script.L), 0);
+    EXPECT_EQ(lua_gettop(script.L()), 0);
 }
 
 TEST(CallField, FailingEveryFrameDoesNotGrowTheStack) {
-    ScriptState script;
+    LuaSession script;
     int object = 0;
     FileScriptObject(script, &object, "function scripted:update() error('again') end");
     for (int frame = 0; frame < 500; ++frame) LuaCaller::CallField(nullptr, &object, "update", 1.0f);
-    EXPECT_EQ(lua_gettop(script.L), 0);
-    EXPECT_EQ(script.lines.size(), 1000u);
+    EXPECT_EQ(lua_gettop(script.L()), 0);
+    EXPECT_EQ(script.Lines().size(), 1000u);
 }
 
 }  // namespace

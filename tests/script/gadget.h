@@ -7,6 +7,7 @@
 
 #include "probe.h"
 #include "script/classregister.h"
+#include "support/luasession.h"
 
 // Log lines one to a line, for failure messages.
 inline std::string Joined(const std::vector<std::string>& lines) {
@@ -140,13 +141,13 @@ void BindGadgetMethods(lua_State* L, const std::string& name) {
 
 // A script state with the classes "Gadget" and "Fancy" (a FancyGadget) and their
 // methods, constructed by script calls into owned objects.
-struct GadgetScript : ScriptState {
+struct GadgetScript : testkit::LuaSession {
     GadgetScript() {
         Made().clear();
-        ClassRegister<Gadget>::RegisterClassOutside(L, "Gadget", &MakeOwned<Gadget>, nullptr);
-        BindGadgetMethods<Gadget>(L, "Gadget");
-        ClassRegister<FancyGadget>::RegisterClassOutside(L, "Fancy", &MakeOwned<FancyGadget>, nullptr);
-        BindGadgetMethods<FancyGadget>(L, "Fancy");
-        lines.clear();
+        ClassRegister<Gadget>::RegisterClassOutside(L(), "Gadget", &MakeOwned<Gadget>, nullptr);
+        BindGadgetMethods<Gadget>(L(), "Gadget");
+        ClassRegister<FancyGadget>::RegisterClassOutside(L(), "Fancy", &MakeOwned<FancyGadget>, nullptr);
+        BindGadgetMethods<FancyGadget>(L(), "Fancy");
+        log.Clear();
     }
 };

@@ -5,6 +5,9 @@
 #include "script/makeluaobject.h"
 #include "script/mastergc.h"
 #include "script/typeobserver.h"
+#include "support/luasession.h"
+
+using testkit::LuaSession;
 
 namespace {
 
@@ -13,7 +16,7 @@ using Counter = LuaReferenceCounter<Probe>;
 // A script class "Probe" as the class registration makes it, with a method Get
 // that answers the object's i, or nil when the handle holds no Probe.
 struct ProbeClass {
-    explicit ProbeClass(ScriptState& script) : script(script) {
+    explicit ProbeClass(LuaSession& script) : script(script) {
         Probe::alive = 0;
         Counter::Get().refs.clear();
         TypeObserver<Probe, int>::getAddr()["i"] = &Probe::i;
@@ -29,7 +32,7 @@ struct ProbeClass {
         Construct(script, probe, "Probe", global, factory);
         return probe;
     }
-    ScriptState& script;
+    LuaSession& script;
     std::function<int(lua_State*)> get = [](lua_State* L) {
         Probe* self = LuaManager::GetSelf<Probe>(L);
         if (self == nullptr)
@@ -43,7 +46,7 @@ struct ProbeClass {
 LuaReference Entry(const void* object) { return Counter::Get().refs[Counter::Key(object)]; }
 
 TEST(Lifetime, AFactoryObjectLivesUntilDestroyAndCollection) {
-    ScriptState script;
+    LuaSession script;
     ProbeClass probes(script);
     Probe* probe = probes.Make("t", 4);
     EXPECT_EQ(Entry(probe).count, 2u);
@@ -58,11 +61,11 @@ TEST(Lifetime, AFactoryObjectLivesUntilDestroyAndCollection) {
     ASSERT_TRUE(script.Run("t = nil collectgarbage() collectgarbage()"));
     EXPECT_EQ(Probe::alive, 0);
     EXPECT_FALSE(Counter::Get().Has(probe));
-    EXPECT_TRUE(script.lines.empty());
+    EXPECT_TRUE(script.Lines().empty());
 }
 
 TEST(Lifetime, CollectionAloneKeepsAnOwnedObjectForTheShutdownSweep) {
-    ScriptState script;
+    LuaSession script;
     ProbeClass probes(script);
     Probe* probe = probes.Make("t", 1);
     ASSERT_TRUE(script.Run("t = nil collectgarbage()"));
@@ -75,21 +78,22 @@ TEST(Lifetime, CollectionAloneKeepsAnOwnedObjectForTheShutdownSweep) {
 }
 
 TEST(Lifetime, DestroyTwiceDeletesOnceAndEmptiesEveryHandle) {
-    ScriptState script;
+    LuaSession script;
     ProbeClass probes(script);
     probes.Make("t", 3);
     ASSERT_TRUE(script.Run("keep = t.data t:destroy() t:destroy()"));
     EXPECT_EQ(Probe::alive, 0);
     EXPECT_EQ(script.Eval("t:Get()"), "nil");
-    script.lines.clear();
+    script.log.Clear();
     EXPECT_EQ(script.Eval("keep.i"), "nil");
-    EXPECT_EQ(script.lines, std::vector<std::string>{"[Index] [LUA]Requesting field i where its userdata is nullptr."});
+    EXPECT_EQ(script.Lines(),
+              std::vector<std::string>{"[Index] [LUA]Requesting field i where its userdata is nullptr."});
     ASSERT_TRUE(script.Run("t:destroy() t = nil keep = nil collectgarbage() collectgarbage()"));
     EXPECT_EQ(Probe::alive, 0);
 }
 
 TEST(Lifetime, ObjectsTheScriptsDoNotOwnAreNeverDeletedByThem) {
-    ScriptState script;
+    LuaSession script;
     ProbeClass probes(script);
     Probe* probe = probes.Make("t", 2, false);
     EXPECT_EQ(Entry(probe).count, 1u);
@@ -101,7 +105,7 @@ TEST(Lifetime, ObjectsTheScriptsDoNotOwnAreNeverDeletedByThem) {
 }
 
 TEST(Lifetime, TheSweepAndTheClosingCollectionDeleteOnce) {
-    ScriptState script;
+    LuaSession script;
     ProbeClass probes(script);
     probes.Make("kept", 1);
     probes.Make("destroyedOnce", 2);
@@ -113,23 +117,23 @@ TEST(Lifetime, TheSweepAndTheClosingCollectionDeleteOnce) {
 }
 
 TEST(Lifetime, AnInstanceInAnotherStateKeepsTheObjectAlive) {
-    ScriptState script;
+    LuaSession script;
     ProbeClass probes(script);
     int stateA = 0;
     int stateB = 0;
     ASSERT_TRUE(script.Run("MakeState(" + std::to_string(LuaManager::IdOf(&stateA)) + ", 0) MakeState(" +
                            std::to_string(LuaManager::IdOf(&stateB)) + ", 0)"));
-    ScriptState::SetCurrent(&stateA);
+    LuaSession::SetCurrent(&stateA);
     Probe* probe = probes.Make("a", 8);
-    ScriptState::SetCurrent(&stateB);
-    MakeLuaObject<Probe>::Make(script.L, probe, "Probe", true);
-    lua_setglobal(script.L, "b");
+    LuaSession::SetCurrent(&stateB);
+    MakeLuaObject<Probe>::Make(script.L(), probe, "Probe", true);
+    lua_setglobal(script.L(), "b");
     EXPECT_EQ(Entry(probe).count, 3u);
     EXPECT_EQ(script.Eval("rawequal(a, b)"), "false");
     EXPECT_EQ(script.Eval("a.id == b.id"), "true");
 
     // State A lets go entirely; B's instance still reaches a live object.
-    ScriptState::SetCurrent(&stateA);
+    LuaSession::SetCurrent(&stateA);
     ASSERT_TRUE(script.Run("a:destroy() a = nil collectgarbage() collectgarbage()"));
     EXPECT_EQ(Probe::alive, 1);
     EXPECT_EQ(script.Eval("b:Get()"), "8");
@@ -140,20 +144,20 @@ TEST(Lifetime, AnInstanceInAnotherStateKeepsTheObjectAlive) {
 }
 
 TEST(Lifetime, ADeletionEmptiesTheHandlesOfEveryState) {
-    ScriptState script;
+    LuaSession script;
     ProbeClass probes(script);
     int other = 0;
     ASSERT_TRUE(script.Run("MakeState(" + std::to_string(LuaManager::IdOf(&other)) + ", 0)"));
     Probe* probe = probes.Make("a", 8);
-    ScriptState::SetCurrent(&other);
-    MakeLuaObject<Probe>::Make(script.L, probe, "Probe", true);
-    lua_setglobal(script.L, "b");
-    ScriptState::SetCurrent(nullptr);
+    LuaSession::SetCurrent(&other);
+    MakeLuaObject<Probe>::Make(script.L(), probe, "Probe", true);
+    lua_setglobal(script.L(), "b");
+    LuaSession::SetCurrent(nullptr);
     // B's instance holds its own count: two releases in state 0 do not delete.
     ASSERT_TRUE(script.Run("a:destroy() a:destroy()"));
     EXPECT_EQ(Probe::alive, 1);
     EXPECT_EQ(script.Eval("b:Get()"), "8");
-    Counter::Get().Sweep(script.L);
+    Counter::Get().Sweep(script.L());
     EXPECT_EQ(Probe::alive, 0);
     EXPECT_EQ(script.Eval("a:Get()"), "nil");
     EXPECT_EQ(script.Eval("b:Get()"), "nil");
@@ -162,66 +166,67 @@ TEST(Lifetime, ADeletionEmptiesTheHandlesOfEveryState) {
 
 TEST(Lifetime, TraceLinesOnlyInDebugMode) {
     for (bool debug : {false, true}) {
-        ScriptState script;
+        LuaSession script;
         ProbeClass probes(script);
         LuaManager::IsDebug = debug;
         probes.Make("t", 1);
         ASSERT_TRUE(script.Run("t:destroy() t = nil collectgarbage() collectgarbage()"));
         LuaManager::IsDebug = false;
-        ASSERT_EQ(script.lines.size(), debug ? 2u : 0u);
+        ASSERT_EQ(script.Lines().size(), debug ? 2u : 0u);
         if (debug) {
-            EXPECT_EQ(script.lines[0].rfind("[Destroy] [LUA][Destroy]PTR: ", 0), 0u) << script.lines[0];
-            EXPECT_EQ(script.lines[1].rfind("[GC] [LUA][MasterGC]PTR: ", 0), 0u) << script.lines[1];
+            EXPECT_EQ(script.Lines()[0].rfind("[Destroy] [LUA][Destroy]PTR: ", 0), 0u) << script.Lines()[0];
+            EXPECT_EQ(script.Lines()[1].rfind("[GC] [LUA][MasterGC]PTR: ", 0), 0u) << script.Lines()[1];
         }
     }
 }
 
 TEST(Lifetime, DestroyWithoutAnObjectDoesNothing) {
-    ScriptState script;
+    LuaSession script;
     ProbeClass probes(script);
     for (const char* call : {"Probe:destroy()", "Probe.destroy({})", "Probe.destroy({__self = 3})",
                              "Probe.destroy({__self = io.stdout})", "Probe.destroy(5)"})
         EXPECT_TRUE(script.Run(call)) << call;
-    EXPECT_EQ(lua_gettop(script.L), 0);
+    EXPECT_EQ(lua_gettop(script.L()), 0);
 }
 
 TEST(Instances, AreMadeOncePerStateAndId) {
-    ScriptState script;
+    LuaSession script;
     script.MakeClass("GameObject", nullptr, nullptr);
     TestObject object;
     int other = 0;
     ASSERT_TRUE(script.Run("MakeState(" + std::to_string(LuaManager::IdOf(&other)) + ", 0)"));
     for (const char* global : {"first", "second"}) {
-        MakeLuaObject<GameObject>::Make(script.L, &object, "GameObject", true);
-        lua_setglobal(script.L, global);
+        MakeLuaObject<GameObject>::Make(script.L(), &object, "GameObject", true);
+        lua_setglobal(script.L(), global);
     }
-    ScriptState::SetCurrent(&other);
-    MakeLuaObject<GameObject>::Make(script.L, &object, "GameObject", true);
-    lua_setglobal(script.L, "elsewhere");
+    LuaSession::SetCurrent(&other);
+    MakeLuaObject<GameObject>::Make(script.L(), &object, "GameObject", true);
+    lua_setglobal(script.L(), "elsewhere");
     EXPECT_EQ(script.Eval("rawequal(first, second)"), "true");
     EXPECT_EQ(script.Eval("rawequal(first, elsewhere)"), "false");
     EXPECT_EQ(script.Eval("first.id == elsewhere.id"), "true");
     EXPECT_EQ(script.Eval("first.type"), "10GameObject");
-    EXPECT_EQ(script.Eval("first.id"), LuaManager::ToText((lua_pushnumber(script.L, LuaManager::IdOf(&object)), script.L), -1));
-    lua_pop(script.L, 1);
+    lua_pushnumber(script.L(), LuaManager::IdOf(&object));
+    EXPECT_EQ(script.Eval("first.id"), LuaManager::ToText(script.L(), -1));
+    lua_pop(script.L(), 1);
     EXPECT_EQ(script.Eval("rawequal(first.__self, first.data.__self)"), "false");
-    EXPECT_EQ(lua_gettop(script.L), 0);
+    EXPECT_EQ(lua_gettop(script.L()), 0);
 }
 
 TEST(Instances, TheirMetatableDependsOnWhoMadeThem) {
-    ScriptState script;
+    LuaSession script;
     script.MakeClass("GameObject", nullptr, nullptr);
     TestObject object;
     TestObject child;
-    MakeLuaObject<GameObject>::Make(script.L, &object, "GameObject", false);
-    lua_setglobal(script.L, "event");
+    MakeLuaObject<GameObject>::Make(script.L(), &object, "GameObject", false);
+    lua_setglobal(script.L(), "event");
     EXPECT_EQ(script.Eval("getmetatable(event) == GameObject"), "true");
     EXPECT_FALSE(script.Run("setmetatable(event, {})"));
-    EXPECT_NE(script.lines[0].find("cannot change a protected metatable"), std::string::npos) << script.lines[0];
+    EXPECT_NE(script.Lines()[0].find("cannot change a protected metatable"), std::string::npos) << script.Lines()[0];
     EXPECT_EQ(script.Eval("getmetatable(event.__self) == GameObject"), "true");
 
     // From a method, slot 1 is the calling instance: it leads to the methods.
-    script.lines.clear();
+    script.log.Clear();
     std::function<int(lua_State*)> childOf = [&](lua_State* L) {
         return MakeLuaObject<GameObject>::Make(L, &child, "GameObject", false);
     };
@@ -230,47 +235,47 @@ TEST(Instances, TheirMetatableDependsOnWhoMadeThem) {
     EXPECT_EQ(script.Eval("getmetatable(made) == event"), "true");
     EXPECT_EQ(script.Eval("rawequal(rawget(event, '__index'), event)"), "true");
     EXPECT_EQ(script.Eval("rawequal(made, again)"), "true");
-    EXPECT_EQ(script.lines, std::vector<std::string>{"Made reference, getting stuff 2"});
+    EXPECT_EQ(script.Lines(), std::vector<std::string>{"Made reference, getting stuff 2"});
 }
 
 TEST(Instances, AreReusedOnlyWhileTheyHoldTheObject) {
-    ScriptState script;
+    LuaSession script;
     script.MakeClass("GameObject", nullptr, nullptr);
     script.MakeClass("TestObject", nullptr, nullptr);
     TestObject object;
     // Made for the derived class, the instance also serves as a GameObject.
     Construct(script, &object, "TestObject", "own", false);
-    MakeLuaObject<GameObject>::Make(script.L, &object, "GameObject", true);
-    lua_setglobal(script.L, "asBase");
+    MakeLuaObject<GameObject>::Make(script.L(), &object, "GameObject", true);
+    lua_setglobal(script.L(), "asBase");
     EXPECT_EQ(script.Eval("rawequal(own, asBase)"), "true");
     EXPECT_EQ(script.Eval("asBase.type"), "10TestObject");
 
     // An instance whose object is gone is not handed out for a new one at that address.
-    LuaCells::Forget(script.L, &object);
-    MakeLuaObject<GameObject>::Make(script.L, &object, "GameObject", true);
-    lua_setglobal(script.L, "fresh");
+    LuaCells::Forget(script.L(), &object);
+    MakeLuaObject<GameObject>::Make(script.L(), &object, "GameObject", true);
+    lua_setglobal(script.L(), "fresh");
     EXPECT_EQ(script.Eval("rawequal(own, fresh)"), "false");
     EXPECT_EQ(script.Eval("fresh.type"), "10GameObject");
 }
 
 TEST(Instances, AStateWithoutATableGetsNil) {
-    ScriptState script;
+    LuaSession script;
     TestObject object;
     int unknown = 0;
-    ScriptState::SetCurrent(&unknown);
-    EXPECT_EQ(MakeLuaObject<GameObject>::Make(script.L, &object, "GameObject", false), 1);
-    EXPECT_TRUE(lua_isnil(script.L, -1));
-    EXPECT_EQ(MakeLuaObject<GameObject>::Make(script.L, nullptr, "GameObject", false), 1);
-    EXPECT_EQ(lua_gettop(script.L), 2);
-    EXPECT_EQ(script.lines, std::vector<std::string>{"errrrr"});
+    LuaSession::SetCurrent(&unknown);
+    EXPECT_EQ(MakeLuaObject<GameObject>::Make(script.L(), &object, "GameObject", false), 1);
+    EXPECT_TRUE(lua_isnil(script.L(), -1));
+    EXPECT_EQ(MakeLuaObject<GameObject>::Make(script.L(), nullptr, "GameObject", false), 1);
+    EXPECT_EQ(lua_gettop(script.L()), 2);
+    EXPECT_EQ(script.Lines(), std::vector<std::string>{"errrrr"});
     ASSERT_TRUE(script.Run("__REFS = 5"));
-    ScriptState::SetCurrent(nullptr);
-    MakeLuaObject<GameObject>::Make(script.L, &object, "GameObject", false);
-    EXPECT_EQ(lua_gettop(script.L), 3);
+    LuaSession::SetCurrent(nullptr);
+    MakeLuaObject<GameObject>::Make(script.L(), &object, "GameObject", false);
+    EXPECT_EQ(lua_gettop(script.L()), 3);
 }
 
 TEST(Instances, AnObjectTheEngineDeletesLeavesEmptyHandles) {
-    ScriptState script;
+    LuaSession script;
     script.MakeClass("GameObject", nullptr, nullptr);
     TypeObserver<GameObject, bool>::getAddr()["solid"] = &GameObject::solid;
     std::function<int(lua_State*)> getX = [](lua_State* L) {
@@ -283,14 +288,14 @@ TEST(Instances, AnObjectTheEngineDeletesLeavesEmptyHandles) {
     ASSERT_TRUE(script.Run("GameObject.GetX = GetX"));
     auto* object = new TestObject;
     object->SetX(12);
-    MakeLuaObject<GameObject>::Make(script.L, object, "GameObject", true);
-    lua_setglobal(script.L, "kept");
+    MakeLuaObject<GameObject>::Make(script.L(), object, "GameObject", true);
+    lua_setglobal(script.L(), "kept");
     ASSERT_TRUE(script.Run("keptData = kept.data"));
     EXPECT_EQ(script.Eval("kept:GetX()"), "12");
     EXPECT_EQ(script.Eval("keptData.solid"), "false");
 
     delete object;
-    script.lines.clear();
+    script.log.Clear();
     EXPECT_EQ(script.Eval("keptData.solid"), "nil");
     ASSERT_TRUE(script.Run("keptData.solid = true kept.data.solid = true"));
     EXPECT_FALSE(script.Run("kept:GetX()"));
@@ -299,9 +304,9 @@ TEST(Instances, AnObjectTheEngineDeletesLeavesEmptyHandles) {
         "[Newindex] [LUA]Setting field solid where its userdata is nullptr.",
         "[Newindex] [LUA]Setting field solid where its userdata is nullptr.",
     };
-    ASSERT_GE(script.lines.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(script.lines.begin(), script.lines.begin() + 3), expected);
-    EXPECT_NE(script.lines[3].find("self reference is a nullpointer"), std::string::npos);
+    ASSERT_GE(script.Lines().size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(script.Lines().begin(), script.Lines().begin() + 3), expected);
+    EXPECT_NE(script.Lines()[3].find("self reference is a nullpointer"), std::string::npos);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/gamebase.h"
 #include "scriptdriven.h"
 #include "support/gamerig.h"
+#include "support/luasession.h"
 
 namespace {
 
@@ -43,8 +44,8 @@ protected:
         rig.game.Begin();
     }
 
-    GameRig rig{StartFlag::Sdl | StartFlag::Screen};
-    ScriptState script;
+    testkit::GameRig rig{StartFlag::Sdl | StartFlag::Screen};
+    testkit::LuaSession script;
     ScriptDriven classes{script};
 };
 
@@ -120,7 +121,7 @@ TEST_F(LuaGameStateLoop, ASecondSetupLogsAndQueuesNothing) {
     )lua");
     EXPECT_EQ(rig.game.PendingCount() + rig.game.StackSize(), 1u);
     int refused = 0;
-    for (const std::string& line : script.lines)
+    for (const std::string& line : script.Lines())
         if (line == "[Setup] The state is already set up; it is queued once only") ++refused;
     EXPECT_EQ(refused, 1);
     rig.Loop(2);
@@ -145,21 +146,21 @@ TEST_F(LuaGameStateLoop, AFailingEventIsLoggedAndTheEngineStepsGoOn) {
     EXPECT_LT(rig.Loop(10), 10);
     EXPECT_EQ(script.Eval("updates"), "2") << "the state's objects ran in both failing frames";
     int errors = 0;
-    for (const std::string& line : script.lines)
+    for (const std::string& line : script.Lines())
         if (line.rfind("[Pcall] Lua error", 0) == 0) ++errors;
     EXPECT_EQ(errors, 2);
-    EXPECT_EQ(lua_gettop(script.L), 0);
+    EXPECT_EQ(lua_gettop(script.L()), 0);
 }
 
 TEST(LuaGameStateSetup, WithoutARunningGameLogsAndStaysUnqueued) {
-    ScriptState script;
+    testkit::LuaSession script;
     Game::instance = nullptr;
     LuaGameState state;
     state.Setup();
     EXPECT_FALSE(state.IsSetUp());
     EXPECT_EQ(state.ownerId, nullptr);
-    ASSERT_EQ(script.lines.size(), 1u);
-    EXPECT_EQ(script.lines[0], "[Setup] No game is running to take the state");
+    ASSERT_EQ(script.Lines().size(), 1u);
+    EXPECT_EQ(script.Lines()[0], "[Setup] No game is running to take the state");
 }
 
 }  // namespace

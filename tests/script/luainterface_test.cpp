@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "core/gamebase.h"
-#include "support/apisession.h"
-#include "support/linecapture.h"
+#include "script/luainterface.h"
+#include "support/logcapture.h"
+#include "support/luasession.h"
+
+using testkit::LuaSession;
+using testkit::LuaStart;
 
 namespace {
 
@@ -15,7 +19,7 @@ using Lines = std::vector<std::string>;
 
 testing::AssertionResult LinesInOrder(const Lines& lines, const Lines& expected) {
     std::string missing;
-    if (InOrder(lines, expected, &missing)) return testing::AssertionSuccess();
+    if (testkit::InOrder(lines, expected, &missing)) return testing::AssertionSuccess();
     testing::AssertionResult failure = testing::AssertionFailure() << "missing in order: " << missing << "\ngot:";
     for (const std::string& line : lines) failure << "\n  " << line;
     return failure;
@@ -39,9 +43,8 @@ class StartupTest : public testing::TestWithParam<MainCase> {};
 
 TEST_P(StartupTest, LogsItsStepsAndKeepsThePreludeWhateverMainDoes) {
     const MainCase& c = GetParam();
-    const std::string script = c.script != nullptr ? c.script : "";
     Game::startFlags &= ~StartFlag::Lua;
-    ApiSession session(c.script != nullptr ? &script : nullptr);
+    LuaSession session(LuaStart::Engine, c.script != nullptr ? std::optional<std::string>(c.script) : std::nullopt);
 
     ASSERT_NE(session.L(), nullptr);
     EXPECT_EQ(LuaManager::L, session.L());
@@ -79,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartupTest, MainScriptSeesThePreludeAndItsGlobalsStay) {
     const std::string script = "seen = type(MakeState) .. type(__REFS[0])\n";
-    ApiSession session(&script);
+    LuaSession session(LuaStart::Engine, script);
     EXPECT_EQ(session.Eval("seen"), "functiontable");
 }
 
@@ -97,7 +100,7 @@ class PreludeTest : public testing::TestWithParam<PreludeCase> {};
 
 TEST_P(PreludeTest, Answers) {
     const PreludeCase& c = GetParam();
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     session.RoutePrint();
     const size_t before = session.Lines().size();
     ASSERT_TRUE(session.Run(c.setup)) << session.lastError;
@@ -182,7 +185,7 @@ struct TimerFixture {
         lua->scriptKeys = {{1, "b"}, {2, "bad"}};
     }
     ~TimerFixture() { LuaInterface::Instance()->timers.clear(); }
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
 };
 
 TEST(ScriptTimerTest, AnExpiryRestartsTheWalkFromTheEnd) {
@@ -234,7 +237,7 @@ TEST(ScriptTimerTest, NothingExpiresNothingRuns) {
 }
 
 TEST(CloseTest, ReleasesInOrderAndLeavesNothingBehind) {
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     session.RoutePrint();
     std::vector<int> sweeps;
     LuaManager::eraseLambdas.push_back([&] { sweeps.push_back(1); });
@@ -277,7 +280,7 @@ class CallScriptTest : public testing::TestWithParam<ScriptFileCase> {};
 
 TEST_P(CallScriptTest, RunsTheFileThenItsFunction) {
     const ScriptFileCase& c = GetParam();
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     if (c.file != nullptr) session.dir.Write("s.lua", c.file);
     EXPECT_EQ(LuaInterface::Instance()->CallScript("s.lua", c.function), c.answer);
     if (c.line != nullptr) {
@@ -298,7 +301,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ScriptFileCase>& info) { return std::string(info.param.name); });
 
 TEST(NamedScriptTest, PreparedCallsPassTheirArgumentsAndKeepTheStackFlat) {
-    ApiSession session;
+    LuaSession session{LuaStart::Engine};
     ASSERT_TRUE(
         session.Run("SCRIPTS = {s = {code = function(a, b) return a + b end, other = function() error('x') end}}"));
     LuaInterface* lua = LuaInterface::Instance();

@@ -5,6 +5,7 @@
 #include "core/gamebase.h"
 #include "probe.h"
 #include "scriptdriven.h"
+#include "support/luasession.h"
 #include "support/pushedstate.h"
 
 namespace {
@@ -39,9 +40,9 @@ protected:
         return classes.Object<LuaObject>(name);
     }
 
-    ScriptState script;
+    testkit::LuaSession script;
     ScriptDriven classes{script};
-    testsupport::PushedState pushed;
+    testkit::PushedState pushed;
 };
 
 TEST_F(LuaObjectTest, LivenessIsTheScriptsUntilTheEngineKillsTheObject) {
@@ -61,10 +62,10 @@ TEST_F(LuaObjectTest, LivenessIsTheScriptsUntilTheEngineKillsTheObject) {
     for (const Row& row : rows) {
         LuaObject* object = Make("o");
         ASSERT_NE(object, nullptr);
-        script.lines.clear();
+        script.log.Clear();
         ASSERT_TRUE(script.Run(std::string("asked = 0 ") + row.body));
         EXPECT_EQ(object->IsDead(), row.dead) << row.body;
-        EXPECT_EQ(script.lines.size(), row.lines) << row.body;
+        EXPECT_EQ(script.Lines().size(), row.lines) << row.body;
         ASSERT_TRUE(script.Run("o:Destroy() asked = 0"));
         EXPECT_TRUE(object->IsDead()) << row.body;
         EXPECT_EQ(script.Eval("asked"), "0") << "a killed object does not ask its script";
@@ -126,11 +127,11 @@ TEST_F(LuaObjectTest, ADeadSlotIsReusedAndAFullPoolRefuses) {
     LuaObject* b = Make("b");
     LuaObject* c = Make("c");
     EXPECT_EQ(script.Eval("a:GetPoolIndex() .. b:GetPoolIndex() .. c:GetPoolIndex()"), "012");
-    script.lines.clear();
+    script.log.Clear();
     EXPECT_EQ(Make("d"), nullptr);
     EXPECT_EQ(script.Eval("d"), "nil");
-    ASSERT_EQ(script.lines.size(), 1u);
-    EXPECT_EQ(script.lines[0], "[ERROR] Maximum pool reached - 9LuaObject [2:3]");
+    ASSERT_EQ(script.Lines().size(), 1u);
+    EXPECT_EQ(script.Lines()[0], "[ERROR] Maximum pool reached - 9LuaObject [2:3]");
 
     ASSERT_TRUE(script.Run("b:Destroy() e = NewLuaObject(9, 9)"));
     LuaObject* e = classes.Object<LuaObject>("e");
@@ -165,17 +166,17 @@ TEST_F(LuaObjectInAPlainState, IsRefusedWithALogLine) {
     EXPECT_EQ(Make("o", 1, 2), nullptr);
     EXPECT_EQ(script.Eval("o"), "nil");
     EXPECT_EQ(
-        script.lines,
+        script.Lines(),
         (std::vector<std::string>{"[Spawn] The current state keeps no object pools: LuaObject(1, 2) is not made"}));
 }
 
 TEST(LuaObjectWithoutAState, IsRefusedWithALogLine) {
-    ScriptState script;
+    testkit::LuaSession script;
     ScriptDriven classes(script);
     Game::instance = nullptr;
     ASSERT_TRUE(script.Run("o = NewLuaObject(1, 2)"));
     EXPECT_EQ(script.Eval("o"), "nil");
-    EXPECT_EQ(script.lines, (std::vector<std::string>{"[Spawn] No state is current: LuaObject(1, 2) is not made"}));
+    EXPECT_EQ(script.Lines(), (std::vector<std::string>{"[Spawn] No state is current: LuaObject(1, 2) is not made"}));
 }
 
 }  // namespace

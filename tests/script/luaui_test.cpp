@@ -5,22 +5,13 @@
 #include "core/gamebase.h"
 #include "input/inputmanager.h"
 #include "scriptdriven.h"
+#include "support/luasession.h"
 #include "support/pushedstate.h"
 #include "support/sdlsession.h"
 
-using testsupport::PushKey;
-using testsupport::PushMouseButton;
-using testsupport::PushMouseMotion;
-
 namespace {
 
-class WindowState : public State {
-public:
-    void Update(float) override {}
-    void Render() override {}
-    void Begin() override {}
-    void End() override {}
-};
+using WindowState = testkit::IdleState;
 
 // Records every event a node raises as "R.OnMousePress(1 20,20)": the node's
 // name, the event, and its arguments after the instance, points as "x,y".
@@ -46,7 +37,7 @@ protected:
     LuaUiTree() : pushed(new WindowState) { classes.MakeStateTable(pushed.state); }
     void SetUp() override {
         ASSERT_TRUE(sdl.Ok()) << SDL_GetError();
-        testsupport::SdlSession::FlushEvents();
+        testkit::SdlSession::FlushEvents();
         input->init();
         ASSERT_TRUE(script.Run(kRecorder));
     }
@@ -61,18 +52,18 @@ protected:
         return classes.Take("log");
     }
 
-    testsupport::SdlSession sdl;
+    testkit::SdlSession sdl;
     InputManager* input = InputManager::GetInstance();
-    ScriptState script;
+    testkit::LuaSession script;
     ScriptDriven classes{script};
-    testsupport::PushedState pushed;
+    testkit::PushedState pushed;
 };
 
 std::function<void()> Move(int x, int y) {
-    return [x, y] { PushMouseMotion(x, y); };
+    return [x, y] { testkit::PushMouseMotion(x, y); };
 }
 std::function<void()> Button(int button, bool down) {
-    return [button, down] { PushMouseButton(button, down); };
+    return [button, down] { testkit::PushMouseButton(button, down); };
 }
 
 TEST_F(LuaUiTree, MouseEventsComeChildFirstAndBeforeEachNodesUpdate) {
@@ -117,7 +108,7 @@ TEST_F(LuaUiTree, MouseEventsComeChildFirstAndBeforeEachNodesUpdate) {
          {},
          "C.OnMouseLeave(40,40) C.Update(1) R.Update(1) R.Render(0,0) C.Render(5,5)"},
         {"keys raise nothing",
-         {[] { PushKey(SDLK_a, true); }},
+         {[] { testkit::PushKey(SDLK_a, true); }},
          {},
          "C.Update(1) R.Update(1) R.Render(0,0) C.Render(5,5)"},
         {"right button",
@@ -161,10 +152,10 @@ TEST_F(LuaUiTree, ScriptsCannotMakeANodeOwnedTwiceOrACycle) {
         {"AddWindow(nil)", "[AddWindow] Refusing a null window"},
     };
     for (const Row& row : rows) {
-        script.lines.clear();
+        script.log.Clear();
         ASSERT_TRUE(script.Run(row.chunk)) << row.chunk;
-        ASSERT_FALSE(script.lines.empty()) << row.chunk;
-        EXPECT_EQ(script.lines.back(), row.line) << row.chunk;
+        ASSERT_FALSE(script.Lines().empty()) << row.chunk;
+        EXPECT_EQ(script.Lines().back(), row.line) << row.chunk;
     }
     EXPECT_EQ(pushed.state->windows.size(), 1u);
     EXPECT_EQ(classes.Object<LuaUi>("a")->children.size(), 1u);
@@ -261,9 +252,9 @@ TEST_F(LuaUiTree, AHandlerThatClearsItsMotherLeavesTheTreeSound) {
         child->SetY(10);
         child->SetWidth(20);
         child->SetHeight(20);
-        lua_pushlightuserdata(script.L, root);
-        lua_pushcclosure(script.L, ClearRootChildren, 1);
-        lua_setglobal(script.L, "ClearChildrens");
+        lua_pushlightuserdata(script.L(), root);
+        lua_pushcclosure(script.L(), ClearRootChildren, 1);
+        lua_setglobal(script.L(), "ClearChildrens");
         ASSERT_TRUE(script.Run(std::string("local record = child.") + row.event + "\nchild." + row.event +
                                " = function(self, ...) record(self, ...) ClearChildrens() end"));
 
@@ -272,7 +263,7 @@ TEST_F(LuaUiTree, AHandlerThatClearsItsMotherLeavesTheTreeSound) {
         EXPECT_EQ(root->GetLastComponent_Lua(), nullptr) << row.name;
         EXPECT_EQ(Frame({Button(1, true)}), "R.OnMousePress(1 20,20) R.Update(1) R.Render(0,0)") << row.name;
         root->Close();
-        PushMouseButton(1, false);
+        testkit::PushMouseButton(1, false);
         input->Update(1);
     }
 }

@@ -46,12 +46,12 @@ TEST(MethodAdapter, CountsReadsInOrderAndCallsTheMember) {
     for (const CallCase& c : cases) {
         GadgetScript script;
         ASSERT_TRUE(script.Run("g = Gadget()"));
-        script.lines.clear();
-        ASSERT_TRUE(script.Run(c.chunk)) << c.chunk << "\n" << Joined(script.lines);
+        script.log.Clear();
+        ASSERT_TRUE(script.Run(c.chunk)) << c.chunk << "\n" << Joined(script.Lines());
         ASSERT_EQ(Made().size(), 1u);
         EXPECT_EQ(Made()[0]->calls, c.calls) << c.chunk;
-        EXPECT_EQ(script.lines, c.lines) << c.chunk << "\n" << Joined(script.lines);
-        EXPECT_EQ(lua_gettop(script.L), 0);
+        EXPECT_EQ(script.Lines(), c.lines) << c.chunk << "\n" << Joined(script.Lines());
+        EXPECT_EQ(lua_gettop(script.L()), 0);
     }
 }
 
@@ -102,23 +102,23 @@ TEST(MethodAdapter, NoObjectBehindSlotOne) {
     };
     for (const SelfCase& c : cases) {
         GadgetScript script;
-        ClassRegister<Probe>::RegisterClassOutside(script.L, "Probe", nullptr, nullptr);
+        ClassRegister<Probe>::RegisterClassOutside(script.L(), "Probe", nullptr, nullptr);
         ASSERT_TRUE(script.Run("g = Gadget() p = Probe()"));
-        script.lines.clear();
+        script.log.Clear();
         const bool ran = script.Run(c.chunk);
         EXPECT_EQ(ran, c.result != nullptr) << c.chunk;
         if (c.result == nullptr) {
-            ASSERT_FALSE(script.lines.empty()) << c.chunk;
-            EXPECT_EQ(script.lines[0].rfind("[Pcall] Lua error: :c [LUA]Could not call function because self reference "
+            ASSERT_FALSE(script.Lines().empty()) << c.chunk;
+            EXPECT_EQ(script.Lines()[0].rfind("[Pcall] Lua error: :c [LUA]Could not call function because self reference "
                                             "is a nullpointer. -> [",
                                             0),
                       0u)
-                << c.chunk << "\n" << Joined(script.lines);
+                << c.chunk << "\n" << Joined(script.Lines());
         } else {
             EXPECT_EQ(script.Eval("r"), c.result) << c.chunk;
-            EXPECT_TRUE(script.lines.empty()) << c.chunk << "\n" << Joined(script.lines);
+            EXPECT_TRUE(script.Lines().empty()) << c.chunk << "\n" << Joined(script.Lines());
         }
-        EXPECT_EQ(lua_gettop(script.L), 0);
+        EXPECT_EQ(lua_gettop(script.L()), 0);
     }
 }
 
@@ -129,8 +129,8 @@ TEST(MethodAdapter, NoCellAtAllSkipsTheAdapter) {
         GadgetScript script;
         ASSERT_TRUE(script.Run(chunk)) << chunk;
         EXPECT_EQ(script.Eval("r"), "nil");
-        ASSERT_EQ(script.lines.size(), 1u) << chunk;
-        EXPECT_NE(script.lines[0].find("could not call function because of an deleted reference"), std::string::npos);
+        ASSERT_EQ(script.Lines().size(), 1u) << chunk;
+        EXPECT_NE(script.Lines()[0].find("could not call function because of an deleted reference"), std::string::npos);
     }
 }
 
@@ -168,8 +168,8 @@ TEST(MethodResult, EveryKindReachesTheScriptAsOneValue) {
         GadgetScript script;
         ASSERT_TRUE(script.Run("g = Gadget() f = Fancy()"));
         Made()[0]->label = std::string("a\0b", 3);
-        ASSERT_EQ(script.Eval(c.expression), c.value) << c.expression << "\n" << Joined(script.lines);
-        EXPECT_EQ(lua_gettop(script.L), 0);
+        ASSERT_EQ(script.Eval(c.expression), c.value) << c.expression << "\n" << Joined(script.Lines());
+        EXPECT_EQ(lua_gettop(script.L()), 0);
     }
 }
 
@@ -177,7 +177,7 @@ TEST(MethodResult, AFlipHasNoScriptFormAndLogsEachCall) {
     GadgetScript script;
     ASSERT_TRUE(script.Run("g = Gadget()\nr = g:Flip()"));
     EXPECT_EQ(script.Eval("r"), "nil");
-    EXPECT_EQ(script.lines, (Lines{"At =test line 2 Flip", "[Ret] [GenericLuaReturner]Undefined type called 16SDL_RendererFlip."}));
+    EXPECT_EQ(script.Lines(), (Lines{"At =test line 2 Flip", "[Ret] [GenericLuaReturner]Undefined type called 16SDL_RendererFlip."}));
 }
 
 TEST(MethodResult, ObjectsAndArraysOfObjects) {
@@ -226,7 +226,7 @@ TEST(MethodAdapter, BaseMembersRunOnTheBasePart) {
 // Arguments that own memory are released before the null-self error is raised.
 TEST(MethodAdapter, TheNullSelfErrorReleasesTheArguments) {
     GadgetScript script;
-    ClassRegister<Probe>::RegisterClassOutside(script.L, "Probe", nullptr, nullptr);
+    ClassRegister<Probe>::RegisterClassOutside(script.L(), "Probe", nullptr, nullptr);
     ASSERT_TRUE(script.Run("p = Probe() g = Gadget()"));
     const int before = Probe::alive;
     ASSERT_TRUE(script.Run("g:Take(p)"));
@@ -254,12 +254,12 @@ struct Hooked : Gadget {
 
 TEST(MethodAdapter, ArgumentsOutliveScriptCodeTheCallRuns) {
     GadgetScript script;
-    ClassRegister<Hooked>::RegisterClassOutside(script.L, "Hooked", &MakeOwned<Hooked>, nullptr);
-    ClassRegister<Hooked>::RegisterClassMethod(script.L, "Hooked", "Poke", &Hooked::Poke);
-    LambdaRegister(script.L, "poke", [](Gadget* other) { Hooked::Touch(other); });
-    lua_newtable(script.L);
-    lua_setglobal(script.L, "g_hooked");
-    GlobalMethodRegister::RegisterGlobalTableMethod(script.L, "g_hooked", "Poke",
+    ClassRegister<Hooked>::RegisterClassOutside(script.L(), "Hooked", &MakeOwned<Hooked>, nullptr);
+    ClassRegister<Hooked>::RegisterClassMethod(script.L(), "Hooked", "Poke", &Hooked::Poke);
+    LambdaRegister(script.L(), "poke", [](Gadget* other) { Hooked::Touch(other); });
+    lua_newtable(script.L());
+    lua_setglobal(script.L(), "g_hooked");
+    GlobalMethodRegister::RegisterGlobalTableMethod(script.L(), "g_hooked", "Poke",
                                                     [](Gadget* other) { Hooked::Touch(other); });
     ASSERT_TRUE(script.Run("function hook() collectgarbage() collectgarbage() end h = Hooked() "
                            "function lone() local t = Gadget() t:destroy() return t end"));
@@ -271,7 +271,7 @@ TEST(MethodAdapter, ArgumentsOutliveScriptCodeTheCallRuns) {
         EXPECT_EQ(Made().back()->calls, (Lines{"poked"})) << call;
         ASSERT_TRUE(script.Run("collectgarbage() collectgarbage()"));
         EXPECT_EQ(Gadget::alive, before) << call;
-        EXPECT_EQ(lua_gettop(script.L), 0) << call;
+        EXPECT_EQ(lua_gettop(script.L()), 0) << call;
     }
 }
 

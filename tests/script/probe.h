@@ -7,7 +7,7 @@
 #include "script/luagetter.h"
 #include "script/luareferencecounter.h"
 #include "script/makeluaobject.h"
-#include "support/scriptstate.h"
+#include "support/luasession.h"
 
 // A script-owned value class that counts its live objects.
 struct Probe {
@@ -59,9 +59,9 @@ struct GenericLuaGetter<ProbeBase*> : PointerGetter<ProbeBase> {};
 // What a script constructor does: count, build the instance with the class table
 // as its metatable, file it, and store it as a global.
 template <class T>
-void Construct(ScriptState& script, T* object, const std::string& className, const std::string& global,
+void Construct(testkit::LuaSession& script, T* object, const std::string& className, const std::string& global,
                bool factory) {
-    lua_State* L = script.L;
+    lua_State* L = script.L();
     if (factory) LuaReferenceCounter<T>::Get().Own(object);
     LuaReferenceCounter<T>::Get().Count(object);
     lua_getglobal(L, className.c_str());

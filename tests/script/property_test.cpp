@@ -3,6 +3,7 @@
 #include "probe.h"
 #include "script/makeluaobject.h"
 #include "script/typeobserver.h"
+#include "support/luasession.h"
 
 namespace {
 
@@ -26,9 +27,9 @@ struct Properties : ::testing::Test {
         Construct(script, &probe, "Probe", "t", false);
         Construct(script, &base, "ProbeBase", "other", false);
         ASSERT_TRUE(script.Run("d = t.data"));
-        script.lines.clear();
+        script.log.Clear();
     }
-    ScriptState script;
+    testkit::LuaSession script;
     Probe probe;
     ProbeBase base;
 };
@@ -64,11 +65,11 @@ TEST_F(Properties, WritesConvertAsTheReadersDo) {
         {"d.solid = true", "d.solid", "nil", {}},
     };
     for (const Row& row : rows) {
-        script.lines.clear();
+        script.log.Clear();
         ASSERT_TRUE(script.Run(row.write, "@props.lua")) << row.write;
-        EXPECT_EQ(script.lines, row.lines) << row.write;
+        EXPECT_EQ(script.Lines(), row.lines) << row.write;
         EXPECT_EQ(script.Eval(row.read), row.value) << row.write;
-        EXPECT_EQ(lua_gettop(script.L), 0);
+        EXPECT_EQ(lua_gettop(script.L()), 0);
     }
 }
 
@@ -86,7 +87,7 @@ TEST_F(Properties, ReadsReachTheMemberEveryTime) {
     TypeObserver<Probe, float>::getAddr()["late"] = &Probe::f;
     probe.f = 1.5f;
     EXPECT_EQ(script.Eval("d.late"), "1.5");
-    EXPECT_TRUE(script.lines.empty());
+    EXPECT_TRUE(script.Lines().empty());
 }
 
 TEST_F(Properties, TheProxyHoldsOnlyItsCell) {
@@ -121,7 +122,7 @@ TEST_F(Properties, AProxyWithoutItsObjectLogsRegisteredNamesOnly) {
         {"", "x = getmetatable(d).__index(5, 'f')", {"[Index] [LUA]Requesting field f where its userdata is nullptr."}},
     };
     for (const Row& row : rows) {
-        ScriptState fresh;
+        testkit::LuaSession fresh;
         fresh.MakeClass("Probe", nullptr, nullptr);
         fresh.MakeClass("ProbeBase", nullptr, nullptr);
         Probe local;
@@ -129,9 +130,9 @@ TEST_F(Properties, AProxyWithoutItsObjectLogsRegisteredNamesOnly) {
         Construct(fresh, &local, "Probe", "t", false);
         Construct(fresh, &localBase, "ProbeBase", "other", false);
         ASSERT_TRUE(fresh.Run(std::string("d = t.data ") + row.setup));
-        fresh.lines.clear();
+        fresh.log.Clear();
         ASSERT_TRUE(fresh.Run(row.access)) << row.access;
-        EXPECT_EQ(fresh.lines, row.lines) << row.setup << " / " << row.access;
+        EXPECT_EQ(fresh.Lines(), row.lines) << row.setup << " / " << row.access;
         EXPECT_EQ(fresh.Eval("x"), "nil");
         EXPECT_EQ(local.f, 0);
         EXPECT_EQ(localBase.baseValue, 7);
@@ -142,8 +143,8 @@ TEST_F(Properties, ALongNameIsCutInTheLogLine) {
     const std::string name(1000, 'n');
     TypeObserver<Probe, int>::getAddr()[name] = &Probe::i;
     ASSERT_TRUE(script.Run("d.__self = nil x = d." + name));
-    ASSERT_EQ(script.lines.size(), 1u);
-    EXPECT_EQ(script.lines[0].size(), 399u);
+    ASSERT_EQ(script.Lines().size(), 1u);
+    EXPECT_EQ(script.Lines()[0].size(), 399u);
 }
 
 }  // namespace

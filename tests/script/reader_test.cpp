@@ -7,6 +7,9 @@
 #include "probe.h"
 #include "script/luacaller.h"
 #include "script/luagetter.h"
+#include "support/luasession.h"
+
+using testkit::LuaSession;
 
 namespace {
 
@@ -22,16 +25,16 @@ struct Reading {
 // Calls the reader from a bound function, as an adapter does: `args` are the
 // script's arguments and the reader takes the last one.
 template <class T>
-Reading<T> Read(const std::string& args, const std::function<void(ScriptState&)>& setup = nullptr) {
-    ScriptState script;
+Reading<T> Read(const std::string& args, const std::function<void(LuaSession&)>& setup = nullptr) {
+    LuaSession script;
     if (setup) setup(script);
     Reading<T> reading;
     std::function<int(lua_State*)> adapter = [&](lua_State* L) {
         LuaManager::lastCalled = "Probe";
         const int before = lua_gettop(L);
-        script.lines.clear();
+        script.log.Clear();
         reading.value = GenericLuaGetter<T>::Call(L, -1, true);
-        reading.lines = script.lines;
+        reading.lines = script.Lines();
         reading.popped = lua_gettop(L) == before - 1;
         return 0;
     };
@@ -177,7 +180,7 @@ ProbeBase g_base;
 ProbeDerived g_derived;
 TestObject g_object;
 
-void MakeInstances(ScriptState& script) {
+void MakeInstances(LuaSession& script) {
     g_probe.i = 5;
     script.MakeClass("Probe", nullptr, nullptr);
     script.MakeClass("ProbeBase", nullptr, nullptr);
@@ -260,7 +263,7 @@ TEST(Readers, EnumerationsComeAsNumbers) {
 }
 
 TEST(Readers, NeverReadBelowTheCallersFrame) {
-    ScriptState script;
+    LuaSession script;
     int value = -5;
     std::function<int(lua_State*)> adapter = [&](lua_State* L) {
         value = GenericLuaGetter<int>::Call(L, -1, true);

@@ -6,6 +6,7 @@
 #include "script/makeluaobject.h"
 #include "script/mastergc.h"
 #include "script/typeobserver.h"
+#include "support/luasession.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int PushNew(lua_State* L, T* object, const char* className) {
 
 }  // namespace
 
-ScriptDriven::ScriptDriven(ScriptState& state) : script(state), savedCurrent(LuaManager::currentState) {
+ScriptDriven::ScriptDriven(testkit::LuaSession& state) : script(state), savedCurrent(LuaManager::currentState) {
     LuaManager::currentState = &GameCurrent;
     TypeObserver<LuaGameState, bool>::getAddr()["canClose"] = &LuaGameState::canClose;
     TypeObserver<LuaObject, int>::getAddr()["perspective"] = &LuaObject::perspective;
@@ -84,11 +85,11 @@ void ScriptDriven::Bind(const std::string& name, lua_CFunction entry, std::funct
 }
 
 void ScriptDriven::MakeStateTable(const void* state) {
-    lua_getglobal(script.L, "__REFS");
-    lua_pushnumber(script.L, LuaManager::IdOf(state));
-    lua_newtable(script.L);
-    lua_rawset(script.L, -3);
-    lua_pop(script.L, 1);
+    lua_getglobal(script.L(), "__REFS");
+    lua_pushnumber(script.L(), LuaManager::IdOf(state));
+    lua_newtable(script.L());
+    lua_rawset(script.L(), -3);
+    lua_pop(script.L(), 1);
 }
 
 std::string ScriptDriven::Take(const std::string& name) {

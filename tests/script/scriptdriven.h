@@ -8,7 +8,7 @@
 #include "script/luagamestate.h"
 #include "script/luaobject.h"
 #include "script/luaui.h"
-#include "support/scriptstate.h"
+#include "support/luasession.h"
 
 // The script classes "LuaGameState", "LuaObject", "LuaUi" and "GameObject" as the
 // class registration will make them, with only what these tests call: the
@@ -18,7 +18,7 @@
 // forceRender. Events use the game's current state, as in the program.
 class ScriptDriven {
 public:
-    explicit ScriptDriven(ScriptState& script);
+    explicit ScriptDriven(testkit::LuaSession& script);
     ~ScriptDriven();
     ScriptDriven(const ScriptDriven&) = delete;
     ScriptDriven& operator=(const ScriptDriven&) = delete;
@@ -26,14 +26,14 @@ public:
     // The engine object behind the instance held by a script global, or null.
     template <class T>
     T* Object(const std::string& global) {
-        lua_getglobal(script.L, global.c_str());
+        lua_getglobal(script.L(), global.c_str());
         T* object = nullptr;
-        if (lua_istable(script.L, -1)) {
-            lua_getfield(script.L, -1, "__self");
-            object = LuaCells::As<T>(LuaCells::At(script.L, -1));
-            lua_pop(script.L, 1);
+        if (lua_istable(script.L(), -1)) {
+            lua_getfield(script.L(), -1, "__self");
+            object = LuaCells::As<T>(LuaCells::At(script.L(), -1));
+            lua_pop(script.L(), 1);
         }
-        lua_pop(script.L, 1);
+        lua_pop(script.L(), 1);
         return object;
     }
     // Gives the state its own table in "__REFS", as the prelude does when a state is pushed.
@@ -41,7 +41,7 @@ public:
     // The script's list `name` as one line, its entries joined by spaces; empties it.
     std::string Take(const std::string& name);
 
-    ScriptState& script;
+    testkit::LuaSession& script;
 
 private:
     void Bind(const std::string& name, lua_CFunction entry, std::function<int(lua_State*)> adapter);

@@ -11,12 +11,12 @@
 #include "core/gamebase.h"
 #include "settings/configmanager.h"
 #include "support/gamerig.h"
-#include "support/linecapture.h"
-#include "support/tempdir.h"
+#include "support/files.h"
+#include "support/logcapture.h"
 
 namespace {
 
-const std::string kMark = "[Console:Not started] ";
+const std::string kMark = testkit::kNotStarted;
 
 TEST(ConfigDefaults, LogicalScreenModesAndFrameLimits) {
     ConfigManager* config = ConfigManager::GetInstance();
@@ -38,18 +38,18 @@ TEST(ConfigMinimumDT, FixedWhenTheSingletonIsMade) {
 }
 
 TEST(ConfigArgs, NoneStored) {
-    LineCapture capture;
+    testkit::LogCapture capture;
     ConfigManager::GetInstance()->DisplayArgs();
-    EXPECT_EQ(capture.Lines(), std::vector<std::string>{kMark + "There are no args\n"});
+    EXPECT_EQ(capture.Raw(), std::vector<std::string>{kMark + "There are no args\n"});
 }
 
 TEST(ConfigArgs, ProgramNameOnly) {
     char program[] = "/games/tolvanu";
     char* argv[] = {program};
     ConfigManager::GetInstance()->RegisterArgs(1, argv);
-    LineCapture capture;
+    testkit::LogCapture capture;
     ConfigManager::GetInstance()->DisplayArgs();
-    EXPECT_EQ(capture.Lines(), std::vector<std::string>{kMark + "Argument [0]: /games/tolvanu"});
+    EXPECT_EQ(capture.Raw(), std::vector<std::string>{kMark + "Argument [0]: /games/tolvanu"});
 }
 
 TEST(ConfigArgs, NumberedFromZeroInOrder) {
@@ -59,10 +59,10 @@ TEST(ConfigArgs, NumberedFromZeroInOrder) {
     char* argv[] = {a0, a1, a2};
     ConfigManager::GetInstance()->RegisterArgs(3, argv);
     EXPECT_EQ(ConfigManager::GetInstance()->GetArgs(), (std::vector<std::string>{"./tolvanu", "--level", "2"}));
-    LineCapture capture;
+    testkit::LogCapture capture;
     ConfigManager::GetInstance()->DisplayArgs();
-    EXPECT_EQ(capture.Lines(), (std::vector<std::string>{kMark + "Argument [0]: ./tolvanu", kMark + "Argument [1]: --level",
-                                                         kMark + "Argument [2]: 2"}));
+    EXPECT_EQ(capture.Raw(), (std::vector<std::string>{kMark + "Argument [0]: ./tolvanu", kMark + "Argument [1]: --level",
+                                                       kMark + "Argument [2]: 2"}));
 }
 
 TEST(ConfigScreenSize, BeforeBeginOnlyStoresTheSize) {
@@ -75,22 +75,19 @@ protected:
     void SetUp() override { rig.Init(); }
     int Count(const std::string& start) {
         int n = 0;
-        for (const std::string& line : capture.Lines())
+        for (const std::string& line : capture.Raw())
             if (line.rfind(kMark + start, 0) == 0) ++n;
         return n;
     }
-    GameRig rig{StartFlag::Sdl | StartFlag::Screen};
-    TempDir dir;
-    LineCapture capture;
+    testkit::GameRig rig{StartFlag::Sdl | StartFlag::Screen};
+    testkit::TempFolder dir;
+    testkit::LogCapture capture;
 };
 
 TEST_F(WindowIcon, MissingArchiveEntryLogsTwoLines) {
     capture.Clear();
     ConfigManager::GetInstance()->SetWindowIcon("nosuch:icon.png");
-    int iconLines = 0;
-    for (const std::string& line : capture.Lines())
-        if (line.find("[SetWindowIcon]") != std::string::npos) ++iconLines;
-    EXPECT_EQ(iconLines, 2);
+    EXPECT_EQ(capture.CountMentions("[SetWindowIcon]"), 2);
     EXPECT_EQ(Count("[SetWindowIcon] Cannot open the rw file nosuch:icon.png"), 1);
     EXPECT_EQ(Count("[SetWindowIcon] The surface nosuch:icon.png cannot be loaded because "), 1);
 }
@@ -99,16 +96,16 @@ TEST_F(WindowIcon, MissingPlainFileLogsOneLine) {
     capture.Clear();
     const std::string path = dir.File("missing.png");
     ConfigManager::GetInstance()->SetWindowIcon(path);
-    EXPECT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Raw().size(), 1u);
     EXPECT_EQ(Count("[SetWindowIcon] Cannot preload sprite [" + path + "] because: "), 1);
 }
 
 TEST_F(WindowIcon, FileThatIsNoImageLogsTheSurfaceLine) {
     const std::string path = dir.File("icon.png");
-    WriteWholeFile(path, "not an image at all");
+    testkit::WriteWholeFile(path, "not an image at all");
     capture.Clear();
     ConfigManager::GetInstance()->SetWindowIcon(path);
-    EXPECT_EQ(capture.Lines().size(), 1u);
+    EXPECT_EQ(capture.Raw().size(), 1u);
     EXPECT_EQ(Count("[SetWindowIcon] The surface " + path + " cannot be loaded because "), 1);
 }
 
@@ -121,7 +118,7 @@ TEST_F(WindowIcon, ImageSetsTheIconSilently) {
     SDL_FreeSurface(image);
     capture.Clear();
     ConfigManager::GetInstance()->SetWindowIcon(path);
-    EXPECT_TRUE(capture.Lines().empty()) << capture.Lines()[0];
+    EXPECT_TRUE(capture.Raw().empty()) << capture.Raw()[0];
 }
 
 }  // namespace

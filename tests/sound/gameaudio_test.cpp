@@ -1,56 +1,45 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "core/console.h"
 #include "core/gamebase.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
 #include "sound/soundpool.h"
+#include "support/logcapture.h"
 
 namespace {
 // The game's own start and close with only audio chosen, as the engine does it.
 class GameAudio : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Console::GetInstance(false)->listener = [this](const std::string& line) {
-            const std::string mark = "[Console:Not started] ";
-            lines.push_back(line.rfind(mark, 0) == 0 ? line.substr(mark.size()) : line);
-        };
-        Game::startFlags = StartFlag::Audio;
-    }
-    void TearDown() override { Console::GetInstance(false)->listener = nullptr; }
-    bool Logged(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
+    void SetUp() override { Game::startFlags = StartFlag::Audio; }
 
-    std::vector<std::string> lines;
+    testkit::LogCapture log;
 };
 
 TEST_F(GameAudio, OpensAndClosesTheDevice) {
     setenv("ALSOFT_DRIVERS", "null", 1);
     g_game.init("test");
-    EXPECT_TRUE(Logged("Opening audio"));
+    EXPECT_TRUE(log.Has("Opening audio"));
     EXPECT_TRUE(ConfigManager::GetInstance()->IsAudioOn());
     EXPECT_TRUE(SoundPool::GetInstance(true)->IsOpen());
     float x = -1, y = -1, z = -1;
     alGetListener3f(AL_POSITION, &x, &y, &z);
     EXPECT_EQ(z, 0.0f);
-    EXPECT_FALSE(Logged("Cannot start audio"));
+    EXPECT_FALSE(log.Has("Cannot start audio"));
     g_game.Close();
-    EXPECT_TRUE(Logged("[Close] Closing audio"));
-    EXPECT_TRUE(Logged("[Close] Closing OpenAl"));
+    EXPECT_TRUE(log.Has("[Close] Closing audio"));
+    EXPECT_TRUE(log.Has("[Close] Closing OpenAl"));
     EXPECT_FALSE(SoundPool::GetInstance(true)->IsOpen());
-    for (const std::string& line : lines) EXPECT_EQ(line.find("[AL ERROR]"), std::string::npos) << line;
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("[AL ERROR]"), std::string::npos) << line;
 }
 
 TEST_F(GameAudio, WithoutADeviceSoundStaysOff) {
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
     g_game.init("test");
-    EXPECT_TRUE(Logged("Cannot start audio"));
+    EXPECT_TRUE(log.Has("Cannot start audio"));
     EXPECT_FALSE(ConfigManager::GetInstance()->IsAudioOn());
     EXPECT_FALSE(SoundPool::GetInstance(true)->IsOpen());
     Sound sound("any.wav", 0);
@@ -58,6 +47,6 @@ TEST_F(GameAudio, WithoutADeviceSoundStaysOff) {
     EXPECT_EQ(Sound::PlayOnce("any.wav", true, 128, {}, 0), Sound::kNothingPlayed);
     EXPECT_TRUE(Sound::SetMasterVolume(64, -1));
     g_game.Close();
-    for (const std::string& line : lines) EXPECT_EQ(line.find("[AL ERROR]"), std::string::npos) << line;
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("[AL ERROR]"), std::string::npos) << line;
 }
 }  // namespace

@@ -69,7 +69,7 @@ TEST_P(WavReader, LoadsOrRefuses) {
     BufferData* data = Keep(SoundLoader::loadWavFileRW(stream.get()));
     if (c.format == 0) {
         EXPECT_EQ(data, nullptr);
-        EXPECT_TRUE(Logged(c.failure)) << c.name;
+        EXPECT_TRUE(log.Has(c.failure)) << c.name;
         return;
     }
     ASSERT_NE(data, nullptr) << c.name;
@@ -77,7 +77,7 @@ TEST_P(WavReader, LoadsOrRefuses) {
     EXPECT_EQ(data->format, c.format);
     EXPECT_EQ(data->frequency, 22050);
     EXPECT_EQ(BufferInt(data, AL_SIZE), c.bytes);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, WavReader, ::testing::ValuesIn(kWavCases),
@@ -100,11 +100,11 @@ TEST_F(SoundTest, WavHeadersThatAreNotWav) {
         {MakeWav(Layout(1, 8, 10)).substr(0, 30), "Error: Invalid data header"},
     };
     for (const auto& c : cases) {
-        lines.clear();
+        log.Clear();
         MemoryStream stream(c.bytes);
         EXPECT_EQ(Sound::Preload(stream.get(), "x"), nullptr) << c.line;
         if (!c.bytes.empty()) {
-            EXPECT_EQ(lines, std::vector<std::string>{c.line});
+            EXPECT_EQ(log.Lines(), std::vector<std::string>{c.line});
         }
     }
 }
@@ -124,7 +124,7 @@ TEST_F(SoundTest, OggDecodesToItsLengthAndFormat) {
         EXPECT_EQ(data->frequency, c.rate);
         EXPECT_EQ(BufferInt(data, AL_SIZE), c.frames * c.channels * 2);
     }
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SoundTest, OggThatCannotBeDecoded) {
@@ -140,13 +140,13 @@ TEST_F(SoundTest, OggThatCannotBeDecoded) {
         {holed, "Error decoding rw..."},
     };
     for (const auto& c : cases) {
-        lines.clear();
+        log.Clear();
         MemoryStream stream(c.bytes);
         EXPECT_EQ(Keep(Sound::Preload(stream.get(), "x")), nullptr) << c.line;
-        EXPECT_EQ(lines, std::vector<std::string>{c.line});
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{c.line});
     }
     EXPECT_EQ(Keep(SoundLoader::loadOggFileRW(nullptr)), nullptr);
-    EXPECT_TRUE(Logged("Cannot open rw for reading..."));
+    EXPECT_TRUE(log.Has("Cannot open rw for reading..."));
 }
 
 TEST_F(SoundTest, StreamIsDecodedFromItsStart) {
@@ -158,7 +158,7 @@ TEST_F(SoundTest, StreamIsDecodedFromItsStart) {
         MemoryStream stream(c.bytes);
         SDL_RWseek(stream.get(), 10, RW_SEEK_SET);
         BufferData* data = Keep(Sound::Preload(stream.get(), "x"));
-        ASSERT_NE(data, nullptr) << ::testing::PrintToString(lines);
+        ASSERT_NE(data, nullptr) << ::testing::PrintToString(log.Lines());
         EXPECT_EQ(data->format, c.format);
     }
 }
@@ -169,14 +169,14 @@ TEST_F(SoundTest, AudioOffLoadsNothing) {
     EXPECT_EQ(Sound::Preload(stream.get(), "x"), nullptr);
     EXPECT_EQ(SDL_RWtell(stream.get()), 0);
     EXPECT_EQ(Sound::Preload("missing:thing.wav"), nullptr);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SoundTest, PathsFromFilesAndArchives) {
     const std::string wav = "loader_path_test.wav";
     const std::string ogg = "loader_path_test.ogg";
-    ASSERT_TRUE(WriteBytes(wav, MakeWav(Layout(2, 16, 10))));
-    ASSERT_TRUE(WriteBytes(ogg, MakeOgg(1, 22050, 3000)));
+    ASSERT_TRUE(WriteWholeFile(wav, MakeWav(Layout(2, 16, 10))));
+    ASSERT_TRUE(WriteWholeFile(ogg, MakeOgg(1, 22050, 3000)));
     BufferData* fromWav = Keep(Sound::Preload(wav));
     BufferData* fromOgg = Keep(Sound::Preload(ogg));
     ASSERT_NE(fromWav, nullptr);
@@ -187,18 +187,18 @@ TEST_F(SoundTest, PathsFromFilesAndArchives) {
     EXPECT_EQ(Keep(SoundLoader::loadOggFile(ogg.c_str()))->format, AL_FORMAT_MONO16);
     std::remove(wav.c_str());
     std::remove(ogg.c_str());
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 
     EXPECT_EQ(Sound::Preload("no_such_file.wav"), nullptr);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
     EXPECT_EQ(Sound::Preload("nope:x.ogg"), nullptr);
     // The registry says it has no such archive, then the loader says what it wanted.
-    EXPECT_EQ(lines, (std::vector<std::string>{"[GetFile] Cannot load file nope:x.ogg",
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"[GetFile] Cannot load file nope:x.ogg",
                                                "Cannot load nope:x.ogg. file not found"}));
-    lines.clear();
+    log.Clear();
     EXPECT_EQ(SoundLoader::loadWavFile("no_such_file.wav"), nullptr);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("Error: ", 0), 0u);
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].rfind("Error: ", 0), 0u);
 }
 
 TEST_F(SoundTest, FileUnderTheProgramFolderLoadsFromElsewhere) {
@@ -207,7 +207,7 @@ TEST_F(SoundTest, FileUnderTheProgramFolderLoadsFromElsewhere) {
     const std::string name = "loader_base_test.wav";
     const std::string full = std::string(base) + name;
     SDL_free(base);
-    ASSERT_TRUE(WriteBytes(full, MakeWav(Layout(1, 16, 20))));
+    ASSERT_TRUE(WriteWholeFile(full, MakeWav(Layout(1, 16, 20))));
     char here[4096];
     ASSERT_NE(getcwd(here, sizeof here), nullptr);
     ASSERT_EQ(chdir("/"), 0);
@@ -216,14 +216,14 @@ TEST_F(SoundTest, FileUnderTheProgramFolderLoadsFromElsewhere) {
     std::remove(full.c_str());
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->format, AL_FORMAT_MONO16);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SoundTest, ShowErrorNamesTheFirstPendingError) {
     ALuint source = 0;
     alGenSources(1, &source);
     SoundLoader::ShowError("quiet");
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 
     alSourcePlay(987654);
     SoundLoader::ShowError("name");
@@ -236,7 +236,7 @@ TEST_F(SoundTest, ShowErrorNamesTheFirstPendingError) {
     SoundLoader::ShowError("twice");
     SoundLoader::ShowError("after");
     alDeleteSources(1, &source);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[AL ERROR] Invalid name [name]", "[AL ERROR] Invalid enum [enum]",
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"[AL ERROR] Invalid name [name]", "[AL ERROR] Invalid enum [enum]",
                                                "[AL ERROR] Invalid value [value]",
                                                "[AL ERROR] Invalid name [twice]"}));
 }
@@ -312,7 +312,7 @@ TEST_F(SoundTest, DecodeBufferIsKeptWithinItsLimit) {
             EXPECT_EQ(SoundLoader::DecodeBufferBytes(), 0u);
         }
     }
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SoundTest, LoweringTheLimitOrClosingAudioLetsTheDecodeBufferGo) {
@@ -336,6 +336,6 @@ TEST_F(SoundTest, FailedDecodeKeepsNoOversizedBuffer) {
     MemoryStream stream(holed);
     EXPECT_EQ(Keep(Sound::Preload(stream.get(), "x")), nullptr);
     EXPECT_EQ(SoundLoader::DecodeBufferBytes(), 0u);
-    EXPECT_EQ(lines, std::vector<std::string>{"Error decoding rw..."});
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"Error decoding rw..."});
 }
 }  // namespace

@@ -10,22 +10,10 @@
 #include "sound/soundtest.h"
 
 namespace {
-// A second of 16-bit stereo, long enough to be still playing when looked at.
-WavLayout Second() {
-    WavLayout layout;
-    layout.channels = 2;
-    layout.frames = 22050;
-    return layout;
-}
-
-class PoolTest : public SoundTest {
+class PoolTest : public PlayingTest {
 protected:
     void SetUp() override {
-        SoundTest::SetUp();
-        MemoryStream stream(MakeWav(Second()));
-        data = Keep(SoundLoader::loadWavFileRW(stream.get()));
-        ASSERT_NE(data, nullptr);
-        pool = SoundPool::GetInstance(true);
+        PlayingTest::SetUp();
         ASSERT_EQ(pool->count, SoundPool::kSources);
     }
     // Sounds 0 .. n-1 looping, one on each of the pool's first n sources.
@@ -37,26 +25,18 @@ protected:
         }
     }
 
-    BufferData* data = nullptr;
-    SoundHandle handle;
-    // The record as a cache would hand it out; the test keeps the record itself.
-    SoundHandle Handle() {
-        if (handle.empty()) handle = SoundHandle::Make(data);
-        return handle;
-    }
-    SoundPool* pool = nullptr;
     std::array<Sound, SoundPool::kSources> sounds;
 };
 
 TEST_F(PoolTest, SeventeenthRequestFindsNothingUntilOneStops) {
     PlayMany(16);
     EXPECT_EQ(pool->GetSource(0), 0u);
-    EXPECT_EQ(lines, std::vector<std::string>{"No sound sources left "});
-    lines.clear();
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"No sound sources left "});
+    log.Clear();
     Sound late(Handle(), "second");
     EXPECT_FALSE(late.Play(false));
     EXPECT_EQ(late.source, 0u);
-    EXPECT_EQ(lines, (std::vector<std::string>{"No sound sources left ", "Cant find any source"}));
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"No sound sources left ", "Cant find any source"}));
 
     sounds[5].Stop();
     EXPECT_EQ(pool->GetSource(2), pool->sources[5]);
@@ -112,13 +92,13 @@ TEST_F(PoolTest, ReleasingABufferStopsAndDetachesItsSources) {
 
 TEST_F(PoolTest, ClearingTheCacheSilencesWhatPlaysFromIt) {
     const std::string path = "pool_cache_test.wav";
-    ASSERT_TRUE(WriteBytes(path, MakeWav(Second())));
+    ASSERT_TRUE(WriteWholeFile(path, MakeWav(Second())));
     Sound music(path.c_str(), 1);
     std::remove(path.c_str());
     ASSERT_TRUE(music.Play(true));
     const ALuint source = music.source;
     GlobalAssetManager::GetInstance()->erase();
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
     EXPECT_FALSE(music.IsOpen());
     EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_STOPPED);
     EXPECT_EQ(SourceInt(source, AL_BUFFER), 0);

@@ -9,28 +9,9 @@
 #include "sound/soundtest.h"
 
 namespace {
-class SoundPlayTest : public SoundTest {
+class SoundPlayTest : public PlayingTest {
 protected:
-    void SetUp() override {
-        SoundTest::SetUp();
-        WavLayout layout;
-        layout.channels = 2;
-        layout.frames = 22050;  // one second at 22050 Hz
-        MemoryStream stream(MakeWav(layout));
-        data = Keep(SoundLoader::loadWavFileRW(stream.get()));
-        ASSERT_NE(data, nullptr);
-        pool = SoundPool::GetInstance(true);
-    }
     float Gain(const Sound& sound) const { return SourceFloat(sound.source, AL_GAIN); }
-
-    BufferData* data = nullptr;
-    SoundHandle handle;
-    // The record as a cache would hand it out; the test keeps the record itself.
-    SoundHandle Handle() {
-        if (handle.empty()) handle = SoundHandle::Make(data);
-        return handle;
-    }
-    SoundPool* pool = nullptr;
 };
 
 TEST_F(SoundPlayTest, GainIsOwnVolumeTimesTheClassFactor) {
@@ -52,7 +33,7 @@ TEST_F(SoundPlayTest, GainIsOwnVolumeTimesTheClassFactor) {
         EXPECT_FLOAT_EQ(Gain(sound), c.gain) << c.volume << " " << int(c.master);
         sound.Stop();
     }
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SoundPlayTest, MasterVolumeRescalesPlayingSoundsAtOnce) {
@@ -95,14 +76,14 @@ TEST_F(SoundPlayTest, MasterVolumeZeroAndBackKeepsEachShare) {
     EXPECT_EQ(Gain(mute), 0.0f);
     Sound::SetMasterVolume(64, 0);
     EXPECT_EQ(Gain(mute), 0.0f);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(SoundPlayTest, ClassesOutsideTheTableNeverIndexPastIt) {
     Sound::SetMasterVolume(64, 0);
     EXPECT_FALSE(Sound::SetMasterVolume(10, 16));
     EXPECT_FALSE(Sound::SetMasterVolume(10, -2));
-    EXPECT_EQ(lines, (std::vector<std::string>{"No sound class 16", "No sound class -2"}));
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"No sound class 16", "No sound class -2"}));
     EXPECT_FLOAT_EQ(Sound::GetMasterVolume(1000), 64);
     EXPECT_FLOAT_EQ(Sound::GetMasterVolume(-1000), 64);
     Sound sound(Handle(), "odd");
@@ -174,7 +155,7 @@ TEST_F(SoundPlayTest, PlayingStatesFollowTheSource) {
     EXPECT_FALSE(sound.IsOpen());
     EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_STOPPED);
     EXPECT_FALSE(sound.Play(false));
-    EXPECT_EQ(lines, std::vector<std::string>{"No buffer loaded"});
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"No buffer loaded"});
 }
 
 TEST_F(SoundPlayTest, DurationFromTheBuffer) {
@@ -192,12 +173,12 @@ TEST_F(SoundPlayTest, OpeningAMissingFileStillSucceeds) {
     EXPECT_EQ(sound.GetFileName(), "no_such_sound.ogg");
     EXPECT_FALSE(sound.IsOpen());
     EXPECT_FALSE(sound.Play(false));
-    EXPECT_EQ(lines, std::vector<std::string>{"No buffer loaded"});
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{"No buffer loaded"});
 }
 
 TEST_F(SoundPlayTest, OpenedFilePlaysWithItsClass) {
     const std::string path = "sound_open_test.ogg";
-    ASSERT_TRUE(WriteBytes(path, MakeOgg(2, 22050, 22050)));
+    ASSERT_TRUE(WriteWholeFile(path, MakeOgg(2, 22050, 22050)));
     Sound music(path.c_str(), 1);
     std::remove(path.c_str());
     ASSERT_TRUE(music.IsOpen());
@@ -215,7 +196,7 @@ TEST_F(SoundPlayTest, AudioOffSkipsOpenAL) {
     EXPECT_FALSE(sound.IsPlaying());
     EXPECT_TRUE(sound.IsOpen());
     EXPECT_EQ(Sound::PlayOnce("anything.wav", true, 128, {}, 0), Sound::kNothingPlayed);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
     ConfigManager::GetInstance()->SetAudio(true);
 }
 
@@ -223,7 +204,7 @@ TEST_F(SoundPlayTest, PlayOnceResults) {
     const std::string path = "sound_once_test.wav";
     WavLayout layout;
     layout.frames = 22050;
-    ASSERT_TRUE(WriteBytes(path, MakeWav(layout)));
+    ASSERT_TRUE(WriteWholeFile(path, MakeWav(layout)));
     Sound::SetMasterVolume(64, 0);
     const unsigned first = Sound::PlayOnce(path.c_str(), true, 64, GenericPoint3<float>(1, 2, 3), 0);
     const unsigned again = Sound::PlayOnce(path.c_str(), true, -5, {}, 0);
@@ -240,11 +221,11 @@ TEST_F(SoundPlayTest, PlayOnceResults) {
     EXPECT_EQ(GenericPoint3<float>(x, y, z), GenericPoint3<float>(1, 2, 3));
     EXPECT_EQ(SourceInt(pool->sources[0], AL_LOOPING), AL_FALSE);
     EXPECT_EQ(SourceInt(pool->sources[0], AL_BUFFER), static_cast<ALint>(first));
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.Lines().empty());
 
     EXPECT_EQ(Sound::PlayOnce("missing_once.wav", true, 128, {}, 0), Sound::kNothingPlayed);
     EXPECT_EQ(Sound::PlayOnce("nope:once.wav", true, 128, {}, 0), Sound::kNothingPlayed);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Cannot play missing_once.wav because no source",
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"Cannot play missing_once.wav because no source",
                                                "[GetFile] Cannot load file nope:once.wav",
                                                "Cannot load nope:once.wav. file not found",
                                                "Cannot play nope:once.wav because no source"}));
@@ -254,11 +235,11 @@ TEST_F(SoundPlayTest, PlayOnceWithEverySourceBusy) {
     const std::string path = "sound_busy_test.wav";
     WavLayout layout;
     layout.frames = 22050;
-    ASSERT_TRUE(WriteBytes(path, MakeWav(layout)));
+    ASSERT_TRUE(WriteWholeFile(path, MakeWav(layout)));
     std::vector<Sound> loops(SoundPool::kSources, Sound(Handle(), "loop"));
     for (Sound& loop : loops) ASSERT_TRUE(loop.Play(true));
     EXPECT_EQ(Sound::PlayOnce(path.c_str(), true, 128, {}, 0), Sound::kNothingPlayed);
     std::remove(path.c_str());
-    EXPECT_EQ(lines, (std::vector<std::string>{"No sound sources left ", "No source"}));
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"No sound sources left ", "No source"}));
 }
 }  // namespace

@@ -4,26 +4,31 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/console.h"
 #include "sound/bufferdata.h"
+#include "sound/sound.h"
+#include "sound/soundloader.h"
 #include "sound/soundpool.h"
+#include "support/files.h"
+#include "support/logcapture.h"
 #include "support/soundfixtures.h"
+
+// The sound tests' own fixtures, by their short names.
+using testkit::MakeChunk;
+using testkit::MakeOgg;
+using testkit::MakeWav;
+using testkit::WavLayout;
+using testkit::WriteWholeFile;
 
 // A live OpenAL context and the console's lines, and at the end the promise that
 // no OpenAL error was left behind.
 class SoundTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(audio->IsOpen());
-        Console::GetInstance(false)->listener = [this](const std::string& line) { lines.push_back(Strip(line)); };
-    }
+    void SetUp() override { ASSERT_TRUE(audio->IsOpen()); }
     void TearDown() override {
-        Console::GetInstance(false)->listener = nullptr;
         for (BufferData* data : loaded) {
             SoundPool::GetInstance(true)->ReleaseBuffer(data->buffer);
             alDeleteBuffers(1, &data->buffer);
@@ -33,13 +38,6 @@ protected:
         audio.reset();
     }
 
-    static std::string Strip(const std::string& line) {
-        const std::string mark = "[Console:Not started] ";
-        return line.rfind(mark, 0) == 0 ? line.substr(mark.size()) : line;
-    }
-    bool Logged(const std::string& line) const {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    }
     // Keeps a loaded record until the end of the test.
     BufferData* Keep(BufferData* data) {
         if (data != nullptr) loaded.push_back(data);
@@ -61,8 +59,8 @@ protected:
         return value;
     }
 
-    std::unique_ptr<AudioDevice> audio = std::make_unique<AudioDevice>();
-    std::vector<std::string> lines;
+    std::unique_ptr<testkit::AudioDevice> audio = std::make_unique<testkit::AudioDevice>();
+    testkit::LogCapture log;
     std::vector<BufferData*> loaded;
 };
 
@@ -82,4 +80,33 @@ public:
 private:
     std::string bytes;
     SDL_RWops* stream = nullptr;
+};
+
+// A second of 16-bit stereo loaded from memory, handed out as a cache would, and
+// the pool it plays on.
+class PlayingTest : public SoundTest {
+protected:
+    void SetUp() override {
+        SoundTest::SetUp();
+        MemoryStream stream(MakeWav(Second()));
+        data = Keep(SoundLoader::loadWavFileRW(stream.get()));
+        ASSERT_NE(data, nullptr);
+        pool = SoundPool::GetInstance(true);
+    }
+    // Long enough to be still playing when looked at.
+    static WavLayout Second() {
+        WavLayout layout;
+        layout.channels = 2;
+        layout.frames = 22050;
+        return layout;
+    }
+    // The record as a cache would hand it out; the test keeps the record itself.
+    SoundHandle Handle() {
+        if (handle.empty()) handle = SoundHandle::Make(data);
+        return handle;
+    }
+
+    BufferData* data = nullptr;
+    SoundHandle handle;
+    SoundPool* pool = nullptr;
 };

@@ -1,6 +1,8 @@
-#include "archivewriter.h"
+#include "support/archivewriter.h"
 
-#include <fstream>
+#include "support/files.h"
+
+namespace testkit {
 
 namespace {
 void PutLittle(std::string& out, uint64_t value, int bytes) {
@@ -43,9 +45,6 @@ std::string ArchiveWriter::Bytes() const {
     return out + data;
 }
 
-bool ArchiveWriter::Save(const std::string& path) const {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    const std::string bytes = Bytes();
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
-}
+bool ArchiveWriter::Save(const std::string& path) const { return WriteWholeFile(path, Bytes()); }
+
+}  // namespace testkit

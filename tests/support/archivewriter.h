@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace testkit {
+
 // Builds ".krat" bytes in a test, well-formed or deliberately broken.
 class ArchiveWriter {
 public:
@@ -30,3 +32,5 @@ private:
     std::string data;
     std::optional<uint16_t> count;
 };
+
+}  // namespace testkit

@@ -1,42 +1,60 @@
 #include "support/childprocess.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 
-ChildProcess::ChildProcess(const std::string& program, const std::string& argv0, const std::string& workingDir) {
+#include "support/headless.h"
+
+namespace testkit {
+
+namespace {
+using Clock = std::chrono::steady_clock;
+}  // namespace
+
+ChildProcess::~ChildProcess() {
+    if (pid > 0 && !reaped) Kill();
+    if (pipeFd >= 0) close(pipeFd);
+}
+
+bool ChildProcess::Start(const std::string& folder, const std::string& program) {
+    if (pid > 0) return false;
     int fds[2];
-    if (pipe(fds) != 0) return;
+    if (pipe(fds) != 0) return false;
     pid = fork();
     if (pid == 0) {
-        // The test runner may ignore these; the program must get them as a terminal would send them.
+        // Dispositions survive exec: a child of a background shell would start with
+        // SIGINT ignored, and SDL leaves ignored signals alone.
         signal(SIGINT, SIG_DFL);
         signal(SIGTERM, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        ChooseHeadlessDrivers();
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
-        if (chdir(workingDir.c_str()) != 0) _exit(127);
-        execl(program.c_str(), argv0.c_str(), static_cast<char*>(nullptr));
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        const std::string path = "./" + program;
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return false;
+    }
     pipeFd = fds[0];
+    return true;
 }
 
-ChildProcess::~ChildProcess() {
-    if (pid > 0 && !reaped) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-    }
-    if (pipeFd >= 0) close(pipeFd);
+void ChildProcess::Kill() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    reaped = true;
 }
 
 bool ChildProcess::ReadSome(int timeoutMs) {
@@ -55,32 +73,32 @@ bool ChildProcess::ReadSome(int timeoutMs) {
 }
 
 bool ChildProcess::WaitForOutput(const std::string& text, int guardSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(guardSeconds);
+    const auto end = Clock::now() + std::chrono::seconds(guardSeconds);
     while (output.find(text) == std::string::npos) {
-        if (pipeFd < 0 || std::chrono::steady_clock::now() > end) return false;
+        if (pipeFd < 0 || Clock::now() > end) return false;
         ReadSome(100);
     }
     return true;
 }
 
-void ChildProcess::Signal(int signal) {
-    if (pid > 0 && !reaped) kill(pid, signal);
-}
+bool ChildProcess::Signal(int signal) { return pid > 0 && !reaped && kill(pid, signal) == 0; }
 
 int ChildProcess::Wait(int guardSeconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(guardSeconds);
-    while (pipeFd >= 0 && std::chrono::steady_clock::now() < end) ReadSome(100);
-    int status = 0;
+    const auto end = Clock::now() + std::chrono::seconds(guardSeconds);
+    while (pipeFd >= 0 && Clock::now() < end) ReadSome(100);
     while (pid > 0 && !reaped) {
+        int status = 0;
         const pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) {
             reaped = true;
             return status;
         }
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+        if (done < 0) {
             reaped = true;
+            return -1;
+        }
+        if (Clock::now() > end) {
+            Kill();
             return -1;
         }
         usleep(10000);
@@ -104,3 +122,5 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
     }
     return lines;
 }
+
+}  // namespace testkit

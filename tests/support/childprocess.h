@@ -5,18 +5,24 @@
 #include <string>
 #include <vector>
 
-// Runs a program in a working directory with its standard output on a pipe.
-// Waits are bounded only to keep a broken program from hanging the test run.
+namespace testkit {
+
+// The real program run as "./<program>" in a folder, as a player starts it there,
+// headless, its standard output on a pipe that the test reads. Waits are bounded
+// only to keep a broken program from hanging the test run; a program still
+// running at the end is killed.
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, const std::string& argv0, const std::string& workingDir);
+    ChildProcess() = default;
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+    // False when the program could not be started.
+    bool Start(const std::string& folder, const std::string& program = "tolvanu");
     // Reads output until it holds the text; false if the program ended or the guard ran out first.
     bool WaitForOutput(const std::string& text, int guardSeconds = 60);
-    void Signal(int signal);
+    bool Signal(int signal);
     // Reads the rest of the output and reaps the program; the raw wait status, or -1
     // when it had to be killed.
     int Wait(int guardSeconds = 60);
@@ -27,6 +33,7 @@ public:
 private:
     // One read with a time limit; false at end of output or when nothing came.
     bool ReadSome(int timeoutMs);
+    void Kill();
 
     pid_t pid = -1;
     int pipeFd = -1;
@@ -34,5 +41,7 @@ private:
     std::string output;
 };
 
-// Splits text at line feeds; a last line without one is kept.
+// Splits text at the separator; a last line without one is kept.
 std::vector<std::string> SplitLines(const std::string& text, const std::string& separator = "\n");
+
+}  // namespace testkit

@@ -2,7 +2,7 @@
 
 #include "core/gamebase.h"
 
-namespace testsupport {
+namespace testkit {
 
 bool RecordingBehavior::OnLoad() {
     events.push_back("load");
@@ -30,4 +30,4 @@ GameHarness::~GameHarness() {
     Game::instance = nullptr;
 }
 
-}  // namespace testsupport
+}  // namespace testkit

@@ -7,7 +7,7 @@
 
 class Game;
 
-namespace testsupport {
+namespace testkit {
 
 // A behaviour that writes down the application events it hears, in order.
 class RecordingBehavior : public DefaultBehavior {
@@ -35,4 +35,4 @@ public:
     RecordingBehavior behavior;
 };
 
-}  // namespace testsupport
+}  // namespace testkit

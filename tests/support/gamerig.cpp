@@ -1,6 +1,6 @@
 #include "support/gamerig.h"
 
-#include "core/console.h"
+namespace testkit {
 
 std::string EventLog::NameOf(const GenericState* state) const {
     if (state == nullptr) return "null";
@@ -60,7 +60,6 @@ GameRig::~GameRig() {
     Close();
     game.SetBehavior(nullptr);
     game.frameHook = nullptr;
-    Console::GetInstance(false)->listener = nullptr;
     // Lets another rig start in the same process when the binary is run by hand.
     Game::instance = nullptr;
 }
@@ -97,8 +96,4 @@ void GameRig::Close() {
     game.Close();
 }
 
-void PushQuitEvent() {
-    SDL_Event event{};
-    event.type = SDL_QUIT;
-    SDL_PushEvent(&event);
-}
+}  // namespace testkit

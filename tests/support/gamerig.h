@@ -11,6 +11,8 @@
 #include "core/gamebase.h"
 #include "core/genericstate.h"
 
+namespace testkit {
+
 // One ordered record of what the loop did: state calls, waits, frame marks.
 class EventLog {
 public:
@@ -95,5 +97,4 @@ private:
     bool closed = false;
 };
 
-// Queues an SDL_QUIT event, as the window's close button or SIGINT would.
-void PushQuitEvent();
+}  // namespace testkit

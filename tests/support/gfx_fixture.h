@@ -1,52 +1,24 @@
 #pragma once
 
-#include <SDL.h>
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <string>
-#include <vector>
-
+// The old global names, for graphics/archive_gfx_test.cpp alone until it says
+// testkit:: and includes the headers below; then this file goes.
+#include "support/archivewriter.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
 #include "support/logcapture.h"
-#include "support/tempdir.h"
 
-// Packed colours as the engine writes them: r + g*256 + b*65536 + a*16777216.
-namespace shades {
-constexpr uint32_t Darkest = 0xFF092D1B;
-constexpr uint32_t Dark = 0xFF156A40;
-constexpr uint32_t Light = 0xFF28CA79;
-constexpr uint32_t Lightest = 0xFFA7EDCA;
-constexpr uint32_t White = 0xFFFFFFFF;
-}  // namespace shades
+namespace testsupport {
+using testkit::LogCapture;
+}  // namespace testsupport
 
-// Captured lines that contain a piece (the lines end in SDL's own error texts).
-bool LogHas(const testsupport::LogCapture& log, const std::string& piece);
-int LogCount(const testsupport::LogCapture& log, const std::string& piece);
+namespace shades = testkit::shades;
+using TempDir = testkit::TempFolder;
+using testkit::ArchiveWriter;
+using testkit::BuiltContent;
+using testkit::EncodePng;
+using testkit::GameFolder;
+using testkit::HeadlessGraphics;
+using testkit::ReadWholeFile;
+using testkit::SourceContent;
 
-// A hidden window with SDL's software renderer, wired into the engine as the
-// application's renderer; fonts and the renderer go in TearDown.
-class HeadlessGraphics : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    // Sets the screen mapping: scale per axis and render offset.
-    void Mapping(float scale, int offsetX, int offsetY);
-    void Clear(uint32_t color);
-    // The renderer's current target read back as packed colours, row by row.
-    std::vector<uint32_t> Read(SDL_Rect area);
-    uint32_t Pixel(int x, int y);
-
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-};
-
-// A PNG of packed colours, as the content tool would write it.
-std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels);
-// The runnable game folder the build lays out, and the source tree.
-std::string GameFolder();
-std::string SourceFolder();
-// A file the build made from content/, e.g. "data/letras.png".
-std::string BuiltContent(const std::string& name);
-// A source file of content/, e.g. "data/letras.kratt".
-std::string SourceContent(const std::string& name);
+inline bool LogHas(const testkit::LogCapture& log, const std::string& text) { return log.Mentions(text); }

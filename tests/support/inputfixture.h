@@ -6,13 +6,15 @@
 #include "support/logcapture.h"
 #include "support/sdlsession.h"
 
+namespace testkit {
+
 // SDL under the dummy drivers and a freshly started hub; the hub is closed
 // before SDL quits, as the application does.
 class InputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sdl.Ok()) << SDL_GetError();
-        testsupport::SdlSession::FlushEvents();
+        SdlSession::FlushEvents();
         input->init();
     }
     void TearDown() override { input->Close(); }
@@ -20,7 +22,9 @@ protected:
     // One frame of the hub; frame time in tenths of a second.
     void Frame(float dt = 1.0f) { input->Update(dt); }
 
-    testsupport::SdlSession sdl;
-    testsupport::LogCapture log;
+    SdlSession sdl;
+    LogCapture log;
     InputManager* input = InputManager::GetInstance();
 };
+
+}  // namespace testkit

@@ -3,7 +3,7 @@
 #include "core/gamebase.h"
 #include "core/genericstate.h"
 
-namespace testsupport {
+namespace testkit {
 
 PushedState::PushedState(GenericState* pushed) : state(pushed), savedFlags(Game::startFlags) {
     Game::startFlags = 0;
@@ -20,4 +20,4 @@ PushedState::~PushedState() {
     Game::startFlags = savedFlags;
 }
 
-}  // namespace testsupport
+}  // namespace testkit

@@ -1,8 +1,18 @@
 #pragma once
 
-class GenericState;
+#include "core/genericstate.h"
 
-namespace testsupport {
+namespace testkit {
+
+// A state with nothing of its own to update, draw, begin or end, for tests that
+// only need one to exist.
+class IdleState : public State {
+public:
+    void Update(float) override {}
+    void Render() override {}
+    void Begin() override {}
+    void End() override {}
+};
 
 // Makes a state the game's current one without starting any service, as the frame
 // loop would push it; pops and deletes it again when the scope ends.
@@ -19,4 +29,4 @@ private:
     int savedFlags;
 };
 
-}  // namespace testsupport
+}  // namespace testkit

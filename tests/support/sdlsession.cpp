@@ -1,6 +1,6 @@
 #include "support/sdlsession.h"
 
-namespace testsupport {
+namespace testkit {
 
 SdlSession::SdlSession(Uint32 flags) { ok = SDL_Init(flags) == 0; }
 
@@ -80,10 +80,6 @@ void PushQuit() {
     Push(event);
 }
 
-}  // namespace testsupport
-
-namespace testsupport {
-
 SDL_JoystickID AttachVirtualJoystick(const char* name, int axes, int buttons, int hats) {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
@@ -102,4 +98,4 @@ bool DetachVirtualJoystick(SDL_JoystickID id) {
     return false;
 }
 
-}  // namespace testsupport
+}  // namespace testkit

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace testkit {
 
 // SDL started for one test under the dummy drivers; quits SDL when it goes.
 // Windows opened through it are destroyed first.
@@ -32,11 +32,8 @@ void PushMouseButton(int button, bool down);
 void PushMouseMotion(int x, int y);
 void PushWindowEvent(Uint8 windowEvent, Uint32 windowId = 1, int data1 = 0, int data2 = 0);
 void PushFinger(Uint32 type, SDL_FingerID finger, float x, float y, float pressure = 1.0f);
+// An SDL_QUIT event, as the window's close button or SIGINT would queue it.
 void PushQuit();
-
-}  // namespace testsupport
-
-namespace testsupport {
 
 // A virtual joystick through SDL's own virtual driver; its device-added event is
 // queued at once. Returns its instance id, -1 when SDL refuses.
@@ -44,4 +41,4 @@ SDL_JoystickID AttachVirtualJoystick(const char* name, int axes, int buttons, in
 // Unplugs the virtual joystick with that instance id; false when there is none.
 bool DetachVirtualJoystick(SDL_JoystickID id);
 
-}  // namespace testsupport
+}  // namespace testkit

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "settings/configmanager.h"
 #include "graphics/assetmanager.h"
 #include "sound/soundpool.h"
+#include "support/headless.h"
+
+namespace testkit {
 
 namespace {
 void PutNumber(std::string& out, uint64_t value, int size) {
@@ -117,16 +118,9 @@ std::string MakeOgg(int channels, int rate, int frames) {
     return out;
 }
 
-bool WriteBytes(const std::string& path, const std::string& bytes) {
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && written;
-}
-
 AudioDevice::AudioDevice() {
     // The null device mixes into nothing, headless; an explicit choice stands.
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    ChooseHeadlessDrivers();
     device = alcOpenDevice(nullptr);
     if (device == nullptr) return;
     context = alcCreateContext(device, nullptr);
@@ -145,3 +139,5 @@ AudioDevice::~AudioDevice() {
     if (context != nullptr) alcDestroyContext(context);
     if (device != nullptr) alcCloseDevice(device);
 }
+
+}  // namespace testkit

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace testkit {
+
 // Sound files made in memory for the sound tests. WAV headers are written field
 // by field so that tests can break any one of them.
 struct WavLayout {
@@ -26,9 +28,6 @@ std::string MakeChunk(const std::string& id, const std::string& body);
 // An Ogg Vorbis file of a quiet tone with a little noise, with exactly `frames` sample frames.
 std::string MakeOgg(int channels, int rate, int frames);
 
-// Writes the bytes to the path; false when the file cannot be written.
-bool WriteBytes(const std::string& path, const std::string& bytes);
-
 // OpenAL Soft's device (the null one under the tests' environment) with a current
 // context, and the audio flag on, for as long as the object lives.
 class AudioDevice {
@@ -44,3 +43,5 @@ private:
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
 };
+
+}  // namespace testkit

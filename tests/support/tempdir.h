@@ -1,35 +1,11 @@
 #pragma once
 
-#include <string>
+// The old global names, for core/console_test.cpp alone until it says testkit::
+// and includes support/files.h; then this file goes.
+#include "support/files.h"
 
-// A fresh directory under the system's temporary folder, removed with everything
-// in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& Path() const { return path; }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-
-private:
-    std::string path;
-};
-
-// Makes a directory the working directory until the object goes.
-class ScopedCwd {
-public:
-    explicit ScopedCwd(const std::string& directory);
-    ~ScopedCwd();
-    ScopedCwd(const ScopedCwd&) = delete;
-    ScopedCwd& operator=(const ScopedCwd&) = delete;
-
-private:
-    std::string previous;
-};
-
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& content);
-bool FileExists(const std::string& path);
+using TempDir = testkit::TempFolder;
+using testkit::FileExists;
+using testkit::ReadWholeFile;
+using testkit::ScopedCwd;
+using testkit::WriteWholeFile;

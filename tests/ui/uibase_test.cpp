@@ -7,17 +7,12 @@
 
 #include "core/genericstate.h"
 #include "support/logcapture.h"
+#include "support/pushedstate.h"
 #include "uinode.h"
 
 namespace {
 
-class Bare : public State {
-public:
-    void Update(float) override {}
-    void Render() override {}
-    void Begin() override {}
-    void End() override {}
-};
+using Bare = testkit::IdleState;
 
 TEST(UINodeIds, PlainNodesTakeOneNumberAndDerivedOnesTwo) {
     UIBase::g_ID = 0;
@@ -172,7 +167,7 @@ TEST(UINodeWalks, AChildAddedDuringItsMothersUpdateIsUpdatedInTheSamePass) {
 
 TEST(UINodeAdoption, RefusesNodesThatWouldBeOwnedTwiceOrMakeACycle) {
     std::vector<std::string> log;
-    testsupport::LogCapture lines;
+    testkit::LogCapture lines;
     UIBase::g_ID = 0;
     auto* root = new RecordingNode("root", log);          // uiobj0000
     auto* child = new RecordingNode("child", log);        // uiobj0002
@@ -214,7 +209,7 @@ TEST(UINodeAdoption, RefusesNodesThatWouldBeOwnedTwiceOrMakeACycle) {
 }
 
 TEST(StateWindows, RefusesNullAndOwnedNodes) {
-    testsupport::LogCapture lines;
+    testkit::LogCapture lines;
     UIBase::g_ID = 0;
     std::vector<std::string> log;
     Bare state;

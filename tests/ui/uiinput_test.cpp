@@ -5,13 +5,9 @@
 #include "support/inputfixture.h"
 #include "uinode.h"
 
-using testsupport::PushKey;
-using testsupport::PushMouseButton;
-using testsupport::PushMouseMotion;
-
 namespace {
 
-class UIInput : public InputTest {
+class UIInput : public testkit::InputTest {
 protected:
     // One frame: the events, the hub, then the tree; only the callbacks are kept.
     std::vector<std::string> Frame(UIBase& root, const std::vector<std::function<void()>>& events) {
@@ -29,13 +25,13 @@ protected:
 };
 
 std::function<void()> Move(int x, int y) {
-    return [x, y] { PushMouseMotion(x, y); };
+    return [x, y] { testkit::PushMouseMotion(x, y); };
 }
 std::function<void()> Button(int button, bool down) {
-    return [button, down] { PushMouseButton(button, down); };
+    return [button, down] { testkit::PushMouseButton(button, down); };
 }
 std::function<void()> Key(SDL_Keycode key) {
-    return [key] { PushKey(key, true); };
+    return [key] { testkit::PushKey(key, true); };
 }
 
 TEST_F(UIInput, CallbacksFollowTheMouseChildrenFirst) {
@@ -92,9 +88,9 @@ TEST_F(UIInput, EmptyCallbacksAreSkipped) {
     UIBase node;
     node.w = node.h = 10;
     for (int frame = 0; frame < 2; ++frame) {
-        PushMouseMotion(5, 5);
-        PushMouseButton(1, frame == 0);
-        PushKey(SDLK_c, true);
+        testkit::PushMouseMotion(5, 5);
+        testkit::PushMouseButton(1, frame == 0);
+        testkit::PushKey(SDLK_c, true);
         input->Update(1);
         node.Update(1);
     }

@@ -3,26 +3,29 @@
 #include <gtest/gtest.h>
 
 #include "graphics/assetmanager.h"
-#include "support/gfx_fixture.h"
-#include "support/tempdir.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
 #include "uinode.h"
+
+namespace shades = testkit::shades;
 
 namespace {
 
 const SDL_Color kWhite{255, 255, 255, 255};
 
-class UIRender : public HeadlessGraphics {
+class UIRender : public testkit::HeadlessGraphics {
 protected:
     // A solid w x h sprite of one colour.
     Sprite Solid(int w, int h, uint32_t color) {
         const std::string name =
             "solid" + std::to_string(w) + "x" + std::to_string(h) + "_" + std::to_string(color) + ".png";
-        WriteWholeFile(folder.File(name), EncodePng(w, h, std::vector<uint32_t>(static_cast<size_t>(w * h), color)));
+        const std::vector<uint32_t> pixels(static_cast<size_t>(w * h), color);
+        testkit::WriteWholeFile(folder.File(name), testkit::EncodePng(w, h, pixels));
         return Sprite(cache.makeTexture(false, folder.File(name), false), name, 1, 1.0f, 1, false);
     }
-    static std::string FontPath() { return GameFolder() + "/data/ui-font.ttf"; }
+    static std::string FontPath() { return testkit::GameFolder() + "/data/ui-font.ttf"; }
 
-    TempDir folder;
+    testkit::TempFolder folder;
     AssetMannager cache;
     std::vector<std::string> log;
 };

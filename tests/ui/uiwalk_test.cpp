@@ -8,9 +8,8 @@
 #include "support/inputfixture.h"
 #include "uinode.h"
 
-using testsupport::PushKey;
-using testsupport::PushMouseButton;
-using testsupport::PushMouseMotion;
+using testkit::PushMouseButton;
+using testkit::PushMouseMotion;
 
 namespace {
 
@@ -23,7 +22,7 @@ struct Case {
     Action action;
 };
 
-class UIWalk : public InputTest, public ::testing::WithParamInterface<Case> {
+class UIWalk : public testkit::InputTest, public ::testing::WithParamInterface<Case> {
 protected:
     void Frame(UIBase& root, const std::function<void()>& events) {
         if (events) events();
@@ -80,7 +79,7 @@ TEST_P(UIWalk, ACallbackThatChangesTheTreeLeavesItSound) {
         case Trigger::Key:
             Frame(root, [] { PushMouseMotion(10, 10); });
             heard = "C.key";
-            events = [] { PushKey(SDLK_a, true); };
+            events = [] { testkit::PushKey(SDLK_a, true); };
             break;
     }
 

@@ -1,25 +1,16 @@
-#include "gfx_fixture.h"
+#include "support/headlessgraphics.h"
 
 #include <SDL_ttf.h>
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include <cstdlib>
-
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
 #include "graphics/text.h"
 
-bool LogHas(const testsupport::LogCapture& log, const std::string& piece) { return LogCount(log, piece) > 0; }
-
-int LogCount(const testsupport::LogCapture& log, const std::string& piece) {
-    int count = 0;
-    for (const std::string& line : log.Lines())
-        if (line.find(piece) != std::string::npos) ++count;
-    return count;
-}
+namespace testkit {
 
 void HeadlessGraphics::SetUp() {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
@@ -87,17 +78,4 @@ std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels
     return png;
 }
 
-// Every test binary sets both at start-up (headless_env.cpp).
-std::string GameFolder() {
-    const char* game = std::getenv("TOLVANU_GAME_DIR");
-    return game != nullptr ? game : "../game";
-}
-
-std::string SourceFolder() {
-    const char* source = std::getenv("TOLVANU_SOURCE_DIR");
-    return source != nullptr ? source : "..";
-}
-
-std::string BuiltContent(const std::string& name) { return GameFolder() + "/../content/" + name; }
-
-std::string SourceContent(const std::string& name) { return SourceFolder() + "/content/" + name; }
+}  // namespace testkit

@@ -1,0 +1,76 @@
+#include "support/files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <vector>
+
+namespace testkit {
+
+namespace fs = std::filesystem;
+
+ScopedCwd::ScopedCwd(const std::string& directory) : previous(fs::current_path().string()) {
+    fs::current_path(directory);
+}
+
+ScopedCwd::~ScopedCwd() {
+    std::error_code ignored;
+    fs::current_path(previous, ignored);
+}
+
+TempFolder::TempFolder() {
+    const std::string pattern = (fs::temp_directory_path() / "tolvanu-test-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
+    path = name.data();
+}
+
+TempFolder::~TempFolder() {
+    entered.reset();  // out of the folder before it goes
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+}
+
+std::string TempFolder::Write(const std::string& name, const std::string& bytes) const {
+    const std::string target = File(name);
+    fs::create_directories(fs::path(target).parent_path());
+    WriteWholeFile(target, bytes);
+    return target;
+}
+
+void TempFolder::Enter() {
+    if (!entered) entered.emplace(path);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.close();
+    return static_cast<bool>(file);
+}
+
+bool FileExists(const std::string& path) { return fs::exists(path); }
+
+std::string GameFolder() {
+    const char* game = std::getenv("TOLVANU_GAME_DIR");
+    return game != nullptr ? game : "../game";
+}
+
+std::string SourceFolder() {
+    const char* source = std::getenv("TOLVANU_SOURCE_DIR");
+    return source != nullptr ? source : "..";
+}
+
+std::string BuiltContent(const std::string& name) { return GameFolder() + "/../content/" + name; }
+
+std::string SourceContent(const std::string& name) { return SourceFolder() + "/content/" + name; }
+
+}  // namespace testkit

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// Packed colours as the engine writes them: r + g*256 + b*65536 + a*16777216.
+namespace shades {
+constexpr uint32_t Darkest = 0xFF092D1B;
+constexpr uint32_t Dark = 0xFF156A40;
+constexpr uint32_t Light = 0xFF28CA79;
+constexpr uint32_t Lightest = 0xFFA7EDCA;
+constexpr uint32_t White = 0xFFFFFFFF;
+}  // namespace shades
+
+// A hidden window with SDL's software renderer, wired into the engine as the
+// application's renderer; fonts and the renderer go in TearDown.
+class HeadlessGraphics : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Sets the screen mapping: scale per axis and render offset.
+    void Mapping(float scale, int offsetX, int offsetY);
+    void Clear(uint32_t color);
+    // The renderer's current target read back as packed colours, row by row.
+    std::vector<uint32_t> Read(SDL_Rect area);
+    uint32_t Pixel(int x, int y);
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+// A PNG of packed colours, as the content tool would write it.
+std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels);
+
+}  // namespace testkit

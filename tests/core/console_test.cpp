@@ -7,7 +7,7 @@
 
 #include "core/console.h"
 #include "graphics/screenconsole.h"
-#include "support/tempdir.h"
+#include "support/files.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ protected:
     }
     std::string File() {
         console->CloseOutput();
-        return ReadWholeFile(dir.File("log.txt"));
+        return testkit::ReadWholeFile(dir.File("log.txt"));
     }
 
-    TempDir dir;
+    testkit::TempFolder dir;
     std::unique_ptr<Console> console;
     std::vector<std::string> out;
 };
@@ -96,14 +96,14 @@ TEST_F(ConsoleFile, EveryLineEndsInCrLfInTheFileAndNothingAfterCloseOutput) {
     c.AddText("three", false);
     c.CloseOutput();
     c.AddText("late", false);
-    EXPECT_EQ(ReadWholeFile(dir.File("log.txt")), kMark + "one\r\ntwo\r\nthree\r\n");
+    EXPECT_EQ(testkit::ReadWholeFile(dir.File("log.txt")), kMark + "one\r\ntwo\r\nthree\r\n");
     EXPECT_EQ(out.back(), "late") << "standard output still gets lines";
 }
 
 TEST_F(ConsoleFile, DestroyedWhileOpenWritesTheClosingLine) {
     Make().AddText("x", false);
     console.reset();
-    EXPECT_EQ(ReadWholeFile(dir.File("log.txt")), kMark + "x\r\nEngine closed\n");
+    EXPECT_EQ(testkit::ReadWholeFile(dir.File("log.txt")), kMark + "x\r\nEngine closed\n");
 }
 
 TEST_F(ConsoleFile, FileThatCannotBeOpenedIsReportedAtBegin) {
@@ -174,22 +174,22 @@ TEST(ConsoleFormat, ArgumentListsInUse) {
 }
 
 TEST(ConsoleSingleton, LogFileIsRecreatedAtStart) {
-    TempDir dir;
-    ScopedCwd cwd(dir.Path());
-    WriteWholeFile("console.txt", "old run\r\n");
+    testkit::TempFolder dir;
+    testkit::ScopedCwd cwd(dir.Path());
+    testkit::WriteWholeFile("console.txt", "old run\r\n");
     Console* console = Console::GetInstance(true);
     console->AddText("new run", false);
     console->CloseOutput();
-    EXPECT_EQ(ReadWholeFile("console.txt"), kMark + "new run\r\n");
+    EXPECT_EQ(testkit::ReadWholeFile("console.txt"), kMark + "new run\r\n");
 }
 
 TEST(ConsoleSingleton, FirstCallDecidesThereIsNoFile) {
-    TempDir dir;
-    ScopedCwd cwd(dir.Path());
+    testkit::TempFolder dir;
+    testkit::ScopedCwd cwd(dir.Path());
     Console::GetInstance(false);
     Console* console = Console::GetInstance(true);
     console->AddText("line", false);
-    EXPECT_FALSE(FileExists("console.txt"));
+    EXPECT_FALSE(testkit::FileExists("console.txt"));
 }
 
 }  // namespace

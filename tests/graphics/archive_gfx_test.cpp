@@ -8,30 +8,32 @@
 #include "graphics/text.h"
 #include "resources/resourcemanager.h"
 #include "support/archivewriter.h"
-#include "support/gfx_fixture.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
+#include "support/logcapture.h"
 
 namespace {
 
 // Assets read from a mounted archive, alias "gfx".
-class ArchiveTest : public HeadlessGraphics {
+class ArchiveTest : public testkit::HeadlessGraphics {
 protected:
     void SetUp() override {
-        HeadlessGraphics::SetUp();
-        ArchiveWriter archive;
-        archive.Add("red.png", EncodePng(4, 2, std::vector<uint32_t>(8, 0xFF0000FF)));
-        archive.Add("shade.png", EncodePng(2, 2, std::vector<uint32_t>(4, shades::Dark)));
+        testkit::HeadlessGraphics::SetUp();
+        testkit::ArchiveWriter archive;
+        archive.Add("red.png", testkit::EncodePng(4, 2, std::vector<uint32_t>(8, 0xFF0000FF)));
+        archive.Add("shade.png", testkit::EncodePng(2, 2, std::vector<uint32_t>(4, testkit::shades::Dark)));
         archive.Add("text.png", "not an image at all");
-        archive.Add("letras.kratt", ReadWholeFile(SourceContent("data/letras.kratt")));
-        archive.Add("letras.png", ReadWholeFile(BuiltContent("data/letras.png")));
-        archive.Add("font.ttf", ReadWholeFile(GameFolder() + "/data/ui-font.ttf"));
+        archive.Add("letras.kratt", testkit::ReadWholeFile(testkit::SourceContent("data/letras.kratt")));
+        archive.Add("letras.png", testkit::ReadWholeFile(testkit::BuiltContent("data/letras.png")));
+        archive.Add("font.ttf", testkit::ReadWholeFile(testkit::GameFolder() + "/data/ui-font.ttf"));
         ASSERT_TRUE(archive.Save(folder.File("gfx.krat")));
         ASSERT_TRUE(ResourceManager::GetInstance()->Load(folder.File("gfx.krat"), "gfx"));
     }
     void TearDown() override {
         ResourceManager::GetInstance()->ClearAll();
-        HeadlessGraphics::TearDown();
+        testkit::HeadlessGraphics::TearDown();
     }
-    TempDir folder;
+    testkit::TempFolder folder;
 };
 
 TEST_F(ArchiveTest, SpritesOpenArchiveEntries) {
@@ -47,7 +49,7 @@ TEST_F(ArchiveTest, SpritesOpenArchiveEntries) {
     AssetMannager cache;
     EXPECT_TRUE(cache.makeTexture(false, "gfx:red.png", false).loaded());
     ColorReplacer palette;
-    palette.AddReplacer(shades::Dark, 0xFF00FF00);
+    palette.AddReplacer(testkit::shades::Dark, 0xFF00FF00);
     Sprite recoloured = cache.make<Sprite>("gfx:shade.png", palette);
     ASSERT_TRUE(recoloured.IsLoaded());
     recoloured.Render(10, 0, 0);
@@ -55,17 +57,17 @@ TEST_F(ArchiveTest, SpritesOpenArchiveEntries) {
 }
 
 TEST_F(ArchiveTest, AnEntryThatIsNoImageIsReportedTwice) {
-    testsupport::LogCapture log;
+    testkit::LogCapture log;
     AssetMannager* global = GlobalAssetManager::GetInstance();
     Sprite s;
     EXPECT_FALSE(s.Open("gfx:text.png", false));
     EXPECT_FALSE(s.IsLoaded());
-    EXPECT_TRUE(LogHas(log, "[makeTexture] Failed to create. gfx:text.png in " + std::to_string(global->id)));
-    EXPECT_TRUE(LogHas(log, "Cannot load rwop sprite FAAAAIL [gfx:text.png]"));
+    EXPECT_TRUE(log.Mentions("[makeTexture] Failed to create. gfx:text.png in " + std::to_string(global->id)));
+    EXPECT_TRUE(log.Mentions("Cannot load rwop sprite FAAAAIL [gfx:text.png]"));
     EXPECT_FALSE(s.Open("gfx:missing.png", false));
-    EXPECT_TRUE(LogHas(log, "Cannot load rwop sprite FAAAAIL [gfx:missing.png]"));
+    EXPECT_TRUE(log.Mentions("Cannot load rwop sprite FAAAAIL [gfx:missing.png]"));
     EXPECT_EQ(Sprite::Preload("gfx:missing.png", true, false), nullptr);
-    EXPECT_TRUE(LogHas(log, "[Preload] Cannot preload rw sprite [gfx:missing.png]"));
+    EXPECT_TRUE(log.Mentions("[Preload] Cannot preload rw sprite [gfx:missing.png]"));
 }
 
 TEST_F(ArchiveTest, FontsComeFromArchivesToo) {
@@ -84,7 +86,7 @@ TEST_F(ArchiveTest, FontsComeFromArchivesToo) {
 }
 
 TEST_F(ArchiveTest, ConsoleLinesDrawWithTheEngineFont) {
-    ASSERT_TRUE(ResourceManager::GetInstance()->Load(GameFolder() + "/engine/enginedata.krat", "engine"));
+    ASSERT_TRUE(ResourceManager::GetInstance()->Load(testkit::GameFolder() + "/engine/enginedata.krat", "engine"));
     Console* console = Console::GetInstance(false);
     console->SetScreen(std::make_unique<ScreenConsole>());
     console->Begin();

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "resources/imagedecoder.h"
-#include "support/gfx_fixture.h"
-#include "support/tempdir.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
 
 namespace {
 
-const std::vector<uint32_t> kPixels = {shades::Darkest, shades::Dark, shades::Light,
-                                       shades::Lightest, shades::White, 0x7F123456};
+const std::vector<uint32_t> kPixels = {testkit::shades::Darkest, testkit::shades::Dark, testkit::shades::Light,
+                                       testkit::shades::Lightest, testkit::shades::White, 0x7F123456};
 
 std::vector<uint32_t> Words(const DecodedImage& image) {
     std::vector<uint32_t> words(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
@@ -31,7 +31,7 @@ DecodedImage FromBytes(const std::string& bytes, size_t skip = 0) {
 }
 
 TEST(ImageDecoder, StreamDecodesFromWhereItStandsIntoRgbaWords) {
-    const std::string png = EncodePng(3, 2, kPixels);
+    const std::string png = testkit::EncodePng(3, 2, kPixels);
     for (const std::string& prefix : {std::string(), std::string("header bytes")}) {
         const DecodedImage image = FromBytes(prefix + png, prefix.size());
         ASSERT_TRUE(image) << prefix;
@@ -42,7 +42,7 @@ TEST(ImageDecoder, StreamDecodesFromWhereItStandsIntoRgbaWords) {
 }
 
 TEST(ImageDecoder, DamagedOrEmptyDataGivesNothing) {
-    const std::string png = EncodePng(3, 2, kPixels);
+    const std::string png = testkit::EncodePng(3, 2, kPixels);
     const struct {
         const char* name;
         std::string bytes;
@@ -61,8 +61,8 @@ TEST(ImageDecoder, DamagedOrEmptyDataGivesNothing) {
 }
 
 TEST(ImageDecoder, FileDecodesLikeTheStream) {
-    TempDir dir;
-    WriteWholeFile(dir.File("icon.png"), EncodePng(3, 2, kPixels));
+    testkit::TempFolder dir;
+    testkit::WriteWholeFile(dir.File("icon.png"), testkit::EncodePng(3, 2, kPixels));
     const DecodedImage image = DecodeImageFile(dir.File("icon.png"));
     ASSERT_TRUE(image);
     EXPECT_EQ(Words(image), kPixels);

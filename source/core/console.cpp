@@ -45,8 +45,7 @@ bool Console::AddText(std::string text, bool silent) {
         if (silent) return false;
         // The screen shows only the last lines of the backlog; keep no more than those,
         // so a program that never starts the screen does not grow without end.
-        if (lineCount > 0 && backlog.size() >= static_cast<size_t>(lineCount))
-            backlog.erase(backlog.begin());
+        if (lineCount > 0 && backlog.size() >= static_cast<size_t>(lineCount)) backlog.erase(backlog.begin());
         if (lineCount > 0) backlog.push_back("[N.S] " + text);
         WriteOut(kNotStarted + text);
         WriteFile(kNotStarted + text);

@@ -34,9 +34,7 @@ void CallScriptGlobal(const char* name, std::initializer_list<lua_Integer> argum
     LuaManager::Pcall(static_cast<int>(arguments.size()), 0, 0);
 }
 
-lua_Integer Address(const void* p) {
-    return static_cast<lua_Integer>(reinterpret_cast<uintptr_t>(p));
-}
+lua_Integer Address(const void* p) { return static_cast<lua_Integer>(reinterpret_cast<uintptr_t>(p)); }
 }  // namespace
 
 Game::Game() = default;
@@ -53,9 +51,7 @@ Game* Game::GetInstance(const char*) { return &g_game; }
 
 void Game::SetBehavior(DefaultBehavior* newBehavior) { behavior = newBehavior; }
 
-DefaultBehavior* Game::GetBehavior() const {
-    return behavior != nullptr ? behavior : DefaultBehavior::GetInstance();
-}
+DefaultBehavior* Game::GetBehavior() const { return behavior != nullptr ? behavior : DefaultBehavior::GetInstance(); }
 
 GenericState* Game::GetCurrentState() {
     if (instance == nullptr || instance->stack.empty()) return nullptr;
@@ -135,8 +131,8 @@ void Game::Run() {
                 if (StartFlag::On(StartFlag::Input)) InputManager::GetInstance()->Render();
                 ScreenManager::GetInstance()->RenderPresent();
             }
-            const double wait = 1000.0 / ConfigManager::MaxFps -
-                                (static_cast<double>(ticks()) - static_cast<double>(currentTicks));
+            const double wait =
+                1000.0 / ConfigManager::MaxFps - (static_cast<double>(ticks()) - static_cast<double>(currentTicks));
             if (wait > 0) delay(static_cast<Uint32>(wait));
             return;
         }

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/app.h"
 #include "core/console.h"
 #include "core/defaultbehavior.h"
-#include "core/app.h"
 #include "core/orvik.h"
 #include "settings/configmanager.h"
 
@@ -29,25 +29,22 @@ ScreenManager::ScreenManager() = default;
 ScreenManager::~ScreenManager() { TerminateScreen(); }
 
 void ScreenManager::LogDisplayMismatch() {
-    out << "[ScreenManager::StartScreen] Display size suported is " << displaySize.x << "x"
-        << displaySize.y << ".\n";
-    out << "[ScreenManager::StartScreen] Impossible to create" << windowSize.x << "x"
-        << windowSize.y << " dummy display.\n";
+    out << "[ScreenManager::StartScreen] Display size suported is " << displaySize.x << "x" << displaySize.y << ".\n";
+    out << "[ScreenManager::StartScreen] Impossible to create" << windowSize.x << "x" << windowSize.y
+        << " dummy display.\n";
 }
 
 SDL_Window* ScreenManager::StartScreen(std::string title) {
     ConfigManager* config = ConfigManager::GetInstance();
-    if (SDL_GetCurrentDisplayMode(0, &displayMode) == 0)
-        displaySize = GenericPoint<int>(displayMode.w, displayMode.h);
+    if (SDL_GetCurrentDisplayMode(0, &displayMode) == 0) displaySize = GenericPoint<int>(displayMode.w, displayMode.h);
     windowSize = config->GetScreenSize();
-    if (displaySize.x != 0 && displaySize.y != 0 &&
-        (displaySize.y < windowSize.y || displaySize.x < windowSize.x))
+    if (displaySize.x != 0 && displaySize.y != 0 && (displaySize.y < windowSize.y || displaySize.x < windowSize.x))
         LogDisplayMismatch();
     screenSize = windowSize;
     Uint32 flags = 0;
     if (config->GetResizeMode() != 0) flags |= SDL_WINDOW_RESIZABLE;
-    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              windowSize.x, windowSize.y, flags);
+    window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize.x, windowSize.y,
+                              flags);
     if (window == nullptr) {
         LogDisplayMismatch();
         return nullptr;
@@ -95,8 +92,8 @@ void ScreenManager::NotyifyScreenClosed() {
 
 bool ScreenManager::MakeDefaultScreenAsTexture() {
     if (screenTexture != nullptr || renderer == nullptr) return false;
-    screenTexture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                      screenSize.x, screenSize.y);
+    screenTexture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screenSize.x, screenSize.y);
     if (screenTexture == nullptr) return false;
     SDL_SetRenderTarget(renderer, screenTexture);
     return true;
@@ -122,8 +119,7 @@ void ScreenManager::Render() {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
     SDL_RenderClear(renderer);
-    const SDL_Rect where{renderOffset.x, renderOffset.y,
-                         static_cast<int>(static_cast<float>(screenSize.x) * scale.x),
+    const SDL_Rect where{renderOffset.x, renderOffset.y, static_cast<int>(static_cast<float>(screenSize.x) * scale.x),
                          static_cast<int>(static_cast<float>(screenSize.y) * scale.y)};
     SDL_RenderCopy(renderer, screenTexture, nullptr, &where);
 }

@@ -58,8 +58,7 @@ chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, std::string path, 
     return entry;
 }
 
-chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, std::string path, ColorReplacer& replacer,
-                                                  bool smooth) {
+chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, std::string path, ColorReplacer& replacer, bool smooth) {
     chain_ptr<SDL_Texture>& entry = textures[path];
     if (entry.loaded() && !force) return entry;
     SDL_Texture* texture = Sprite::Preload(path, replacer, smooth);
@@ -68,8 +67,7 @@ chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, std::string path, 
     return entry;
 }
 
-chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, SDL_RWops* stream, std::string name,
-                                                  bool smooth) {
+chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, SDL_RWops* stream, std::string name, bool smooth) {
     chain_ptr<SDL_Texture>& entry = textures[name];
     if (entry.loaded() && !force) return entry;
     if (stream == nullptr) return chain_ptr<SDL_Texture>();
@@ -99,8 +97,7 @@ chain_ptr<BufferData> AssetMannager::makeSound(bool force, std::string path) {
     if (entry.loaded() && !force) return entry;
     BufferData* record = Sound::Preload(path);
     if (record == nullptr) return chain_ptr<BufferData>();
-    if (!Store(entry, record, force) && verbose)
-        LogTagged("makeSound", "Lets alloc [%s] in %d", path, id);
+    if (!Store(entry, record, force) && verbose) LogTagged("makeSound", "Lets alloc [%s] in %d", path, id);
     return entry;
 }
 
@@ -110,8 +107,7 @@ chain_ptr<BufferData> AssetMannager::makeSound(bool force, SDL_RWops* stream, st
     if (stream == nullptr) return chain_ptr<BufferData>();
     BufferData* record = Sound::Preload(stream, name);
     if (record == nullptr) return chain_ptr<BufferData>();
-    if (!Store(entry, record, force) && verbose)
-        LogTagged("makeSound", "Lets alloc rw[%s] in %d", name, id);
+    if (!Store(entry, record, force) && verbose) LogTagged("makeSound", "Lets alloc rw[%s] in %d", name, id);
     return entry;
 }
 

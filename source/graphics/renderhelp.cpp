@@ -2,15 +2,15 @@
 
 #include <cstdlib>
 
-#include "core/debughelper.h"
 #include "core/app.h"
+#include "core/debughelper.h"
 #include "core/screenmanager.h"
 #include "graphics/smarttexture.h"
 
 namespace {
 void SetColor(SDL_Renderer* renderer, int r, int g, int b, int a) {
-    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(r), static_cast<Uint8>(g),
-                           static_cast<Uint8>(b), static_cast<Uint8>(a));
+    SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(r), static_cast<Uint8>(g), static_cast<Uint8>(b),
+                           static_cast<Uint8>(a));
 }
 
 // Channels are shifted and added with 32-bit wrap-around, never masked.
@@ -25,13 +25,12 @@ int RenderHelp::MapY(float y) { return ScreenManager::GetInstance()->MapY(y); }
 int RenderHelp::MapW(float w) { return ScreenManager::GetInstance()->MapW(w); }
 int RenderHelp::MapH(float h) { return ScreenManager::GetInstance()->MapH(h); }
 
-void RenderHelp::DrawSquareColorA(int x, int y, int w, int h, int r, int g, int b, int a,
-                                  bool outline) {
+void RenderHelp::DrawSquareColorA(int x, int y, int w, int h, int r, int g, int b, int a, bool outline) {
     SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return;
     SetColor(renderer, r, g, b, a);
-    const SDL_Rect rect{MapX(static_cast<float>(x)), MapY(static_cast<float>(y)),
-                        MapW(static_cast<float>(w)), MapH(static_cast<float>(h))};
+    const SDL_Rect rect{MapX(static_cast<float>(x)), MapY(static_cast<float>(y)), MapW(static_cast<float>(w)),
+                        MapH(static_cast<float>(h))};
     if (outline)
         SDL_RenderDrawRect(renderer, &rect);
     else
@@ -58,9 +57,8 @@ int RenderHelp::DrawLineColorA(int x1, int y1, int x2, int y2, int r, int g, int
                               MapX(static_cast<float>(x2)), MapY(static_cast<float>(y2)));
 }
 
-bool RenderHelp::RendedTexture(GenericPoint<float> position, GenericPoint<float> size,
-                               SDL_Texture* texture, GenericRect<int> clip, float angle,
-                               SDL_RendererFlip flip, GenericPoint<float> centre) {
+bool RenderHelp::RendedTexture(GenericPoint<float> position, GenericPoint<float> size, SDL_Texture* texture,
+                               GenericRect<int> clip, float angle, SDL_RendererFlip flip, GenericPoint<float> centre) {
     SDL_Renderer* renderer = app::Renderer();
     if (texture == nullptr || renderer == nullptr) return false;
     SDL_Rect source{clip.x, clip.y, clip.w, clip.h};
@@ -83,8 +81,7 @@ namespace {
 SDL_Texture* MakePatternTexture(int w, int h) {
     SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return nullptr;
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (texture != nullptr) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     return texture;
 }
@@ -101,8 +98,7 @@ SmartTexture* RenderHelp::GeneratePatternTexture(int x, int y, int w, int h) {
     const size_t count = PixelCount(w, h);
     uint32_t* pixels = new uint32_t[count > 0 ? count : 1];
     DebugHelper::AssertAlloc(pixels, __FILE__,
-                             "static SmartTexture* RenderHelp::GeneratePatternTexture(int, int, int, int)",
-                             88, "");
+                             "static SmartTexture* RenderHelp::GeneratePatternTexture(int, int, int, int)", 88, "");
     for (size_t i = 0; i < count; ++i) {
         const uint32_t alpha = static_cast<uint32_t>(std::rand() % 255);
         const uint32_t red = static_cast<uint32_t>(std::rand() % 255);
@@ -114,8 +110,8 @@ SmartTexture* RenderHelp::GeneratePatternTexture(int x, int y, int w, int h) {
     return new SmartTexture(texture, pixels, x, y, w, h, false);
 }
 
-SmartTexture* RenderHelp::GeneratePatternTexture(
-    int x, int y, int w, int h, std::function<unsigned int(unsigned int, int, int)> generator) {
+SmartTexture* RenderHelp::GeneratePatternTexture(int x, int y, int w, int h,
+                                                 std::function<unsigned int(unsigned int, int, int)> generator) {
     SDL_Texture* texture = MakePatternTexture(w, h);
     const size_t count = PixelCount(w, h);
     // Cleared, so the generator's first argument is defined.

@@ -39,7 +39,8 @@ void ScreenConsole::Render(GenericPoint<float> at) {
     if (lines.empty()) return;
     const float lineHeight = lines[0]->GetHeight();
     for (size_t i = 0; i < lines.size(); ++i) {
-        lines[i]->Render(static_cast<int>(at.x + x), static_cast<int>(at.y + y + lineHeight * static_cast<float>(i)), 0);
+        lines[i]->Render(static_cast<int>(at.x + x), static_cast<int>(at.y + y + lineHeight * static_cast<float>(i)),
+                         0);
         if (lines[i]->GetWidth() > width) width = lines[i]->GetWidth();
     }
 }

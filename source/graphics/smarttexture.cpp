@@ -31,8 +31,7 @@ void SmartTexture::Render(GenericPoint<int> position, float rotation) {
     SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr || texture == nullptr) return;
     const SDL_Rect where{RenderHelp::MapX(static_cast<float>(position.x)),
-                         RenderHelp::MapY(static_cast<float>(position.y)),
-                         RenderHelp::MapW(static_cast<float>(width)),
+                         RenderHelp::MapY(static_cast<float>(position.y)), RenderHelp::MapW(static_cast<float>(width)),
                          RenderHelp::MapH(static_cast<float>(height))};
     SDL_RenderCopyEx(renderer, texture, nullptr, &where, rotation, nullptr, SDL_FLIP_NONE);
 }

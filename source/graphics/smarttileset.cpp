@@ -1,7 +1,7 @@
 #include "graphics/smarttileset.h"
 
-#include "core/camera.h"
 #include "core/app.h"
+#include "core/camera.h"
 #include "core/orvik.h"
 #include "core/screenmanager.h"
 #include "graphics/renderhelp.h"
@@ -9,7 +9,6 @@
 
 namespace {
 orvik::outstream out;
-
 
 // A limit of 0 or less from the renderer means it sets none: the size asked for holds.
 int TextureLimit(int asked, int limit, int fallback) {
@@ -20,7 +19,8 @@ int TextureLimit(int asked, int limit, int fallback) {
 float Seconds(Uint32 start) { return static_cast<float>((SDL_GetTicks() - start) / 1000.0); }
 
 void LogInvalid(const char* tag, int column, int row, GenericPoint<int> matrix) {
-    out << tag << "(" << column << "," << row << ")" << " versus " << matrix << "\n";
+    out << tag << "(" << column << "," << row << ")"
+        << " versus " << matrix << "\n";
 }
 }  // namespace
 
@@ -46,8 +46,8 @@ SmartTileset::SmartTileset(GenericPoint<int> tile, GenericPoint<int> map, int la
         out << "[SmartTileset] Textures of " << GenericPoint<int>(W, H) << " cannot hold a tile\n";
         return;
     }
-    matrixSize = GenericPoint<int>(pixels.x / W + (pixels.x % W > 0 ? 1 : 0),
-                                   pixels.y / H + (pixels.y % H > 0 ? 1 : 0));
+    matrixSize =
+        GenericPoint<int>(pixels.x / W + (pixels.x % W > 0 ? 1 : 0), pixels.y / H + (pixels.y % H > 0 ? 1 : 0));
     out << "The texture matrix size is " << matrixSize << " and each texture has the size of "
         << GenericPoint<int>(W, H) << "\n";
     textureSize = GenericPoint<int>(W, H);
@@ -61,13 +61,12 @@ SmartTileset::SmartTileset(GenericPoint<int> tile, GenericPoint<int> map, int la
         dirty.emplace_back(matrixSize.y, std::vector<bool>(matrixSize.x, false));
         for (int row = 0; row < matrixSize.y && !failed; ++row) {
             for (int column = 0; column < matrixSize.x && !failed; ++column) {
-                SDL_Texture* t = renderer != nullptr
-                                     ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888,
-                                                         SDL_TEXTUREACCESS_TARGET, W, H)
-                                     : nullptr;
+                SDL_Texture* t = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888,
+                                                                         SDL_TEXTUREACCESS_TARGET, W, H)
+                                                     : nullptr;
                 if (t == nullptr) {
-                    out << "Failed to create the texture " << l << "x" << column << "x" << row
-                        << " because " << SDL_GetError() << "\n";
+                    out << "Failed to create the texture " << l << "x" << column << "x" << row << " because "
+                        << SDL_GetError() << "\n";
                     failed = true;
                     break;
                 }
@@ -115,8 +114,7 @@ void SmartTileset::CheckTile(int tile, int x, int y) {
 
 void SmartTileset::DrawTile(int tile, int x, int y) {
     if (!OnSheet(tile)) return;
-    sheet.SetClip((tile % sheetTiles.x) * tileSize.x, (tile / sheetTiles.x) * tileSize.y, tileSize.x,
-                  tileSize.y);
+    sheet.SetClip((tile % sheetTiles.x) * tileSize.x, (tile / sheetTiles.x) * tileSize.y, tileSize.x, tileSize.y);
     sheet.RawRender(x, y, 0);
 }
 
@@ -241,10 +239,9 @@ void SmartTileset::RenderLayer(int layer) {
             const int top = j * H;
             if (!(top <= view.y + view.h && view.y <= top + H && left <= view.x + view.w && left + W >= view.x))
                 continue;
-            const SDL_Rect destination{RenderHelp::MapX(static_cast<float>(left - view.x)),
-                                       RenderHelp::MapY(static_cast<float>(top - view.y)),
-                                       RenderHelp::MapW(static_cast<float>(W)),
-                                       RenderHelp::MapH(static_cast<float>(H))};
+            const SDL_Rect destination{
+                RenderHelp::MapX(static_cast<float>(left - view.x)), RenderHelp::MapY(static_cast<float>(top - view.y)),
+                RenderHelp::MapW(static_cast<float>(W)), RenderHelp::MapH(static_cast<float>(H))};
             SDL_RenderCopyEx(renderer, textures[layer][j][k], nullptr, &destination, 0, nullptr, SDL_FLIP_NONE);
         }
     }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/app.h"
 #include "core/console.h"
 #include "core/dirmanager.h"
-#include "core/app.h"
 #include "core/orvik.h"
 #include "graphics/assetmanager.h"
 #include "resources/imagedecoder.h"
@@ -39,8 +39,8 @@ SDL_Texture* MakeTexture(DecodedImage image, ColorReplacer* replacer, bool smoot
     uint32_t* words = reinterpret_cast<uint32_t*>(image.pixels.get());
     if (replacer != nullptr)
         ReplaceColors(words, static_cast<size_t>(image.width) * static_cast<size_t>(image.height), *replacer);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(image.pixels.get(), image.width, image.height, 32,
-                                                    image.width * 4, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(image.pixels.get(), image.width, image.height, 32, image.width * 4,
+                                                    0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
     if (surface == nullptr) {
         LogTagged("Preload", "Cannot preload sprite [%s] because: %s", name, SDL_GetError());
         return nullptr;
@@ -58,29 +58,26 @@ SDL_Texture* DecodeStream(SDL_RWops* stream, ColorReplacer* replacer, bool smoot
 }
 }  // namespace
 
-Sprite::Sprite(chain_ptr<SDL_Texture> handle, std::string spriteName, int frames, float time,
-               int repeats, bool smoothLoad)
-    : smooth(smoothLoad), texture(handle), name(std::move(spriteName)), frameTime(time),
-      repeatCount(repeats) {
+Sprite::Sprite(chain_ptr<SDL_Texture> handle, std::string spriteName, int frames, float time, int repeats,
+               bool smoothLoad)
+    : smooth(smoothLoad), texture(handle), name(std::move(spriteName)), frameTime(time), repeatCount(repeats) {
     SetUpFrames(frames);
 }
 
-Sprite::Sprite(chain_ptr<SDL_Texture> handle, std::string spriteName, ColorReplacer&, int frames,
-               float time, int repeats, bool smoothLoad)
+Sprite::Sprite(chain_ptr<SDL_Texture> handle, std::string spriteName, ColorReplacer&, int frames, float time,
+               int repeats, bool smoothLoad)
     : Sprite(handle, std::move(spriteName), frames, time, repeats, smoothLoad) {
     MakeOpaque();
 }
 
-Sprite::Sprite(const char* path, ColorReplacer& replacer, int frames, float time, int repeats,
-               bool smoothLoad)
+Sprite::Sprite(const char* path, ColorReplacer& replacer, int frames, float time, int repeats, bool smoothLoad)
     : smooth(smoothLoad), name(path != nullptr ? path : ""), frameTime(time), repeatCount(repeats) {
     texture = GlobalAssetManager::GetInstance()->makeTexture(false, name, replacer, smoothLoad);
     SetUpFrames(frames);
     MakeOpaque();
 }
 
-Sprite::Sprite(SDL_RWops* stream, std::string spriteName, int frames, float time, int repeats,
-               bool smoothLoad)
+Sprite::Sprite(SDL_RWops* stream, std::string spriteName, int frames, float time, int repeats, bool smoothLoad)
     : name(spriteName), frameTime(time), repeatCount(repeats) {
     Open(stream, spriteName, smoothLoad);
     SetUpFrames(frames);

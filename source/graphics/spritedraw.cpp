@@ -1,8 +1,8 @@
 // Frames, animation and drawing of a Sprite.
 #include <algorithm>
 
-#include "core/camera.h"
 #include "core/app.h"
+#include "core/camera.h"
 #include "core/screenmanager.h"
 #include "graphics/renderhelp.h"
 #include "graphics/sprite.h"
@@ -48,8 +48,7 @@ void Sprite::Draw(const SDL_Rect& destination, double angle) {
     SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return;
     const SDL_Point centre{centerX, centerY};
-    SDL_RenderCopyEx(renderer, texture.get(), &clip, &destination, angle,
-                     hasCenter ? &centre : nullptr, flip);
+    SDL_RenderCopyEx(renderer, texture.get(), &clip, &destination, angle, hasCenter ? &centre : nullptr, flip);
 }
 
 void Sprite::Render(int x, int y, double angle) {
@@ -65,10 +64,10 @@ void Sprite::Render(int x, int y, double angle) {
 void Sprite::Render(GenericPoint<int> position, double angle) {
     if (!texture.loaded()) return;
     const GenericPoint<float> s = ScreenManager::GetInstance()->DrawScale();
-    const SDL_Rect destination{
-        RenderHelp::MapX(static_cast<float>(position.x)), RenderHelp::MapY(static_cast<float>(position.y)),
-        static_cast<int>(static_cast<double>(clip.w) * s.x * scaleX),
-        static_cast<int>(static_cast<double>(clip.h) * s.y * scaleY)};
+    const SDL_Rect destination{RenderHelp::MapX(static_cast<float>(position.x)),
+                               RenderHelp::MapY(static_cast<float>(position.y)),
+                               static_cast<int>(static_cast<double>(clip.w) * s.x * scaleX),
+                               static_cast<int>(static_cast<double>(clip.h) * s.y * scaleY)};
     Draw(destination, angle);
 }
 

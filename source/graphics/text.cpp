@@ -1,8 +1,8 @@
 #include "graphics/text.h"
 
+#include "core/app.h"
 #include "core/console.h"
 #include "core/dirmanager.h"
-#include "core/app.h"
 #include "core/orvik.h"
 #include "core/screenmanager.h"
 #include "graphics/customfont.h"
@@ -15,7 +15,6 @@ std::unordered_map<std::string, std::unique_ptr<CustomFont>> Text::customTable;
 namespace {
 orvik::outstream out;
 
-
 // Once the application has let its renderer go, the textures went with it.
 void DestroyTexture(SDL_Texture* texture) {
     if (texture == nullptr) return;
@@ -24,10 +23,9 @@ void DestroyTexture(SDL_Texture* texture) {
 }
 }  // namespace
 
-Text::Text(std::string fontPath, int size, TextStyle textStyle, std::string value, SDL_Color colour,
-           int px, int py)
-    : x(static_cast<float>(px)), y(static_cast<float>(py)), background{0, 0, 0, 0}, text(value),
-      style(textStyle), fontSize(size), color(colour) {
+Text::Text(std::string fontPath, int size, TextStyle textStyle, std::string value, SDL_Color colour, int px, int py)
+    : x(static_cast<float>(px)), y(static_cast<float>(py)), background{0, 0, 0, 0}, text(value), style(textStyle),
+      fontSize(size), color(colour) {
     InternalSetFont(fontPath);
     RemakeTexture(true);
 }
@@ -48,10 +46,9 @@ Text::Text(std::string fontName, std::string value, int px, int py)
 
 Text::Text(const Text& other)
     : x(other.x), y(other.y), width(other.width), height(other.height), background(other.background),
-      rotation(other.rotation), fontKey(other.fontKey), text(other.text), style(other.style),
-      fontSize(other.fontSize), scaleY(other.scaleY), scaleX(other.scaleX), color(other.color),
-      alpha(other.alpha), font(other.font), customFont(other.customFont), ready(other.ready),
-      aliasing(other.aliasing), fontPath(other.fontPath) {}
+      rotation(other.rotation), fontKey(other.fontKey), text(other.text), style(other.style), fontSize(other.fontSize),
+      scaleY(other.scaleY), scaleX(other.scaleX), color(other.color), alpha(other.alpha), font(other.font),
+      customFont(other.customFont), ready(other.ready), aliasing(other.aliasing), fontPath(other.fontPath) {}
 
 Text& Text::operator=(const Text& other) {
     if (this == &other) return *this;
@@ -160,9 +157,7 @@ void Text::RenderTexture() {
         SDL_Surface* surface = nullptr;
         switch (style) {
             case TextStyle::Solid: surface = TTF_RenderUTF8_Solid(font, text.c_str(), color); break;
-            case TextStyle::Shaded:
-                surface = TTF_RenderUTF8_Shaded(font, text.c_str(), color, background);
-                break;
+            case TextStyle::Shaded: surface = TTF_RenderUTF8_Shaded(font, text.c_str(), color, background); break;
             case TextStyle::Blended: surface = TTF_RenderUTF8_Blended(font, text.c_str(), color); break;
         }
         if (surface == nullptr) {
@@ -265,8 +260,8 @@ void Text::DrawTexture(const SDL_Rect& destination) {
 // A bitmap font maps to the screen itself and measures the string as it draws.
 void Text::RenderBitmap(int px, int py) {
     if (customFont == nullptr) return;
-    const GenericPoint<float> size = customFont->Render(
-        text, static_cast<int>(static_cast<float>(px) + x), static_cast<int>(static_cast<float>(py) + y), alpha);
+    const GenericPoint<float> size = customFont->Render(text, static_cast<int>(static_cast<float>(px) + x),
+                                                        static_cast<int>(static_cast<float>(py) + y), alpha);
     width = size.x;
     height = size.y;
 }
@@ -277,8 +272,7 @@ void Text::Render(int px, int py, TextRenderStyle align) {
     if (font != nullptr) {
         const GenericPoint<float> s = ScreenManager::GetInstance()->DrawScale();
         const SDL_Rect destination{RenderHelp::MapX(x + static_cast<float>(px)),
-                                   RenderHelp::MapY(y + static_cast<float>(py)),
-                                   static_cast<int>(width * s.x * scaleX),
+                                   RenderHelp::MapY(y + static_cast<float>(py)), static_cast<int>(width * s.x * scaleX),
                                    static_cast<int>(height * s.y * scaleY)};
         DrawTexture(destination);
         return;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/app.h"
 #include "core/console.h"
 #include "core/defaultbehavior.h"
-#include "core/app.h"
 #include "core/screenmanager.h"
 
 InputManager g_input;
@@ -44,8 +44,8 @@ void InputManager::init() {
         Joystick* joystick = OpenJoystick(i);
         if (joystick == nullptr) continue;
         if (accelerometerIndex == -1 && LooksLikeAccelerometer(*joystick)) accelerometerIndex = i;
-        LogPlain("Joystick %d [%s] has %d B, %d A, %d H", i, joystick->name, joystick->numButtons,
-                 joystick->numAxes, joystick->numHats);
+        LogPlain("Joystick %d [%s] has %d B, %d A, %d H", i, joystick->name, joystick->numButtons, joystick->numAxes,
+                 joystick->numHats);
         opened.push_back(joystick->instanceId);
     }
     accelerometerInUse = false;
@@ -122,8 +122,7 @@ Joystick* InputManager::GetJoystick(int slot) const {
     return found != joysticks.end() ? found->second.get() : nullptr;
 }
 
-void InputManager::CreateVirtualButton(int key, GenericPoint<int> size, GenericPoint<int> position,
-                                       std::string label) {
+void InputManager::CreateVirtualButton(int key, GenericPoint<int> size, GenericPoint<int> position, std::string label) {
     virtualButtons.emplace_back(key, position, size, label);
 }
 
@@ -181,27 +180,13 @@ void InputManager::HandleEvent(const SDL_Event& event) {
         return static_cast<int>(static_cast<Uint32>(finger.fingerId));
     };
     switch (event.type) {
-        case SDL_WINDOWEVENT:
-            HandleWindowEvent(event.window);
-            break;
-        case SDL_KEYDOWN:
-            keyboard.KeyPress(event.key.keysym.sym);
-            break;
-        case SDL_KEYUP:
-            keyboard.KeyRelease(event.key.keysym.sym);
-            break;
-        case SDL_MOUSEMOTION:
-            mouse.Motion(event.motion.x, event.motion.y);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-            mouse.ButtonDown(event.button.button);
-            break;
-        case SDL_MOUSEBUTTONUP:
-            mouse.ButtonUp(event.button.button);
-            break;
-        case SDL_MOUSEWHEEL:
-            mouse.Wheel(event.wheel.x, event.wheel.y);
-            break;
+        case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+        case SDL_KEYDOWN: keyboard.KeyPress(event.key.keysym.sym); break;
+        case SDL_KEYUP: keyboard.KeyRelease(event.key.keysym.sym); break;
+        case SDL_MOUSEMOTION: mouse.Motion(event.motion.x, event.motion.y); break;
+        case SDL_MOUSEBUTTONDOWN: mouse.ButtonDown(event.button.button); break;
+        case SDL_MOUSEBUTTONUP: mouse.ButtonUp(event.button.button); break;
+        case SDL_MOUSEWHEEL: mouse.Wheel(event.wheel.x, event.wheel.y); break;
         case SDL_JOYAXISMOTION:
             if (Joystick* joystick = joystickFor(event.jaxis.which))
                 joystick->MoveAxis(event.jaxis.axis, event.jaxis.value);
@@ -211,20 +196,15 @@ void InputManager::HandleEvent(const SDL_Event& event) {
                 joystick->MoveBall(event.jball.ball, event.jball.xrel, event.jball.yrel);
             break;
         case SDL_JOYHATMOTION:
-            if (Joystick* joystick = joystickFor(event.jhat.which))
-                joystick->MoveHat(event.jhat.hat, event.jhat.value);
+            if (Joystick* joystick = joystickFor(event.jhat.which)) joystick->MoveHat(event.jhat.hat, event.jhat.value);
             break;
         case SDL_JOYBUTTONDOWN:
         case SDL_JOYBUTTONUP:
             if (Joystick* joystick = joystickFor(event.jbutton.which))
                 joystick->Button(event.jbutton.button, event.jbutton.state == SDL_PRESSED ? 1 : 0);
             break;
-        case SDL_JOYDEVICEADDED:
-            OpenNewJoysticks();
-            break;
-        case SDL_JOYDEVICEREMOVED:
-            RemoveJoystick(event.jdevice.which);
-            break;
+        case SDL_JOYDEVICEADDED: OpenNewJoysticks(); break;
+        case SDL_JOYDEVICEREMOVED: RemoveJoystick(event.jdevice.which); break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
             touch.UpdateTouchPosition(fingerOf(event.tfinger), event.tfinger.x, event.tfinger.y,
@@ -235,8 +215,7 @@ void InputManager::HandleEvent(const SDL_Event& event) {
             touch.UpdateTouchPosition(fingerOf(event.tfinger), event.tfinger.x, event.tfinger.y,
                                       event.tfinger.pressure);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -246,27 +225,16 @@ void InputManager::HandleWindowEvent(const SDL_WindowEvent& event) {
         case SDL_WINDOWEVENT_HIDDEN:
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_MOVED:
-        case SDL_WINDOWEVENT_RESIZED:
-            break;
+        case SDL_WINDOWEVENT_RESIZED: break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             resized = true;
             ScreenManager::GetInstance()->NotifyResized();
             break;
-        case SDL_WINDOWEVENT_RESTORED:
-            app::Behavior()->OnRestored();
-            break;
-        case SDL_WINDOWEVENT_ENTER:
-            mouse.Enter(static_cast<int>(event.windowID));
-            break;
-        case SDL_WINDOWEVENT_LEAVE:
-            mouse.Leave(static_cast<int>(event.windowID));
-            break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            app::Behavior()->OnFocus(true);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            app::Behavior()->OnFocus(false);
-            break;
+        case SDL_WINDOWEVENT_RESTORED: app::Behavior()->OnRestored(); break;
+        case SDL_WINDOWEVENT_ENTER: mouse.Enter(static_cast<int>(event.windowID)); break;
+        case SDL_WINDOWEVENT_LEAVE: mouse.Leave(static_cast<int>(event.windowID)); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: app::Behavior()->OnFocus(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: app::Behavior()->OnFocus(false); break;
         case SDL_WINDOWEVENT_CLOSE:
             app::RequestQuit();
             ScreenManager::GetInstance()->NotyifyScreenClosed();

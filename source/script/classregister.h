@@ -289,7 +289,7 @@ private:
             return;
         }
         internal_register<R, C, Args...>::template LambdaRegisterStack<T>(L, std::move(methodName), lua_gettop(L),
-                                                                           member);
+                                                                          member);
         lua_settop(L, top);
     }
 };

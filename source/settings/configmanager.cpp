@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "core/console.h"
 #include "core/app.h"
+#include "core/console.h"
 #include "core/screenmanager.h"
 #include "resources/imagedecoder.h"
 #include "resources/resourcemanager.h"
@@ -33,14 +33,12 @@ void ConfigManager::DisplayArgs() {
         Console::GetInstance(false)->AddText("There are no args\n", false);
         return;
     }
-    for (size_t i = 0; i < arguments.size(); ++i)
-        LogPlain("Argument [%d]: %s", static_cast<int>(i), arguments[i]);
+    for (size_t i = 0; i < arguments.size(); ++i) LogPlain("Argument [%d]: %s", static_cast<int>(i), arguments[i]);
 }
 
 void ConfigManager::SetScreenSize(int w, int h) {
     screenSize = GenericPoint<int>(w, h);
-    if (app::HasBegun())
-        ScreenManager::GetInstance()->NotifyResized();
+    if (app::HasBegun()) ScreenManager::GetInstance()->NotifyResized();
 }
 
 void ConfigManager::SetWindowIcon(std::string path) {
@@ -65,8 +63,8 @@ void ConfigManager::SetWindowIcon(std::string path) {
         OV_LOG("The surface %s cannot be loaded because %s", path, SDL_GetError());
         return;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(image.pixels.get(), image.width, image.height, 32,
-                                                    image.width * 4, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceFrom(image.pixels.get(), image.width, image.height, 32, image.width * 4,
+                                                    0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
     if (surface == nullptr) {
         OV_LOG("The surface %s cannot be loaded because %s", path, SDL_GetError());
         return;

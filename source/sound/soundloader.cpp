@@ -147,8 +147,7 @@ BufferData* SoundLoader::loadOggFileRW(SDL_RWops* stream) {
     }
     const vorbis_info* info = ov_info(&file, -1);
     // More channels than two would play as garbled stereo: refuse them.
-    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 ||
-        info->rate > INT_MAX) {
+    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > INT_MAX) {
         ov_clear(&file);
         out << "Error opening rw for decoding...\n";
         return nullptr;

@@ -123,7 +123,7 @@ bool AssetMannager::erase() {
     for (auto& [key, handle] : sounds) {
         BufferData** slot = handle.slot();
         if (slot == nullptr || *slot == nullptr) continue;
-        SoundLoader::FreeBuffer(*slot);
+        if (SoundLoader::FreeBuffer(*slot)) SoundLoader::ShowError("erasing assets");
         *slot = nullptr;
         handle.FreeCells();
     }

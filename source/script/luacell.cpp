@@ -2,6 +2,7 @@
 
 #include <unordered_set>
 
+#include "core/console.h"
 #include "core/objectwatch.h"
 #include "script/luamanager.h"
 
@@ -131,7 +132,10 @@ void* FindLive(lua_State* L, const void* address, const ScriptClass* want) {
     return found;
 }
 
-void Listen() { objectwatch::AddListener(&EngineGone); }
+void Listen() {
+    // Without it, handles would outlive their objects: say so loudly.
+    if (!objectwatch::AddListener(&EngineGone)) LogTagged("Listen", "The object watch list is full");
+}
 
 void Reset() { Watched().clear(); }
 

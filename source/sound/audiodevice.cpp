@@ -46,9 +46,10 @@ void AudioDevice::Open() {
 }
 
 void AudioDevice::Close() {
-    OV_LOG("Closing audio");
+    // Lines of the application's close list: they carry its tag.
+    LogTagged("Close", "Closing audio");
     SoundPool::GetInstance(true)->Close();
-    OV_LOG("Closing OpenAl");
+    LogTagged("Close", "Closing OpenAl");
     alcMakeContextCurrent(nullptr);
     if (context != nullptr) alcDestroyContext(context);
     if (device != nullptr) alcCloseDevice(device);

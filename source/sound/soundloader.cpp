@@ -250,15 +250,17 @@ BufferData* SoundLoader::loadOggFile(const char* path) { return LoadFromPath(pat
 
 BufferData* SoundLoader::loadWavFile(const char* path) { return LoadFromPath(path, loadWavFileRW); }
 
-void SoundLoader::FreeBuffer(BufferData* record) {
-    if (record == nullptr) return;
+bool SoundLoader::FreeBuffer(BufferData* record) {
+    if (record == nullptr) return false;
+    bool deleted = false;
     if (record->buffer != 0 && alcGetCurrentContext() != nullptr) {
         // A buffer still attached to a source cannot be deleted.
         SoundPool::GetInstance(true)->ReleaseBuffer(record->buffer);
         alDeleteBuffers(1, &record->buffer);
-        ShowError("erasing assets");
+        deleted = true;
     }
     delete record;
+    return deleted;
 }
 
 void SoundLoader::ShowError(std::string label) {

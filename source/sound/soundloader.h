@@ -38,7 +38,8 @@ public:
 
     // Deletes a decoded sound and its buffer, detaching the buffer from any source
     // first. Without a current context the buffer went with it: only the record goes.
-    static void FreeBuffer(BufferData* record);
+    // True when an OpenAL buffer was deleted.
+    static bool FreeBuffer(BufferData* record);
 
     // Logs the pending OpenAL error, if any, with the label.
     static void ShowError(std::string label);

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "core/console.h"
 #include "core/objectwatch.h"
 #include "script/luacell.h"
 
@@ -28,7 +29,7 @@ void Record(const void* object, Claimed claimed, Destroy destroy) {
     Made()[object] = Entry{claimed, destroy};
     // After the cells' listener: a deleted object's handles are emptied before it leaves the list.
     LuaCells::Listen();
-    objectwatch::AddListener(&Gone);
+    if (!objectwatch::AddListener(&Gone)) LogTagged("Record", "The object watch list is full");
 }
 
 void FreeAll(lua_State* L) {

@@ -59,9 +59,10 @@ bool Console::AddText(std::string text, bool silent) {
     return true;
 }
 
+// The old lines free themselves; new ones given after Begin start at once.
 void Console::SetScreen(std::unique_ptr<ConsoleScreen> lines) {
-    if (screen != nullptr) screen->End();
     screen = std::move(lines);
+    if (started && screen != nullptr) screen->Begin(lineCount, boxWidth);
 }
 
 void Console::Begin() {

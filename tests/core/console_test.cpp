@@ -128,6 +128,15 @@ TEST_F(ConsoleFile, WithoutScreenLinesBeginStartsOnlyTheLog) {
     EXPECT_EQ(c.LineText(0), "");
 }
 
+TEST_F(ConsoleFile, ScreenLinesGivenAfterBeginShowTheNextLine) {
+    Console c(3, 300, "");
+    c.Begin();
+    c.SetScreen(std::make_unique<ScreenConsole>());
+    c.AddText("late lines", false);
+    EXPECT_EQ(c.LineText(0), "late lines");
+    EXPECT_EQ(c.UsedLines(), 1);
+}
+
 TEST_F(ConsoleFile, InstalledScreenLinesAreMadeWhenAConsoleBegins) {
     ScreenConsole::Install();
     Console c(3, 300, "");

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/genericstate.h"
+#include "graphics/colorreplacer.h"
+#include "graphics/sprite.h"
+#include "input/ovinput.h"
+#include "objects/geometry.h"
+
+class BlockTileSet;
+class CustomFont;
+class GameMap;
+class GameObject;
+class GenericPlayer;
+class Sound;
+
+// The state that runs one level. Everything else reaches the running level
+// through its statics; a level's destruction clears those that point into it.
+class GameLevel : public State {
+public:
+    // Fills the replacer from a palette file of twelve numbers and remembers the file
+    // as "lastPallete"; with remake, re-makes every texture of the current state.
+    static void LoadReplacer(std::string path, ColorReplacer& replacer, bool remake);
+
+    std::vector<GenericPoint<float>> cameraBlockers;
+    GenericRect<float> followRect{0, 0, 0, 0};
+    GameObject* followObject = nullptr;
+    float parallax = 0;
+    float levelMusicVolume = 127;
+    std::string levelFile;
+    int saveLocation = -1;
+    bool restart = false;
+    bool completed = false;
+    float endTimer = 50;
+    Sprite background;
+    Sprite bossBar;
+    Sprite hpDot;
+    Sprite playerHp;
+    Sprite playerHpEasy;
+    Sprite arrows;
+    Sprite digits;
+    Sprite letters;
+    GameMap* map = nullptr;
+    BlockTileSet* tileSet = nullptr;
+    Sound* levelMusic = nullptr;
+    Sound* bossMusic = nullptr;
+    Sprite fancyEffect;
+    float scrollClock = 0;
+    bool musicSwitch = false;
+    std::string restartFile;
+    std::string bossType;
+    std::vector<short> collisionPools;
+    std::vector<short> creaturePools;
+    CustomFont* font = nullptr;
+    int pauseSelection = 0;
+    bool paused = false;
+    float pauseBlinkTimer = 10;
+    bool pauseLabelVisible = false;
+    float introTimer = 10;
+    float readyBlinkTimer = 2.5f;
+    bool readyVisible = true;
+
+    static GameLevel* instance;
+    static GenericPlayer* PlayerInstance;
+    static int CollisionPool;
+    static int CreaturePool;
+    static int SaveSlot;
+    static float Duration;
+    static bool CanFollowBackOnCombo;
+    static ColorReplacer c_rep;
+    static std::string LastPallete;
+    static OVInput& g_input;
+    static unsigned char lateralR, lateralG, lateralB;
+    static unsigned char BorderR, BorderG, BorderB;
+};

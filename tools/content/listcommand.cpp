@@ -1,0 +1,9 @@
+#include <cstdio>
+
+#include "commands.h"
+
+int ListCommand(const std::vector<std::string>&) {
+    std::fprintf(stderr, "mkcontent: not built yet\n");
+    return 2;
+}
+

@@ -20,6 +20,13 @@ class Sound;
 // through its statics; a level's destruction clears those that point into it.
 class GameLevel : public State {
 public:
+    // The level loop and its drawing come with the level's construction; until then a
+    // level stands still.
+    void Update(float dt) override;
+    void Render() override;
+    void Begin() override;
+    void End() override;
+
     // Fills the replacer from a palette file of twelve numbers and remembers the file
     // as "lastPallete"; with remake, re-makes every texture of the current state.
     static void LoadReplacer(std::string path, ColorReplacer& replacer, bool remake);

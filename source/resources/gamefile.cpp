@@ -233,3 +233,15 @@ int GameFile::FindInt() {
     if (stream != nullptr) SDL_RWseek(stream, cursor, RW_SEEK_SET);
     return value;
 }
+
+bool ReadAllBytes(const std::string& path, bool verbose, std::string& bytes) {
+    bytes.clear();
+    GameFile file;
+    if (!file.Open(path, verbose)) return false;
+    file.Cache();
+    char* data = file.PopCache();
+    if (data != nullptr) bytes.assign(data, static_cast<size_t>(file.GetSize()));
+    delete[] data;
+    file.Close();
+    return true;
+}

@@ -54,3 +54,7 @@ private:
     unsigned int cursor = 0;
     SDL_RWops* stream = nullptr;
 };
+
+// The whole file or archive entry as bytes, opened as GameFile::Open does; false (and
+// `bytes` empty) when it cannot be opened.
+bool ReadAllBytes(const std::string& path, bool verbose, std::string& bytes);

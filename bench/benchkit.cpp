@@ -1,0 +1,79 @@
+#include "benchkit.h"
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/gamebase.h"
+#include "core/screenmanager.h"
+
+namespace benchkit {
+
+SDL_Renderer* Headless() {
+    static SDL_Renderer* renderer = [] {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_Init(SDL_INIT_VIDEO);
+        SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 640, 576, SDL_WINDOW_HIDDEN);
+        SDL_Renderer* made = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+        ScreenManager* screen = ScreenManager::GetInstance();
+        screen->window = window;
+        screen->renderer = made;
+        Game::instance = &g_game;
+        g_game.renderer = made;
+        g_game.window = window;
+        // Before the application object's own teardown, which would close a game never started.
+        std::atexit([] {
+            ScreenManager::GetInstance()->TerminateScreen();
+            g_game.renderer = nullptr;
+            g_game.window = nullptr;
+            Game::instance = nullptr;
+            SDL_Quit();
+        });
+        return made;
+    }();
+    return renderer;
+}
+
+Quiet::Quiet() : saved(dup(1)) {
+    std::fflush(stdout);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    close(null);
+}
+
+Quiet::~Quiet() {
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+}
+
+std::string ArtFile(const char* name, int w, int h, unsigned seed) {
+    const unsigned char shades[5][4] = {
+        {255, 255, 255, 255}, {27, 45, 9, 255}, {64, 106, 21, 255}, {121, 202, 40, 255}, {202, 237, 167, 255}};
+    std::vector<unsigned char> pixels;
+    std::srand(seed);
+    for (int i = 0; i < w * h; ++i) {
+        const int s = (i / 3 + std::rand() % 2) % 5;  // short runs, as pixel art has
+        pixels.insert(pixels.end(), shades[s], shades[s] + 4);
+    }
+    const std::string path = std::string("/tmp/tolvanu-bench-") + name + ".png";
+    stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
+    return path;
+}
+
+ColorReplacer LevelPalette() {
+    ColorReplacer r;
+    r.AddReplacer(0xFFFFFFFF, 0);
+    r.AddReplacer(0xFF092D1B, 0xFF101010);
+    r.AddReplacer(0xFF156A40, 0xFF404080);
+    r.AddReplacer(0xFF28CA79, 0xFF8080C0);
+    r.AddReplacer(0xFFA7EDCA, 0xFFE0E0F0);
+    return r;
+}
+
+}  // namespace benchkit

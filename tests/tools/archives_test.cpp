@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -44,6 +43,24 @@ int64_t RecipeSamples(const std::string& source) {
     EXPECT_TRUE(content::ParseRecipe(testkit::ReadWholeFile(testkit::SourceContent(source)), recipe, error))
         << content::DescribeError(source, error);
     return recipe.Frames() * recipe.channels;
+}
+
+// Four colours, one a line, each three numbers of 0 to 255 with one comma between:
+// the palette reader counts on exactly that.
+bool IsPalette(const std::string& text) {
+    size_t at = 0;
+    for (int colour = 0; colour < 4; ++colour) {
+        for (int part = 0; part < 3; ++part) {
+            const size_t start = at;
+            int value = 0;
+            while (at < text.size() && at - start < 4 && text[at] >= '0' && text[at] <= '9')
+                value = value * 10 + (text[at++] - '0');
+            const char end = part < 2 ? ',' : '\n';
+            if (at == start || at - start > 3 || value > 255 || at >= text.size() || text[at] != end) return false;
+            ++at;
+        }
+    }
+    return at == text.size();
 }
 
 TEST(GameArchives, HoldWhatTheSourcesMakeAndNoSource) {
@@ -97,9 +114,6 @@ TEST(GameArchives, PalletHoldsTheBasePaletteAndOthersOfTheSameForm) {
     const std::vector<std::string> names = file.ListFiles();
     ASSERT_NE(std::find(names.begin(), names.end(), "1.txt"), names.end());
     EXPECT_GE(names.size(), 3u);
-    // Four colours, one a line, one comma inside each: the palette reader counts on it.
-    const std::regex colour("([0-9]{1,3}),([0-9]{1,3}),([0-9]{1,3})\n");
-    const std::regex palette("(([0-9]{1,3}),([0-9]{1,3}),([0-9]{1,3})\n){4}");
     std::set<std::string> seen;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
@@ -111,10 +125,7 @@ TEST(GameArchives, PalletHoldsTheBasePaletteAndOthersOfTheSameForm) {
         if (name == "1.txt") {
             EXPECT_EQ(text, "27,45,9\n64,106,21\n121,202,40\n202,237,167\n");
         }
-        EXPECT_TRUE(std::regex_match(text, palette));
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), colour); it != std::sregex_iterator(); ++it) {
-            for (int part = 1; part <= 3; ++part) EXPECT_LE(std::stoi((*it)[part].str()), 255);
-        }
+        EXPECT_TRUE(IsPalette(text)) << text;
         EXPECT_TRUE(seen.insert(text).second) << "the same colours as another palette";
     }
 }

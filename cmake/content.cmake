@@ -47,36 +47,80 @@ add_custom_command(
   DEPENDS ${DEJAVU_FONT}
   VERBATIM)
 
+# The game's archives are built from content/<archive>/: each source is turned into
+# its entry under build/content/<archive>/, where the packing and the tests take it
+# from. Pixel art NAME.png.txt becomes NAME.png, a map NAME.ovm.txt NAME.ovm, a sound
+# recipe NAME.wav.txt or NAME.ogg.txt NAME.wav or NAME.ogg; any other file is copied.
+set(TOLVANU_CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
+function(tolvanu_game_archive archive output)
+  set(source_root ${CMAKE_SOURCE_DIR}/content/${archive})
+  set(built_root ${TOLVANU_CONTENT_DIR}/${archive})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${source_root} ${source_root}/*)
+  list(SORT sources)
+  set(made)
+  set(entries)
+  foreach(relative IN LISTS sources)
+    set(source ${source_root}/${relative})
+    get_filename_component(leaf ${relative} NAME)
+    if(leaf STREQUAL ".keep")
+      continue()
+    endif()
+    if(relative MATCHES "\\.(png|ovm|wav|ogg)\\.txt$")
+      string(REGEX REPLACE "\\.txt$" "" entry ${relative})
+    else()
+      set(entry ${relative})
+    endif()
+    if(entry IN_LIST entries)
+      message(FATAL_ERROR "content/${archive}/${relative}: another source makes ${entry} too")
+    endif()
+    set(built ${built_root}/${entry})
+    if(relative MATCHES "\\.png\\.txt$")
+      set(step $<TARGET_FILE:pixelart> ${source} ${built})
+      set(tool pixelart)
+    elseif(relative MATCHES "\\.ovm\\.txt$")
+      set(step $<TARGET_FILE:mkcontent> map ${source} ${built})
+      set(tool mkcontent)
+    elseif(relative MATCHES "\\.(wav|ogg)\\.txt$")
+      set(step $<TARGET_FILE:mkcontent> sound ${source} ${built})
+      set(tool mkcontent)
+    else()
+      set(step ${CMAKE_COMMAND} -E copy ${source} ${built})
+      set(tool)
+    endif()
+    get_filename_component(folder ${built} DIRECTORY)
+    add_custom_command(
+      OUTPUT ${built}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+      COMMAND ${step}
+      DEPENDS ${tool} ${source}
+      COMMENT "Making ${archive}/${entry}"
+      VERBATIM)
+    list(APPEND made ${built})
+    list(APPEND entries ${entry})
+  endforeach()
+
+  # Only what the sources make now is packed: an entry whose source went is removed
+  # first. The list is rewritten only when it changes, so a configure repacks nothing.
+  set(listing ${TOLVANU_CONTENT_DIR}/${archive}.entries)
+  list(JOIN entries "\n" lines)
+  file(CONFIGURE OUTPUT ${listing} CONTENT "${lines}\n" @ONLY)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DFOLDER=${built_root} -DENTRIES=${listing} -P ${CMAKE_SOURCE_DIR}/cmake/prunecontent.cmake
+    COMMAND $<TARGET_FILE:krat> pack ${output} ${built_root}
+    DEPENDS krat ${made} ${listing} ${CMAKE_SOURCE_DIR}/cmake/prunecontent.cmake
+    COMMENT "Packing ${output}"
+    VERBATIM)
+endfunction()
+
+tolvanu_game_archive(data ${TOLVANU_GAME_DIR}/data.krat)
+tolvanu_game_archive(pallet ${TOLVANU_GAME_DIR}/pallet.krat)
+
 add_custom_target(game_folder ALL DEPENDS
   tolvanu
   ${TOLVANU_GAME_DIR}/engine/enginedata.krat
   ${TOLVANU_GAME_DIR}/engine/ui.krat
+  ${TOLVANU_GAME_DIR}/data.krat
+  ${TOLVANU_GAME_DIR}/pallet.krat
   ${TOLVANU_GAME_DIR}/lua/main.lua
   ${TOLVANU_GAME_DIR}/data/ui-font.ttf)
-
-# Pixel art written as text: content/<archive>/NAME.png.txt becomes NAME.png under
-# build/content/<archive>/, where the archive packing and the tests take it from.
-set(TOLVANU_CONTENT_DIR ${CMAKE_BINARY_DIR}/content)
-function(tolvanu_pixel_art archive outputs)
-  file(GLOB_RECURSE grids CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/${archive}/*.png.txt)
-  set(made)
-  foreach(grid IN LISTS grids)
-    file(RELATIVE_PATH entry ${CMAKE_SOURCE_DIR}/content/${archive} ${grid})
-    string(REGEX REPLACE "\\.txt$" "" entry ${entry})
-    set(png ${TOLVANU_CONTENT_DIR}/${archive}/${entry})
-    get_filename_component(folder ${png} DIRECTORY)
-    add_custom_command(
-      OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-      COMMAND $<TARGET_FILE:pixelart> ${grid} ${png}
-      DEPENDS pixelart ${grid}
-      COMMENT "Drawing ${archive}/${entry}"
-      VERBATIM)
-    list(APPEND made ${png})
-  endforeach()
-  set(${outputs} ${made} PARENT_SCOPE)
-endfunction()
-
-tolvanu_pixel_art(data DATA_ART)
-add_custom_target(content_art ALL DEPENDS ${DATA_ART})
-add_dependencies(game_folder content_art)

@@ -16,7 +16,7 @@ const Command commands[] = {
     {"map", "map SOURCE.ovm.txt OUT.ovm", MapCommand},
     {"dump", "dump MAP.ovm", DumpCommand},
     {"sound", "sound SOURCE.wav.txt|SOURCE.ogg.txt OUT", SoundCommand},
-    {"list", "list FOLDER", ListCommand},
+    {"list", "list sprites|sounds FOLDER ALIAS:PREFIX", ListCommand},
 };
 
 int Usage() {

@@ -31,6 +31,8 @@ public:
         return low | (static_cast<uint32_t>(U16()) << 16);
     }
     void Skip(size_t count) { at += count; }
+    // The bytes from the cursor on; only for reads that a size check has made safe.
+    const unsigned char* Here() const { return data + (at < size ? at : size); }
     void Rewind() { at = 0; }
     size_t Left() const { return at < size ? size - at : 0; }
     // The next count bytes as text, cut at the first zero byte (the missing tail reads as zeros).
@@ -103,17 +105,24 @@ bool FitsInFile(unsigned width, unsigned height, unsigned layers, size_t left) {
     return false;
 }
 
-// The file stores its layers column by column, rows innermost.
+// The file stores each layer column by column, rows innermost. The grid is filled row by
+// row, so that its writes run in order; the header check has made sure every tile is there.
 void ReadTiles(ByteCursor& cursor, MapRecord& map) {
+    const unsigned char* layers = cursor.Here();
+    const size_t width = static_cast<size_t>(map.size.x);
+    const size_t height = static_cast<size_t>(map.size.y);
     for (int layer = 0; layer < map.layers; ++layer) {
-        for (int x = 0; x < map.size.x; ++x) {
-            for (int y = 0; y < map.size.y; ++y) {
+        const unsigned char* columns = layers + static_cast<size_t>(layer) * width * height * 4;
+        for (int y = 0; y < map.size.y; ++y) {
+            for (int x = 0; x < map.size.x; ++x) {
+                const unsigned char* entry = columns + (static_cast<size_t>(x) * height + static_cast<size_t>(y)) * 4;
                 MapTile& tile = map.tiles.At(layer, y, x);
-                tile.tile = static_cast<uint16_t>(cursor.U16());
-                tile.extra = static_cast<uint16_t>(cursor.U16());
+                tile.tile = static_cast<uint16_t>(entry[0] | (entry[1] << 8));
+                tile.extra = static_cast<uint16_t>(entry[2] | (entry[3] << 8));
             }
         }
     }
+    cursor.Skip(static_cast<size_t>(map.layers) * width * height * 4);
 }
 
 void ReadCells(ByteCursor& cursor, MapRecord& map) {

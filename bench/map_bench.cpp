@@ -90,9 +90,11 @@ std::string LevelFile() {
                 const unsigned n = y * 512 + x;
                 if (n % 4 == 0) cell.value = 1;
                 if (n % 16 == 0) cell.properties = {content::MapProperty::Number(3), content::MapProperty::Number(101)};
-                if (n % 64 == 1) cell = {10, {content::MapProperty::Text("lava-fish"), content::MapProperty::Number(4)}};
+                if (n % 64 == 1)
+                    cell = {10, {content::MapProperty::Text("lava-fish"), content::MapProperty::Number(4)}};
                 if (n % 256 == 2)
-                    cell = {12, {content::MapProperty::Text("door to the lower halls"), content::MapProperty::Text("b")}};
+                    cell = {12,
+                            {content::MapProperty::Text("door to the lower halls"), content::MapProperty::Text("b")}};
                 if (n % 97 == 0) map.Camera(x, y).value = 1;
             }
         return WriteFile("level.ovm", content::WriteMap(map));

@@ -73,8 +73,8 @@ void GameMap::LoadFile(std::string path) {
     file.Cache();
     const std::unique_ptr<char[]> bytes(file.PopCache());
     MapRecord record;
-    const bool read = ReadMapBytes(reinterpret_cast<const unsigned char*>(bytes.get()),
-                                   static_cast<size_t>(file.GetSize()), record);
+    const bool read =
+        ReadMapBytes(reinterpret_cast<const unsigned char*>(bytes.get()), static_cast<size_t>(file.GetSize()), record);
     size = record.size;
     layers = record.layers;
     tiles = std::move(record.tiles);

@@ -140,8 +140,7 @@ void ReadCamera(ByteCursor& cursor, MapRecord& map) {
         for (int y = 0; y < map.size.y; ++y) {
             const unsigned blocker = cursor.U16();
             ReadProperties(cursor, cursor.U16(), nullptr);
-            if (blocker != 0)
-                map.cameraBlockers.emplace_back(static_cast<float>(16 * x), static_cast<float>(16 * y));
+            if (blocker != 0) map.cameraBlockers.emplace_back(static_cast<float>(16 * x), static_cast<float>(16 * y));
         }
     }
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "support/files.h"
-#include "writers/mapwriter.h"
 #include "writers/maptext.h"
+#include "writers/mapwriter.h"
 
 using content::MapDescription;
 using content::MapProperty;
@@ -65,9 +65,8 @@ TEST(MapWriter, WritesTheFileLayout) {
          "OVM" + Bytes({1, 1, 0, 1, 0, 0xef, 0xbe, 1, 0, 4, 3, 2, 1}) + oneTileBody + Bytes({1, 0, 0, 0})},
         {"properties", withProperties,
          Bytes({1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 3, 0, 1, 0x44, 0x33, 0x22, 0x11, 2, 2, 'a', 'b', 9})},
-        {"column by column", columns,
-         Bytes({2, 0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 10, 0, 0, 0, 11, 0, 0, 0, 20, 0, 0, 0, 21, 0, 0,
-                0, 30, 0, 0, 0, 31, 0, 0, 0})},
+        {"column by column", columns, Bytes({2, 0,  2, 0, 1, 0,  0, 0, 0, 0,  0, 0, 0, 0,  1, 0, 0, 0,  10, 0, 0,
+                                             0, 11, 0, 0, 0, 20, 0, 0, 0, 21, 0, 0, 0, 30, 0, 0, 0, 31, 0,  0, 0})},
         {"cut short", cut, "OVM" + Bytes({1, 1, 0})},
     };
     for (const Case& c : cases) EXPECT_EQ(content::WriteMap(c.map), c.bytes) << c.name;
@@ -144,8 +143,7 @@ const char kHandWritten[] =
 std::string Compile(const std::string& text) {
     MapDescription map;
     content::TextError error;
-    EXPECT_TRUE(content::ParseMapText(text, map, error))
-        << error.line << ":" << error.column << ": " << error.message;
+    EXPECT_TRUE(content::ParseMapText(text, map, error)) << error.line << ":" << error.column << ": " << error.message;
     return content::WriteMap(map);
 }
 
@@ -221,13 +219,15 @@ TEST(MapText, ErrorsNameTheirLineAndColumn) {
         {"rows missing at the end", "size 2 2\nlayers 1\nlayer 0\n..", 4, 3,
          "layer 0 needs 2 rows; the file ends after 1"},
         {"a legend character twice", "tiles\nw = 1\n\nw = 2\n", 4, 1, "'w' is given twice (first on line 2)"},
-        {"a legend line outside a legend", "size 1 1\nw = 1\n", 2, 1, "a legend line belongs after 'tiles' or 'things'"},
+        {"a legend line outside a legend", "size 1 1\nw = 1\n", 2, 1,
+         "a legend line belongs after 'tiles' or 'things'"},
         {"a legend line after a grid", head + "layer 0\nwww\nwww\nv = 2\n", 8, 1,
          "a legend line belongs after 'tiles' or 'things'"},
         {"a legend character beyond ASCII", "tiles\n\x7f = 1\n", 2, 1, "a legend character is printable ASCII"},
         {"a layer the map does not have", "size 1 1\nlayers 1\nlayer 1\n", 3, 7,
          "layer 1 is not below the layer count 1"},
-        {"a layer twice", "size 1 1\nlayers 1\nlayer 0\n.\nlayer 0\n.\n", 5, 1, "layer 0 is given twice (first on line 3)"},
+        {"a layer twice", "size 1 1\nlayers 1\nlayer 0\n.\nlayer 0\n.\n", 5, 1,
+         "layer 0 is given twice (first on line 3)"},
         {"no closing quote", "things\np = 12 \"lua\n", 2, 8, "text has no closing quote"},
         {"an unknown escape", "things\np = 12 \"a\\nb\"\n", 2, 10, "unknown escape"},
         {"two texts run together", "things\np = 12 \"a\"\"b\"\n", 2, 11, "expected a blank after the text"},
@@ -289,8 +289,9 @@ TEST(MapText, DumpRefusesWhatTheTextCannotSay) {
         {"a text with a zero byte",
          with([](MapDescription& m) { m.Cell(0, 0).properties = {MapProperty::Text(std::string("a\0b", 3))}; }),
          "zero byte"},
-        {"a number after a text",
-         with([](MapDescription& m) { m.Cell(0, 0).properties = {MapProperty::Text("a"), MapProperty::Number(1)}; }),
+        {"a number after a text", with([](MapDescription& m) {
+             m.Cell(0, 0).properties = {MapProperty::Text("a"), MapProperty::Number(1)};
+         }),
          "numbers do not come first"},
         {"three numbers", with([](MapDescription& m) {
              m.Cell(0, 0).properties = {MapProperty::Number(1), MapProperty::Number(2), MapProperty::Number(3)};
@@ -366,9 +367,13 @@ TEST_F(MkcontentTest, FailuresStopTheBuild) {
     const std::string old = folder.Write("old.ovm", content::WriteMap(OneTile(false, 0)));
     const Case cases[] = {
         {"a source error", {"map", bad, folder.File("bad.ovm")}, 1, bad + ":4:1: 'z' is not in the tiles legend\n"},
-        {"a missing source", {"map", folder.File("none.ovm.txt"), folder.File("none.ovm")}, 1,
+        {"a missing source",
+         {"map", folder.File("none.ovm.txt"), folder.File("none.ovm")},
+         1,
          folder.File("none.ovm.txt") + ": cannot be read\n"},
-        {"a map the text cannot say", {"dump", old}, 1,
+        {"a map the text cannot say",
+         {"dump", old},
+         1,
          old + ": cannot be written as map text: it is an old file without a version; the text makes version 1\n"},
         {"map without its output", {"map", bad}, 2, "usage: mkcontent map SOURCE.ovm.txt OUT.ovm\n"},
         {"dump of two files", {"dump", old, old}, 2, "usage: mkcontent dump MAP.ovm\n"},

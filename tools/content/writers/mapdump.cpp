@@ -41,7 +41,9 @@ public:
         return taken;
     }
     size_t Left() const { return bytes.size() - at; }
-    bool StartsWith(std::string_view prefix) const { return std::string_view(bytes).substr(0, prefix.size()) == prefix; }
+    bool StartsWith(std::string_view prefix) const {
+        return std::string_view(bytes).substr(0, prefix.size()) == prefix;
+    }
 
 private:
     const std::string& bytes;
@@ -173,8 +175,8 @@ std::string Escaped(const std::string& text) {
 
 // Characters for sorted distinct values; the empty one, when there, takes '.'.
 template <class T, class Before>
-bool AssignCharacters(const std::vector<T>& values, const T& empty, Before before, std::vector<std::pair<T, char>>& legend,
-                      const char* what, std::string& why) {
+bool AssignCharacters(const std::vector<T>& values, const T& empty, Before before,
+                      std::vector<std::pair<T, char>>& legend, const char* what, std::string& why) {
     std::vector<T> distinct(values);
     std::sort(distinct.begin(), distinct.end(), before);
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
@@ -196,8 +198,9 @@ bool AssignCharacters(const std::vector<T>& values, const T& empty, Before befor
 
 template <class T, class Before>
 char CharacterOf(const std::vector<std::pair<T, char>>& legend, const T& value, Before before) {
-    const auto found = std::lower_bound(legend.begin(), legend.end(), value,
-                                        [&](const std::pair<T, char>& entry, const T& v) { return before(entry.first, v); });
+    const auto found =
+        std::lower_bound(legend.begin(), legend.end(), value,
+                         [&](const std::pair<T, char>& entry, const T& v) { return before(entry.first, v); });
     return found->second;
 }
 
@@ -271,14 +274,16 @@ bool PrintMapText(const MapDescription& map, std::string& text, std::string& why
             text += "\n";
         }
     }
-    const bool anyThing = std::any_of(map.cells.begin(), map.cells.end(), [](const MapEntry& e) { return !IsEmpty(e); });
+    const bool anyThing =
+        std::any_of(map.cells.begin(), map.cells.end(), [](const MapEntry& e) { return !IsEmpty(e); });
     if (anyThing) {
         text += "\nthings\n";
         for (const auto& [entry, c] : thingLegend) {
             if (c == '.') continue;
             text += std::string(1, c) + " = " + std::to_string(entry.value);
             for (const MapProperty& property : entry.properties)
-                text += " " + (property.kind == NumberProperty ? std::to_string(property.number) : Escaped(property.text));
+                text +=
+                    " " + (property.kind == NumberProperty ? std::to_string(property.number) : Escaped(property.text));
             text += "\n";
         }
         text += "\nobjects\n";

@@ -231,8 +231,8 @@ private:
         cursor.Advance();  // the '='
         if (legend == Legend::Tiles) {
             if (const auto given = tileLegend.find(key); given != tileLegend.end())
-                cursor.Fail(column, Quote(key) + " is given twice (first on line " + std::to_string(given->second.line) +
-                                        ")");
+                cursor.Fail(column,
+                            Quote(key) + " is given twice (first on line " + std::to_string(given->second.line) + ")");
             MapTileEntry tile;
             tile.tile = static_cast<unsigned>(cursor.Number(kLargestU16, "a tile index"));
             if (!cursor.AtEnd()) tile.extra = static_cast<unsigned>(cursor.Number(kLargestU16, "an extra value"));
@@ -242,7 +242,8 @@ private:
         }
         if (key == '.') cursor.Fail(column, "'.' is the empty cell and cannot be given");
         if (const auto given = thingLegend.find(key); given != thingLegend.end())
-            cursor.Fail(column, Quote(key) + " is given twice (first on line " + std::to_string(given->second.line) + ")");
+            cursor.Fail(column,
+                        Quote(key) + " is given twice (first on line " + std::to_string(given->second.line) + ")");
         thingLegend[key] = ThingLegendEntry{ThingEntry(cursor), number};
     }
 
@@ -259,7 +260,8 @@ private:
             } else if (IsDigit(cursor.Peek())) {
                 if (texts) cursor.Fail(cursor.Column(), "numbers come before the texts");
                 if (numbers == 2) cursor.Fail(cursor.Column(), "a cell takes at most two numbers");
-                entry.properties.push_back(MapProperty::Number(static_cast<uint32_t>(cursor.Number(kLargestU32, "a number"))));
+                entry.properties.push_back(
+                    MapProperty::Number(static_cast<uint32_t>(cursor.Number(kLargestU32, "a number"))));
                 ++numbers;
             } else {
                 cursor.Fail(cursor.Column(), "expected a number or a quoted text");
@@ -279,9 +281,9 @@ private:
             const std::string_view row = lines[next++];
             if (row.size() != map.width) {
                 const size_t column = row.size() < map.width ? row.size() : map.width;
-                throw Failure{number, static_cast<int>(column) + 1,
-                              "row has " + std::to_string(row.size()) + " characters; the width is " +
-                                  std::to_string(map.width)};
+                throw Failure{
+                    number, static_cast<int>(column) + 1,
+                    "row has " + std::to_string(row.size()) + " characters; the width is " + std::to_string(map.width)};
             }
             for (unsigned x = 0; x < map.width; ++x) {
                 std::string problem = cell(x, y, row[x]);

@@ -63,9 +63,8 @@ GameMap::GameMap(std::string mapFile, std::string animationFile) {
     LoadRule(animationFile);
 }
 
-GameMap::~GameMap() {
-    if (useTileset) delete tileset;
-}
+// The tile set is the map's whatever useTileset says now: only the map makes one.
+GameMap::~GameMap() { delete tileset; }
 
 void GameMap::LoadFile(std::string path) {
     GameFile file;

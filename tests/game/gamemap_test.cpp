@@ -270,8 +270,8 @@ std::vector<ReadCase> ReadCases() {
          {{0, 0, 4, {"", "x"}, 0, 0, 0}},
          {}},
         {"a text is cut at a zero byte",
-         content::WriteMap(Properties(
-             {MapProperty::Text(std::string("ab\0cd", 5)), MapProperty::Text("longer than sixteen bytes")})),
+         content::WriteMap(
+             Properties({MapProperty::Text(std::string("ab\0cd", 5)), MapProperty::Text("longer than sixteen bytes")})),
          {kDone},
          {},
          {1, 2},

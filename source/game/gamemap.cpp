@@ -108,7 +108,8 @@ void GameMap::LoadRule(const std::string& path) {
 // A cell is listed once per rule whose source is its tile at load time.
 void GameMap::CollectAnimatedCells() {
     animatedCells.clear();
-    if (rules.empty()) return;
+    // An empty grid may still claim many rows and layers.
+    if (rules.empty() || tiles.items.empty()) return;
     for (int layer = 0; layer < layers; ++layer)
         for (int y = 0; y < size.y; ++y)
             for (int x = 0; x < size.x; ++x) {
@@ -120,9 +121,10 @@ void GameMap::CollectAnimatedCells() {
 
 void GameMap::RemakeMap() {
     if (!useTileset || tileset == nullptr) return;
-    for (int layer = 0; layer < layers; ++layer)
-        for (int y = 0; y < size.y; ++y)
-            for (int x = 0; x < size.x; ++x) tileset->SetTile(layer, x, y, tiles.At(layer, y, x).tile);
+    if (!tiles.items.empty())
+        for (int layer = 0; layer < layers; ++layer)
+            for (int y = 0; y < size.y; ++y)
+                for (int x = 0; x < size.x; ++x) tileset->SetTile(layer, x, y, tiles.At(layer, y, x).tile);
     tileset->MakeMap();
 }
 

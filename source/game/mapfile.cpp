@@ -78,6 +78,9 @@ void ReadProperties(ByteCursor& cursor, unsigned count, MapCell* cell) {
         } else {
             // Nothing more is read for it: the bytes after it are taken as the next kind.
             out << "[Map] Unknow type " << static_cast<int>(kind) << "\n";
+            // Past the end every kind reads as 0 and changes nothing: a cut file would
+            // only repeat this line up to 65535 times.
+            if (cursor.Left() == 0) return;
         }
     }
 }
@@ -108,6 +111,8 @@ bool FitsInFile(unsigned width, unsigned height, unsigned layers, size_t left) {
 // The file stores each layer column by column, rows innermost. The grid is filled row by
 // row, so that its writes run in order; the header check has made sure every tile is there.
 void ReadTiles(ByteCursor& cursor, MapRecord& map) {
+    // A map of no cells may still claim 65535 rows of 65535 layers: no loop over them.
+    if (map.tiles.items.empty()) return;
     const unsigned char* layers = cursor.Here();
     const size_t width = static_cast<size_t>(map.size.x);
     const size_t height = static_cast<size_t>(map.size.y);

@@ -391,6 +391,36 @@ TEST(GameMapRead, AMissingFileIsReportedAndLeavesTheMapEmpty) {
     map.Render(nullptr, 0, 0, 0);
 }
 
+// The missing properties of a cut file all read as kind 0; one line says so.
+TEST(GameMapRead, PropertiesCutOffAreReportedOnce) {
+    std::string bytes;
+    for (unsigned value : {1u, 1u, 0u, 0u, 0u, 3u, 65535u}) content::PutU16(bytes, value);
+    MapFiles files;
+    testkit::LogCapture log;
+    GameMap map(files.Map(bytes), files.NoRules());
+    EXPECT_EQ(log.Count("[Map] Unknow type 0"), 1);
+    EXPECT_TRUE(log.Has(kDone));
+    EXPECT_EQ(map.cells.At(0, 0).type, 3);
+    EXPECT_EQ(map.cells.At(0, 0).numberCount, 0);
+}
+
+// No cells, yet 65535 rows of 65535 layers: nothing walks those rows and layers.
+TEST(GameMapRead, AMapOfNoCellsTakesAnyOtherSize) {
+    MapDescription description;
+    description.magic = false;
+    description.height = description.layers = 65535;
+    MapFiles files;
+    GameMap map(files.Map(content::WriteMap(description)), files.Rules("0=1,1;\n"));
+    EXPECT_EQ(map.size, GenericPoint<int>(0, 65535));
+    EXPECT_EQ(map.layers, 65535);
+    EXPECT_TRUE(map.tiles.items.empty());
+    EXPECT_TRUE(map.animatedCells.empty());
+    ASSERT_NE(map.tileset, nullptr);
+    EXPECT_FALSE(map.tileset->IsReady());
+    map.RemakeMap();
+    map.Update(1);
+}
+
 TEST(GameMapRead, WithoutALevelTheBlockersGoNowhere) {
     MapFiles files;
     GameLevel::instance = nullptr;

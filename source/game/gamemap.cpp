@@ -88,6 +88,8 @@ void GameMap::LoadFile(std::string path) {
     if (read && useTileset)
         tileset = new SmartTileset(GenericPoint<int>(kTilePixels, kTilePixels), size, layers,
                                    GenericPoint<int>(kMaxTexture, kMaxTexture));
+    // Cells listed for an earlier map may lie outside this one.
+    CollectAnimatedCells();
     file.Close();
 }
 

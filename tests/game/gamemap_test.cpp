@@ -488,6 +488,21 @@ TEST(GameMapRules, AnimatedCellsAreListedInDrawingOrder) {
     EXPECT_EQ(map.animatedCells, expected);
 }
 
+// A second map read into the same GameMap keeps the rules and lists its own cells.
+TEST(GameMapRules, ANewMapListsItsOwnCells) {
+    MapDescription large = MapDescription::Blank(8, 8, 2);
+    large.Tile(1, 7, 7) = {4, 0};
+    MapDescription small = MapDescription::Blank(2, 1, 1);
+    small.Tile(0, 1, 0) = {4, 0};
+    MapFiles files;
+    GameMap map(files.Map(content::WriteMap(large)), files.Rules("4=5,1;\n"));
+    ASSERT_EQ(map.animatedCells, (std::vector<GenericPoint3<int>>{{7, 7, 1}}));
+    map.LoadFile(files.Map(content::WriteMap(small)));
+    EXPECT_EQ(map.animatedCells, (std::vector<GenericPoint3<int>>{{1, 0, 0}}));
+    map.Update(2);
+    EXPECT_EQ(map.tiles.At(0, 0, 1).tile, 5);
+}
+
 // One cell of tile `start`, its tile checked after each Update(dt).
 TEST(GameMapAnimation, TilesChangeByTheirRules) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/console.h"
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
 
@@ -26,6 +27,8 @@ SDL_Renderer* Headless() {
         Game::instance = &g_game;
         g_game.renderer = made;
         g_game.window = window;
+        // The console logs the teardown: made before the handler, it is destroyed after it.
+        Console::GetInstance(false);
         // Before the application object's own teardown, which would close a game never started.
         std::atexit([] {
             ScreenManager::GetInstance()->TerminateScreen();

@@ -1,16 +1,11 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "core/console.h"
-#include "core/gamebase.h"
-#include "core/screenmanager.h"
+#include "benchkit.h"
 #include "game/gamemap.h"
 #include "graphics/assetmanager.h"
 #include "graphics/smarttileset.h"
@@ -19,52 +14,8 @@
 
 namespace {
 
-// The hidden software renderer of the run; one another benchmark file made is reused.
-SDL_Renderer* Headless() {
-    static SDL_Renderer* renderer = [] {
-        if (Game::instance != nullptr && Game::instance->renderer != nullptr) return Game::instance->renderer;
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        SDL_Init(SDL_INIT_VIDEO);
-        SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 640, 576, SDL_WINDOW_HIDDEN);
-        SDL_Renderer* made = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        ScreenManager* screen = ScreenManager::GetInstance();
-        screen->window = window;
-        screen->renderer = made;
-        Game::instance = &g_game;
-        g_game.renderer = made;
-        g_game.window = window;
-        // The console logs the teardown: it must be made before the handler, so it goes after it.
-        Console::GetInstance(false);
-        std::atexit([] {
-            ScreenManager::GetInstance()->TerminateScreen();
-            g_game.renderer = nullptr;
-            g_game.window = nullptr;
-            Game::instance = nullptr;
-            SDL_Quit();
-        });
-        return made;
-    }();
-    return renderer;
-}
-
-// The map reader logs a few lines per map; keep them off the benchmark's report.
-class Quiet {
-public:
-    Quiet() : saved(dup(1)) {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        close(null);
-    }
-    ~Quiet() {
-        std::fflush(stdout);
-        dup2(saved, 1);
-        close(saved);
-    }
-
-private:
-    int saved;
-};
+using benchkit::Headless;
+using benchkit::Quiet;
 
 std::string WriteFile(const char* name, const std::string& bytes) {
     const std::string path = std::string("/tmp/tolvanu-bench-") + name;
@@ -119,6 +70,22 @@ void BM_MapFileIntoMemory(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * GameFile(path, false).GetSize());
 }
 BENCHMARK(BM_MapFileIntoMemory)->Unit(benchmark::kMicrosecond);
+
+// The floor the load is held to: every byte of the file taken once through the engine's
+// read cursor, as the layout is read, with nothing built from them.
+void BM_MapFileThroughCursor(benchmark::State& state) {
+    const std::string path = LevelFile();
+    for (auto _ : state) {
+        GameFile file;
+        file.Open(path, true);
+        file.Cache();
+        unsigned sum = 0;
+        for (int i = 0; i < file.GetSize(); ++i) sum += file.ReadByte();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * GameFile(path, false).GetSize());
+}
+BENCHMARK(BM_MapFileThroughCursor)->Unit(benchmark::kMicrosecond);
 
 // The bytes read plus the two empty grids the map needs: the cell grid alone is 32,768
 // cells of four strings each, several megabytes of fresh memory.

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string_view>
 
+#include "core/console.h"
 #include "game/gamelevel.h"
 #include "graphics/smarttileset.h"
 #include "resources/gamefile.h"
@@ -11,6 +12,16 @@
 namespace {
 constexpr int kTilePixels = 16;
 constexpr int kMaxTexture = 800;
+// The tile set draws every layer into textures of kMaxTexture pixels a side whatever
+// the map's size; a damaged header (a tiny map of thousands of layers) must not make
+// it ask for more memory than any level needs.
+constexpr long long kMostTextureBytes = 1LL << 30;
+
+long long TileSetBytes(GenericPoint<int> size, int layers) {
+    const long long across = (static_cast<long long>(size.x) * kTilePixels + kMaxTexture - 1) / kMaxTexture;
+    const long long down = (static_cast<long long>(size.y) * kTilePixels + kMaxTexture - 1) / kMaxTexture;
+    return across * down * layers * kMaxTexture * kMaxTexture * 4;
+}
 
 std::string_view SkipBlanks(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t\n\v\f\r");
@@ -85,9 +96,13 @@ void GameMap::LoadFile(std::string path) {
     }
     delete tileset;
     tileset = nullptr;
-    if (read && useTileset)
+    if (read && useTileset && TileSetBytes(size, layers) > kMostTextureBytes) {
+        OV_LOG("[Map] %d layers of %d x %d tiles would need %lld MB of textures; the map is not drawn", layers, size.x,
+               size.y, TileSetBytes(size, layers) >> 20);
+    } else if (read && useTileset) {
         tileset = new SmartTileset(GenericPoint<int>(kTilePixels, kTilePixels), size, layers,
                                    GenericPoint<int>(kMaxTexture, kMaxTexture));
+    }
     // Cells listed for an earlier map may lie outside this one.
     CollectAnimatedCells();
     file.Close();

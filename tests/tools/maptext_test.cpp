@@ -1,12 +1,10 @@
 // The map writer, the map source text and mkcontent's map and dump commands.
-#include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "mkcontentrun.h"
 #include "support/files.h"
 #include "writers/maptext.h"
 #include "writers/mapwriter.h"
@@ -314,49 +312,25 @@ TEST(MapText, TheSampleMapCompilesAndRoundTrips) {
     EXPECT_EQ(Compile(Dump(bytes)), bytes);
 }
 
-// mkcontent as the build runs it.
-class MkcontentTest : public ::testing::Test {
+// mkcontent's map and dump commands as the build runs them.
+class MkcontentMapTest : public MkcontentRun {
 protected:
-    struct Run {
-        int status = -1;
-        std::string out;
-        std::string err;
-    };
-    static std::string Quote(const std::string& text) {
-        std::string quoted = "'";
-        for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        return quoted + "'";
-    }
-    static std::string Program() {
-        char* base = SDL_GetBasePath();
-        const std::string folder = base == nullptr ? "" : base;
-        SDL_free(base);
-        return folder + "../tools/content/mkcontent";
-    }
-    Run Mkcontent(const std::vector<std::string>& arguments) {
-        std::string command = Quote(Program());
-        for (const std::string& argument : arguments) command += " " + Quote(argument);
-        command += " >" + Quote(folder.File("stdout.txt")) + " 2>" + Quote(folder.File("stderr.txt"));
-        const int raw = std::system(command.c_str());
-        return Run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, testkit::ReadWholeFile(folder.File("stdout.txt")),
-                   testkit::ReadWholeFile(folder.File("stderr.txt"))};
-    }
     testkit::TempFolder folder;
 };
 
-TEST_F(MkcontentTest, MapWritesTheFileAndDumpPrintsItsText) {
-    ASSERT_TRUE(testkit::FileExists(Program())) << Program();
+TEST_F(MkcontentMapTest, MapWritesTheFileAndDumpPrintsItsText) {
+    ASSERT_TRUE(testkit::FileExists(ToolPath())) << ToolPath();
     const std::string source = folder.Write("room.ovm.txt", kHandWritten);
-    const Run map = Mkcontent({"map", source, folder.File("room.ovm")});
+    const ToolRun map = Mkcontent({"map", source, folder.File("room.ovm")});
     EXPECT_EQ(map.status, 0) << map.err;
     EXPECT_EQ(testkit::ReadWholeFile(folder.File("room.ovm")), Compile(kCanonical));
-    const Run dump = Mkcontent({"dump", folder.File("room.ovm")});
+    const ToolRun dump = Mkcontent({"dump", folder.File("room.ovm")});
     EXPECT_EQ(dump.status, 0) << dump.err;
     EXPECT_EQ(dump.out, kCanonical);
 }
 
-TEST_F(MkcontentTest, FailuresStopTheBuild) {
-    ASSERT_TRUE(testkit::FileExists(Program())) << Program();
+TEST_F(MkcontentMapTest, FailuresStopTheBuild) {
+    ASSERT_TRUE(testkit::FileExists(ToolPath())) << ToolPath();
     struct Case {
         const char* name;
         std::vector<std::string> arguments;
@@ -379,7 +353,7 @@ TEST_F(MkcontentTest, FailuresStopTheBuild) {
         {"dump of two files", {"dump", old, old}, 2, "usage: mkcontent dump MAP.ovm\n"},
     };
     for (const Case& c : cases) {
-        const Run run = Mkcontent(c.arguments);
+        const ToolRun run = Mkcontent(c.arguments);
         EXPECT_EQ(run.status, c.status) << c.name;
         EXPECT_EQ(run.err, c.err) << c.name;
         EXPECT_EQ(run.out, "") << c.name;

@@ -1,13 +1,11 @@
 // The content tool's sound and list commands, run as the build runs them.
-#include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "mkcontentrun.h"
 #include "resources/xml.h"
 #include "support/files.h"
 #include "writers/oggwriter.h"
@@ -19,41 +17,8 @@ using testkit::FileExists;
 using testkit::ReadWholeFile;
 
 namespace {
-struct ToolRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string ToolPath() {
-    char* base = SDL_GetBasePath();
-    const std::string path = std::string(base == nullptr ? "" : base) + "../tools/content/mkcontent";
-    SDL_free(base);
-    return path;
-}
-
-class MkcontentTest : public ::testing::Test {
+class MkcontentTest : public MkcontentRun {
 protected:
-    ToolRun Mkcontent(const std::vector<std::string>& arguments) {
-        std::string command = Quote(ToolPath());
-        for (const std::string& argument : arguments) command += " " + Quote(argument);
-        const std::string out = scratch.File("stdout.txt");
-        const std::string err = scratch.File("stderr.txt");
-        command += " >" + Quote(out) + " 2>" + Quote(err);
-        ToolRun run;
-        const int raw = std::system(command.c_str());
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = ReadWholeFile(out);
-        run.err = ReadWholeFile(err);
-        return run;
-    }
-
     // The names of a list, read as a level reads it: from a file, with Xml::Parse.
     std::vector<std::string> ListNames(const std::string& text) {
         const std::string path = scratch.Write("list.xml", text);
@@ -64,7 +29,6 @@ protected:
         return names;
     }
 
-    testkit::TempFolder scratch;
     testkit::TempFolder folder;
 };
 

@@ -1,10 +1,18 @@
 #include "game/gamebehavior.h"
 
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
 #include "game/api/registration.h"
 #include "game/blankstate.h"
+#include "game/gamelevel.h"
+#include "game/gamesettings.h"
+#include "game/score.h"
 #include "graphics/screenconsole.h"
 #include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
@@ -17,16 +25,64 @@ GameBehavior* GameBehavior::GetInstance() {
 
 void GameBehavior::Begin() { ScreenConsole::Install(); }
 
+bool GameBehavior::ShowTimer = false;
+
+namespace {
+
+// Default keys of the seven stored bindings, in the settings' order.
+constexpr int kDefaultKeys[7] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_x, SDLK_z, SDLK_RETURN};
+// Buttons of joystick 0 for the same actions.
+constexpr int kJoystickButtons[7] = {0, 1, 2, 3, 12, 10, 4};
+
+// The stored bindings are read before "conf.dat" is: each takes its default, which
+// the settings then keep.
+void BindKeyboard() {
+    for (int i = 0; i < 7; ++i) {
+        const std::string number = std::to_string(i + 1);
+        const int code = g_setting.GetField("inputi" + number, kDefaultKeys[i]);
+        const std::string device = g_setting.GetFieldS("input" + number, "keyboard");
+        GameLevel::g_input.RegisterInput(SettingsBindingOrder[i], InputMethod(device, code));
+    }
+}
+
+void BindJoystick() {
+    for (int i = 0; i < 7; ++i)
+        GameLevel::g_input.RegisterInput(SettingsBindingOrder[i], InputMethod("joystick0-button", kJoystickButtons[i]));
+}
+
+// "--level FILE" opens that level instead of the title; "--sr" shows the run timer.
+bool QueueLevelFromCommandLine() {
+    const std::vector<std::string> arguments = ConfigManager::GetInstance()->GetArgs();
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == "--level") {
+            if (i + 1 >= arguments.size()) return false;
+            Game::AddState(new GameLevel(arguments[i + 1], false, -1), -1);
+            return true;
+        }
+        if (arguments[i] == "--sr") GameBehavior::ShowTimer = true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool GameBehavior::OnLoad() {
+    Achievements::GetInstance();
     ConfigManager::MaxFps = 200;
     ConfigManager::MinFps = 40;
+    ResourceManager* archives = ResourceManager::GetInstance();
+    archives->Load("data.krat", "tolvanu");
+    archives->Load("pallet.krat", "pallet");
     ScreenManager* screen = ScreenManager::GetInstance();
     screen->Resize(640, 576);
     OV_LOG("Display size %d x %d", screen->displaySize.x, screen->displaySize.y);
     GameApi::Register(LuaManager::L);
+    BindKeyboard();
+    BindJoystick();
+    if (QueueLevelFromCommandLine()) return DefaultBehavior::GetInstance()->OnLoad();
     // Until the title menu exists the game opens on an empty screen.
     Game::AddState(new BlankState(), -1);
-    return true;
+    return DefaultBehavior::GetInstance()->OnLoad();
 }
 
 void GameBehavior::OnClose() {

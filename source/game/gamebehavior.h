@@ -19,6 +19,9 @@ public:
     // The game's per-frame hook; the application calls it after the input pump.
     void OnUpdate(float dt);
 
+    // "--sr": the level shows the run timer.
+    static bool ShowTimer;
+
 private:
     float countdown = 10;
 };

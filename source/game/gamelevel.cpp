@@ -1,11 +1,23 @@
 #include "game/gamelevel.h"
 
+#include <SDL.h>
+
+#include <cmath>
 #include <vector>
 
+#include "core/camera.h"
 #include "core/gamebase.h"
+#include "game/bosses/boss.h"
+#include "game/gamemap.h"
 #include "game/gamesettings.h"
+#include "game/player/genericplayer.h"
+#include "graphics/blocktileset.h"
+#include "graphics/customfont.h"
 #include "graphics/renderhelp.h"
+#include "objects/particles.h"
+#include "objects/spp.h"
 #include "resources/gamefile.h"
+#include "sound/sound.h"
 
 GameLevel* GameLevel::instance = nullptr;
 GenericPlayer* GameLevel::PlayerInstance = nullptr;
@@ -19,6 +31,76 @@ std::string GameLevel::LastPallete = "pallet:1.txt";
 OVInput& GameLevel::g_input = GameBindings();
 unsigned char GameLevel::lateralR = 0, GameLevel::lateralG = 0, GameLevel::lateralB = 0;
 unsigned char GameLevel::BorderR = 0, GameLevel::BorderG = 0, GameLevel::BorderB = 0;
+
+GameLevel::~GameLevel() {
+    SDL_ShowCursor(1);
+    if (levelMusic != nullptr) levelMusic->Stop();
+    if (bossMusic != nullptr) bossMusic->Stop();
+    delete particlePool;
+    particlePool = nullptr;
+    delete levelMusic;
+    delete bossMusic;
+    delete font;
+    Camera::Follow(static_cast<GameObject*>(nullptr), false);
+    assetManager.erase();
+    // Asked before the pools go: afterwards nothing tells their objects apart.
+    const bool holdsPlayer = PlayerInstance != nullptr && Holds(PlayerInstance);
+    const bool holdsBoss = Boss::instance != nullptr && Holds(Boss::instance);
+    statePoolManager.ErasePools();
+    delete map;
+    delete tileSet;
+    if (instance == this) instance = nullptr;
+    if (holdsPlayer) PlayerInstance = nullptr;
+    if (holdsBoss) Boss::instance = nullptr;
+}
+
+bool GameLevel::Holds(const GameObject* object) {
+    for (const Holder_s& pool : statePoolManager.pools) {
+        if (!pool.getMaxInstances || !pool.getInstance) continue;
+        const int slots = pool.getMaxInstances();
+        for (int i = 0; i < slots; ++i)
+            if (pool.getInstance(i) == object) return true;
+    }
+    for (const auto& kept : statePoolManager.unregistered)
+        if (kept.get() == object) return true;
+    return false;
+}
+
+void GameLevel::SetFollowObject(GameObject* object, bool smooth) {
+    if (instance == nullptr) return;
+    instance->followObject = object;
+    if (object != nullptr) {
+        const GenericRect<float> box = object->GetBox();
+        instance->followRect.x = box.x + box.w / 2 - 8;
+        instance->followRect.y = box.y + box.h / 2 - 8;
+        Camera::Follow(&instance->followRect, false);
+    } else {
+        Camera::Follow(static_cast<GameObject*>(nullptr), smooth);
+    }
+    Camera::Smooth = smooth;
+}
+
+void GameLevel::Make3DEffect(GameObject* source, const char* file) {
+    if (source == nullptr) return;
+    const GenericRect<float> box = source->GetBox();
+    const GenericRect<int> area = Camera::UpdateArea;
+    // Touching edges count as inside.
+    if (box.x > area.x + area.w || box.x + box.w < area.x || box.y > area.y + area.h || box.y + box.h < area.y) return;
+    const float cx = static_cast<float>(static_cast<int>(Camera::pos.x + Camera::pos.w * 0.5));
+    const float cy = static_cast<float>(static_cast<int>(Camera::pos.y + Camera::pos.h * 0.5));
+    const float ox = box.x + box.w * 0.5f;
+    const float oy = box.y + box.h * 0.5f;
+    const float angle = std::atan2(cy - oy, cx - ox);
+    const float distance = std::sqrt((cx - ox) * (cx - ox) + (cy - oy) * (cy - oy)) / 100.0f;
+    // The screen's y is the sound's z: the listener looks down on the level.
+    Sound::PlayOnce(file, false, 127, GenericPoint3<float>(std::cos(angle) * distance, 0, std::sin(angle) * distance),
+                    0);
+}
+
+void GameLevel::ChangeBackground(std::string path) {
+    chain_ptr<SDL_Texture> texture = assetManager.makeTexture(false, path, false);
+    background = texture.loaded() ? Sprite(texture, path, 1, 1, 1, false) : Sprite();
+}
 
 void GameLevel::Update(float) {}
 void GameLevel::Render() {}

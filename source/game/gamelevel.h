@@ -20,8 +20,14 @@ class Sound;
 // through its statics; a level's destruction clears those that point into it.
 class GameLevel : public State {
 public:
-    // The level loop and its drawing come with the level's construction; until then a
-    // level stands still.
+    // Builds the whole level from its file before anything else sees it: restart is
+    // true only for the rebuild after a death; slot is the save slot (-1: none).
+    GameLevel(std::string file, bool restart, int slot);
+    // A level that loads nothing, for tests and tools.
+    GameLevel() = default;
+    ~GameLevel() override;
+
+    // The level loop and its drawing come later; until then a level stands still.
     void Update(float dt) override;
     void Render() override;
     void Begin() override;
@@ -30,6 +36,16 @@ public:
     // Fills the replacer from a palette file of twelve numbers and remembers the file
     // as "lastPallete"; with remake, re-makes every texture of the current state.
     static void LoadReplacer(std::string path, ColorReplacer& replacer, bool remake);
+    // What the camera of the running level follows (null: nothing).
+    static void SetFollowObject(GameObject* object, bool smooth);
+    // Plays an effect once, placed by the source's position relative to the view.
+    static void Make3DEffect(GameObject* source, const char* file);
+
+    void LoadLevel(std::string file);
+    // The background becomes the image, in the colours it was first loaded with.
+    void ChangeBackground(std::string path);
+    // Whether the object lives in one of this level's pools.
+    bool Holds(const GameObject* object);
 
     std::vector<GenericPoint<float>> cameraBlockers;
     GenericRect<float> followRect{0, 0, 0, 0};

@@ -35,6 +35,12 @@ public:
     void Update(float dt);
     void Render(BlockTileSet* blocks, int x, int y, int layer);
 
+    // Turns the collision layer into the level's objects, column by column.
+    void CreateThings(std::string bossType, bool actorsOnly, bool skipCreatures);
+    // A creature of the mob string at cell (x, y), with that cell's numbers.
+    void CreateCreature(int x, int y, std::string mobString);
+    void CreateCreatureById(int x, int y, int mobId);
+
     GenericPoint<int> size{0, 0};
     bool useTileset = true;
     SmartTileset* tileset = nullptr;
@@ -47,4 +53,6 @@ public:
 
 private:
     void CollectAnimatedCells();
+    void SpawnCell(int x, int y, MapCell& cell, const std::string& bossType, bool actorsOnly, bool skipCreatures);
+    void SpawnNamedBlocks(int px, int py, const MapCell& cell);
 };

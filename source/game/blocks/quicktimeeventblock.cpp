@@ -1,0 +1,3 @@
+#include "game/blocks/quicktimeeventblock.h"
+
+std::string QuickTimeEventBlock::g_event;

@@ -402,7 +402,8 @@ const Mob kMobs[] = {
     {"cospe-right", "Succinator", 19, 0, true},
 };
 
-// Every creature gets the numbers of its cell (wallie's side, the fish's delay and boost).
+// Every creature gets the numbers of its cell (wallie's side, the fish's delay and boost);
+// "turret1" at column 5, row 2 is a Turret at (80, 32) facing left with mob id 6.
 std::vector<Row> MobRows() {
     std::vector<Row> rows;
     for (const Mob& mob : kMobs) {
@@ -441,18 +442,6 @@ TEST(MapSpawning, TheFlagsLeaveOutBlocksAndCreatures) {
 
 TEST(MapSpawning, EveryMobString) {
     for (const Row& row : MobRows()) CheckRow(row);
-}
-
-TEST(MapSpawning, ATurret1FacesLeftAtItsPixels) {
-    Recorder recorder;
-    SpawnMap files(6, 3, {{5, 2, 10, {T("turret1")}}});
-    files.map->CreateThings("", false, false);
-    ASSERT_EQ(recorder.spawns.size(), 1u);
-    EXPECT_EQ(recorder.spawns[0].className, "Turret");
-    EXPECT_EQ(recorder.spawns[0].args.x, 80);
-    EXPECT_EQ(recorder.spawns[0].args.y, 32);
-    EXPECT_EQ(recorder.spawns[0].args.facing, 1);
-    EXPECT_EQ(recorder.spawns[0].args.mobId, 6);
 }
 
 // The box of the spawned wall, not of the arguments, takes the decoded numbers.

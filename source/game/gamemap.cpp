@@ -12,15 +12,12 @@
 namespace {
 constexpr int kTilePixels = 16;
 constexpr int kMaxTexture = 800;
-// The tile set draws every layer into textures of kMaxTexture pixels a side whatever
-// the map's size; a damaged header (a tiny map of thousands of layers) must not make
-// it ask for more memory than any level needs.
+// The tile set keeps every layer drawn in textures, four bytes a pixel: a damaged or
+// absurd header (thousands of layers) must not make it ask for more than any level needs.
 constexpr long long kMostTextureBytes = 1LL << 30;
 
 long long TileSetBytes(GenericPoint<int> size, int layers) {
-    const long long across = (static_cast<long long>(size.x) * kTilePixels + kMaxTexture - 1) / kMaxTexture;
-    const long long down = (static_cast<long long>(size.y) * kTilePixels + kMaxTexture - 1) / kMaxTexture;
-    return across * down * layers * kMaxTexture * kMaxTexture * 4;
+    return static_cast<long long>(size.x) * kTilePixels * size.y * kTilePixels * layers * 4;
 }
 
 std::string_view SkipBlanks(std::string_view text) {

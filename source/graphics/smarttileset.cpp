@@ -61,8 +61,9 @@ SmartTileset::SmartTileset(GenericPoint<int> tile, GenericPoint<int> map, int la
         dirty.emplace_back(matrixSize.y, std::vector<bool>(matrixSize.x, false));
         for (int row = 0; row < matrixSize.y && !failed; ++row) {
             for (int column = 0; column < matrixSize.x && !failed; ++column) {
+                const GenericPoint<int> part = PartSize(column, row);
                 SDL_Texture* t = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888,
-                                                                         SDL_TEXTUREACCESS_TARGET, W, H)
+                                                                         SDL_TEXTUREACCESS_TARGET, part.x, part.y)
                                                      : nullptr;
                 if (t == nullptr) {
                     out << "Failed to create the texture " << l << "x" << column << "x" << row << " because "
@@ -79,6 +80,15 @@ SmartTileset::SmartTileset(GenericPoint<int> tile, GenericPoint<int> map, int la
     }
     out << "Textures were made.\n";
     ready = !failed;
+}
+
+// The textures of the last column and row hold only what is left of the map: the grid
+// keeps its pitch, and no memory goes to pixels that lie outside the map.
+GenericPoint<int> SmartTileset::PartSize(int column, int row) const {
+    const int width = mapPixels.x - column * textureSize.x;
+    const int height = mapPixels.y - row * textureSize.y;
+    return GenericPoint<int>(width < textureSize.x ? width : textureSize.x,
+                             height < textureSize.y ? height : textureSize.y);
 }
 
 SmartTileset::~SmartTileset() {
@@ -239,9 +249,10 @@ void SmartTileset::RenderLayer(int layer) {
             const int top = j * H;
             if (!(top <= view.y + view.h && view.y <= top + H && left <= view.x + view.w && left + W >= view.x))
                 continue;
+            const GenericPoint<int> part = PartSize(k, j);
             const SDL_Rect destination{
                 RenderHelp::MapX(static_cast<float>(left - view.x)), RenderHelp::MapY(static_cast<float>(top - view.y)),
-                RenderHelp::MapW(static_cast<float>(W)), RenderHelp::MapH(static_cast<float>(H))};
+                RenderHelp::MapW(static_cast<float>(part.x)), RenderHelp::MapH(static_cast<float>(part.y))};
             SDL_RenderCopyEx(renderer, textures[layer][j][k], nullptr, &destination, 0, nullptr, SDL_FLIP_NONE);
         }
     }

@@ -12,8 +12,7 @@
 // (SetTileDirect, then ResetFocus) or marked for the next Update.
 class SmartTileset {
 public:
-    SmartTileset(GenericPoint<int> tileSize, GenericPoint<int> mapTiles, int layers,
-                 GenericPoint<int> maxTexture);
+    SmartTileset(GenericPoint<int> tileSize, GenericPoint<int> mapTiles, int layers, GenericPoint<int> maxTexture);
     SmartTileset(const SmartTileset&) = delete;
     SmartTileset& operator=(const SmartTileset&) = delete;
     ~SmartTileset();
@@ -49,6 +48,7 @@ public:
 
 private:
     bool InMap(int layer, int x, int y) const;
+    GenericPoint<int> PartSize(int column, int row) const;
     bool OnSheet(int tile) const;
     void DrawTile(int tile, int x, int y);
     void CheckTile(int tile, int x, int y);

@@ -421,16 +421,16 @@ TEST(GameMapRead, AMapOfNoCellsTakesAnyOtherSize) {
     map.Update(1);
 }
 
-// A tiny map of many layers passes the size check, yet its tile set would need a texture
-// of 800 x 800 pixels a layer: the map keeps its cells and is not drawn.
+// Each tile of the file becomes 1 KB of texture: a map of 5 MB whose layers would take
+// more than a gigabyte keeps its cells and is not drawn.
 TEST(GameMapRead, AMapWhoseTileSetWouldTakeGigabytesIsNotDrawn) {
-    MapDescription description = MapDescription::Blank(1, 1, 500);
+    MapDescription description = MapDescription::Blank(64, 64, 300);
     description.Cell(0, 0).value = 9;
     MapFiles files;
     testkit::LogCapture log;
     GameMap map(files.Map(content::WriteMap(description)), files.NoRules());
     EXPECT_TRUE(
-        log.Has("[LoadFile] [Map] 500 layers of 1 x 1 tiles would need 1220 MB of textures; the map is not drawn"));
+        log.Has("[LoadFile] [Map] 300 layers of 64 x 64 tiles would need 1200 MB of textures; the map is not drawn"));
     EXPECT_EQ(map.tileset, nullptr);
     EXPECT_EQ(map.cells.At(0, 0).type, 9);
     map.RemakeMap();

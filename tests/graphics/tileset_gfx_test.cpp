@@ -56,7 +56,7 @@ TEST_F(TilesetTest, TextureGridIsSizedFromTheLimitAndTheMap) {
     };
     const Row rows[] = {
         {{4096, 4096}, {800, 800}, {110, 20}, {800, 800}, {3, 1}},
-        {{0, 0}, {800, 800}, {110, 20}, {800, 800}, {3, 1}},   // a reported 0 sets no limit
+        {{0, 0}, {800, 800}, {110, 20}, {800, 800}, {3, 1}},  // a reported 0 sets no limit
         {{1000, 1000}, {-1, -1}, {110, 20}, {992, 992}, {2, 1}},
         {{500, 4096}, {800, 800}, {110, 20}, {496, 800}, {4, 1}},
         {{0, 0}, {-1, -1}, {10, 10}, {2048, 2048}, {1, 1}},
@@ -68,6 +68,21 @@ TEST_F(TilesetTest, TextureGridIsSizedFromTheLimitAndTheMap) {
         EXPECT_EQ(set.textureSize, row.texture);
         EXPECT_EQ(set.matrixSize, row.matrix);
         EXPECT_EQ(set.mapPixels, GenericPoint<int>(row.map.x * 16, row.map.y * 16));
+    }
+}
+
+// The grid keeps its pitch; the last column and row hold only the rest of the map.
+TEST_F(TilesetTest, EdgeTexturesHoldOnlyTheMap) {
+    LimitTo(4096, 4096);
+    SmartTileset set(GenericPoint<int>(16, 16), GenericPoint<int>(110, 20), 1, GenericPoint<int>(800, 800));
+    ASSERT_TRUE(set.IsReady());
+    const int widths[] = {800, 800, 160};
+    for (int column = 0; column < 3; ++column) {
+        int w = 0;
+        int h = 0;
+        SDL_QueryTexture(set.textures[0][0][column], nullptr, nullptr, &w, &h);
+        EXPECT_EQ(w, widths[column]) << column;
+        EXPECT_EQ(h, 320) << column;
     }
 }
 
@@ -140,12 +155,23 @@ TEST_F(TilesetTest, TwoLayersScrollWithTheCamera) {
         std::vector<std::pair<GenericPoint<int>, uint32_t>> expect;
     };
     const View views[] = {
-        {40, 8, {{{0, 0}, shades::Darkest}, {{40, 0}, shades::Dark}, {{55, 100}, shades::Dark},
-                 {{56, 0}, shades::Darkest}, {{72, 24}, shades::Light}, {{87, 39}, shades::Light},
-                 {{88, 39}, shades::Darkest}, {{159, 143}, shades::Darkest}}},
+        {40,
+         8,
+         {{{0, 0}, shades::Darkest},
+          {{40, 0}, shades::Dark},
+          {{55, 100}, shades::Dark},
+          {{56, 0}, shades::Darkest},
+          {{72, 24}, shades::Light},
+          {{87, 39}, shades::Light},
+          {{88, 39}, shades::Darkest},
+          {{159, 143}, shades::Darkest}}},
         {56, 8, {{{24, 0}, shades::Dark}, {{23, 0}, shades::Darkest}, {{56, 24}, shades::Light}}},
-        {160, 16, {{{144, 128}, shades::Light}, {{143, 128}, shades::Darkest}, {{144, 127}, shades::Darkest},
-                   {{145, 145}, kBlack}}},
+        {160,
+         16,
+         {{{144, 128}, shades::Light},
+          {{143, 128}, shades::Darkest},
+          {{144, 127}, shades::Darkest},
+          {{145, 145}, kBlack}}},
     };
     for (const View& view : views) {
         Camera::pos = GenericRect<int>{view.camX, view.camY, 160, 144};

@@ -14,7 +14,9 @@
 #include "game/gamebehavior.h"
 #include "game/gamelevel.h"
 #include "game/gamesettings.h"
+#include "graphics/assetmanager.h"
 #include "settings/configmanager.h"
+#include "sound/sound.h"
 #include "support/files.h"
 #include "support/gamerig.h"
 #include "support/levelbuilder.h"
@@ -163,6 +165,25 @@ TEST(Startup, ALevelScriptMakesNoObjectWhileNoStateIsCurrent) {
     EXPECT_EQ(start.rig.Loop(3), 3);
     EXPECT_EQ(Game::GetCurrentState(), level);
     start.rig.Close();
+}
+
+// The level's music stays in the global cache after the level, for its restart; the
+// game's close frees it while the audio device is still open.
+TEST(Startup, ClosingTheGameFreesTheMusicOfItsLevel) {
+    testkit::LevelBuilder b;
+    CommandLine({"--level", b.Write()});
+    GameStart start(StartFlag::Sdl | StartFlag::Screen | StartFlag::Audio);
+    start.rig.Start();
+    auto* level = dynamic_cast<GameLevel*>(Game::GetCurrentState());
+    ASSERT_NE(level, nullptr);
+    const SoundHandle music = level->levelMusic->bufferData;
+    const SoundHandle fight = level->bossMusic->bufferData;
+    ASSERT_TRUE(music.loaded());
+    ASSERT_TRUE(fight.loaded());
+    start.rig.Close();
+    EXPECT_FALSE(music.loaded());
+    EXPECT_FALSE(fight.loaded());
+    EXPECT_TRUE(GlobalAssetManager::GetInstance()->sounds.empty());
 }
 
 }  // namespace

@@ -123,25 +123,25 @@ TEST_F(LevelLoading, BossTypesAndTheirAbsence) {
         const char* name;
         std::optional<std::string> type;
         std::vector<std::string> lines;
-        size_t pools;  // with only the player's provided
+        std::vector<short> creatures;  // with only the player's and the mole's classes provided
     };
     const Case cases[] = {
-        {"no boss element", std::nullopt, {}, 1},
-        {"a type not in the table", "x", {"Boss is:[x]"}, 1},
-        {"mole ninja", "mole ninja", {"Boss is:[mole ninja]"}, 2},
+        {"no boss element", std::nullopt, {}, {0}},
+        {"a type not in the table", "x", {"Boss is:[x]"}, {0}},
+        {"mole ninja", "mole ninja", {"Boss is:[mole ninja]"}, {0, 1}},
     };
     Provide<PlayerStandin>("Player");
     Provide<BossStandin>("MoleNinja");
+    PlayerStandin player;
     for (const Case& c : cases) {
         LevelBuilder b;
         if (c.type) b.Set("boss", *c.type);
         testkit::LogCapture log;
         Level level(b.Build());
         EXPECT_EQ(level->bossType, c.type.value_or("")) << c.name;
-        EXPECT_EQ(level->statePoolManager.pools.size(), c.pools) << c.name;
-        // The player's pool is the first creature pool unless a boss comes before it.
-        ASSERT_FALSE(level->creaturePools.empty()) << c.name;
-        EXPECT_EQ(level->creaturePools.back(), static_cast<short>(c.pools - 1)) << c.name;
+        EXPECT_EQ(level->creaturePools, c.creatures) << c.name;
+        ASSERT_EQ(level->statePoolManager.pools.size(), c.creatures.size()) << c.name;
+        EXPECT_EQ(level->statePoolManager.pools.back().getTypeId(), player.typeId) << c.name;
         std::vector<std::string> bossLines;
         for (const std::string& line : log.Lines())
             if (line.rfind("Boss is:", 0) == 0) bossLines.push_back(line);
@@ -157,7 +157,7 @@ TEST_F(LevelLoading, ScenarioAndLevelPalettesColourTheirImages) {
         const char* name;
         const LevelBuilder::Palette* scenario;
         const LevelBuilder::Palette* pallet;
-        bool secondPallet;  // another "pallet" after the elements
+        bool secondPallet;                     // another "pallet" after the elements
         const LevelBuilder::Palette* scenery;  // tiles and background; null: the shades
         const LevelBuilder::Palette* rest;     // every other image
         bool lastIsPallet;
@@ -179,7 +179,8 @@ TEST_F(LevelLoading, ScenarioAndLevelPalettesColourTheirImages) {
         const std::string listed = builder.Image("listed.png", 16, 16, ShadeRow());
         builder.Sprites({listed});
         builder.Set("fancyeffect", builder.Image("strip.png", 16, 16, ShadeRow()));
-        for (const char* hud : {"hpdot.png", "letras.png"}) builder.PutInGame(hud, testkit::EncodePng(16, 16, ShadeRow()));
+        for (const char* hud : {"hpdot.png", "letras.png"})
+            builder.PutInGame(hud, testkit::EncodePng(16, 16, ShadeRow()));
         g_setting.SetFieldS("lastPallete", "before");
         GameLevel::LastPallete = "pallet:before.txt";
 
@@ -352,12 +353,11 @@ TEST_F(LevelLoading, TheLogTellsEachStepInOrder) {
     b.Script("function onLoad() g_console.Print('the level script loaded') end");
     Level level(b.Build());
     std::string missing;
-    EXPECT_TRUE(testkit::InOrder(lua.Lines(),
-                                 {"Loading sounds", "Loading basic assets",
-                                  "[LoadFile] [Map] Size: 20 x 10 with 3 layers", "[Map] Done",
-                                  "Loading script: " + b.folder.File("level.lua"), "[Lua]: the level script loaded",
-                                  "Done"},
-                                 &missing))
+    EXPECT_TRUE(testkit::InOrder(
+        lua.Lines(),
+        {"Loading sounds", "Loading basic assets", "[LoadFile] [Map] Size: 20 x 10 with 3 layers", "[Map] Done",
+         "Loading script: " + b.folder.File("level.lua"), "[Lua]: the level script loaded", "Done"},
+        &missing))
         << missing;
 }
 

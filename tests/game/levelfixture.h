@@ -38,7 +38,8 @@ inline std::vector<uint32_t> ShadeRowIn(const LevelBuilder::Palette* palette) {
             continue;
         }
         const content::Colour& c = (*palette)[static_cast<size_t>(i)];
-        row.push_back(Pack(static_cast<uint32_t>(c.red), static_cast<uint32_t>(c.green), static_cast<uint32_t>(c.blue)));
+        row.push_back(
+            Pack(static_cast<uint32_t>(c.red), static_cast<uint32_t>(c.green), static_cast<uint32_t>(c.blue)));
     }
     row.push_back(kGround);
     return row;

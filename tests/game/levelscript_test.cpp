@@ -112,7 +112,8 @@ TEST_F(LevelScript, AFailingOnLoadIsNamedInItsError) {
     Level level(b.Build());
     bool named = false;
     for (const std::string& line : lua.Lines())
-        named = named || (line.find("the hook failed") != std::string::npos && line.find("[onLoad]") != std::string::npos);
+        named =
+            named || (line.find("the hook failed") != std::string::npos && line.find("[onLoad]") != std::string::npos);
     EXPECT_TRUE(named);
 }
 

@@ -49,12 +49,11 @@ TEST(LevelProgram, LoadsTheLevelNamedOnTheCommandLineAndClosesOnSigint) {
     std::vector<std::string> lines = testkit::SplitLines(testkit::ReadWholeFile(b.folder.File("console.txt")), "\r\n");
     for (std::string& line : lines) line = testkit::WithoutNotStartedMark(line);
     std::string missing;
-    EXPECT_TRUE(testkit::InOrder(lines,
-                                 {"Loading sounds", "Loading basic assets",
-                                  "[LoadFile] [Map] Size: 20 x 10 with 3 layers", "[Map] Done",
-                                  "Loading script: lua/levels/test.lua", "[Lua]: the test level is loaded", "Done",
-                                  "[Close] Quit game"},
-                                 &missing))
+    EXPECT_TRUE(testkit::InOrder(
+        lines,
+        {"Loading sounds", "Loading basic assets", "[LoadFile] [Map] Size: 20 x 10 with 3 layers", "[Map] Done",
+         "Loading script: lua/levels/test.lua", "[Lua]: the test level is loaded", "Done", "[Close] Quit game"},
+        &missing))
         << missing << "\n"
         << game.Output();
 }

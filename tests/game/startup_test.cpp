@@ -78,17 +78,18 @@ TEST_P(StartupCommandLine, QueuesTheFirstState) {
     start.rig.Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, StartupCommandLine,
-    testing::Values(CommandLineCase{"None", {}, nullptr, false},
-                    CommandLineCase{"Timer", {"--sr"}, nullptr, true},
-                    CommandLineCase{"OtherCase", {"--SR", "--Level", "F"}, nullptr, false},
-                    CommandLineCase{"Level", {"--level", "F"}, "F", false},
-                    CommandLineCase{"LevelLast", {"--level"}, nullptr, false},
-                    CommandLineCase{"TimerThenLevel", {"--sr", "--level", "F"}, "F", true},
-                    CommandLineCase{"LevelThenTimer", {"--level", "F", "--sr"}, "F", false},
-                    CommandLineCase{"TimerAsTheLevel", {"--level", "--sr"}, "--sr", false}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Arguments, StartupCommandLine,
+                         testing::Values(CommandLineCase{"None", {}, nullptr, false},
+                                         CommandLineCase{"Timer", {"--sr"}, nullptr, true},
+                                         CommandLineCase{"OtherCase", {"--SR", "--Level", "F"}, nullptr, false},
+                                         CommandLineCase{"Level", {"--level", "F"}, "F", false},
+                                         CommandLineCase{"LevelLast", {"--level"}, nullptr, false},
+                                         CommandLineCase{"TimerThenLevel", {"--sr", "--level", "F"}, "F", true},
+                                         CommandLineCase{"LevelThenTimer", {"--level", "F", "--sr"}, "F", false},
+                                         CommandLineCase{"TimerAsTheLevel", {"--level", "--sr"}, "--sr", false}),
+                         [](const testing::TestParamInfo<CommandLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Startup, BindsEachActionToAKeyThenAButtonWhateverTheSettingsFileSays) {
     CommandLine({});
@@ -107,8 +108,8 @@ TEST(Startup, BindsEachActionToAKeyThenAButtonWhateverTheSettingsFileSays) {
         int button;
     };
     const Bind binds[] = {
-        {ActionUp, SDLK_UP, 0},       {ActionDown, SDLK_DOWN, 1}, {ActionLeft, SDLK_LEFT, 2},
-        {ActionRight, SDLK_RIGHT, 3}, {ActionAttack, SDLK_x, 12}, {ActionJump, SDLK_z, 10},
+        {ActionUp, SDLK_UP, 0},        {ActionDown, SDLK_DOWN, 1}, {ActionLeft, SDLK_LEFT, 2},
+        {ActionRight, SDLK_RIGHT, 3},  {ActionAttack, SDLK_x, 12}, {ActionJump, SDLK_z, 10},
         {ActionStart, SDLK_RETURN, 4},
     };
     std::map<OVKeyBinds, std::vector<InputMethod>>& bound = GameLevel::g_input.binds;

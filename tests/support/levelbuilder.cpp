@@ -17,10 +17,9 @@ constexpr char kGameAlias[] = "tolvanu";
 constexpr char kGameArchive[] = "data.krat";
 
 // The level file's elements in the order the loader reads them.
-const char* const kElementOrder[] = {"palletscenario", "tileset", "background", "parallax", "pallet",
-                                     "boss",           "instances", "sprites",  "fancyeffect", "save",
-                                     "sfx",            "bgm",       "bossfight", "map",       "animation",
-                                     "lua"};
+const char* const kElementOrder[] = {"palletscenario", "tileset", "background",  "parallax", "pallet", "boss",
+                                     "instances",      "sprites", "fancyeffect", "save",     "sfx",    "bgm",
+                                     "bossfight",      "map",     "animation",   "lua"};
 
 const char* AttributeOf(const std::string& element) {
     if (element == "parallax") return "size";

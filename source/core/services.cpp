@@ -10,6 +10,7 @@
 #include "core/gamebase.h"
 #include "core/genericstate.h"
 #include "core/screenmanager.h"
+#include "graphics/assetmanager.h"
 #include "input/inputmanager.h"
 #include "resources/resourcemanager.h"
 #include "script/luainterface.h"
@@ -164,6 +165,9 @@ void Game::Close() {
     }
     OV_LOG("Resourcefiles");
     ResourceManager::GetInstance()->ClearAll();
+    // The global cache is kept for the whole run (a level's music is in it): its textures
+    // and sound records go while the renderer and the audio context still exist.
+    GlobalAssetManager::GetInstance()->erase();
     OV_LOG("Closing screen");
     if (StartFlag::On(StartFlag::Screen)) {
         // The on-screen lines hold textures of this renderer: free them first.

@@ -20,8 +20,14 @@ ChildProcess::~ChildProcess() {
     if (pipeFd >= 0) close(pipeFd);
 }
 
-bool ChildProcess::Start(const std::string& folder, const std::string& program) {
+bool ChildProcess::Start(const std::string& folder, const std::string& program,
+                         const std::vector<std::string>& arguments) {
     if (pid > 0) return false;
+    const std::string path = "./" + program;
+    // Built before the fork: the child only execs.
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0) return false;
     pid = fork();
@@ -38,8 +44,7 @@ bool ChildProcess::Start(const std::string& folder, const std::string& program) 
         close(fds[0]);
         close(fds[1]);
         if (chdir(folder.c_str()) != 0) _exit(126);
-        const std::string path = "./" + program;
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        execv(path.c_str(), argv.data());
         _exit(127);
     }
     close(fds[1]);

@@ -18,8 +18,9 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // False when the program could not be started.
-    bool Start(const std::string& folder, const std::string& program = "tolvanu");
+    // False when the program could not be started; the arguments follow the program's path.
+    bool Start(const std::string& folder, const std::string& program = "tolvanu",
+               const std::vector<std::string>& arguments = {});
     // Reads output until it holds the text; false if the program ended or the guard ran out first.
     bool WaitForOutput(const std::string& text, int guardSeconds = 60);
     bool Signal(int signal);

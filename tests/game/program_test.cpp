@@ -1,0 +1,77 @@
+// The real program started on a level of a generated game archive: it loads the level,
+// runs its script, and closes cleanly on SIGINT.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/childprocess.h"
+#include "support/files.h"
+#include "support/levelbuilder.h"
+#include "support/logcapture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The build's game folder without its game archive: the level brings its own.
+void LayOutGame(const std::string& folder) {
+    const fs::path from = testkit::GameFolder();
+    const fs::path to = folder;
+    for (const char* part : {"engine", "data", "lua"}) fs::copy(from / part, to / part, fs::copy_options::recursive);
+    fs::copy_file(from / "pallet.krat", to / "pallet.krat");
+    fs::create_directories(to / "saves");
+    fs::create_symlink(from / "tolvanu", to / "tolvanu");
+}
+
+TEST(LevelProgram, LoadsTheLevelNamedOnTheCommandLineAndClosesOnSigint) {
+    testkit::LevelBuilder b(testkit::LevelBuilder::Storage::Archive);
+    LayOutGame(b.folder.Path());
+    content::MapDescription map = content::MapDescription::Blank(20, 10, 3);
+    map.Tile(0, 3, 9) = {1, 0};
+    map.Tile(2, 19, 0) = {1, 0};
+    b.Named("test.xml").Map(map).Rules({{0, 1, 5}, {1, 0, 5}});
+    b.Script("function onLoad() g_console.Print('the test level is loaded') end", "lua/levels/test.lua");
+    ASSERT_EQ(b.Write(), "tolvanu:test.xml");
+
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(b.folder.Path(), "tolvanu", {"--level", "tolvanu:test.xml"}));
+    ASSERT_TRUE(game.WaitForOutput("\nDone\n")) << game.Output();
+    ASSERT_TRUE(game.Signal(SIGINT));
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+
+    std::vector<std::string> lines = testkit::SplitLines(testkit::ReadWholeFile(b.folder.File("console.txt")), "\r\n");
+    for (std::string& line : lines) line = testkit::WithoutNotStartedMark(line);
+    std::string missing;
+    EXPECT_TRUE(testkit::InOrder(
+        lines,
+        {"Loading sounds", "Loading basic assets", "[LoadFile] [Map] Size: 20 x 10 with 3 layers", "[Map] Done",
+         "Loading script: lua/levels/test.lua", "[Lua]: the test level is loaded", "Done", "[Close] Quit game"},
+        &missing))
+        << missing << "\n"
+        << game.Output();
+}
+
+// A level that cannot be read closes itself before its first frame; with nothing
+// below it the stack is empty and the program ends by itself.
+TEST(LevelProgram, EndsByItselfWhenTheLevelCannotBeRead) {
+    testkit::LevelBuilder b(testkit::LevelBuilder::Storage::Archive);
+    LayOutGame(b.folder.Path());
+    b.Write();
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(b.folder.Path(), "tolvanu", {"--level", "tolvanu:nowhere.xml"}));
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+    const std::string console = testkit::ReadWholeFile(b.folder.File("console.txt"));
+    EXPECT_EQ(console.find("Loading sounds"), std::string::npos) << console;
+    EXPECT_NE(console.find("[Close] Quit game\r\n"), std::string::npos) << console;
+}
+
+}  // namespace

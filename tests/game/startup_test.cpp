@@ -1,0 +1,190 @@
+// The game's start-up on the real application object: the first state the command
+// line queues, the bindings it leaves, and a level's script run while no state is
+// current yet.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/gamebase.h"
+#include "game/blankstate.h"
+#include "game/gamebehavior.h"
+#include "game/gamelevel.h"
+#include "game/gamesettings.h"
+#include "graphics/assetmanager.h"
+#include "settings/configmanager.h"
+#include "sound/sound.h"
+#include "support/files.h"
+#include "support/gamerig.h"
+#include "support/levelbuilder.h"
+#include "support/logcapture.h"
+
+namespace {
+
+// The program's command line: its path first, as main hands it on.
+void CommandLine(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "./tolvanu");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    ConfigManager::GetInstance()->RegisterArgs(static_cast<int>(argv.size()), argv.data());
+}
+
+// The real application object with the game's behaviour and the given services.
+class GameStart {
+public:
+    explicit GameStart(int flags) : rig(flags) {
+        folder.Enter();
+        rig.game.SetBehavior(GameBehavior::GetInstance());
+    }
+
+    testkit::TempFolder folder;
+    testkit::GameRig rig;
+};
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* level;  // the file of the level queued; null: the title's place
+    bool showTimer;
+};
+
+void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupCommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+// Until the title exists, an empty state stands in its place.
+TEST_P(StartupCommandLine, QueuesTheFirstState) {
+    const CommandLineCase& c = GetParam();
+    CommandLine(c.arguments);
+    GameStart start(0);
+    start.rig.Start();
+    EXPECT_EQ(GameBehavior::ShowTimer, c.showTimer);
+    EXPECT_EQ(start.rig.game.StackSize(), 1u);
+    EXPECT_EQ(start.rig.game.PendingCount(), 0u);
+    GenericState* first = Game::GetCurrentState();
+    auto* level = dynamic_cast<GameLevel*>(first);
+    if (c.level == nullptr) {
+        EXPECT_EQ(level, nullptr);
+        EXPECT_NE(dynamic_cast<BlankState*>(first), nullptr);
+    } else {
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->restartFile, c.level);
+        EXPECT_FALSE(level->restart);
+        EXPECT_EQ(GameLevel::SaveSlot, -1);
+    }
+    start.rig.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, StartupCommandLine,
+                         testing::Values(CommandLineCase{"None", {}, nullptr, false},
+                                         CommandLineCase{"Timer", {"--sr"}, nullptr, true},
+                                         CommandLineCase{"OtherCase", {"--SR", "--Level", "F"}, nullptr, false},
+                                         CommandLineCase{"Level", {"--level", "F"}, "F", false},
+                                         CommandLineCase{"LevelLast", {"--level"}, nullptr, false},
+                                         CommandLineCase{"TimerThenLevel", {"--sr", "--level", "F"}, "F", true},
+                                         CommandLineCase{"LevelThenTimer", {"--level", "F", "--sr"}, "F", false},
+                                         CommandLineCase{"TimerAsTheLevel", {"--level", "--sr"}, "--sr", false}),
+                         [](const testing::TestParamInfo<CommandLineCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Startup, BindsEachActionToAKeyThenAButtonWhateverTheSettingsFileSays) {
+    CommandLine({});
+    GameStart start(0);
+    // Another player's bindings in "conf.dat", which start-up does not read.
+    g_setting.SetField("inputi1", SDLK_w);
+    g_setting.SetFieldS("input1", "joystick0-button");
+    ASSERT_TRUE(g_setting.Save());
+    g_setting.integers.clear();
+    g_setting.texts.clear();
+    GameLevel::g_input.clear();
+    start.rig.Start();
+    struct Bind {
+        OVKeyBinds action;
+        int key;
+        int button;
+    };
+    const Bind binds[] = {
+        {ActionUp, SDLK_UP, 0},        {ActionDown, SDLK_DOWN, 1}, {ActionLeft, SDLK_LEFT, 2},
+        {ActionRight, SDLK_RIGHT, 3},  {ActionAttack, SDLK_x, 12}, {ActionJump, SDLK_z, 10},
+        {ActionStart, SDLK_RETURN, 4},
+    };
+    std::map<OVKeyBinds, std::vector<InputMethod>>& bound = GameLevel::g_input.binds;
+    for (const Bind& b : binds) {
+        const std::vector<InputMethod>& methods = bound[b.action];
+        ASSERT_EQ(methods.size(), 2u) << "action " << b.action;
+        EXPECT_EQ(methods[0].identifier, KeyboardKey) << "action " << b.action;
+        EXPECT_EQ(methods[0].code, b.key) << "action " << b.action;
+        EXPECT_EQ(methods[1].identifier, JoystickButton) << "action " << b.action;
+        EXPECT_EQ(methods[1].code, b.button) << "action " << b.action;
+        EXPECT_EQ(methods[1].slot, 0) << "action " << b.action;
+    }
+    EXPECT_TRUE(bound[ActionSpare5].empty());
+    EXPECT_TRUE(bound[ActionSpare7].empty());
+
+    // Reading the bindings stored their defaults.
+    const std::map<std::string, int> codes(g_setting.integers.begin(), g_setting.integers.end());
+    const std::map<std::string, std::string> devices(g_setting.texts.begin(), g_setting.texts.end());
+    EXPECT_EQ(codes, (std::map<std::string, int>{{"inputi1", SDLK_UP},
+                                                 {"inputi2", SDLK_DOWN},
+                                                 {"inputi3", SDLK_LEFT},
+                                                 {"inputi4", SDLK_RIGHT},
+                                                 {"inputi5", SDLK_x},
+                                                 {"inputi6", SDLK_z},
+                                                 {"inputi7", SDLK_RETURN}}));
+    EXPECT_EQ(devices, (std::map<std::string, std::string>{{"input1", "keyboard"},
+                                                           {"input2", "keyboard"},
+                                                           {"input3", "keyboard"},
+                                                           {"input4", "keyboard"},
+                                                           {"input5", "keyboard"},
+                                                           {"input6", "keyboard"},
+                                                           {"input7", "keyboard"}}));
+    start.rig.Close();
+}
+
+// "--level" builds the level inside start-up, while the stack is still empty: a script
+// object made by "onLoad" has no state to live in and is refused.
+TEST(Startup, ALevelScriptMakesNoObjectWhileNoStateIsCurrent) {
+    testkit::LevelBuilder b;
+    b.Instances({{"LuaObject", 1, 2}});
+    b.Script("function onLoad() local made = LuaObject(3, 4) g_console.Print('onLoad made ' .. tostring(made)) end");
+    const std::string file = b.Write();
+    CommandLine({"--level", file});
+    GameStart start(StartFlag::Sdl | StartFlag::Screen | StartFlag::Lua);
+    testkit::LogCapture log;
+    start.rig.Start();
+    EXPECT_TRUE(log.Has("[Spawn] No state is current: LuaObject(3, 4) is not made"));
+    EXPECT_TRUE(log.Has("[Lua]: onLoad made nil"));
+    auto* level = dynamic_cast<GameLevel*>(Game::GetCurrentState());
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->levelFile, file);
+    EXPECT_TRUE(level->statePoolManager.ScanList(-1).empty());
+    // The level runs its first frames as any other.
+    EXPECT_EQ(start.rig.Loop(3), 3);
+    EXPECT_EQ(Game::GetCurrentState(), level);
+    start.rig.Close();
+}
+
+// The level's music stays in the global cache after the level, for its restart; the
+// game's close frees it while the audio device is still open.
+TEST(Startup, ClosingTheGameFreesTheMusicOfItsLevel) {
+    testkit::LevelBuilder b;
+    CommandLine({"--level", b.Write()});
+    GameStart start(StartFlag::Sdl | StartFlag::Screen | StartFlag::Audio);
+    start.rig.Start();
+    auto* level = dynamic_cast<GameLevel*>(Game::GetCurrentState());
+    ASSERT_NE(level, nullptr);
+    const SoundHandle music = level->levelMusic->bufferData;
+    const SoundHandle fight = level->bossMusic->bufferData;
+    ASSERT_TRUE(music.loaded());
+    ASSERT_TRUE(fight.loaded());
+    start.rig.Close();
+    EXPECT_FALSE(music.loaded());
+    EXPECT_FALSE(fight.loaded());
+    EXPECT_TRUE(GlobalAssetManager::GetInstance()->sounds.empty());
+}
+
+}  // namespace

@@ -70,7 +70,7 @@ void RunLevelScript(const std::string& path) {
     if (L == nullptr) return;
     const int top = lua_gettop(L);
     ForgetLevelHooks(L);
-    if (!LuaCaller::LoadFile(L, path)) return;
+    if (path.empty() || !LuaCaller::LoadFile(L, path)) return;
     LuaManager::Pcall(L, 0, LUA_MULTRET, 0);
     // What the chunk returned is not used; leaving it would grow the stack each level.
     lua_settop(L, top);
@@ -215,7 +215,8 @@ void GameLevel::LoadLevel(std::string file) {
     XmlNode* script = Required(root.get(), "lua");
     const std::string scriptPath = FileOf(script, "script");
     out << "Loading script: " << scriptPath << "\n";
-    if (script != nullptr) RunLevelScript(scriptPath);
+    // A level without a script still forgets the hooks of the one before.
+    RunLevelScript(script != nullptr ? scriptPath : std::string());
     out << "Done\n";
 
     followObject = nullptr;

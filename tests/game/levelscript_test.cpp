@@ -106,6 +106,18 @@ TEST_F(LevelScript, AScriptThatFailsRunsNoHookOfAnEarlierLevel) {
     }
 }
 
+TEST_F(LevelScript, ALevelWithoutAScriptForgetsTheHooksOfTheOneBefore) {
+    LevelBuilder first;
+    first.Script("function begin() end\nfunction update() end\nfunction finish() end");
+    Level earlier(first.Build());
+    ASSERT_EQ(lua.Eval("type(update)"), "function");
+    LevelBuilder b;
+    b.Without("lua");
+    Level level(b.Build());
+    for (const char* hook : {"onLoad", "begin", "update", "finish"})
+        EXPECT_EQ(lua.Eval(std::string("type(") + hook + ")"), "nil") << hook;
+}
+
 TEST_F(LevelScript, AFailingOnLoadIsNamedInItsError) {
     LevelBuilder b;
     b.Script("function onLoad() error('the hook failed') end");

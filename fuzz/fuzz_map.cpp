@@ -10,15 +10,6 @@
 #include "scratchfile.h"
 
 namespace {
-// The level the map hands its camera blockers to.
-class Level : public GameLevel {
-public:
-    void Update(float) override {}
-    void Render() override {}
-    void Begin() override {}
-    void End() override {}
-};
-
 // Rules for the tiles a small map most often holds, a cycle among them.
 std::string RuleFile() {
     const std::string path = "/tmp/tolvanu-fuzz-rules-" + std::to_string(getpid()) + ".txt";
@@ -38,7 +29,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Level level;
+    // The level the map hands its camera blockers to.
+    static GameLevel level;
     static const std::string rules = RuleFile();
     level.cameraBlockers.clear();
     GameLevel::instance = &level;

@@ -37,8 +37,8 @@ bool Writable(const std::string& key, const std::string* text) {
 }
 
 void PutKey(std::string& bytes, unsigned kind, const std::string& key) {
-    bytes.push_back(static_cast<char>(kind));
-    bytes.push_back(static_cast<char>(key.size()));
+    AppendU8(bytes, kind);
+    AppendU8(bytes, static_cast<unsigned>(key.size()));
     bytes += key;
 }
 
@@ -81,13 +81,12 @@ std::string GameSettings::Records() {
     for (const auto& [key, value] : integers) {
         if (!Writable(key, nullptr)) continue;
         PutKey(bytes, kIntegerRecord, key);
-        const auto bits = static_cast<std::uint32_t>(value);
-        for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((bits >> shift) & 0xff));
+        AppendU32(bytes, static_cast<std::uint32_t>(value));
     }
     for (const auto& [key, text] : texts) {
         if (!Writable(key, &text)) continue;
         PutKey(bytes, kTextRecord, key);
-        bytes.push_back(static_cast<char>(text.size()));
+        AppendU8(bytes, static_cast<unsigned>(text.size()));
         bytes += text;
     }
     return bytes;

@@ -23,16 +23,6 @@ const std::string kMagic = "murel";
 const std::string kErased = "dead";
 constexpr int kNoSlot = -1;
 
-void PutU16(std::string& bytes, unsigned value) {
-    bytes.push_back(static_cast<char>(value & 0xff));
-    bytes.push_back(static_cast<char>((value >> 8) & 0xff));
-}
-
-void PutU32(std::string& bytes, std::uint32_t value) {
-    PutU16(bytes, value & 0xffff);
-    PutU16(bytes, value >> 16);
-}
-
 // The magic runs up to its 0 byte, which is consumed, or to the end.
 bool ReadMagic(ByteCursor& cursor) {
     std::string magic;
@@ -54,9 +44,9 @@ std::string SaveState::SlotPath(int slot) { return "saves/" + std::to_string(slo
 std::string SaveState::SlotBytes() {
     std::string bytes = kMagic;
     bytes.push_back('\0');
-    PutU16(bytes, GenericPlayer::Lives < 1 ? 0 : static_cast<unsigned>(GenericPlayer::Lives) & 0xffff);
-    for (unsigned int counter : GenericPlayer::SavedStorage) PutU32(bytes, counter);
-    PutU16(bytes, static_cast<unsigned>(Dificulty) & 0xffff);
+    AppendU16(bytes, GenericPlayer::Lives < 1 ? 0 : static_cast<unsigned>(GenericPlayer::Lives) & 0xffff);
+    for (unsigned int counter : GenericPlayer::SavedStorage) AppendU32(bytes, counter);
+    AppendU16(bytes, static_cast<unsigned>(Dificulty) & 0xffff);
     for (bool done : GameProgress) bytes.push_back(done ? 1 : 0);
     return bytes;
 }

@@ -4,6 +4,17 @@
 #include <cstdint>
 #include <string>
 
+// Little-endian appenders for the files the game writes.
+inline void AppendU8(std::string& bytes, unsigned value) { bytes.push_back(static_cast<char>(value & 0xff)); }
+inline void AppendU16(std::string& bytes, unsigned value) {
+    AppendU8(bytes, value);
+    AppendU8(bytes, value >> 8);
+}
+inline void AppendU32(std::string& bytes, std::uint32_t value) {
+    AppendU16(bytes, value & 0xffff);
+    AppendU16(bytes, value >> 16);
+}
+
 // A little-endian read cursor over bytes in memory for the game's binary files.
 // Reading past the end gives zeros and sets `overran`, so each reader checks its
 // sizes in one place: after the record, not at every byte.

@@ -22,13 +22,7 @@ using content::MapProperty;
 namespace {
 
 // A level that only has to exist: the map hands its camera blockers to it.
-class Level : public GameLevel {
-public:
-    void Update(float) override {}
-    void Render() override {}
-    void Begin() override {}
-    void End() override {}
-};
+using Level = GameLevel;
 
 // Map files are written into a folder of their own; an empty rule file goes with them.
 class MapFiles {

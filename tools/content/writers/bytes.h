@@ -3,17 +3,13 @@
 #include <cstdint>
 #include <string>
 
-// Little-endian byte appenders for the binary files the content writers make.
+#include "resources/bytecursor.h"
+
+// The content writers append little-endian bytes as the game's own files do.
 namespace content {
 
-inline void PutU8(std::string& out, unsigned value) { out.push_back(static_cast<char>(value & 0xff)); }
-inline void PutU16(std::string& out, unsigned value) {
-    PutU8(out, value);
-    PutU8(out, value >> 8);
-}
-inline void PutU32(std::string& out, std::uint32_t value) {
-    PutU16(out, value & 0xffff);
-    PutU16(out, value >> 16);
-}
+inline void PutU8(std::string& out, unsigned value) { AppendU8(out, value); }
+inline void PutU16(std::string& out, unsigned value) { AppendU16(out, value); }
+inline void PutU32(std::string& out, std::uint32_t value) { AppendU32(out, value); }
 
-} // namespace content
+}  // namespace content

@@ -62,7 +62,7 @@ SmartTileset::SmartTileset(GenericPoint<int> tile, GenericPoint<int> map, int la
         for (int row = 0; row < matrixSize.y && !failed; ++row) {
             for (int column = 0; column < matrixSize.x && !failed; ++column) {
                 const GenericPoint<int> part = PartSize(column, row);
-                SDL_Texture* t = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888,
+                SDL_Texture* t = renderer != nullptr ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                                          SDL_TEXTUREACCESS_TARGET, part.x, part.y)
                                                      : nullptr;
                 if (t == nullptr) {

@@ -36,11 +36,19 @@ file(MAKE_DIRECTORY ${TOLVANU_GAME_DIR}/engine ${TOLVANU_GAME_DIR}/saves)
 tolvanu_archive(engine ${TOLVANU_GAME_DIR}/engine/enginedata.krat EXTRA ${DEJAVU_FONT}=default.ttf)
 tolvanu_archive(ui ${TOLVANU_GAME_DIR}/engine/ui.krat)
 
-add_custom_command(
-  OUTPUT ${TOLVANU_GAME_DIR}/lua/main.lua
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/content/lua/main.lua ${TOLVANU_GAME_DIR}/lua/main.lua
-  DEPENDS ${CMAKE_SOURCE_DIR}/content/lua/main.lua
-  VERBATIM)
+# The scripts are read from the game folder as files: content/lua/ is copied as it is.
+file(GLOB_RECURSE lua_sources CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${CMAKE_SOURCE_DIR}/content/lua
+     ${CMAKE_SOURCE_DIR}/content/lua/*.lua)
+list(SORT lua_sources)
+set(lua_outputs)
+foreach(script IN LISTS lua_sources)
+  add_custom_command(
+    OUTPUT ${TOLVANU_GAME_DIR}/lua/${script}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/content/lua/${script} ${TOLVANU_GAME_DIR}/lua/${script}
+    DEPENDS ${CMAKE_SOURCE_DIR}/content/lua/${script}
+    VERBATIM)
+  list(APPEND lua_outputs ${TOLVANU_GAME_DIR}/lua/${script})
+endforeach()
 add_custom_command(
   OUTPUT ${TOLVANU_GAME_DIR}/data/ui-font.ttf
   COMMAND ${CMAKE_COMMAND} -E copy ${DEJAVU_FONT} ${TOLVANU_GAME_DIR}/data/ui-font.ttf
@@ -122,5 +130,5 @@ add_custom_target(game_folder ALL DEPENDS
   ${TOLVANU_GAME_DIR}/engine/ui.krat
   ${TOLVANU_GAME_DIR}/data.krat
   ${TOLVANU_GAME_DIR}/pallet.krat
-  ${TOLVANU_GAME_DIR}/lua/main.lua
+  ${lua_outputs}
   ${TOLVANU_GAME_DIR}/data/ui-font.ttf)

@@ -35,6 +35,7 @@ void ResourceFile::Reset() {
     headerSize = 0;
     fileSize = 0;
     fileCount = 0;
+    leftOut = 0;
     index.clear();
     order.clear();
 }
@@ -112,6 +113,7 @@ bool ResourceFile::ReadDirectory(const std::string& path) {
             static_cast<uint64_t>(headerSize) + item.entry.offset + item.entry.size;
         if (item.entry.size > 0 && end > fileSize) {
             LogPlain("Entry [%s] of [%s] lies outside the file; left out.", item.name, path);
+            ++leftOut;
             continue;
         }
         if (index.insert_or_assign(item.name, item.entry).second) order.push_back(item.name);

@@ -36,6 +36,8 @@ public:
     // Every name in the index, in the order the directory first gives it.
     std::vector<std::string> ListFiles();
     unsigned short GetFileCount() const { return fileCount; }
+    // Directory entries dropped at Open because their data lies outside the file.
+    unsigned int LeftOutCount() const { return leftOut; }
 
     bool IsOpen() const { return open; }
     void Close();
@@ -60,6 +62,7 @@ private:
     char* data = nullptr;
     uint32_t fileSize = 0;
     uint16_t fileCount = 0;
+    unsigned int leftOut = 0;
     std::unordered_map<std::string, Entry> index;
     std::vector<std::string> order;
 };

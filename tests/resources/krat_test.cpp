@@ -1,6 +1,8 @@
 // The archive tool, run as the build runs it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "helpers.h"
 #include "resources/resourcefiles.h"
 #include "support/archivewriter.h"
+#include "support/childprocess.h"
 #include "support/files.h"
 
 using testkit::ReadWholeFile;
@@ -34,8 +37,9 @@ std::string Quote(const std::string& text) {
 
 class KratTest : public ::testing::Test {
 protected:
-    KratRun Krat(const std::vector<std::string>& arguments) {
-        std::string command = Quote(BaseDirectory() + "../tools/krat");
+    // `limits`: shell commands run first, in the same shell (ulimit, trap).
+    KratRun Krat(const std::vector<std::string>& arguments, const std::string& limits = "") {
+        std::string command = limits + Quote(BaseDirectory() + "../tools/krat");
         for (const std::string& argument : arguments) command += " " + Quote(argument);
         const std::string out = scratch.File("stdout.txt");
         const std::string err = scratch.File("stderr.txt");
@@ -60,6 +64,14 @@ protected:
 
     TempFolder scratch;
 };
+
+// The tool's temporaries in a folder: names ending in ".part".
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".part") found.push_back(entry.path().filename().string());
+    return found;
+}
 
 std::string RandomBytes(size_t count, unsigned seed) {
     std::mt19937 random(seed);
@@ -128,6 +140,18 @@ TEST_F(KratTest, PackRefusesWhatTheFormatCannotHold) {
                  s.Write("in/" + std::to_string(1000 + i) + std::string(230, 'n'), "x");
          },
          "out.krat"},
+        // Sparse: nothing is read before the refusal.
+        {"more than the engine reads (2^31 - 1 bytes)",
+         [](const TempFolder& s) {
+             s.Write("in/huge", "x");
+             fs::resize_file(s.File("in/huge"), uint64_t(1) << 31);
+         },
+         "2 GiB"},
+        {"a newline in a name", [](const TempFolder& s) { s.Write("in/two\nlines", "x"); }, "two\\nlines"},
+        {"a tab in a name", [](const TempFolder& s) { s.Write("in/a\tb", "x"); }, "control character"},
+        {"an escape in a name", [](const TempFolder& s) { s.Write("in/a\x1b[2Jb", "x"); }, "a\\x1B[2Jb"},
+        // Extract reads a backslash as a separator too.
+        {"a backslashed .. part", [](const TempFolder& s) { s.Write("in/a\\..\\b", "x"); }, "leads out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -178,8 +202,153 @@ TEST_F(KratTest, BadArchivesFailCleanly) {
     KratRun missing = Krat({"list", scratch.File("missing.krat")});
     EXPECT_EQ(missing.status, 1);
     KratRun odd = Krat({"list", scratch.File("odd.krat")});
-    EXPECT_EQ(odd.status, 0);
+    // What can be read is listed; the entry left out makes the run fail.
+    EXPECT_EQ(odd.status, 1);
     EXPECT_EQ(odd.out, "4\tok\n");
     EXPECT_NE(odd.err.find("Entry [far]"), std::string::npos);
+    EXPECT_NE(odd.err.find("1 entries of"), std::string::npos) << odd.err;
+    KratRun oddOut = Krat({"extract", scratch.File("odd.krat"), scratch.File("odd")});
+    EXPECT_EQ(oddOut.status, 1);
+    EXPECT_EQ(Tree(scratch.File("odd")), (std::map<std::string, std::string>{{"ok", "fine"}}));
     EXPECT_EQ(Krat({"frobnicate"}).status, 2);
 }
+
+// A cut archive: the directory is whole, the data of the last entries is not.
+TEST_F(KratTest, ACutArchiveListsAndExtractsWhatItHoldsAndFails) {
+    const std::string whole = testkit::ArchiveWriter().Add("a", "first").Add("b", "second").Add("c", "third").Bytes();
+    testkit::WriteWholeFile(scratch.File("cut.krat"), whole.substr(0, whole.size() - 8));
+    KratRun list = Krat({"list", scratch.File("cut.krat")});
+    EXPECT_EQ(list.status, 1);
+    EXPECT_EQ(list.out, "5\ta\n");
+    EXPECT_NE(list.err.find("2 entries of"), std::string::npos) << list.err;
+    KratRun extract = Krat({"extract", scratch.File("cut.krat"), scratch.File("out")});
+    EXPECT_EQ(extract.status, 1);
+    EXPECT_EQ(Tree(scratch.File("out")), (std::map<std::string, std::string>{{"a", "first"}}));
+}
+
+// One entry is one line of the listing, whatever bytes its name holds; extract
+// refuses such names before writing anything.
+TEST_F(KratTest, ControlCharactersInNamesAreEscapedInListsAndRefusedByExtract) {
+    testkit::ArchiveWriter()
+        .Add("plain", "p")
+        .Add("two\nlines", "nl")
+        .Add("tab\there", "t")
+        .Add(std::string("esc\x1b[31m") + "red", "e")
+        .Add("back\\slash", "b")
+        .Save(scratch.File("odd names.krat"));
+    KratRun list = Krat({"list", scratch.File("odd names.krat")});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out, "1\tplain\n2\ttwo\\nlines\n1\ttab\\there\n1\tesc\\x1B[31mred\n1\tback\\\\slash\n");
+    KratRun extract = Krat({"extract", scratch.File("odd names.krat"), scratch.File("out")});
+    EXPECT_EQ(extract.status, 1);
+    EXPECT_NE(extract.err.find("[two\\nlines]"), std::string::npos) << extract.err;
+    EXPECT_FALSE(fs::exists(scratch.File("out/plain")));
+}
+
+// Whatever already lies in the target folder, extract writes only the entry's own
+// file there: links are replaced, never followed, and nothing outside changes.
+TEST_F(KratTest, ExtractNeverWritesThroughALinkInTheTarget) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> plant;  // in target/, with outside/ beside it
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {"a dangling symlink",
+         [](const TempFolder& s) { fs::create_symlink(s.File("outside/made.txt"), s.File("target/good.txt")); }, 0},
+        {"a symlink to a file outside",
+         [](const TempFolder& s) { fs::create_symlink(s.File("outside/kept.txt"), s.File("target/good.txt")); }, 0},
+        {"a hard link to a file outside",
+         [](const TempFolder& s) { fs::create_hard_link(s.File("outside/kept.txt"), s.File("target/good.txt")); }, 0},
+        {"a symlinked folder",
+         [](const TempFolder& s) { fs::create_directory_symlink(s.File("outside"), s.File("target/deep")); }, 1},
+        {"a dangling symlinked folder",
+         [](const TempFolder& s) { fs::create_directory_symlink(s.File("outside/new"), s.File("target/deep")); }, 1},
+    };
+    testkit::ArchiveWriter().Add("good.txt", "good").Add("deep/made.txt", "deep").Save(scratch.File("a.krat"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(scratch.File("target"));
+        fs::remove_all(scratch.File("outside"));
+        scratch.Write("outside/kept.txt", "keep");
+        fs::create_directories(scratch.File("target"));
+        c.plant(scratch);
+        KratRun extract = Krat({"extract", scratch.File("a.krat"), scratch.File("target")});
+        EXPECT_EQ(extract.status, c.status) << extract.err;
+        EXPECT_EQ(Tree(scratch.File("outside")), (std::map<std::string, std::string>{{"kept.txt", "keep"}}));
+        EXPECT_FALSE(fs::exists(scratch.File("outside/new")));
+        EXPECT_FALSE(fs::is_symlink(scratch.File("target/good.txt")));
+        EXPECT_EQ(ReadWholeFile(scratch.File("target/good.txt")), "good");
+    }
+}
+
+// With the file size limited as a full disk would, an entry that does not fit is
+// not left cut, the old file of that name stays whole, and the others are written.
+TEST_F(KratTest, ExtractOntoAFullDiskLeavesNoCutFile) {
+    testkit::ArchiveWriter()
+        .Add("a.txt", "small one")
+        .Add("big.bin", RandomBytes(1 << 20, 3))
+        .Add("c.txt", "small too")
+        .Save(scratch.File("a.krat"));
+    scratch.Write("target/big.bin", "old");
+    // At most 32 KiB a file; the signal becomes a failed write.
+    KratRun extract = Krat({"extract", scratch.File("a.krat"), scratch.File("target")}, "ulimit -f 64; trap '' XFSZ; ");
+    EXPECT_EQ(extract.status, 1);
+    EXPECT_NE(extract.err.find("big.bin"), std::string::npos) << extract.err;
+    EXPECT_EQ(Tree(scratch.File("target")),
+              (std::map<std::string, std::string>{{"a.txt", "small one"}, {"big.bin", "old"}, {"c.txt", "small too"}}));
+}
+
+// Every run writes its own temporary, so a link planted where the temporary used to
+// be is left alone, and two runs onto one output leave one whole archive of either.
+TEST_F(KratTest, PackWritesAnExclusiveTemporaryOfItsOwn) {
+    scratch.Write("outside/kept.txt", "keep");
+    scratch.Write("in/file", "packed");
+    fs::create_symlink(scratch.File("outside/kept.txt"), scratch.File("out.krat.part"));
+    KratRun pack = Krat({"pack", scratch.File("out.krat"), scratch.File("in")});
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    EXPECT_EQ(ReadWholeFile(scratch.File("outside/kept.txt")), "keep");
+    EXPECT_EQ(ReadWholeFile(scratch.File("out.krat")), testkit::ArchiveWriter().Add("file", "packed").Bytes());
+
+    scratch.Write("one/data", RandomBytes(24 << 20, 4));
+    scratch.Write("two/data", RandomBytes(24 << 20, 5));
+    const std::string krat = Quote(BaseDirectory() + "../tools/krat");
+    auto run = [&](const char* folder) {
+        return "(" + krat + " pack " + Quote(scratch.File("both.krat")) + " " + Quote(scratch.File(folder)) +
+               " 2>/dev/null; echo $? >" + Quote(scratch.File(std::string(folder) + ".status")) + ")";
+    };
+    ASSERT_EQ(std::system((run("one") + " & " + run("two") + " & wait").c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(scratch.File("one.status")), "0\n");
+    EXPECT_EQ(ReadWholeFile(scratch.File("two.status")), "0\n");
+    const std::string packed = ReadWholeFile(scratch.File("both.krat"));
+    const std::string one = testkit::ArchiveWriter().Add("data", ReadWholeFile(scratch.File("one/data"))).Bytes();
+    const std::string two = testkit::ArchiveWriter().Add("data", ReadWholeFile(scratch.File("two/data"))).Bytes();
+    EXPECT_TRUE(packed == one || packed == two) << "an archive of " << packed.size() << " bytes, of neither";
+    EXPECT_EQ(Temporaries(scratch.Path()), std::vector<std::string>{"out.krat.part"}) << "only the planted link";
+}
+
+// An interrupted pack takes its temporary with it.
+TEST_F(KratTest, AnInterruptedPackRemovesItsTemporary) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        fs::remove_all(scratch.File("in"));
+        // Sparse, so the copy is long while the disk stays empty.
+        scratch.Write("in/big", "x");
+        fs::resize_file(scratch.File("in/big"), uint64_t(1) << 30);
+        testkit::ChildProcess krat;
+        ASSERT_TRUE(krat.Start(BaseDirectory() + "../tools", "krat", {"pack", scratch.File("out.krat"), scratch.File("in")}));
+        std::vector<std::string> written;
+        for (int i = 0; i < 20000 && written.empty(); ++i) {
+            written = Temporaries(scratch.Path());
+            if (written.empty()) usleep(500);
+        }
+        ASSERT_EQ(written.size(), 1u) << "no temporary seen";
+        ASSERT_TRUE(krat.Signal(signal));
+        const int status = krat.Wait();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_TRUE(Temporaries(scratch.Path()).empty());
+        EXPECT_FALSE(fs::exists(scratch.File("out.krat")));
+    }
+}
+

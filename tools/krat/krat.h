@@ -2,9 +2,48 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 // The archive tool's commands; each returns the process's exit status.
 // Listings go to `out`; messages go to standard error.
 int PackFolder(const std::filesystem::path& output, const std::filesystem::path& folder);
 int ListArchive(const std::filesystem::path& archive, std::FILE* out);
 int ExtractArchive(const std::filesystem::path& archive, const std::filesystem::path& folder);
+
+// The one rule for entry names, so that every name pack writes is one extract takes:
+// relative, no ".." part (either slash separates), no control characters. Empty when
+// the name is fine, else why not.
+std::string NameFault(const std::string& name);
+
+// The name as a listing shows it: control characters and backslashes escaped, so one
+// entry is always one line.
+std::string EscapedName(const std::string& name);
+
+// A file of its own beside `target`, created exclusively (never through a link), that
+// replaces the target in one rename when Commit succeeds and is removed otherwise. An
+// interrupted run (SIGINT, SIGTERM) removes it too.
+class AsideFile {
+public:
+    explicit AsideFile(const std::filesystem::path& target);
+    ~AsideFile();
+    AsideFile(const AsideFile&) = delete;
+    AsideFile& operator=(const AsideFile&) = delete;
+
+    // Null when no file could be created; the reason is in Error().
+    std::FILE* Stream() const { return stream; }
+    const std::filesystem::path& Path() const { return path; }
+    const std::string& Error() const { return error; }
+    // Flushes, syncs, closes and renames onto the target; false (file removed) on failure.
+    bool Commit();
+
+private:
+    void Discard();
+
+    std::filesystem::path target;
+    std::filesystem::path path;
+    std::FILE* stream = nullptr;
+    std::string error;
+};
+
+// A name this tool uses for its own files beside `target`.
+bool IsAsideName(const std::filesystem::path& file, const std::filesystem::path& target);

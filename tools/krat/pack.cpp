@@ -12,11 +12,12 @@ namespace fs = std::filesystem;
 
 namespace {
 // Limits of the format: a 16-bit count and a directory the reader keeps within
-// 64 KiB; 32-bit sizes and offsets; one byte of name length.
+// 64 KiB; one byte of name length. The reader serves an archive of at most
+// 2^31 - 1 bytes, directory included, though the fields would hold 4 GiB.
 constexpr uint64_t kMaxEntries = 65535;
 constexpr uint64_t kMaxDirectory = 65535;
 constexpr uint64_t kMaxName = 255;
-constexpr uint64_t kMaxData = 0xFFFFFFFFull;
+constexpr uint64_t kMaxArchive = 0x7FFFFFFFull;
 
 struct Item {
     std::string name;
@@ -29,10 +30,10 @@ int Refuse(const std::string& what, const std::string& why) {
     return 1;
 }
 
-void PutLittle(std::ofstream& out, uint64_t value, int bytes) {
+void PutLittle(std::FILE* out, uint64_t value, int bytes) {
     char buffer[8];
     for (int i = 0; i < bytes; ++i) buffer[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    out.write(buffer, bytes);
+    std::fwrite(buffer, 1, static_cast<size_t>(bytes), out);
 }
 
 bool SamePath(const fs::path& a, const fs::path& b) {
@@ -41,14 +42,16 @@ bool SamePath(const fs::path& a, const fs::path& b) {
 }
 
 // Every check comes before the first byte is written.
-int Gather(const fs::path& output, const fs::path& temporary, const fs::path& folder,
-           std::vector<Item>& items) {
+int Gather(const fs::path& output, const fs::path& folder, std::vector<Item>& items) {
     std::error_code error;
     if (!fs::is_directory(folder, error)) return Refuse(folder.string(), "not a folder");
     try {
         for (const auto& found : fs::recursive_directory_iterator(folder)) {
             if (!found.is_regular_file()) continue;
-            if (SamePath(found.path(), output) || SamePath(found.path(), temporary)) continue;
+            // The archive being replaced, and what this or another run writes beside it.
+            if (SamePath(found.path(), output)) continue;
+            if (IsAsideName(found.path(), output) && SamePath(found.path().parent_path(), output.parent_path()))
+                continue;
             Item item;
             item.source = found.path();
             item.name = fs::relative(found.path(), folder).generic_string();
@@ -69,8 +72,8 @@ int Gather(const fs::path& output, const fs::path& temporary, const fs::path& fo
     for (const Item& item : items) {
         if (item.name.size() > kMaxName)
             return Refuse(item.source.string(), "name longer than 255 bytes");
-        if (item.name.find('\0') != std::string::npos)
-            return Refuse(item.source.string(), "name holds a NUL byte");
+        const std::string fault = NameFault(item.name);
+        if (!fault.empty()) return Refuse(EscapedName(item.source.string()), fault);
         if (item.size == 0)
             return Refuse(item.source.string(), "empty file; an archive cannot serve it");
         directory += 9 + item.name.size();
@@ -79,11 +82,13 @@ int Gather(const fs::path& output, const fs::path& temporary, const fs::path& fo
     if (directory > kMaxDirectory)
         return Refuse(output.string(), "the directory would take " + std::to_string(directory) +
                                            " bytes; at most 65535 fit");
-    if (data > kMaxData) return Refuse(output.string(), "more than 4 GiB of data");
+    if (directory + data > kMaxArchive)
+        return Refuse(output.string(), "the archive would take " + std::to_string(directory + data) +
+                                           " bytes; the engine reads at most 2147483647 (2 GiB)");
     return 0;
 }
 
-bool CopyInto(std::ofstream& out, const Item& item) {
+bool CopyInto(std::FILE* out, const Item& item) {
     std::ifstream in(item.source, std::ios::binary);
     if (!in) return false;
     std::vector<char> buffer(1 << 16);
@@ -92,44 +97,39 @@ bool CopyInto(std::ofstream& out, const Item& item) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const std::streamsize got = in.gcount();
         if (got <= 0) break;
-        out.write(buffer.data(), got);
+        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) return false;
         copied += static_cast<uint64_t>(got);
     }
     return copied == item.size;
 }
 
-int Write(const fs::path& temporary, const std::vector<Item>& items) {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return Refuse(temporary.string(), "cannot be created");
+int Write(std::FILE* out, const std::vector<Item>& items) {
     PutLittle(out, items.size(), 2);
     uint64_t offset = 0;
     for (const Item& item : items) {
         PutLittle(out, item.size, 4);
         PutLittle(out, offset, 4);
         PutLittle(out, item.name.size(), 1);
-        out.write(item.name.data(), static_cast<std::streamsize>(item.name.size()));
+        std::fwrite(item.name.data(), 1, item.name.size(), out);
         offset += item.size;
     }
-    for (const Item& item : items)
-        if (!CopyInto(out, item))
-            return Refuse(item.source.string(), "changed or unreadable while packing");
-    out.close();
-    if (!out) return Refuse(temporary.string(), "write failed");
+    for (const Item& item : items) {
+        if (CopyInto(out, item)) continue;
+        if (std::ferror(out) != 0) return Refuse(item.source.string(), "write failed");
+        return Refuse(item.source.string(), "changed or unreadable while packing");
+    }
     return 0;
 }
 }  // namespace
 
 int PackFolder(const fs::path& output, const fs::path& folder) {
-    // Written aside and renamed at the end, so a refusal never leaves half an archive.
-    const fs::path temporary = output.string() + ".part";
     std::vector<Item> items;
-    int status = Gather(output, temporary, folder, items);
-    if (status == 0) status = Write(temporary, items);
-    std::error_code error;
-    if (status == 0) {
-        fs::rename(temporary, output, error);
-        if (error) status = Refuse(output.string(), error.message());
-    }
-    if (status != 0) fs::remove(temporary, error);
+    int status = Gather(output, folder, items);
+    if (status != 0) return status;
+    // Written aside and renamed at the end, so a refusal never leaves half an archive.
+    AsideFile aside(output);
+    if (aside.Stream() == nullptr) return Refuse(output.string(), "no file can be made beside it: " + aside.Error());
+    status = Write(aside.Stream(), items);
+    if (status == 0 && !aside.Commit()) status = Refuse(output.string(), aside.Error());
     return status;
 }

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -25,19 +24,6 @@ bool OpenArchive(ResourceFile& archive, const fs::path& path) {
     return true;
 }
 
-// A name may only write below the target folder: relative, and no ".." part.
-bool StaysInside(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos) end = name.size();
-        if (name.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return !fs::path(name).has_root_name();
-}
-
 bool IsBelow(const fs::path& target, const fs::path& root) {
     std::error_code error;
     const fs::path resolved = fs::weakly_canonical(target, error);
@@ -46,13 +32,43 @@ bool IsBelow(const fs::path& target, const fs::path& root) {
     return mismatch.first == root.end();
 }
 
-bool WriteEntry(const fs::path& target, const char* bytes, int size) {
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
-    out.write(bytes, size);
-    out.close();
-    return static_cast<bool>(out);
+// Makes the folders of an entry below root one part at a time, following no link: a
+// link there, planted or left over, could lead anywhere. False when a part is a link
+// or no folder.
+bool MakeFolders(const fs::path& root, const fs::path& relative) {
+    fs::path at = root;
+    for (const fs::path& part : relative) {
+        at /= part;
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(at, error);
+        if (fs::is_symlink(status)) return false;
+        if (fs::is_directory(status)) continue;
+        if (fs::exists(status) || !fs::create_directory(at, error)) return false;
+    }
+    return true;
+}
+
+// The entry goes to a file of its own and replaces the target only once complete, so
+// a full disk leaves no cut file, and a link or hard link at the target is replaced,
+// never written through.
+bool WriteEntry(const fs::path& target, const char* bytes, int size, std::string& why) {
+    AsideFile aside(target);
+    if (aside.Stream() == nullptr) {
+        why = aside.Error();
+        return false;
+    }
+    std::fwrite(bytes, 1, static_cast<size_t>(size), aside.Stream());
+    if (aside.Commit()) return true;
+    why = aside.Error();
+    return false;
+}
+
+// Entries the directory names but the reader left out (data outside the file).
+int ReportLeftOut(const ResourceFile& archive, const fs::path& path) {
+    if (archive.LeftOutCount() == 0) return 0;
+    std::fprintf(stderr, "krat: %u entries of [%s] are left out: their data lies outside the file\n",
+                 archive.LeftOutCount(), path.string().c_str());
+    return 1;
 }
 }  // namespace
 
@@ -60,8 +76,8 @@ int ListArchive(const fs::path& path, std::FILE* out) {
     ResourceFile archive;
     if (!OpenArchive(archive, path)) return 1;
     for (const std::string& name : archive.ListFiles())
-        std::fprintf(out, "%u\t%s\n", archive.GetFileSize(name), name.c_str());
-    return 0;
+        std::fprintf(out, "%u\t%s\n", archive.GetFileSize(name), EscapedName(name).c_str());
+    return ReportLeftOut(archive, path);
 }
 
 int ExtractArchive(const fs::path& path, const fs::path& folder) {
@@ -70,9 +86,10 @@ int ExtractArchive(const fs::path& path, const fs::path& folder) {
     const std::vector<std::string> names = archive.ListFiles();
     // Every name is checked before anything is written.
     for (const std::string& name : names) {
-        if (!StaysInside(name)) {
-            std::fprintf(stderr, "krat: refusing [%s]: it would write outside %s\n", name.c_str(),
-                         folder.string().c_str());
+        const std::string fault = NameFault(name);
+        if (!fault.empty()) {
+            std::fprintf(stderr, "krat: refusing [%s]: %s; nothing is written to %s\n", EscapedName(name).c_str(),
+                         fault.c_str(), folder.string().c_str());
             return 1;
         }
     }
@@ -83,15 +100,16 @@ int ExtractArchive(const fs::path& path, const fs::path& folder) {
         std::fprintf(stderr, "krat: cannot use the folder [%s]\n", folder.string().c_str());
         return 1;
     }
-    int status = 0;
+    int status = ReportLeftOut(archive, path);
     for (const std::string& name : names) {
         if (archive.GetFileSize(name) == 0) {
             std::fprintf(stderr, "krat: skipping [%s]: empty entry\n", name.c_str());
             continue;
         }
-        const fs::path target = root / fs::path(name);
+        const fs::path relative = fs::path(name).lexically_normal();
+        const fs::path target = root / relative;
         // A link already inside the folder could still lead out of it.
-        if (!IsBelow(target, root)) {
+        if (!IsBelow(target.parent_path(), root) || !MakeFolders(root, relative.parent_path())) {
             std::fprintf(stderr, "krat: refusing [%s]: it would write outside %s\n", name.c_str(),
                          folder.string().c_str());
             status = 1;
@@ -99,10 +117,11 @@ int ExtractArchive(const fs::path& path, const fs::path& folder) {
         }
         int size = 0;
         char* bytes = archive.GetFileStream(name, size);
-        const bool written = bytes != nullptr && WriteEntry(target, bytes, size);
+        std::string why = "the entry cannot be read";
+        const bool written = bytes != nullptr && WriteEntry(target, bytes, size, why);
         delete[] bytes;
         if (!written) {
-            std::fprintf(stderr, "krat: cannot write [%s]\n", target.string().c_str());
+            std::fprintf(stderr, "krat: cannot write [%s]: %s\n", target.string().c_str(), why.c_str());
             status = 1;
         }
     }

@@ -1,0 +1,138 @@
+// Files written beside their target and renamed onto it: a reader never sees half a
+// file, a link at the target is replaced rather than followed, and an interrupted run
+// leaves nothing behind.
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "krat.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#define getpid _getpid
+#define unlink _unlink
+#define fileno _fileno
+#else
+#include <unistd.h>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+// The asides alive now, for the signal handler, which may only use what is
+// async-signal-safe: fixed buffers and unlink.
+constexpr int kSlots = 4;
+constexpr size_t kPathBytes = 4096;
+char g_live[kSlots][kPathBytes];
+volatile std::sig_atomic_t g_used[kSlots];
+
+extern "C" void RemoveAsidesAndDie(int signal) {
+    for (int i = 0; i < kSlots; ++i)
+        if (g_used[i] != 0) unlink(g_live[i]);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void CatchInterrupts() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int signal : {SIGINT, SIGTERM}) {
+        // A run started with the signal ignored keeps ignoring it.
+        if (std::signal(signal, RemoveAsidesAndDie) == SIG_IGN) std::signal(signal, SIG_IGN);
+    }
+}
+
+int Remember(const fs::path& path) {
+    const std::string text = path.string();
+    if (text.size() >= kPathBytes) return -1;
+    for (int i = 0; i < kSlots; ++i) {
+        if (g_used[i] != 0) continue;
+        std::memcpy(g_live[i], text.c_str(), text.size() + 1);
+        g_used[i] = 1;
+        return i;
+    }
+    return -1;
+}
+
+void Forget(const fs::path& path) {
+    const std::string text = path.string();
+    for (int i = 0; i < kSlots; ++i)
+        if (g_used[i] != 0 && text == g_live[i]) g_used[i] = 0;
+}
+
+bool Sync(std::FILE* file) {
+    if (std::fflush(file) != 0) return false;
+#ifdef _WIN32
+    return _commit(fileno(file)) == 0;
+#else
+    return fsync(fileno(file)) == 0;
+#endif
+}
+
+std::string Suffix() {
+    static std::mt19937_64 random(std::random_device{}());
+    char text[64];
+    std::snprintf(text, sizeof text, ".%d-%016llx.part", static_cast<int>(getpid()),
+                  static_cast<unsigned long long>(random()));
+    return text;
+}
+}  // namespace
+
+bool IsAsideName(const fs::path& file, const fs::path& target) {
+    const std::string name = file.filename().string();
+    const std::string prefix = target.filename().string() + ".";
+    const std::string end = ".part";
+    return name.size() > prefix.size() + end.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+AsideFile::AsideFile(const fs::path& target) : target(target) {
+    CatchInterrupts();
+    for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
+        path = target;
+        path += Suffix();
+        // Remembered before it exists, so that no moment leaves it behind.
+        Remember(path);
+        // "x": created here or not at all; an existing name (a planted link too) fails.
+        stream = std::fopen(path.string().c_str(), "wbx");
+        if (stream != nullptr) {
+            error.clear();
+        } else {
+            error = std::strerror(errno);
+            Forget(path);
+            if (errno != EEXIST) break;
+        }
+    }
+}
+
+AsideFile::~AsideFile() { Discard(); }
+
+void AsideFile::Discard() {
+    if (stream != nullptr) {
+        std::fclose(stream);
+        stream = nullptr;
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    Forget(path);
+}
+
+bool AsideFile::Commit() {
+    if (stream == nullptr) return false;
+    const bool written = std::ferror(stream) == 0 && Sync(stream);
+    const bool closed = std::fclose(stream) == 0;
+    stream = nullptr;
+    std::error_code failure;
+    if (written && closed) fs::rename(path, target, failure);
+    if (!written || !closed || failure) {
+        error = !written ? "write failed" : !closed ? "closing failed" : failure.message();
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    Forget(path);
+    return error.empty();
+}

@@ -7,6 +7,7 @@
 #include "core/dirmanager.h"
 #include "core/orvik.h"
 #include "graphics/assetmanager.h"
+#include "resources/gamefile.h"
 #include "resources/imagedecoder.h"
 #include "resources/resourcemanager.h"
 
@@ -165,7 +166,7 @@ SDL_Texture* Sprite::Preload(const char* path, bool adjust, bool smoothLoad) {
         return texture;
     }
     if (adjust) filePath = DirManager::AdjustAssetsPath(filePath);
-    SDL_RWops* file = SDL_RWFromFile(filePath.c_str(), "rb");
+    SDL_RWops* file = OpenRegularFile(filePath);
     if (file == nullptr) {
         OV_LOG("Cannot preload sprite [%s] because: %s", filePath, SDL_GetError());
         return nullptr;

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/console.h"
 #include "core/dirmanager.h"
@@ -40,13 +42,13 @@ bool GameFile::Open(std::string path, bool verbose) {
     size = 0;
     cursor = 0;
     if (path.find(':') == std::string::npos)
-        stream = SDL_RWFromFile(DirManager::AdjustAssetsPath(path).c_str(), "rb");
+        stream = OpenRegularFile(DirManager::AdjustAssetsPath(path));
     else
         stream = ResourceManager::GetInstance()->GetFile(path);
     if (stream == nullptr) {
         // Built as a string: the base directory's length is not ours to choose.
         const std::string joined = BasePath() + path;
-        stream = SDL_RWFromFile(joined.c_str(), "rb");
+        stream = OpenRegularFile(joined);
         if (stream == nullptr) {
             if (verbose) LogPlain("Cannot locate %s", joined);
             return false;
@@ -83,6 +85,7 @@ size_t GameFile::ReadStream(char* buffer, size_t count) {
 
 bool GameFile::Cache() {
     if (stream == nullptr || cache != nullptr) return false;
+    if (!FitsInMemory(size, "the file")) return false;
     const size_t total = static_cast<size_t>(size);
     cache = new char[total + 1];
     const size_t got = ReadStream(cache, total);
@@ -244,4 +247,21 @@ bool ReadAllBytes(const std::string& path, bool verbose, std::string& bytes) {
     delete[] data;
     file.Close();
     return true;
+}
+
+bool FitsInMemory(Sint64 size, const std::string& what) {
+    if (size <= kMostBytesInMemory) return true;
+    OV_LOG("Refusing to read %s whole: %lld bytes, more than the %lld allowed", what, static_cast<long long>(size),
+           static_cast<long long>(kMostBytesInMemory));
+    return false;
+}
+
+SDL_RWops* OpenRegularFile(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        OV_LOG("[%s] is not a regular file; it is not read", path);
+        return nullptr;
+    }
+    return SDL_RWFromFile(path.c_str(), "rb");
 }

@@ -58,3 +58,13 @@ private:
 // The whole file or archive entry as bytes, opened as GameFile::Open does; false (and
 // `bytes` empty) when it cannot be opened.
 bool ReadAllBytes(const std::string& path, bool verbose, std::string& bytes);
+
+// The most bytes one file or archive entry may bring into memory whole: no asset comes
+// near it, and a size read from a broken file or a folder must not become an allocation.
+constexpr Sint64 kMostBytesInMemory = Sint64(256) << 20;
+// True when `size` bytes may be read into memory; otherwise logs, naming `what`, and false.
+bool FitsInMemory(Sint64 size, const std::string& what);
+
+// Opens a plain file for reading. A folder, a device or a pipe is refused with a line:
+// a folder reports a size of 2^63 - 1 and a pipe may never end.
+SDL_RWops* OpenRegularFile(const std::string& path);

@@ -132,6 +132,7 @@ SDL_RWops* ResourceFile::GetFile(std::string name) {
     const uint64_t start = static_cast<uint64_t>(headerSize) + entry->offset;
     // Bytes are read when the caller reads them, straight into the caller's buffer.
     if (!inMemory) return OpenEntryStream(source, start, entry->size);
+    if (!FitsInMemory(entry->size, "[" + name + "]")) return nullptr;
     char* copy = new char[static_cast<size_t>(entry->size) + 1];
     std::memcpy(copy, data + start, entry->size);
     copy[entry->size] = 0;
@@ -160,6 +161,7 @@ char* ResourceFile::GetFileStream(std::string name, int& size) {
         LogPlain("Cannot get file stream from [%s]. Asset not in resource file.", name);
         return nullptr;
     }
+    if (!FitsInMemory(entry->size, "[" + name + "]")) return nullptr;
     char* buffer = new char[static_cast<size_t>(entry->size) + 1];
     if (!ReadBytes(buffer, headerSize + entry->offset, entry->size)) {
         delete[] buffer;

@@ -1,6 +1,7 @@
 #include "resources/resourcemanager.h"
 
 #include "core/console.h"
+#include "resources/gamefile.h"
 
 std::unordered_map<std::string, std::unique_ptr<ResourceFile>> ResourceManager::resources;
 
@@ -96,6 +97,7 @@ char* ResourceManager::GetFileBuffer(SDL_RWops* stream, unsigned long& size) {
     const Sint64 total = SDL_RWsize(stream);
     const Sint64 at = SDL_RWtell(stream);
     const Sint64 left = total > at && at >= 0 ? total - at : 0;
+    if (!FitsInMemory(left, "a stream")) return nullptr;
     char* buffer = new char[static_cast<size_t>(left) + 1];
     size_t read = 0;
     while (read < static_cast<size_t>(left)) {

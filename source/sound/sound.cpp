@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/orvik.h"
+#include "resources/gamefile.h"
 #include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
 #include "core/gamebase.h"
@@ -260,12 +261,12 @@ namespace {
 // A plain file by its path, else under the program's folder; null when neither opens.
 // The read cursor of the resources takes this over once it can hand out its stream.
 SDL_RWops* OpenPlainFile(const std::string& path) {
-    if (SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb")) return stream;
+    if (SDL_RWops* stream = OpenRegularFile(path)) return stream;
     char* base = SDL_GetBasePath();
     if (base == nullptr) return nullptr;
     const std::string full = std::string(base) + path;
     SDL_free(base);
-    return SDL_RWFromFile(full.c_str(), "rb");
+    return OpenRegularFile(full);
 }
 }  // namespace
 

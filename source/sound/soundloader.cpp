@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/orvik.h"
+#include "resources/gamefile.h"
 #include "sound/soundpool.h"
 
 namespace {
@@ -235,7 +236,7 @@ BufferData* SoundLoader::loadWavFileRW(SDL_RWops* stream) {
 
 namespace {
 BufferData* LoadFromPath(const char* path, BufferData* (*decode)(SDL_RWops*)) {
-    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+    SDL_RWops* stream = OpenRegularFile(path != nullptr ? path : "");
     if (stream == nullptr) {
         out << "Error: " << SDL_GetError() << "\n";
         return nullptr;

@@ -1,13 +1,17 @@
 #include "resources/gamefile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "helpers.h"
+#include "resources/resourcefiles.h"
 #include "resources/resourcemanager.h"
 #include "support/archivewriter.h"
 #include "support/files.h"
@@ -235,4 +239,85 @@ TEST_F(GameFileTest, FallsBackToTheProgramsDirectory) {
         EXPECT_EQ(file.ReadUntil('\n'), "from base");
         std::filesystem::remove(placed);
     }
+}
+
+// A folder opens for reading on Linux and reports a size of 2^63 - 1; a pipe may never
+// end. Only regular files are read.
+TEST_F(GameFileTest, OnlyRegularFilesAreOpened) {
+    scratch.Write("folder/inside.txt", "x");
+    ASSERT_EQ(mkfifo(scratch.File("pipe").c_str(), 0600), 0);
+    for (const char* name : {"folder", "pipe"}) {
+        SCOPED_TRACE(name);
+        testkit::LogCapture log;
+        GameFile file(name, true);
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_TRUE(log.Has(std::string("[OpenRegularFile] [") + name + "] is not a regular file; it is not read"));
+        EXPECT_EQ(OpenRegularFile(name), nullptr);
+    }
+    SDL_RWops* plain = OpenRegularFile("folder/inside.txt");
+    EXPECT_EQ(Drain(plain), "x");
+}
+
+// Sparse: the size is there, the disk stays empty.
+TEST_F(GameFileTest, AFileOverTheMemoryBoundIsNotCached) {
+    scratch.Write("huge.bin", "x");
+    std::filesystem::resize_file(scratch.File("huge.bin"), static_cast<uintmax_t>(kMostBytesInMemory) + 1);
+    testkit::LogCapture log;
+    GameFile file("huge.bin", true);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_FALSE(file.Cache());
+    EXPECT_EQ(file.GetCache(), nullptr);
+    EXPECT_TRUE(log.Mentions("[FitsInMemory] Refusing to read the file whole: 268435457 bytes, more than the 268435456"));
+    EXPECT_EQ(file.ReadByte(), 'x') << "the stream still reads";
+}
+
+// A stream's reported size becomes an allocation only below the bound.
+TEST_F(GameFileTest, TheBufferReaderRefusesSizesOverTheBound) {
+    struct Case {
+        Sint64 size;
+        bool read;
+    };
+    for (const Case& c : {Case{INT64_MAX, false}, Case{kMostBytesInMemory + 1, false},
+                          Case{5, true}}) {
+        SCOPED_TRACE(c.size);
+        SDL_RWops* stream = SDL_AllocRW();
+        stream->hidden.unknown.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(c.size));
+        stream->size = [](SDL_RWops* self) -> Sint64 {
+            return static_cast<Sint64>(reinterpret_cast<intptr_t>(self->hidden.unknown.data1));
+        };
+        stream->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return 0; };
+        stream->read = [](SDL_RWops*, void* to, size_t size, size_t count) {
+            std::memset(to, 'a', size * count);
+            return count;
+        };
+        testkit::LogCapture log;
+        unsigned long size = 0;
+        char* buffer = ResourceManager::GetFileBuffer(stream, size);
+        EXPECT_EQ(buffer != nullptr, c.read);
+        EXPECT_EQ(log.Mentions("[FitsInMemory] Refusing to read a stream whole"), !c.read);
+        if (buffer != nullptr) {
+            EXPECT_EQ(std::string(buffer), "aaaaa");
+        }
+        ResourceManager::ClearFileBuffer(buffer);
+        SDL_FreeRW(stream);
+    }
+}
+
+// An archive entry of the archive's own stated size, over the bound, is not copied out.
+TEST_F(GameFileTest, AnArchiveEntryOverTheBoundIsNotCopied) {
+    const uint32_t big = static_cast<uint32_t>(kMostBytesInMemory) + 1;
+    testkit::ArchiveWriter archive;
+    archive.AddRaw("big", big, 0).AddRaw("small", 2, big);
+    scratch.Write("big.krat", archive.Bytes());
+    std::filesystem::resize_file(scratch.File("big.krat"), archive.HeaderSize() + uint64_t(big) + 2);
+    ResourceFile reader;
+    ASSERT_TRUE(reader.Open("big.krat"));
+    testkit::LogCapture log;
+    int size = 0;
+    EXPECT_EQ(reader.GetFileStream("big", size), nullptr);
+    EXPECT_TRUE(log.Mentions("Refusing to read [big] whole"));
+    char* small = reader.GetFileStream("small", size);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(size, 2);
+    delete[] small;
 }

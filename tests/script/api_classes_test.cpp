@@ -252,6 +252,17 @@ TEST_F(ScriptClassTest, SpriteTakesItsPathFromTheLastArgument) {
     }
 }
 
+// A folder's name is no image: it is refused before anything is read, and the
+// script gets an empty sprite.
+TEST_F(ScriptClassTest, ASpriteOfAFolderIsEmpty) {
+    LuaSession session{LuaStart::Engine};
+    session.dir.Write("lua/other.lua", "");
+    testkit::PushedState pushed(new World());
+    ASSERT_TRUE(session.Run(StateTable(pushed.state) + " s = Sprite('lua')")) << session.lastError;
+    EXPECT_EQ(session.Eval("s:IsLoaded()"), "false");
+    EXPECT_TRUE(session.log.Has("[OpenRegularFile] [lua] is not a regular file; it is not read"));
+}
+
 // A box in a world: alive until told otherwise.
 class Block : public GameObject {
 public:

@@ -22,6 +22,12 @@ constexpr int kOggChunk = 32768;
 constexpr long long kMostReserved = 64LL * 1024 * 1024;
 // Streams of unknown length are read in pieces, so a false size costs nothing.
 constexpr size_t kWavPiece = 65536;
+// The longest sound decoded whole: a few bytes of Ogg can decode to hours of silence.
+// With the highest rate taken, that bounds one decode to 440 MiB of stereo samples.
+constexpr uint64_t kLongestSeconds = 600;
+constexpr long kHighestRate = 192000;
+
+void RefuseLength() { out << "Error: the sound lasts longer than " << int(kLongestSeconds) << " seconds; not loaded\n"; }
 
 // Hands the samples to a new OpenAL buffer; null when OpenAL gives no name.
 BufferData* Upload(ALenum format, int frequency, const char* bytes, size_t count) {
@@ -148,17 +154,25 @@ BufferData* SoundLoader::loadOggFileRW(SDL_RWops* stream) {
     }
     const vorbis_info* info = ov_info(&file, -1);
     // More channels than two would play as garbled stereo: refuse them.
-    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > INT_MAX) {
+    if (info == nullptr || info->channels < 1 || info->channels > 2 || info->rate <= 0 || info->rate > kHighestRate) {
         ov_clear(&file);
         out << "Error opening rw for decoding...\n";
         return nullptr;
     }
     const ALenum format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     const int frequency = static_cast<int>(info->rate);
+    const size_t most = static_cast<size_t>(kLongestSeconds * static_cast<uint64_t>(info->rate) * info->channels * 2);
 
     // Samples go straight from the decoder into one array, grown only when the
     // stream's own length was missing or wrong; nothing is zeroed first.
     const long long expected = static_cast<long long>(ov_pcm_total(&file, -1)) * info->channels * 2;
+    // The length the stream states is checked first; the decoding below keeps to the
+    // bound whatever the stream stated.
+    if (expected > static_cast<long long>(most)) {
+        ov_clear(&file);
+        RefuseLength();
+        return nullptr;
+    }
     size_t capacity = expected > 0 && expected <= kMostReserved ? static_cast<size_t>(expected) + kOggChunk : 0;
     capacity = std::max<size_t>(capacity, 4 * kOggChunk);
     DecodeBuffer& decoded = Decoded();
@@ -168,7 +182,7 @@ BufferData* SoundLoader::loadOggFileRW(SDL_RWops* stream) {
     int bitstream = 0;
     for (;;) {
         if (capacity - used < kOggChunk) {
-            pcm = decoded.Reserve(capacity * 2, used);
+            pcm = decoded.Reserve(std::min(capacity * 2, most + kOggChunk), used);
             capacity = decoded.capacity;
         }
         const long got = ov_read(&file, pcm + used, kOggChunk, 0, 2, 1, &bitstream);
@@ -180,6 +194,12 @@ BufferData* SoundLoader::loadOggFileRW(SDL_RWops* stream) {
         }
         if (got == 0) break;
         used += static_cast<size_t>(got);
+        if (used > most) {
+            ov_clear(&file);
+            decoded.Trim();
+            RefuseLength();
+            return nullptr;
+        }
     }
     ov_clear(&file);
     BufferData* data = Upload(format, frequency, pcm, used);

@@ -9,6 +9,8 @@
 #include "sound/sound.h"
 #include "sound/soundloader.h"
 #include "sound/soundtest.h"
+#include "writers/oggwriter.h"
+#include "writers/pcm.h"
 
 namespace {
 struct WavCase {
@@ -125,6 +127,58 @@ TEST_F(SoundTest, OggDecodesToItsLengthAndFormat) {
         EXPECT_EQ(BufferInt(data, AL_SIZE), c.frames * c.channels * 2);
     }
     EXPECT_TRUE(log.Lines().empty());
+}
+
+// A stream that cannot seek: the decoder then learns no length up front and reads on.
+SDL_RWops* Unseekable(SDL_RWops* inner) {
+    SDL_RWops* stream = SDL_AllocRW();
+    stream->hidden.unknown.data1 = inner;
+    stream->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    stream->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+    stream->read = [](SDL_RWops* self, void* to, size_t size, size_t count) {
+        return SDL_RWread(static_cast<SDL_RWops*>(self->hidden.unknown.data1), to, size, count);
+    };
+    stream->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    stream->close = [](SDL_RWops* self) {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
+
+// Silence: a few bytes a second of Ogg, however long it lasts.
+std::string SilentOgg(int rate, int seconds) {
+    content::PcmSound sound;
+    sound.rate = rate;
+    sound.channels = 1;
+    sound.samples.assign(static_cast<size_t>(rate) * seconds, 0.0f);
+    return content::WriteOgg(sound, 0.0f);
+}
+
+// A small file may decode to hours: a sound over ten minutes is refused, whether its
+// stream states the length (refused before decoding) or not (refused once decoded
+// that far), and nothing beyond the bound is ever held.
+TEST_F(SoundTest, OggLongerThanTenMinutesIsRefused) {
+    const std::string tooLong = SilentOgg(8000, 601);
+    const std::string fine = MakeOgg(1, 22050, 30000);
+    EXPECT_LT(tooLong.size(), 400000u) << "the point is a small file";
+    for (bool seekable : {true, false}) {
+        SCOPED_TRACE(seekable ? "seekable" : "unseekable");
+        MemoryStream memory(tooLong);
+        SDL_RWops* stream = seekable ? memory.get() : Unseekable(memory.get());
+        log.Clear();
+        EXPECT_EQ(Keep(SoundLoader::loadOggFileRW(stream)), nullptr);
+        EXPECT_EQ(log.Lines(), std::vector<std::string>{"Error: the sound lasts longer than 600 seconds; not loaded"});
+        EXPECT_LE(SoundLoader::DecodeBufferBytes(), 8u << 20) << "the decode buffer is let go";
+        if (!seekable) SDL_RWclose(stream);
+
+        MemoryStream shortOne(fine);
+        SDL_RWops* other = seekable ? shortOne.get() : Unseekable(shortOne.get());
+        BufferData* data = Keep(SoundLoader::loadOggFileRW(other));
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(BufferInt(data, AL_SIZE), 30000 * 2);
+        if (!seekable) SDL_RWclose(other);
+    }
 }
 
 TEST_F(SoundTest, OggThatCannotBeDecoded) {

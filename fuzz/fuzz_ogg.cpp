@@ -1,0 +1,33 @@
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "settings/configmanager.h"
+#include "sound/sound.h"
+#include "sound/soundloader.h"
+
+// Any bytes through the sound loader as the asset cache calls it, on a memory
+// stream: an Ogg page's "Ogg" sends them to the Ogg decoder. Nothing may crash or
+// hang, and no input may decode past the longest sound allowed.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    // Every refusal logs a line; libFuzzer reports on standard error.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
+    ALCdevice* device = alcOpenDevice(nullptr);
+    ALCcontext* context = device != nullptr ? alcCreateContext(device, nullptr) : nullptr;
+    if (context != nullptr) alcMakeContextCurrent(context);
+    ConfigManager::GetInstance()->SetAudio(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    SDL_RWops* stream = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (BufferData* loaded = Sound::Preload(stream, "fuzz.ogg")) SoundLoader::FreeBuffer(loaded);
+    alGetError();
+    if (stream != nullptr) SDL_RWclose(stream);
+    return 0;
+}

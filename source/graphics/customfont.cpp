@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdint>
 
 #include "core/orvik.h"
 #include "core/utils.h"
@@ -9,6 +11,19 @@
 
 namespace {
 orvik::outstream out;
+
+// No glyph of a real sheet lies this far out; bounding every number here keeps the
+// layout's sums far from overflow.
+constexpr int kMostPixels = 4096;
+
+bool WithinSheet(const Letter& g) {
+    for (int value : {g.sheetX, g.sheetY, g.width, g.height, g.advance, g.lineAdvance, g.offsetX, g.offsetY})
+        if (value < -kMostPixels || value > kMostPixels) return false;
+    return true;
+}
+
+// A draw position of a long text may pass the range of int; it is off screen then.
+int Clamped(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
 int CountNumbers(const std::string& s) {
     int count = 0;
@@ -80,24 +95,31 @@ void CustomFont::Parse(std::string s, const std::string& path) {
         letter.offsetY = utils::GetNumber(entry, true);
         letter.newline = utils::GetNumber(entry, true) != 0;
         letter.present = true;
+        if (!WithinSheet(letter)) {
+            out << "[CustomFont::CustomFont] Glyph " << static_cast<int>(glyph) << " of [" << path
+                << "] has a number beyond " << kMostPixels << " pixels; left out\n";
+            letters.erase(glyph);
+            continue;
+        }
         letters[glyph] = letter;
     }
 }
 
 GenericPoint<float> CustomFont::Walk(const std::string& text, int x, int y, bool draw) {
-    int pen = 0;
-    int lineY = 0;
-    int tallest = 0;
-    int sizeX = 0;
-    int sizeY = 0;
+    // Wide sums: every step is bounded, but a text may be as long as a script likes.
+    int64_t pen = 0;
+    int64_t lineY = 0;
+    int64_t tallest = 0;
+    int64_t sizeX = 0;
+    int64_t sizeY = 0;
     for (const char c : text) {
-        int next = pen + 6;
+        int64_t next = pen + 6;
         const auto found = letters.find(static_cast<unsigned char>(c));
         if (found != letters.end() && found->second.present) {
             const Letter& g = found->second;
-            tallest = std::max(tallest, g.height);
+            tallest = std::max<int64_t>(tallest, g.height);
             sheet.SetClip(g.sheetX, g.sheetY, g.width, g.height);
-            if (draw) sheet.Render(x + pen + g.offsetX, y + lineY + g.offsetY, 0);
+            if (draw) sheet.Render(Clamped(x + pen + g.offsetX), Clamped(y + lineY + g.offsetY), 0);
             lineY += g.lineAdvance;
             next = g.newline ? 0 : pen + g.width + g.advance;
         }

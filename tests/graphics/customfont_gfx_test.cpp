@@ -55,6 +55,14 @@ TEST(CustomFontParse, DescriptorEntriesBecomeGlyphs) {
         {"too few numbers", "=><=\nA,0,0,5,7,1,0,0,0,0;\nC,1,2,3;", {{'A', a}}, 1, "[CustomFont::CustomFont] Glyph 67 of ["},
         {"no markers", "\nA,0,0,5,7,1,0,0,0,0;", {}, 0, "[CustomFont::CustomFont] No glyph table in ["},
         {"no entries", "=>x<=", {}, 0},
+        // Numbers near INT_MAX would overflow the sizes: no sheet holds such a glyph.
+        {"a number near INT_MAX", "=><=\nA,0,0,5,7,1,0,0,0,0;\nB,0,0,2147483647,7,2147483647,0,0,0,0;", {{'A', a}}, 1,
+         "[CustomFont::CustomFont] Glyph 66 of ["},
+        {"a number beyond 4096", "=><=\nB,0,0,4,4,0,0,-4097,0,0;", {}, 0, "has a number beyond 4096 pixels; left out"},
+        {"4096 itself", "=><=\nB,4096,-4096,4096,4096,4096,4096,-4096,4096,1;",
+         {{'B', {4096, -4096, 4096, 4096, 4096, 4096, -4096, 4096, true, true}}}, 1},
+        {"a bad redefinition drops the glyph", "=><=\nA,0,0,5,7,1,0,0,0,0;\nA,0,0,5,7,1,0,9999,0,0;", {}, 0,
+         "[CustomFont::CustomFont] Glyph 65 of ["},
     };
     for (const Row& row : rows) {
         TempFolder folder;
@@ -94,6 +102,18 @@ TEST(CustomFontLayout, SizesFollowThePen) {
     const Row rows[] = {{"", {0, 0}},   {"???", {18, 0}},   {"AB", {11, 8}},
                         {"A\nB", {6, 10}}, {"A\n", {6, 10}}, {"T", {3, 2}}};
     for (const Row& row : rows) EXPECT_EQ(font.GetSizes(row.text), row.size) << row.text;
+}
+
+// The widest glyph a descriptor may give, over a text of any length: the pen goes
+// past the range of int without wrapping.
+TEST(CustomFontLayout, ALongTextOfWideGlyphsMeasuresWithoutOverflow) {
+    TempFolder folder;
+    CustomFont font = FontFrom(folder, "=><=\nW,0,0,4096,4096,4096,4096,0,0,0;");
+    const std::string text(300000, 'W');
+    const GenericPoint<float> size = font.GetSizes(text);
+    EXPECT_EQ(size.x, 300000.0f * 8192.0f);
+    EXPECT_EQ(size.y, 300000.0f * 4096.0f);
+    EXPECT_EQ(font.Render(text, 2147483000, 2147483000, 255), size) << "drawing far off screen changes nothing";
 }
 
 // The letras sheet as the build drew it, and the grid it was drawn from.

@@ -163,8 +163,21 @@ struct ObjectGetter {
     }
 };
 
+// The numbers a script may give for an enumeration. A type without a fixed
+// underlying type holds nothing else: loading any other value is undefined.
+template <class T>
+struct EnumValues {
+    static bool Has(int32_t) { return true; }
+};
+template <>
+struct EnumValues<SDL_RendererFlip> {
+    static bool Has(int32_t value) {
+        return value == SDL_FLIP_NONE || value == SDL_FLIP_HORIZONTAL || value == SDL_FLIP_VERTICAL;
+    }
+};
+
 // Enumerations come from scripts as plain numbers; no script handle holds one,
-// so a table only ever gives 0.
+// so a table only ever gives 0. A number that is none of the type's values gives 0.
 template <class T>
 struct EnumGetter {
     static T Call(lua_State* L, int index, bool pop) {
@@ -178,7 +191,10 @@ struct EnumGetter {
         }
         if (!lua_istable(L, at)) {
             WarnUndefined(L, expected);
-            return static_cast<T>(luanumber::ToInt32(lua_tonumber(L, at)));
+            const int32_t value = luanumber::ToInt32(lua_tonumber(L, at));
+            if (EnumValues<T>::Has(value)) return static_cast<T>(value);
+            LogPlain("[LuaBase][Warning][%s]Argument %d: %d is none of its values; 0 instead", expected, at, value);
+            return static_cast<T>(0);
         }
         const Instance found = ReadInstance(L, at, expected);
         if (!found.hasUserdata) {

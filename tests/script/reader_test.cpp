@@ -262,6 +262,26 @@ TEST(Readers, EnumerationsComeAsNumbers) {
     EXPECT_EQ(fromInstance.lines, Lines{"[LuaBase][Warning] Type base is not 16SDL_RendererFlip Instead is 5Probe."});
 }
 
+// SDL_RendererFlip has no fixed underlying type: any number but its three values
+// would be an invalid enum. Such a number is refused like any bad argument.
+TEST(Readers, AFlipIsOneOfItsThreeValues) {
+    const std::string undefined = "[LuaBase][Warning][Probe->16SDL_RendererFlip]Undefined type. Returning as number.";
+    const auto refused = [&](const std::string& number) {
+        return Lines{kAt, undefined,
+                     "[LuaBase][Warning][16SDL_RendererFlip]Argument 1: " + number + " is none of its values; 0 instead"};
+    };
+    const std::vector<Row<SDL_RendererFlip>> rows = {
+        {"0", SDL_FLIP_NONE, {kAt, undefined}, false},
+        {"1", SDL_FLIP_HORIZONTAL, {kAt, undefined}, false},
+        {"2", SDL_FLIP_VERTICAL, {kAt, undefined}, false},
+        {"3", SDL_FLIP_NONE, refused("3"), false},
+        {"-1", SDL_FLIP_NONE, refused("-1"), false},
+        {"7", SDL_FLIP_NONE, refused("7"), false},
+        {"2^40", SDL_FLIP_NONE, refused("2147483647"), false},
+    };
+    Check(rows);
+}
+
 TEST(Readers, NeverReadBelowTheCallersFrame) {
     LuaSession script;
     int value = -5;

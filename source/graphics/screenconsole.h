@@ -1,5 +1,7 @@
 #pragma once
 
+#include <SDL.h>
+
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ public:
     void End() override;
     int UsedLines() const override { return usedLines; }
     std::string LineText(int index) const override;
+    // The texture a line shows now; scrolling hands it on with the line.
+    SDL_Texture* LineTexture(int index) const;
 
 private:
     float x = 0;

@@ -133,6 +133,13 @@ bool LuaCaller::PushGlobalFunction(lua_State* L, const char* name) {
     return false;
 }
 
+bool LuaCaller::PushPreludeFunction(lua_State* L, const char* name) {
+    const bool found = PushGlobalFunction(L, name);
+    if (LuaManager::FirstTimeMissing(name, !found))
+        OV_LOG("The prelude function %s is missing; the engine calls it no more", name);
+    return found;
+}
+
 bool LuaCaller::Answer(lua_State* L, int nargs) {
     if (!LuaManager::Pcall(L, nargs, 1, 0)) return false;
     const bool truth = lua_toboolean(L, -1) != 0;

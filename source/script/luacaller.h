@@ -52,6 +52,11 @@ public:
     // Compiles a script file and leaves the chunk on the stack.
     static bool LoadFile(lua_State* L, std::string path);
 
+    // Pushes the prelude function of that name, read raw: the engine's reads run
+    // outside protected calls, where a script's raising __index on _G would abort.
+    // A missing one pushes nothing and is logged, once until it is back.
+    static bool PushPreludeFunction(lua_State* L, const char* name);
+
     // Calls the global script function of that name; the truth of its one result.
     template <class... Args>
     static bool CallGlobalField(lua_State* L, std::string name, Args... args) {
@@ -68,7 +73,7 @@ public:
     static bool CallField(const void* state, const void* object, std::string event, Args... args) {
         lua_State* L = LuaManager::L;
         if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 12)) return false;
-        if (!PushGlobalFunction(L, "CallFromField")) return false;
+        if (!PushPreludeFunction(L, "CallFromField")) return false;
         SwapInFieldCaller(L);
         LuaManager::lastCalled = event;
         lua_pushnumber(L, LuaManager::IdOf(state));

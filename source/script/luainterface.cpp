@@ -1,5 +1,6 @@
 #include "script/luainterface.h"
 
+#include "core/app.h"
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/orvik.h"
@@ -8,6 +9,7 @@
 #include "script/api/scriptmade.h"
 #include "script/luacaller.h"
 #include "script/luacell.h"
+#include "script/luamemory.h"
 #include "script/luaprelude.h"
 
 namespace {
@@ -20,8 +22,18 @@ std::string TopText(lua_State* L) { return LuaManager::ToText(L, -1); }
 // are not reported since the text never changes.
 void RunFixedChunk(lua_State* L, const char* chunk) {
     const int top = lua_gettop(L);
-    if (luaL_loadstring(L, chunk) == 0) lua_pcall(L, 0, 0, 0);
+    if (luaL_loadstring(L, chunk) == 0) LuaMemory::ProtectedCall(L, 0, 0, 0);
     lua_settop(L, top);
+}
+
+// How often a running script looks whether the program was asked to quit: often
+// enough to stop an endless loop at once, rarely enough to cost nothing.
+constexpr int kQuitCheckInstructions = 100000;
+
+// SIGINT and SIGTERM only queue a quit event for the frame loop; a script that never
+// returns would never let it run, so once a quit is asked every script is stopped.
+void StopWhenQuitAsked(lua_State* L, lua_Debug*) {
+    if (app::QuitSignalled()) luaL_error(L, "the program was asked to quit: the script is stopped");
 }
 
 }  // namespace
@@ -33,28 +45,31 @@ LuaInterface* LuaInterface::Instance() {
     return &instance;
 }
 
-LuaInterface::~LuaInterface() {
-    if (luaState != nullptr) Close();
-}
+// A state still open here means the process is ending without the application's
+// close: the registries its collectors reach may be gone already, so it is left to
+// the system rather than closed over them.
+LuaInterface::~LuaInterface() = default;
 
 void LuaInterface::Startup() {
     if (luaState != nullptr) return;
-    luaState = luaL_newstate();
+    luaState = LuaMemory::NewState();
     if (luaState == nullptr) {
         out << "Cannot start lua\n";
         return;
     }
     Game::startFlags |= StartFlag::Lua;
+    LuaManager::ForgetReports();
     OV_LOG("Lua started.");
     LuaManager::L = luaState;
     luaL_openlibs(luaState);
+    lua_sethook(luaState, &StopWhenQuitAsked, LUA_MASKCOUNT, kQuitCheckInstructions);
     OV_LOG("Register classes...");
     RegisterClasses();
 
     // The main script is a plain file beside the program, not an archive entry.
     const int top = lua_gettop(luaState);
     LuaManager::lastCalled = "lua/main.lua";
-    if (luaL_loadfile(luaState, "lua/main.lua") != 0 || lua_pcall(luaState, 0, LUA_MULTRET, 0) != 0)
+    if (luaL_loadfile(luaState, "lua/main.lua") != 0 || LuaMemory::ProtectedCall(luaState, 0, LUA_MULTRET, 0) != 0)
         out << ("Lua error: " + TopText(luaState) + "\n");
     lua_settop(luaState, top);
     out << "[lua] Lua started!\n";
@@ -141,7 +156,7 @@ bool LuaInterface::RunTimer(std::string name) {
     const int top = lua_gettop(luaState);
     if (!PushScriptField(key, "timer")) return false;
     lua_pushnumber(luaState, 1);
-    const bool ran = lua_pcall(luaState, 1, 0, 0) == 0;
+    const bool ran = LuaMemory::ProtectedCall(luaState, 1, 0, 0) == 0;
     if (!ran) out << ("[Lua error] " + TopText(luaState) + "\n");
     lua_settop(luaState, top);
     return ran;
@@ -164,7 +179,7 @@ void LuaInterface::Close() {
     ScriptMade::FreeAll(L);
 
     OV_LOG("Closing lua remains.");
-    lua_close(L);
+    LuaMemory::CloseState(L);
     luaState = nullptr;
     LuaManager::L = nullptr;
     LuaCells::Reset();
@@ -196,7 +211,7 @@ bool LuaInterface::Call() {
     }
     const int nargs = argCount;
     argCount = 0;
-    if (lua_pcall(luaState, nargs, 1, 0) != 0) {
+    if (LuaMemory::ProtectedCall(luaState, nargs, 1, 0) != 0) {
         out << ("-- " + TopText(luaState) + "\n");
         lua_pop(luaState, 1);
         return false;
@@ -221,7 +236,7 @@ bool LuaInterface::RunScript(std::string name) {
     const int top = lua_gettop(luaState);
     if (PushScriptField(key, "code")) {
         lua_pushnumber(luaState, 1);
-        lua_pcall(luaState, 1, 0, 0);
+        LuaMemory::ProtectedCall(luaState, 1, 0, 0);
     }
     lua_settop(luaState, top);
     return true;
@@ -235,13 +250,13 @@ bool LuaInterface::CallScript(std::string path, std::string function) {
         lua_settop(luaState, top);
         return false;
     };
-    if (luaL_loadfile(luaState, path.c_str()) != 0 || lua_pcall(luaState, 0, LUA_MULTRET, 0) != 0)
+    if (luaL_loadfile(luaState, path.c_str()) != 0 || LuaMemory::ProtectedCall(luaState, 0, LUA_MULTRET, 0) != 0)
         return fail(TopText(luaState));
     lua_settop(luaState, top);
     if (function.empty()) return true;
     lua_getglobal(luaState, function.c_str());
     if (!lua_isfunction(luaState, -1)) return fail(function + " in file " + path + " is not a function");
-    if (lua_pcall(luaState, 0, LUA_MULTRET, 0) != 0) return fail(TopText(luaState));
+    if (LuaMemory::ProtectedCall(luaState, 0, LUA_MULTRET, 0) != 0) return fail(TopText(luaState));
     const bool answer = lua_gettop(luaState) > top && lua_tointeger(luaState, -1) != 0;
     lua_settop(luaState, top);
     return answer;

@@ -2,12 +2,46 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <set>
+#include <unordered_map>
 
 #include "core/console.h"
 #include "core/gamebase.h"
+#include "script/luamemory.h"
 
 namespace {
 const void* GameState() { return Game::GetCurrentState(); }
+
+// An error that comes again word for word (a hook failing every frame, some 200 times
+// a second) is logged whole a few times, then only counted, with a line now and then:
+// a broken script must not fill the disk with its log.
+class RepeatedErrors {
+public:
+    static constexpr long long kWhole = 10;
+    static constexpr long long kCountEvery = 1000;
+
+    // How often the error has come, this time included.
+    long long Note(const std::string& error) {
+        // Errors that differ every time are not repeats; keep the table small.
+        if (counts.size() >= kKept && counts.find(error) == counts.end()) counts.clear();
+        return ++counts[error];
+    }
+    void Clear() { counts.clear(); }
+
+private:
+    static constexpr size_t kKept = 64;
+    std::unordered_map<std::string, long long> counts;
+};
+
+RepeatedErrors& Repeats() {
+    static RepeatedErrors repeats;
+    return repeats;
+}
+
+std::set<std::string>& Missing() {
+    static std::set<std::string> missing;
+    return missing;
+}
 }  // namespace
 
 lua_State* LuaManager::L = nullptr;
@@ -69,13 +103,38 @@ bool LuaManager::Traceback(lua_State* L, int message, std::string& trace) {
     return found;
 }
 
+void LuaManager::ForgetReports() {
+    Repeats().Clear();
+    Missing().clear();
+}
+
+bool LuaManager::FirstTimeMissing(const std::string& name, bool missing) {
+    if (!missing) {
+        Missing().erase(name);
+        return false;
+    }
+    return Missing().insert(name).second;
+}
+
 bool LuaManager::Pcall(lua_State* L, int nargs, int nresults, int errfunc) {
     if (L == nullptr) return false;
     const int base = lua_gettop(L) - nargs - 1;
-    if (lua_pcall(L, nargs, nresults, errfunc) == 0) return true;
-    OV_LOG("Lua error: :c %s -> [%s]", ToText(L, -1), lastCalled);
-    std::string trace;
-    if (Traceback(L, -1, trace)) OV_LOG("Trace: %s", trace.c_str());
+    const int status = LuaMemory::ProtectedCall(L, nargs, nresults, errfunc);
+    if (status == 0) return true;
+    const std::string message = ToText(L, -1);
+    const long long seen = Repeats().Note(message.substr(0, 400) + "\n" + lastCalled);
+    if (seen <= RepeatedErrors::kWhole) {
+        OV_LOG("Lua error: :c %s -> [%s]", message, lastCalled);
+        std::string trace;
+        if (Traceback(L, -1, trace)) OV_LOG("Trace: %s", trace.c_str());
+        if (seen == RepeatedErrors::kWhole)
+            OV_LOG("This error came %lld times; it is counted from now on, with a line every %lld times", seen,
+                   RepeatedErrors::kCountEvery);
+    } else if (seen % RepeatedErrors::kCountEvery == 0) {
+        OV_LOG("The same error again, %lld times in all: %s -> [%s]", seen, message, lastCalled);
+    }
     lua_settop(L, base < 0 ? 0 : base);
+    // What the failed call left unreferenced goes now, so the next call has room.
+    if (status == LUA_ERRMEM) lua_gc(L, LUA_GCCOLLECT, 0);
     return false;
 }

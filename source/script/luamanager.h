@@ -44,6 +44,13 @@ public:
     // them, anything else as its type and address.
     static std::string ToText(lua_State* L, int index);
 
+    // Reports that would come with every call (an error that comes again word for
+    // word, a prelude function that is missing) are kept short; a new state starts
+    // with a clean slate.
+    static void ForgetReports();
+    // True the first time `name` is missing since it was last there.
+    static bool FirstTimeMissing(const std::string& name, bool missing);
+
     // debug.traceback of the value at `message`, read raw and run protected (a
     // script may have replaced either); false when there is none. Stack unchanged.
     static bool Traceback(lua_State* L, int message, std::string& trace);

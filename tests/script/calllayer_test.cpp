@@ -68,7 +68,9 @@ TEST(Pcall, FailingEveryFrameDoesNotGrowTheStack) {
         LuaManager::Pcall(0, 1, 0);
     }
     EXPECT_EQ(lua_gettop(script.L()), 0);
-    EXPECT_EQ(script.Lines().size(), 2000u);
+    // Ten times in full (error and trace), the line that says it is counted from
+    // then on, and the count at the thousandth.
+    EXPECT_EQ(script.Lines().size(), 10u * 2 + 1 + 1);
 }
 
 TEST(Pcall, AReplacedOrMissingTracebackGivesOnlyTheErrorLine) {

@@ -32,8 +32,9 @@ TEST(CallField, AnswersWithTheTruthOfTheMethodsResult) {
         {"function scripted:update(dt) return false, true end", false, 0},
         {"", false, 0},
         {"function scripted:update(dt) error('in update') end", false, 2},
-        {"CallFromField = 5", false, 0},
-        {"CallFromField = nil", false, 0},
+        // The engine's own function gone: its call is skipped, and that is said once.
+        {"CallFromField = 5", false, 1},
+        {"CallFromField = nil", false, 1},
     };
     for (const Row& row : rows) {
         LuaSession script;
@@ -93,7 +94,8 @@ TEST(CallField, FailingEveryFrameDoesNotGrowTheStack) {
     FileScriptObject(script, &object, "function scripted:update() error('again') end");
     for (int frame = 0; frame < 500; ++frame) LuaCaller::CallField(nullptr, &object, "update", 1.0f);
     EXPECT_EQ(lua_gettop(script.L()), 0);
-    EXPECT_EQ(script.Lines().size(), 1000u);
+    // Ten times in full (error and trace), then the line that says it is counted.
+    EXPECT_EQ(script.Lines().size(), 10u * 2 + 1);
 }
 
 }  // namespace

@@ -73,6 +73,7 @@ LuaSession::LuaSession(LuaStart how, const std::optional<std::string>& mainScrip
     luaL_dostring(bare, kPrelude);
     LuaManager::L = bare;
     LuaManager::lastCalled = "?";
+    LuaManager::ForgetReports();
     SetCurrent(nullptr);
     LuaManager::currentState = &CurrentForTests;
 }

@@ -1,0 +1,91 @@
+#include "script/luamemory.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "core/console.h"
+
+namespace LuaMemory {
+
+namespace {
+
+struct Budget {
+    size_t used = 0;
+    size_t limit = kLimit;
+};
+
+// Script code runs inside at least one ProtectedCall; outside, the engine is pushing.
+int g_scriptDepth = 0;
+
+void* Allocate(void* data, void* block, size_t oldSize, size_t newSize) {
+    Budget* budget = static_cast<Budget*>(data);
+    if (newSize == 0) {
+        std::free(block);
+        budget->used -= oldSize;
+        return nullptr;
+    }
+    if (newSize > oldSize) {
+        const size_t bound = g_scriptDepth > 0 ? budget->limit : budget->limit + kEngineRoom;
+        if (budget->used - oldSize + newSize > bound) return nullptr;
+    }
+    void* moved = std::realloc(block, newSize);
+    // Lua counts on a shrink never failing: the old block still serves then.
+    if (moved == nullptr) return newSize <= oldSize ? block : nullptr;
+    budget->used = budget->used - oldSize + newSize;
+    return moved;
+}
+
+Budget* BudgetOf(lua_State* L) {
+    if (L == nullptr) return nullptr;
+    void* data = nullptr;
+    return lua_getallocf(L, &data) == &Allocate ? static_cast<Budget*>(data) : nullptr;
+}
+
+int LogPanic(lua_State* L) {
+    const char* message = lua_tostring(L, -1);
+    OV_LOG("Unprotected Lua error, the program ends: %s", message != nullptr ? message : "(no message)");
+    return 0;
+}
+
+}  // namespace
+
+lua_State* NewState() {
+    Budget* budget = new (std::nothrow) Budget();
+    if (budget == nullptr) return nullptr;
+    lua_State* L = lua_newstate(&Allocate, budget);
+    if (L == nullptr) {
+        delete budget;
+        return nullptr;
+    }
+    lua_atpanic(L, &LogPanic);
+    return L;
+}
+
+void CloseState(lua_State* L) {
+    Budget* budget = BudgetOf(L);
+    lua_close(L);
+    delete budget;
+}
+
+size_t InUse(lua_State* L) {
+    const Budget* budget = BudgetOf(L);
+    return budget != nullptr ? budget->used : 0;
+}
+
+size_t Limit(lua_State* L) {
+    const Budget* budget = BudgetOf(L);
+    return budget != nullptr ? budget->limit : 0;
+}
+
+void SetLimit(lua_State* L, size_t bytes) {
+    if (Budget* budget = BudgetOf(L)) budget->limit = bytes;
+}
+
+int ProtectedCall(lua_State* L, int nargs, int nresults, int errfunc) {
+    ++g_scriptDepth;
+    const int status = lua_pcall(L, nargs, nresults, errfunc);
+    --g_scriptDepth;
+    return status;
+}
+
+}  // namespace LuaMemory

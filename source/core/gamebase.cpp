@@ -8,6 +8,7 @@
 #include "core/genericstate.h"
 #include "core/screenmanager.h"
 #include "input/inputmanager.h"
+#include "script/luacaller.h"
 #include "script/luainterface.h"
 #include "script/luamanager.h"
 #include "settings/configmanager.h"
@@ -19,16 +20,12 @@ int Game::startFlags = 0xFFFF;
 namespace {
 constexpr int kF3 = 0x4000003C;
 
-// Calls a script global with integer arguments when it is a function; otherwise
+// Calls a prelude function with integer arguments when it is there; otherwise
 // leaves the Lua stack as it was.
 void CallScriptGlobal(const char* name, std::initializer_list<lua_Integer> arguments) {
     lua_State* L = LuaManager::L;
-    if (L == nullptr) return;
-    lua_getglobal(L, name);
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
+    if (L == nullptr || !lua_checkstack(L, static_cast<int>(arguments.size()) + 1)) return;
+    if (!LuaCaller::PushPreludeFunction(L, name)) return;
     for (lua_Integer value : arguments) lua_pushinteger(L, value);
     LuaManager::lastCalled = name;
     LuaManager::Pcall(static_cast<int>(arguments.size()), 0, 0);
@@ -40,9 +37,8 @@ lua_Integer Address(const void* p) { return static_cast<lua_Integer>(reinterpret
 Game::Game() = default;
 
 Game::~Game() {
-    // Only the object that was started tears down; the services it used are
-    // function statics, which by now may be gone if nobody closed us in time.
-    if (!closing && instance == this) Close();
+    // Never Close here: the services are function statics, gone by now. A started
+    // game is closed at exit before them (see init); what is left goes with the process.
     pending.clear();
     stack.clear();
 }

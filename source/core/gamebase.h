@@ -27,6 +27,8 @@ public:
     void Render();
     bool CanStop();
     void Close();
+    // Close, when neither it nor a fatal exit has run yet.
+    void CloseUnlessClosed();
 
     // Null while the stack is empty: while "lua/main.lua" runs and while the first
     // state is being built. Callers must cope.

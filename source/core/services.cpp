@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "core/app.h"
 #include "core/console.h"
 #include "core/defaultbehavior.h"
 #include "core/gamebase.h"
@@ -65,6 +66,15 @@ void LogSdlVersions() {
     LogVersion("Linked with SDL version %d.%d.%d.", linked);
 }
 
+// An exit() while the game runs (a script's os.exit, a Lua panic) runs the static
+// destructors, and the registries Close needs are among them. The objects of the
+// exiting thread go first: this one closes the game while everything still lives.
+struct CloseBeforeStatics {
+    ~CloseBeforeStatics() {
+        if (Game::instance != nullptr) Game::instance->CloseUnlessClosed();
+    }
+};
+
 void LogTtfVersions() {
     SDL_version compiled;
     SDL_TTF_VERSION(&compiled);
@@ -89,6 +99,8 @@ void Game::init(const char* title) {
         Close();
         std::exit(1);
     }
+    thread_local CloseBeforeStatics closeAtExit;
+    app::IgnoreBrokenPipes();
     quit = closing = begun = initialised = false;
     audio = true;
     lastTicks = 0;
@@ -100,7 +112,10 @@ void Game::init(const char* title) {
         Console::GetInstance(true);
         OV_LOG("Starting...");
     }
-    if (StartFlag::On(StartFlag::Sdl)) StartSdl();
+    if (StartFlag::On(StartFlag::Sdl)) {
+        StartSdl();
+        app::CatchQuitSignals();
+    }
     if (StartFlag::On(StartFlag::Ttf)) StartTtf();
     if (StartFlag::On(StartFlag::Audio)) ConfigManager::GetInstance()->SetAudio(audio);
     if (StartFlag::On(StartFlag::Screen)) StartScreen(title);
@@ -140,6 +155,12 @@ void Game::StartScreen(const char* title) {
         FatalExit();
     }
     InitLog("Renderer is on!");
+}
+
+void Game::CloseUnlessClosed() {
+    if (closing) return;
+    OV_LOG("The program is exiting before its close: closing now");
+    Close();
 }
 
 void Game::Close() {

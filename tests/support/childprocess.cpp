@@ -36,6 +36,7 @@ bool ChildProcess::Start(const std::string& folder, const std::string& program,
         // SIGINT ignored, and SDL leaves ignored signals alone.
         signal(SIGINT, SIG_DFL);
         signal(SIGTERM, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -84,6 +85,12 @@ bool ChildProcess::WaitForOutput(const std::string& text, int guardSeconds) {
         ReadSome(100);
     }
     return true;
+}
+
+void ChildProcess::CloseOutput() {
+    if (pipeFd < 0) return;
+    close(pipeFd);
+    pipeFd = -1;
 }
 
 bool ChildProcess::Signal(int signal) { return pid > 0 && !reaped && kill(pid, signal) == 0; }

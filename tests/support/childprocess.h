@@ -24,6 +24,9 @@ public:
     // Reads output until it holds the text; false if the program ended or the guard ran out first.
     bool WaitForOutput(const std::string& text, int guardSeconds = 60);
     bool Signal(int signal);
+    // Closes the reading end of the output pipe, as a reader such as "head" does when it
+    // has seen enough; the program's later writes then fail.
+    void CloseOutput();
     // Reads the rest of the output and reaps the program; the raw wait status, or -1
     // when it had to be killed.
     int Wait(int guardSeconds = 60);

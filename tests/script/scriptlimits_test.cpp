@@ -1,0 +1,144 @@
+// What a broken or hostile script cannot do to the engine: take all memory, fill the
+// log with one error, or cut its own running state off from its events.
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "core/app.h"
+#include "core/gamebase.h"
+#include "script/luacaller.h"
+#include "script/luamemory.h"
+#include "support/gamerig.h"
+#include "support/logcapture.h"
+#include "support/luasession.h"
+
+using testkit::LuaSession;
+using testkit::LuaStart;
+
+namespace {
+
+const char* const kRunaway = "t = {} while true do t[#t + 1] = string.rep('x', 1048576) .. #t end";
+
+TEST(LuaHeap, ARunawayScriptMeetsLuasOwnErrorAtTheBound) {
+    LuaSession session{LuaStart::Engine};
+    lua_State* L = session.L();
+    EXPECT_FALSE(session.Run(kRunaway));
+    EXPECT_TRUE(session.log.Mentions("Lua error: :c not enough memory")) << "the script's own call reports it";
+    EXPECT_LE(LuaMemory::InUse(L), LuaMemory::kLimit + LuaMemory::kEngineRoom);
+    EXPECT_GT(LuaMemory::InUse(L), LuaMemory::kLimit - (size_t(4) << 20)) << "what the script holds stays";
+    // Once the script lets go, everything works as before.
+    ASSERT_TRUE(session.Run("t = nil collectgarbage()"));
+    EXPECT_LT(LuaMemory::InUse(L), size_t(4) << 20);
+    EXPECT_EQ(session.Eval("#string.rep('y', 1000)"), "1000");
+}
+
+TEST(LuaHeap, AfterAMemoryErrorWhatTheCallLeftIsCollected) {
+    LuaSession session{LuaStart::Engine};
+    lua_State* L = session.L();
+    LuaMemory::SetLimit(L, LuaMemory::InUse(L) + (size_t(24) << 20));
+    ASSERT_TRUE(session.Run("function grow() local t = {} while true do t[#t + 1] = string.rep('x', 65536) .. #t end end"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        lua_getglobal(L, "grow");
+        EXPECT_FALSE(LuaManager::Pcall(L, 0, 0, 0));
+        EXPECT_LT(LuaMemory::InUse(L), size_t(4) << 20) << "the local table went with the failed call";
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+// A full heap held by a script still lets the engine push its next event call: that
+// call fails inside its protection instead of ending the program unprotected.
+TEST(LuaHeap, TheEngineStillReachesAScriptThatHoldsAFullHeap) {
+    LuaSession session{LuaStart::Engine};
+    lua_State* L = session.L();
+    LuaMemory::SetLimit(L, LuaMemory::InUse(L) + (size_t(24) << 20));
+    ASSERT_TRUE(session.Run("function answer(a, b, c) return b == 'two' end"));
+    EXPECT_FALSE(session.Run(kRunaway));
+    for (int i = 0; i < 100; ++i)
+        EXPECT_TRUE(LuaCaller::CallGlobalField(L, "answer", 1, std::string("two"), std::string("three") + std::to_string(i)));
+    EXPECT_FALSE(session.Run("t[#t + 1] = string.rep('z', 4 * 1048576)")) << "the script itself still meets the bound";
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// Lines that start with the text and mention the other.
+int Counted(const testkit::LogCapture& log, const std::string& start, const std::string& mention) {
+    int count = 0;
+    for (const std::string& line : log.Lines())
+        if (line.rfind(start, 0) == 0 && line.find(mention) != std::string::npos) ++count;
+    return count;
+}
+
+// Some 200 failing calls a second must not write 200 error lines a second.
+TEST(RepeatedErrors, AreLoggedAFewTimesThenCounted) {
+    LuaSession session;
+    lua_State* L = session.L();
+    ASSERT_TRUE(session.Run("function same() error('the same every time') end function other() error('other') end"));
+    session.log.Clear();
+    for (int i = 0; i < 5000; ++i) {
+        lua_getglobal(L, "same");
+        EXPECT_FALSE(LuaManager::Pcall(L, 0, 0, 0));
+        if (i < 2) {
+            lua_getglobal(L, "other");
+            EXPECT_FALSE(LuaManager::Pcall(L, 0, 0, 0));
+        }
+    }
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(Counted(session.log, "[Pcall] Lua error: :c ", "the same every time"), 10);
+    EXPECT_EQ(Counted(session.log, "[Pcall] Trace: ", "the same every time"), 10);
+    EXPECT_EQ(session.log.Count("[Pcall] This error came 10 times; it is counted from now on, with a line every 1000 times"),
+              1);
+    for (int count = 1000; count <= 5000; count += 1000)
+        EXPECT_EQ(Counted(session.log, "[Pcall] The same error again, " + std::to_string(count) + " times in all: ",
+                          "the same every time"),
+                  1)
+            << count;
+    EXPECT_EQ(Counted(session.log, "[Pcall] Lua error: :c ", ": other"), 2) << "another error is logged in its own right";
+    EXPECT_EQ(session.log.Lines().size(), 10u * 2 + 1 + 5 + 2 * 2);
+}
+
+// Once SIGINT or SIGTERM came, a script that would run for ever is stopped.
+TEST(QuitSignals, StopARunningScript) {
+    // SDL puts its handler only where the default stands.
+    std::signal(SIGTERM, SIG_DFL);
+    testkit::GameRig rig{StartFlag::Sdl};
+    rig.Init();
+    LuaSession session{LuaStart::Engine};
+    ASSERT_TRUE(session.Run("n = 0 for i = 1, 1000000 do n = n + i end"));
+    std::raise(SIGTERM);
+    EXPECT_TRUE(app::QuitSignalled());
+    EXPECT_FALSE(session.Run("while true do end"));
+    EXPECT_TRUE(session.log.Mentions("the program was asked to quit: the script is stopped"));
+    SDL_PumpEvents();
+    EXPECT_TRUE(SDL_HasEvent(SDL_QUIT)) << "the quit event still reaches the frame loop";
+}
+
+// A state the game runs is the game's: a script cannot destroy it, or it would stay
+// on the stack, deaf to its own events, for good.
+TEST(StateOwnership, DestroyOnARunningStateIsRefused) {
+    testkit::GameRig rig{StartFlag::Sdl | StartFlag::Screen};
+    rig.Init();
+    LuaSession session{LuaStart::Engine};
+    rig.behavior.onLoad = [&session] {
+        EXPECT_TRUE(session.Run(R"lua(
+            updates = 0
+            s = LuaGameState()
+            function s:update()
+                updates = updates + 1
+                if updates == 2 then self:destroy() end
+                if updates == 4 then self.data.canClose = true end
+            end
+            kept = LuaGameState()
+            kept:destroy()
+            s:Setup()
+        )lua"));
+    };
+    rig.game.Begin();
+    EXPECT_LT(rig.Loop(30), 30) << "the state still hears its events and closes";
+    EXPECT_EQ(session.Eval("updates"), "4");
+    EXPECT_EQ(session.log.Count("[Destroy] The game owns a state that is set up; destroy refused (set canClose to end it)"),
+              1)
+        << "a state never set up is the script's to destroy";
+    rig.Close();
+}
+
+}  // namespace

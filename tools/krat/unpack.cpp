@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <system_error>
@@ -50,14 +51,26 @@ bool MakeFolders(const fs::path& root, const fs::path& relative) {
 
 // The entry goes to a file of its own and replaces the target only once complete, so
 // a full disk leaves no cut file, and a link or hard link at the target is replaced,
-// never written through.
-bool WriteEntry(const fs::path& target, const char* bytes, int size, std::string& why) {
+// never written through. Copied in pieces, an entry of any size is extracted.
+bool WriteEntry(const fs::path& target, SDL_RWops* entry, uint64_t size, std::string& why) {
     AsideFile aside(target);
     if (aside.Stream() == nullptr) {
         why = aside.Error();
         return false;
     }
-    std::fwrite(bytes, 1, static_cast<size_t>(size), aside.Stream());
+    std::vector<char> piece(1 << 16);
+    uint64_t copied = 0;
+    size_t got = 0;
+    bool writeFailed = false;
+    while (!writeFailed && (got = SDL_RWread(entry, piece.data(), 1, piece.size())) > 0) {
+        writeFailed = std::fwrite(piece.data(), 1, got, aside.Stream()) != got;
+        copied += got;
+    }
+    // A short read would leave a cut file: the aside goes instead.
+    if (writeFailed || copied != size) {
+        why = writeFailed ? "write failed" : "the archive could not be read to the entry's end";
+        return false;
+    }
     if (aside.Commit()) return true;
     why = aside.Error();
     return false;
@@ -115,11 +128,10 @@ int ExtractArchive(const fs::path& path, const fs::path& folder) {
             status = 1;
             continue;
         }
-        int size = 0;
-        char* bytes = archive.GetFileStream(name, size);
+        SDL_RWops* entry = archive.GetFile(name);
         std::string why = "the entry cannot be read";
-        const bool written = bytes != nullptr && WriteEntry(target, bytes, size, why);
-        delete[] bytes;
+        const bool written = entry != nullptr && WriteEntry(target, entry, archive.GetFileSize(name), why);
+        if (entry != nullptr) SDL_RWclose(entry);
         if (!written) {
             std::fprintf(stderr, "krat: cannot write [%s]: %s\n", target.string().c_str(), why.c_str());
             status = 1;

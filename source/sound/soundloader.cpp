@@ -27,7 +27,9 @@ constexpr size_t kWavPiece = 65536;
 constexpr uint64_t kLongestSeconds = 600;
 constexpr long kHighestRate = 192000;
 
-void RefuseLength() { out << "Error: the sound lasts longer than " << int(kLongestSeconds) << " seconds; not loaded\n"; }
+void RefuseLength() {
+    out << "Error: the sound lasts longer than " << int(kLongestSeconds) << " seconds; not loaded\n";
+}
 
 // Hands the samples to a new OpenAL buffer; null when OpenAL gives no name.
 BufferData* Upload(ALenum format, int frequency, const char* bytes, size_t count) {

@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 void LayOut(const testkit::TempFolder& dir, const std::string& mainScript) {
     const fs::path from = testkit::GameFolder();
     const fs::path to = dir.Path();
-    for (const char* folder : {"engine", "data", "lua"}) fs::copy(from / folder, to / folder, fs::copy_options::recursive);
+    for (const char* folder : {"engine", "data", "lua"})
+        fs::copy(from / folder, to / folder, fs::copy_options::recursive);
     fs::create_directories(to / "saves");
     fs::create_symlink(from / "tolvanu", to / "tolvanu");
     dir.Write("lua/main.lua", mainScript);
@@ -67,10 +68,11 @@ TEST_P(ProgramExitTest, AScriptsExitClosesTheGameAndKeepsItsStatus) {
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
     EXPECT_EQ(WEXITSTATUS(status), 3) << game.Output();
     std::string missing;
-    EXPECT_TRUE(testkit::InOrder(game.OutputLines(),
-                                 {"[Lua]: exiting", "[CloseUnlessClosed] The program is exiting before its close: closing now",
-                                  "[Close] Lua is closed.", "[Close] Quit game"},
-                                 &missing))
+    EXPECT_TRUE(
+        testkit::InOrder(game.OutputLines(),
+                         {"[Lua]: exiting", "[CloseUnlessClosed] The program is exiting before its close: closing now",
+                          "[Close] Lua is closed.", "[Close] Quit game"},
+                         &missing))
         << missing << "\n"
         << game.Output();
     EXPECT_NE(testkit::ReadWholeFile(dir.File("console.txt")).find("[Close] Quit game\r\n"), std::string::npos);
@@ -203,6 +205,8 @@ TEST_P(EngineExitDeathTest, TheGameClosesBeforeTheStaticsGo) {
 INSTANTIATE_TEST_SUITE_P(Exits, EngineExitDeathTest,
                          testing::Values(EngineExitCase{"LuaPanic", &PanicLua, 1},
                                          EngineExitCase{"PlainExit", &ExitFive, 5}),
-                         [](const testing::TestParamInfo<EngineExitCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<EngineExitCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -56,8 +56,8 @@ TEST(CustomFontParse, DescriptorEntriesBecomeGlyphs) {
         {"no markers", "\nA,0,0,5,7,1,0,0,0,0;", {}, 0, "[CustomFont::CustomFont] No glyph table in ["},
         {"no entries", "=>x<=", {}, 0},
         // Numbers near INT_MAX would overflow the sizes: no sheet holds such a glyph.
-        {"a number near INT_MAX", "=><=\nA,0,0,5,7,1,0,0,0,0;\nB,0,0,2147483647,7,2147483647,0,0,0,0;", {{'A', a}}, 1,
-         "[CustomFont::CustomFont] Glyph 66 of ["},
+        {"a number near INT_MAX", "=><=\nA,0,0,5,7,1,0,0,0,0;\nB,0,0,2147483647,7,2147483647,0,0,0,0;", {{'A', a}},
+         1, "[CustomFont::CustomFont] Glyph 66 of ["},
         {"a number beyond 4096", "=><=\nB,0,0,4,4,0,0,-4097,0,0;", {}, 0, "has a number beyond 4096 pixels; left out"},
         {"4096 itself", "=><=\nB,4096,-4096,4096,4096,4096,4096,-4096,4096,1;",
          {{'B', {4096, -4096, 4096, 4096, 4096, 4096, -4096, 4096, true, true}}}, 1},

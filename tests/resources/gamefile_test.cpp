@@ -267,7 +267,8 @@ TEST_F(GameFileTest, AFileOverTheMemoryBoundIsNotCached) {
     ASSERT_TRUE(file.IsOpen());
     EXPECT_FALSE(file.Cache());
     EXPECT_EQ(file.GetCache(), nullptr);
-    EXPECT_TRUE(log.Mentions("[FitsInMemory] Refusing to read the file whole: 268435457 bytes, more than the 268435456"));
+    EXPECT_TRUE(
+        log.Mentions("[FitsInMemory] Refusing to read the file whole: 268435457 bytes, more than the 268435456"));
     EXPECT_EQ(file.ReadByte(), 'x') << "the stream still reads";
 }
 
@@ -277,8 +278,7 @@ TEST_F(GameFileTest, TheBufferReaderRefusesSizesOverTheBound) {
         Sint64 size;
         bool read;
     };
-    for (const Case& c : {Case{INT64_MAX, false}, Case{kMostBytesInMemory + 1, false},
-                          Case{5, true}}) {
+    for (const Case& c : {Case{INT64_MAX, false}, Case{kMostBytesInMemory + 1, false}, Case{5, true}}) {
         SCOPED_TRACE(c.size);
         SDL_RWops* stream = SDL_AllocRW();
         stream->hidden.unknown.data1 = reinterpret_cast<void*>(static_cast<intptr_t>(c.size));

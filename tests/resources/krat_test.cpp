@@ -132,8 +132,7 @@ TEST_F(KratTest, PackRefusesWhatTheFormatCannotHold) {
              s.Write("in/hollow.txt", "");
          },
          "hollow.txt"},
-        {"name over 255 bytes", [&](const TempFolder& s) { s.Write("in/" + longName, "x"); },
-         std::string(60, 'f')},
+        {"name over 255 bytes", [&](const TempFolder& s) { s.Write("in/" + longName, "x"); }, std::string(60, 'f')},
         {"directory over 65,535 bytes",
          [](const TempFolder& s) {
              for (int i = 0; i < 280; ++i)
@@ -336,7 +335,8 @@ TEST_F(KratTest, AnInterruptedPackRemovesItsTemporary) {
         scratch.Write("in/big", "x");
         fs::resize_file(scratch.File("in/big"), uint64_t(1) << 30);
         testkit::ChildProcess krat;
-        ASSERT_TRUE(krat.Start(BaseDirectory() + "../tools", "krat", {"pack", scratch.File("out.krat"), scratch.File("in")}));
+        ASSERT_TRUE(
+            krat.Start(BaseDirectory() + "../tools", "krat", {"pack", scratch.File("out.krat"), scratch.File("in")}));
         std::vector<std::string> written;
         for (int i = 0; i < 20000 && written.empty(); ++i) {
             written = Temporaries(scratch.Path());
@@ -351,4 +351,3 @@ TEST_F(KratTest, AnInterruptedPackRemovesItsTemporary) {
         EXPECT_FALSE(fs::exists(scratch.File("out.krat")));
     }
 }
-

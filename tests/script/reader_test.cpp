@@ -267,8 +267,8 @@ TEST(Readers, EnumerationsComeAsNumbers) {
 TEST(Readers, AFlipIsOneOfItsThreeValues) {
     const std::string undefined = "[LuaBase][Warning][Probe->16SDL_RendererFlip]Undefined type. Returning as number.";
     const auto refused = [&](const std::string& number) {
-        return Lines{kAt, undefined,
-                     "[LuaBase][Warning][16SDL_RendererFlip]Argument 1: " + number + " is none of its values; 0 instead"};
+        const std::string line = "[LuaBase][Warning][16SDL_RendererFlip]Argument 1: " + number;
+        return Lines{kAt, undefined, line + " is none of its values; 0 instead"};
     };
     const std::vector<Row<SDL_RendererFlip>> rows = {
         {"0", SDL_FLIP_NONE, {kAt, undefined}, false},

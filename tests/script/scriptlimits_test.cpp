@@ -36,7 +36,8 @@ TEST(LuaHeap, AfterAMemoryErrorWhatTheCallLeftIsCollected) {
     LuaSession session{LuaStart::Engine};
     lua_State* L = session.L();
     LuaMemory::SetLimit(L, LuaMemory::InUse(L) + (size_t(24) << 20));
-    ASSERT_TRUE(session.Run("function grow() local t = {} while true do t[#t + 1] = string.rep('x', 65536) .. #t end end"));
+    ASSERT_TRUE(
+        session.Run("function grow() local t = {} while true do t[#t + 1] = string.rep('x', 65536) .. #t end end"));
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         lua_getglobal(L, "grow");
@@ -55,7 +56,8 @@ TEST(LuaHeap, TheEngineStillReachesAScriptThatHoldsAFullHeap) {
     ASSERT_TRUE(session.Run("function answer(a, b, c) return b == 'two' end"));
     EXPECT_FALSE(session.Run(kRunaway));
     for (int i = 0; i < 100; ++i)
-        EXPECT_TRUE(LuaCaller::CallGlobalField(L, "answer", 1, std::string("two"), std::string("three") + std::to_string(i)));
+        EXPECT_TRUE(
+            LuaCaller::CallGlobalField(L, "answer", 1, std::string("two"), std::string("three") + std::to_string(i)));
     EXPECT_FALSE(session.Run("t[#t + 1] = string.rep('z', 4 * 1048576)")) << "the script itself still meets the bound";
     EXPECT_EQ(lua_gettop(L), 0);
 }
@@ -85,14 +87,16 @@ TEST(RepeatedErrors, AreLoggedAFewTimesThenCounted) {
     EXPECT_EQ(lua_gettop(L), 0);
     EXPECT_EQ(Counted(session.log, "[Pcall] Lua error: :c ", "the same every time"), 10);
     EXPECT_EQ(Counted(session.log, "[Pcall] Trace: ", "the same every time"), 10);
-    EXPECT_EQ(session.log.Count("[Pcall] This error came 10 times; it is counted from now on, with a line every 1000 times"),
-              1);
+    EXPECT_EQ(
+        session.log.Count("[Pcall] This error came 10 times; it is counted from now on, with a line every 1000 times"),
+        1);
     for (int count = 1000; count <= 5000; count += 1000)
         EXPECT_EQ(Counted(session.log, "[Pcall] The same error again, " + std::to_string(count) + " times in all: ",
                           "the same every time"),
                   1)
             << count;
-    EXPECT_EQ(Counted(session.log, "[Pcall] Lua error: :c ", ": other"), 2) << "another error is logged in its own right";
+    EXPECT_EQ(Counted(session.log, "[Pcall] Lua error: :c ", ": other"), 2)
+        << "another error is logged in its own right";
     EXPECT_EQ(session.log.Lines().size(), 10u * 2 + 1 + 5 + 2 * 2);
 }
 
@@ -135,8 +139,9 @@ TEST(StateOwnership, DestroyOnARunningStateIsRefused) {
     rig.game.Begin();
     EXPECT_LT(rig.Loop(30), 30) << "the state still hears its events and closes";
     EXPECT_EQ(session.Eval("updates"), "4");
-    EXPECT_EQ(session.log.Count("[Destroy] The game owns a state that is set up; destroy refused (set canClose to end it)"),
-              1)
+    EXPECT_EQ(
+        session.log.Count("[Destroy] The game owns a state that is set up; destroy refused (set canClose to end it)"),
+        1)
         << "a state never set up is the script's to destroy";
     rig.Close();
 }

@@ -37,8 +37,11 @@ lua_Integer Address(const void* p) { return static_cast<lua_Integer>(reinterpret
 Game::Game() = default;
 
 Game::~Game() {
-    // Never Close here: the services are function statics, gone by now. A started
-    // game is closed at exit before them (see init); what is left goes with the process.
+    // A game that goes out of scope unclosed (a test's own) closes now. The global one
+    // is closed at exit before the statics it needs (see init); by its destructor
+    // they are gone, so it must never close here.
+    if (!closing && instance == this && this != &g_game) Close();
+    if (instance == this) instance = nullptr;
     pending.clear();
     stack.clear();
 }

@@ -12,6 +12,7 @@
 #include "core/genericstate.h"
 #include "core/screenmanager.h"
 #include "graphics/assetmanager.h"
+#include "graphics/text.h"
 #include "input/inputmanager.h"
 #include "resources/resourcemanager.h"
 #include "script/luainterface.h"
@@ -199,7 +200,12 @@ void Game::Close() {
     }
     if (StartFlag::On(StartFlag::Audio) && audio) AudioDevice::Close();
     OV_LOG("Closing text");
-    if (StartFlag::On(StartFlag::Ttf) && TTF_WasInit()) TTF_Quit();
+    // The fonts go before the library, also when start-up never finished and the
+    // behaviour's close, which closes them otherwise, was not called.
+    if (StartFlag::On(StartFlag::Ttf) && TTF_WasInit()) {
+        Text::Clear();
+        TTF_Quit();
+    }
     OV_LOG("Closing sdl");
     if (StartFlag::On(StartFlag::Input)) InputManager::GetInstance()->Close();
     OV_LOG("Quit game");

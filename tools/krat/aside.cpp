@@ -95,15 +95,13 @@ AsideFile::AsideFile(const fs::path& target) : target(target) {
     for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
         path = target;
         path += Suffix();
-        // Remembered before it exists, so that no moment leaves it behind.
-        Remember(path);
         // "x": created here or not at all; an existing name (a planted link too) fails.
         stream = std::fopen(path.string().c_str(), "wbx");
         if (stream != nullptr) {
             error.clear();
+            Remember(path);
         } else {
             error = std::strerror(errno);
-            Forget(path);
             if (errno != EEXIST) break;
         }
     }

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/gamebase.h"
-#include "game/blankstate.h"
 #include "game/gamebehavior.h"
 #include "game/gamelevel.h"
 #include "game/gamesettings.h"
+#include "game/title.h"
 #include "graphics/assetmanager.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
@@ -47,7 +47,7 @@ public:
 struct CommandLineCase {
     const char* name;
     std::vector<std::string> arguments;
-    const char* level;  // the file of the level queued; null: the title's place
+    const char* level;  // the file of the level queued; null: the title
     bool showTimer;
 };
 
@@ -55,7 +55,6 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupCommandLine : public testing::TestWithParam<CommandLineCase> {};
 
-// Until the title exists, an empty state stands in its place.
 TEST_P(StartupCommandLine, QueuesTheFirstState) {
     const CommandLineCase& c = GetParam();
     CommandLine(c.arguments);
@@ -68,7 +67,7 @@ TEST_P(StartupCommandLine, QueuesTheFirstState) {
     auto* level = dynamic_cast<GameLevel*>(first);
     if (c.level == nullptr) {
         EXPECT_EQ(level, nullptr);
-        EXPECT_NE(dynamic_cast<BlankState*>(first), nullptr);
+        EXPECT_NE(dynamic_cast<Title*>(first), nullptr);
     } else {
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->restartFile, c.level);

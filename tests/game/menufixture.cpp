@@ -64,8 +64,9 @@ uint32_t MenuRun::RenderedPixel(int x, int y) {
     Game::GetCurrentState()->Render();
     const ScreenManager* screen = ScreenManager::GetInstance();
     const GenericPoint<float> scale = screen->DrawScale();
-    SDL_Rect at{screen->renderOffset.x + static_cast<int>(scale.x * (static_cast<float>(x) + 0.5f)),
-                screen->renderOffset.y + static_cast<int>(scale.y * (static_cast<float>(y) + 0.5f)), 1, 1};
+    // The first screen pixel of the logical one: a one-pixel outline covers only that.
+    SDL_Rect at{screen->renderOffset.x + static_cast<int>(scale.x * static_cast<float>(x)),
+                screen->renderOffset.y + static_cast<int>(scale.y * static_cast<float>(y)), 1, 1};
     uint32_t pixel = 0;
     SDL_RenderReadPixels(rig.game.renderer, &at, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
     return pixel;

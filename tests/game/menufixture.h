@@ -16,8 +16,7 @@
 
 namespace menutest {
 
-inline constexpr int kServices =
-    StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Audio | StartFlag::Archives;
+inline constexpr int kServices = StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Audio;
 
 // A 2 x 2 picture in one base shade, for the menus' images.
 inline std::string Swatch(uint32_t shade) { return testkit::EncodePng(2, 2, {shade, shade, shade, shade}); }

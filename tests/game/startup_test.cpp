@@ -124,17 +124,17 @@ TEST(Startup, BindsEachActionToAKeyThenAButtonWhateverTheSettingsFileSays) {
     EXPECT_TRUE(bound[ActionSpare5].empty());
     EXPECT_TRUE(bound[ActionSpare7].empty());
 
-    // Reading the bindings stored their defaults.
+    // Reading the bindings stored their defaults; the title then read "conf.dat" over them.
     const std::map<std::string, int> codes(g_setting.integers.begin(), g_setting.integers.end());
     const std::map<std::string, std::string> devices(g_setting.texts.begin(), g_setting.texts.end());
-    EXPECT_EQ(codes, (std::map<std::string, int>{{"inputi1", SDLK_UP},
+    EXPECT_EQ(codes, (std::map<std::string, int>{{"inputi1", SDLK_w},
                                                  {"inputi2", SDLK_DOWN},
                                                  {"inputi3", SDLK_LEFT},
                                                  {"inputi4", SDLK_RIGHT},
                                                  {"inputi5", SDLK_x},
                                                  {"inputi6", SDLK_z},
                                                  {"inputi7", SDLK_RETURN}}));
-    EXPECT_EQ(devices, (std::map<std::string, std::string>{{"input1", "keyboard"},
+    EXPECT_EQ(devices, (std::map<std::string, std::string>{{"input1", "joystick0-button"},
                                                            {"input2", "keyboard"},
                                                            {"input3", "keyboard"},
                                                            {"input4", "keyboard"},

@@ -119,6 +119,8 @@ TEST(Controls, AJoystickRunBindsButtonsAndLeavesTheArrows) {
     for (int i = 0; i < 6; ++i) {
         run.Button(buttons[i]);
         if (i == 0) {
+            // Let go first: the pad reports changes only.
+            run.Frame();
             run.Button(5);
             EXPECT_EQ(menu->step, 1);
             EXPECT_EQ(log.Count("Cannot play tolvanu:yay4.wav because no source"), 1);
@@ -168,7 +170,10 @@ TEST(Controls, ResetGivesTheSevenKeyboardBindingsToTheTableAndTheBody) {
     EXPECT_EQ(stored.GetFieldS("input7", ""), "keyboard");
 }
 
-TEST(Controls, MenuMovesWrapAndBackLeaves) {
+class ControlsMenuMovesWrapAndBackLeaves : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(OneProcessEach, ControlsMenuMovesWrapAndBackLeaves, testing::Range(0, 5));
+
+TEST_P(ControlsMenuMovesWrapAndBackLeaves, Case) {
     struct Case {
         const char* name;
         std::vector<std::vector<SDL_Keycode>> frames;
@@ -181,7 +186,8 @@ TEST(Controls, MenuMovesWrapAndBackLeaves) {
         {"attack", {{SDLK_DOWN}, {SDLK_x}}, 1, true},
         {"back entry", {{SDLK_UP}, {SDLK_z}}, 2, true},
     };
-    for (const Case& c : cases) {
+    {
+        const Case& c = cases[GetParam()];
         SCOPED_TRACE(c.name);
         MenuRun run;
         KBSelection* menu = OpenControls(run);
@@ -227,8 +233,12 @@ TEST(Controls, AnUnpluggedPadIsNotRead) {
 }
 
 // A closed window ends the program from the menu, also in the middle of a run.
-TEST(Controls, ClosingTheWindowEndsTheProgramMidRun) {
-    for (bool midRun : {false, true}) {
+class ControlsClosingTheWindowEndsTheProgramMidRun : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(OneProcessEach, ControlsClosingTheWindowEndsTheProgramMidRun, testing::Range(0, 2));
+
+TEST_P(ControlsClosingTheWindowEndsTheProgramMidRun, Case) {
+    {
+        const bool midRun = GetParam() == 1;
         SCOPED_TRACE(midRun ? "mid-run" : "menu");
         MenuRun run;
         KBSelection* menu = midRun ? StartRun(run) : OpenControls(run);

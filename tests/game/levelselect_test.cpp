@@ -23,7 +23,10 @@ LevelSelect* OpenStages(MenuRun& run, int slot) {
     return run.Top<LevelSelect>();
 }
 
-TEST(LevelSelect, MovesWrapBothWays) {
+class LevelSelectMovesWrapBothWays : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(OneProcessEach, LevelSelectMovesWrapBothWays, testing::Range(0, 4));
+
+TEST_P(LevelSelectMovesWrapBothWays, Case) {
     struct Case {
         const char* name;
         std::vector<std::vector<SDL_Keycode>> frames;
@@ -32,7 +35,8 @@ TEST(LevelSelect, MovesWrapBothWays) {
                  {"down from the last", {{SDLK_UP}, {SDLK_DOWN}}, 0},
                  {"both in one frame", {{SDLK_UP, SDLK_DOWN}}, 0},
                  {"down twice", {{SDLK_DOWN}, {SDLK_DOWN}}, 2}};
-    for (const Case& c : cases) {
+    {
+        const Case& c = cases[GetParam()];
         SCOPED_TRACE(c.name);
         MenuRun run;
         LevelSelect* stages = OpenStages(run, 1);
@@ -42,8 +46,12 @@ TEST(LevelSelect, MovesWrapBothWays) {
     }
 }
 
-TEST(LevelSelect, ACompletedStageStartsNothingAndIsFramedRed) {
-    for (bool done : {false, true}) {
+class LevelSelectACompletedStageStartsNothingAndIsFramedRed : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(OneProcessEach, LevelSelectACompletedStageStartsNothingAndIsFramedRed, testing::Range(0, 2));
+
+TEST_P(LevelSelectACompletedStageStartsNothingAndIsFramedRed, Case) {
+    {
+        const bool done = GetParam() == 1;
         SCOPED_TRACE(done ? "completed" : "open");
         for (bool& entry : SaveState::GameProgress) entry = false;
         SaveState::GameProgress[2] = done;

@@ -8,6 +8,8 @@
 namespace menutest {
 
 MenuRun::MenuRun(int flags) : rig(flags) {
+    // The hidden window never has the focus; SDL would drop the pad's events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     folder.Enter();
     rig.game.SetBehavior(GameBehavior::GetInstance());
 }

@@ -67,7 +67,10 @@ TEST(SoundMenu, StepsClampAndShowElevenBarsOnceAboveTheTop) {
     EXPECT_EQ(menu->lines[2], "> [close]");
 }
 
-TEST(SoundMenu, EveryWayOfClosingSavesTheVolumes) {
+class SoundMenuEveryWayOfClosingSavesTheVolumes : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(OneProcessEach, SoundMenuEveryWayOfClosingSavesTheVolumes, testing::Range(0, 6));
+
+TEST_P(SoundMenuEveryWayOfClosingSavesTheVolumes, Case) {
     struct Case {
         const char* name;
         std::vector<std::vector<SDL_Keycode>> frames;
@@ -80,7 +83,8 @@ TEST(SoundMenu, EveryWayOfClosingSavesTheVolumes) {
         {"return on close", {{SDLK_UP}, {SDLK_RETURN}}, false},
         {"window", {}, true},
     };
-    for (const Case& c : cases) {
+    {
+        const Case& c = cases[GetParam()];
         SCOPED_TRACE(c.name);
         MenuRun run;
         VolumeSelection* menu = OpenSound(run);

@@ -63,14 +63,18 @@ TEST(Title, DownAndConfirmInOneFrameActOnTheEntryBelow) {
     EXPECT_NE(run.Top<KBSelection>(), nullptr);
 }
 
-TEST(Title, EachEntryDoesItsOwnThing) {
+class TitleEachEntryDoesItsOwnThing : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(OneProcessEach, TitleEachEntryDoesItsOwnThing, testing::Range(0, 5));
+
+TEST_P(TitleEachEntryDoesItsOwnThing, Case) {
     struct Case {
         int downs;
         SDL_Keycode confirm;
         const char* expected;
     } cases[] = {{0, SDLK_z, "stays"}, {1, SDLK_x, "controls"}, {2, SDLK_RETURN, "sound"}, {3, SDLK_z, "credits"},
                  {4, SDLK_z, "quit"}};
-    for (const Case& c : cases) {
+    {
+        const Case& c = cases[GetParam()];
         SCOPED_TRACE(c.expected);
         MenuRun run;
         ToMenu(run);
@@ -94,7 +98,7 @@ TEST(Title, EachEntryDoesItsOwnThing) {
     }
 }
 
-TEST(Title, TheLogoEndsAfterTwentyFiveUnitsOrAKeyButNotAButton) {
+TEST(Title, TheLogoEndsAfterTwentyFiveUnits) {
     {
         MenuRun run;
         run.Start();
@@ -103,6 +107,9 @@ TEST(Title, TheLogoEndsAfterTwentyFiveUnitsOrAKeyButNotAButton) {
         run.Frame();
         EXPECT_EQ(run.Top<Title>()->screen, Title::Menu);
     }
+}
+
+TEST(Title, TheLogoEndsWithAKeyButNotAButton) {
     {
         MenuRun run;
         run.AttachPad();
@@ -130,8 +137,12 @@ TEST(Title, TheCreditsPageIsLeftWithAKeyButNotAButton) {
 
 // A menu over the title while a level's palette comes in: back on the title, its
 // pictures are made again in the new colours, and a theme a script stopped stays off.
-TEST(Title, ComesBackOnTheMenuRecolouredWithoutRestartingAStoppedTheme) {
-    for (bool stopTheme : {false, true}) {
+class TitleComesBackOnTheMenuRecolouredWithoutRestartingAStoppedTheme : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(OneProcessEach, TitleComesBackOnTheMenuRecolouredWithoutRestartingAStoppedTheme, testing::Range(0, 2));
+
+TEST_P(TitleComesBackOnTheMenuRecolouredWithoutRestartingAStoppedTheme, Case) {
+    {
+        const bool stopTheme = GetParam() == 1;
         SCOPED_TRACE(stopTheme ? "stopped" : "playing");
         MenuRun run;
         // The third shade: the clear colour is the first one.
@@ -161,8 +172,12 @@ TEST(Title, ComesBackOnTheMenuRecolouredWithoutRestartingAStoppedTheme) {
     }
 }
 
-TEST(Title, QuittingAndClosingTheWindowWriteTheSettings) {
-    for (bool window : {false, true}) {
+class TitleQuittingAndClosingTheWindowWriteTheSettings : public testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(OneProcessEach, TitleQuittingAndClosingTheWindowWriteTheSettings, testing::Range(0, 2));
+
+TEST_P(TitleQuittingAndClosingTheWindowWriteTheSettings, Case) {
+    {
+        const bool window = GetParam() == 1;
         SCOPED_TRACE(window ? "window" : "quit entry");
         MenuRun run;
         ToMenu(run);

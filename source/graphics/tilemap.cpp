@@ -15,7 +15,7 @@ bool TileMap::Resize(int w, int h, int l) {
                       static_cast<long long>(w) * h * l <= kMostEntries;
     items.clear();
     if (!sane) {
-        OV_LOG("Refused a tile map of %d x %d tiles in %d layers", w, h, l);
+        LogTagged("TileMap", "Refused a tile map of %d x %d tiles in %d layers", w, h, l);
         width = height = layers = 0;
         return false;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/screenmanager.h"
 #include "graphics/smartsurface.h"
 #include "graphics/smarttexture.h"
 #include "graphics/smarttexturemanager.h"

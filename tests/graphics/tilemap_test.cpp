@@ -97,7 +97,9 @@ TEST(TileMap, EntriesAreFoundLayerRowColumnAndStayInside) {
         SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y) + "," + std::to_string(row.layer));
         EXPECT_EQ(map.getIndex(row.x, row.y, row.layer), row.index);
         map.At(row.x, row.y, row.layer) = 40;
-        if (row.index >= 0) EXPECT_EQ(map.items[static_cast<size_t>(row.index)], 40);
+        if (row.index >= 0) {
+            EXPECT_EQ(map.items[static_cast<size_t>(row.index)], 40);
+        }
     }
     int set = 0;
     for (int v : map.items) set += v == 40;

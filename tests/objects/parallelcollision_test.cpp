@@ -80,7 +80,9 @@ TEST_F(Batch, RectanglesThatTouchHitButNeverTheirRequester) {
         const int index = Ask(row.rect, row.requesterIsTheBox ? box : nullptr);
         EXPECT_EQ(batch.isColliding(static_cast<unsigned>(index)), row.result);
         const CollisionRequest info = batch.getInfo(static_cast<unsigned>(index));
-        if (row.result == 1) EXPECT_EQ(info.object, box);
+        if (row.result == 1) {
+            EXPECT_EQ(info.object, box);
+        }
     }
 }
 
@@ -146,7 +148,9 @@ TEST_F(Batch, PointsAndCirclesAreCheckedByTheirOwnRules) {
         batch.active[0].w = row.w;
         batch.checkCB(0);
         EXPECT_EQ(batch.isColliding(0), row.result);
-        if (row.result == 1) EXPECT_EQ(batch.getInfo(0).object, box);
+        if (row.result == 1) {
+            EXPECT_EQ(batch.getInfo(0).object, box);
+        }
     }
 }
 

@@ -136,7 +136,9 @@ void ExpectWalkable(const PathFind& finder, const Path& path, P goal, int direct
         EXPECT_LE(ddx, 1) << "step " << i;
         EXPECT_LE(ddy, 1) << "step " << i;
         EXPECT_EQ(ddx + ddy > 0, true) << "step " << i;
-        if (directions == 4) EXPECT_EQ(ddx + ddy, 1) << "no diagonal step " << i;
+        if (directions == 4) {
+            EXPECT_EQ(ddx + ddy, 1) << "no diagonal step " << i;
+        }
     }
 }
 

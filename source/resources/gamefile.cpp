@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "core/console.h"
 #include "core/dirmanager.h"
@@ -14,6 +16,13 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 int AddDigit(int value, unsigned char digit) {
     if (value > (INT_MAX - 9) / 10) return INT_MAX;
     return value * 10 + (digit - '0');
+}
+
+// A folder opens as a file on some systems and then measures as gigabytes: it is no file.
+SDL_RWops* OpenFile(const std::string& path) {
+    std::error_code error;
+    if (path.empty() || std::filesystem::is_directory(std::filesystem::path(std::u8string(path.begin(), path.end())), error)) return nullptr;
+    return SDL_RWFromFile(path.c_str(), "rb");
 }
 
 std::string BasePath() {
@@ -40,13 +49,13 @@ bool GameFile::Open(std::string path, bool verbose) {
     size = 0;
     cursor = 0;
     if (path.find(':') == std::string::npos)
-        stream = SDL_RWFromFile(DirManager::AdjustAssetsPath(path).c_str(), "rb");
+        stream = OpenFile(DirManager::AdjustAssetsPath(path));
     else
         stream = ResourceManager::GetInstance()->GetFile(path);
     if (stream == nullptr) {
         // Built as a string: the base directory's length is not ours to choose.
         const std::string joined = BasePath() + path;
-        stream = SDL_RWFromFile(joined.c_str(), "rb");
+        stream = OpenFile(joined);
         if (stream == nullptr) {
             if (verbose) LogPlain("Cannot locate %s", joined);
             return false;

@@ -44,7 +44,7 @@ constexpr int kMouseLeft = 1;
 constexpr float kBlockerCell = 16;
 constexpr int kPauseEntries = 4;
 
-enum PauseEntry { Resume = 0, Controls = 1, SoundMenu = 2, Quit = 3 };
+enum PauseEntry { EntryResume = 0, EntryControls = 1, EntrySound = 2, EntryQuit = 3 };
 
 bool Pressed(OVKeyBinds action) { return GameLevel::g_input.KeyPress(action); }
 
@@ -114,7 +114,7 @@ bool GameLevel::UpdateCheckPause(float dt) {
     GenericPlayer* body = PlayerInstance;
     if (Pressed(ActionStart) && BodyAlive(body) && body->hp > 0) {
         paused = true;
-        pauseSelection = Resume;
+        pauseSelection = EntryResume;
         pauseLabelVisible = true;
         menukit::PlaySound("tolvanu:menu select.wav");
     }
@@ -133,10 +133,10 @@ void GameLevel::UpdatePaused(float dt) {
     if (InputManager::GetInstance()->KeyPress(kEscape)) paused = false;
     if (Pressed(ActionJump) || Pressed(ActionStart)) {
         switch (pauseSelection) {
-            case Resume: paused = false; break;
-            case Controls: Game::AddState(new KBSelection(), -1); break;
-            case SoundMenu: Game::AddState(new VolumeSelection(), -1); break;
-            case Quit: finished = true; break;
+            case EntryResume: paused = false; break;
+            case EntryControls: Game::AddState(new KBSelection(), -1); break;
+            case EntrySound: Game::AddState(new VolumeSelection(), -1); break;
+            case EntryQuit: finished = true; break;
             default: break;
         }
     }

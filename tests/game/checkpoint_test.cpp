@@ -14,7 +14,7 @@
 
 namespace {
 
-class Checkpoint : public ::testing::Test {
+class LevelCheckpoint : public ::testing::Test {
 protected:
     void SetUp() override {
         level.levelFile = "tolvanu:one.xml";
@@ -33,7 +33,7 @@ protected:
     SaveState record;
 };
 
-TEST_F(Checkpoint, AtTheBodyALittleAboveItAndHigherWhenDashing) {
+TEST_F(LevelCheckpoint, AtTheBodyALittleAboveItAndHigherWhenDashing) {
     for (const bool dashing : {false, true}) {
         body.dashing = dashing;
         record.Save(&level);
@@ -47,7 +47,7 @@ TEST_F(Checkpoint, AtTheBodyALittleAboveItAndHigherWhenDashing) {
     }
 }
 
-TEST_F(Checkpoint, AtASaveBlockItsOwnPositionAndWithoutABodyOnlyTheFile) {
+TEST_F(LevelCheckpoint, AtASaveBlockItsOwnPositionAndWithoutABodyOnlyTheFile) {
     Standin<1> block = Standin<1>::Live(64.9f, 32.5f, 16, 16);
     record.Save(&level, &block);
     EXPECT_EQ(record.position, (GenericPoint<int>{64, 32}));
@@ -63,7 +63,7 @@ TEST_F(Checkpoint, AtASaveBlockItsOwnPositionAndWithoutABodyOnlyTheFile) {
     EXPECT_EQ(record.cameraMaxX, 300);
 }
 
-TEST_F(Checkpoint, LoadRestoresOnlyItsOwnLevel) {
+TEST_F(LevelCheckpoint, LoadRestoresOnlyItsOwnLevel) {
     record.Save(&level);
     GameLevel other;
     other.levelFile = "tolvanu:two.xml";
@@ -87,7 +87,7 @@ TEST_F(Checkpoint, LoadRestoresOnlyItsOwnLevel) {
     EXPECT_TRUE(Camera::UseLimits);
 }
 
-TEST_F(Checkpoint, StoredMaximaOf0SwitchTheLimitsOff) {
+TEST_F(LevelCheckpoint, StoredMaximaOf0SwitchTheLimitsOff) {
     const struct {
         float maxX, maxY;
         bool limits;
@@ -102,7 +102,7 @@ TEST_F(Checkpoint, StoredMaximaOf0SwitchTheLimitsOff) {
     }
 }
 
-TEST(Progress, StoredOnlyForALocationOf0To9AndARealSlot) {
+TEST(LevelProgress, StoredOnlyForALocationOf0To9AndARealSlot) {
     testkit::TempFolder folder;
     folder.Enter();
     const struct {
@@ -115,12 +115,18 @@ TEST(Progress, StoredOnlyForALocationOf0To9AndARealSlot) {
         level.saveLocation = c.location;
         testkit::LogCapture log;
         SaveState::SaveMyProgress(&level, c.slot, true);
-        EXPECT_TRUE(log.Has("Saved progress on " + std::to_string(c.location) + " and slot " + std::to_string(c.slot)));
+        const std::string line = "Saved progress on " + std::to_string(c.location) + " and slot " + std::to_string(c.slot);
+        // "Saving save: " leaves its line open: the next text continues it.
+        bool logged = false;
+        for (const std::string& seen : log.Lines()) logged = logged || seen.find(line) != std::string::npos;
+        EXPECT_TRUE(logged) << line;
         EXPECT_EQ(SaveState::HasSave(c.slot), c.written) << c.location << "/" << c.slot;
         int stored = 0;
         for (bool done : SaveState::GameProgress) stored += done ? 1 : 0;
         EXPECT_EQ(stored, c.written ? 1 : 0) << c.location;
-        if (c.written) EXPECT_TRUE(SaveState::GameProgress[c.location]);
+        if (c.written) {
+            EXPECT_TRUE(SaveState::GameProgress[c.location]);
+        }
     }
 }
 

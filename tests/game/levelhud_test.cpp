@@ -90,7 +90,10 @@ protected:
         ASSERT_NE(level->font, nullptr);
         ASSERT_TRUE(level->font->loaded);
         level->introTimer = 0;
+        // The map's layers at the screen's top left, whatever Begin made of the camera.
         Camera::RealPos.x = 0;
+        Camera::pos.x = 0;
+        Camera::pos.y = 0;
     }
     uint32_t At(int x, int y) {
         level->Render();
@@ -174,7 +177,9 @@ TEST_F(LevelDrawing, TheStripIsDrawnOnceAtMultiplesOf160AndElseTwice) {
     for (const auto& c : cases) {
         level->scrollClock = c.clock;
         EXPECT_EQ(At(c.head, 116), kHead) << c.clock;
-        if (c.head > 0) EXPECT_EQ(At(c.head - 1, 116), kBar) << "the copy to the left, " << c.clock;
+        if (c.head > 0) {
+            EXPECT_EQ(At(c.head - 1, 116), kBar) << "the copy to the left, " << c.clock;
+        }
     }
 }
 
@@ -252,7 +257,9 @@ TEST_F(LevelDrawing, TheBackgroundRepeatsWithItsSecondCopyAPixelOver) {
     } cases[] = {{0, 0, -1}, {20, -1, 89}, {200, 0, -1}, {250.5f, -1, 73}};
     for (const auto& c : cases) {
         Camera::RealPos.x = c.camera;
-        if (c.firstHead >= 0) EXPECT_EQ(At(c.firstHead, 100), kHead) << c.camera;
+        if (c.firstHead >= 0) {
+            EXPECT_EQ(At(c.firstHead, 100), kHead) << c.camera;
+        }
         if (c.secondHead >= 0) {
             EXPECT_EQ(At(c.secondHead, 100), kHead) << c.camera;
             EXPECT_EQ(At(c.secondHead - 1, 100), kBack) << c.camera;

@@ -121,7 +121,9 @@ TEST_F(LevelPause, ClosingTheWindowWhilePausedEndsTheProgram) {
     testkit::PushQuit();
     run.Frame();
     EXPECT_FALSE(run.Running());
+}
 
+TEST(LevelQuit, ClosingTheWindowFromTheControlsMenuOverAPausedLevelEndsTheProgram) {
     LevelRun menu;
     menu.builder.Map(looptest::PlayMap(false));
     menu.Start();

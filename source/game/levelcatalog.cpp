@@ -190,6 +190,10 @@ void ProvideBuiltClasses() {
     static const bool provided = [] {
         // Script objects are placed by scripts, never by a map cell.
         Provide("LuaObject", PoolOf<LuaObject>, nullptr);
+        ProvidePlayer();
+        ProvideCollisionBlock();
+        ProvidePlataformBlock();
+        ProvideDeathBlock();
         return true;
     }();
     (void)provided;

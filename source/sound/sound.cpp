@@ -203,8 +203,11 @@ void Sound::Kill() {
     bufferData = SoundHandle();
 }
 
+Sound::PlayListener Sound::playListener = nullptr;
+
 unsigned Sound::PlayOnce(const char* file, bool global, int volume, GenericPoint3<float> position,
                          int classType) {
+    if (playListener != nullptr) playListener(file, volume, position);
     if (!ConfigManager::GetInstance()->IsAudioOn()) return kNothingPlayed;
     AssetMannager* cache = CacheFor(global, file);
     const SoundHandle handle = cache != nullptr ? cache->makeSound(false, file) : SoundHandle();

@@ -52,6 +52,9 @@ public:
     // state's; the buffer's name, or kNothingPlayed.
     static unsigned PlayOnce(const char* file, bool global, int volume, GenericPoint3<float> position,
                              int classType);
+    // Told of every PlayOnce before it plays, whether or not a source is free (tests).
+    using PlayListener = void (*)(const char* file, int volume, GenericPoint3<float> position);
+    static PlayListener playListener;
     static float GetMasterVolume(int classType);
     // v / 128 becomes the class's factor (-1: every class); playing sounds follow at once.
     static bool SetMasterVolume(unsigned char value, int classType);

@@ -26,9 +26,7 @@ void HearSound(const char* file, int, GenericPoint3<float>) {
     if (running != nullptr) running->sounds.emplace_back(file != nullptr ? file : "");
 }
 
-GameObject* SpawnStillBoss(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(StillBoss::Live(a.x, a.y));
-}
+GameObject* SpawnStillBoss(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(StillBoss::Live(a.x, a.y)); }
 
 // The levels that have spawned their map, so that the stand-in does it once.
 std::set<const GameLevel*>& Begun() {
@@ -146,7 +144,9 @@ void LevelSim::Start() {
     if (withBoss) {
         levelcatalog::Provide("MoleNinja", PoolOf<StillBoss>, SpawnStillBoss);
         builder.Set("boss", "mole ninja");
-        if (map.Cell(0, 0).value == 0) map.Cell(0, 0) = legend['B'];
+        bool placed = false;
+        for (const std::string& row : rows) placed = placed || row.find('B') != std::string::npos;
+        if (!placed) map.Cell(0, 0) = legend['B'];
     }
     // Every pool as large as the level needs.
     std::vector<content::InstanceEntry> entries = instances;
@@ -155,10 +155,12 @@ void LevelSim::Start() {
     builder.Map(map).Instances(entries);
 
     for (int i = 0; i < 7; ++i)
-        GameLevel::g_input.RegisterInput(SettingsBindingOrder[i], InputMethod("keyboard", GameBehavior::DefaultKeys[i]));
+        GameLevel::g_input.RegisterInput(SettingsBindingOrder[i],
+                                         InputMethod("keyboard", GameBehavior::DefaultKeys[i]));
     rig.game.frameHook = [](float dt) {
         auto* current = dynamic_cast<GameLevel*>(Game::GetCurrentState());
-        if (current != nullptr) StandInLevelLoop(*current, dt < ConfigManager::MinimumDT ? dt : ConfigManager::MinimumDT);
+        if (current != nullptr)
+            StandInLevelLoop(*current, dt < ConfigManager::MinimumDT ? dt : ConfigManager::MinimumDT);
     };
     rig.Start();
     level = builder.Build();

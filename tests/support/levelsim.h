@@ -58,7 +58,8 @@ public:
 // The rows are map cells of 16 pixels; the legend's defaults are '#' a wall, '-' a
 // platform of variant 0, '1' and '5' platforms of those variants, 'X' a death zone of
 // damage 0 (999), 'x' one of damage 3, 'P' the player. A still boss stands in the top
-// left corner unless NoBoss() is asked; tests give other characters and classes.
+// left corner (or at a 'B' of the rows) unless NoBoss() is asked; tests give other
+// characters and classes.
 class LevelSim {
 public:
     LevelSim();

@@ -118,8 +118,8 @@ void Player::Update(float dt) {
     float dx = 0;
     float dy = 0;
     Walk(dx, dy, dt, *pools);
-    if (freezeTimer > 0 && (input.KeyPress(ActionLeft) || input.KeyPress(ActionRight) ||
-                            input.KeyPress(ActionUp) || input.KeyPress(ActionDown)))
+    if (freezeTimer > 0 && (input.KeyPress(ActionLeft) || input.KeyPress(ActionRight) || input.KeyPress(ActionUp) ||
+                            input.KeyPress(ActionDown)))
         FreezePress();
     if (!slashing) facing = wantFacing;
     if (autoRun) {

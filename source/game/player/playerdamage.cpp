@@ -55,8 +55,8 @@ void Player::NotifyDamage(GameObject* source, int amount) {
     if (dashing) DisableDash();
     if (!(invulnTimer > 0 && amount <= 100)) {
         const bool shot = source == nullptr || source->Is(Types::Get<Projectile>());
-        const bool heavy = !shot && source->Is(Types::Get<Monster>()) &&
-                           static_cast<Monster*>(source)->mobType == Heavy;
+        const bool heavy =
+            !shot && source->Is(Types::Get<Monster>()) && static_cast<Monster*>(source)->mobType == Heavy;
         if (heavy) {
             // A heavy enemy throws the player back but never hurts it.
             source->NotifyDamage(this, 0);

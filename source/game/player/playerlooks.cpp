@@ -81,8 +81,7 @@ bool Player::CreaturePass(PoolManager& pools) {
     if (slashing && column == 1 && !slashHitDone) {
         slashHitDone = true;
         const bool ground = onGround;
-        slashBox = {facing == 1 ? box.x - 19 : box.x + 6, ground ? box.y - 3 : box.y - 16, 22,
-                    ground ? 19.0f : 36.0f};
+        slashBox = {facing == 1 ? box.x - 19 : box.x + 6, ground ? box.y - 3 : box.y - 16, 22, ground ? 19.0f : 36.0f};
         testing = true;
     }
     bool counted = false;

@@ -10,13 +10,7 @@ namespace {
 using testkit::LevelSim;
 
 const std::vector<std::string> kFlat = {
-    "            ",
-    "            ",
-    "            ",
-    "            ",
-    "            ",
-    "     P      ",
-    "############",
+    "            ", "            ", "            ", "            ", "            ", "     P      ", "############",
 };
 
 // A level built and the body settled on its floor.

@@ -28,12 +28,6 @@ void HearSound(const char* file) {
 
 GameObject* SpawnStillBoss(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(StillBoss::Live(a.x, a.y)); }
 
-// The levels that have spawned their map, so that the stand-in does it once.
-std::set<const GameLevel*>& Begun() {
-    static std::set<const GameLevel*> levels;
-    return levels;
-}
-
 }  // namespace
 
 int SimRecord::Played(const std::string& name) const {
@@ -101,7 +95,6 @@ LevelSim::~LevelSim() {
     rig.Close();
     Sound::onPlayOnce = nullptr;
     running = nullptr;
-    Begun().clear();
 }
 
 LevelSim& LevelSim::Rows(const std::vector<std::string>& mapRows) {
@@ -157,32 +150,16 @@ void LevelSim::Start() {
     for (int i = 0; i < 7; ++i)
         GameLevel::g_input.RegisterInput(SettingsBindingOrder[i],
                                          InputMethod("keyboard", GameBehavior::DefaultKeys[i]));
-    rig.game.frameHook = [](float dt) {
-        auto* current = dynamic_cast<GameLevel*>(Game::GetCurrentState());
-        if (current != nullptr)
-            StandInLevelLoop(*current, dt < ConfigManager::MinimumDT ? dt : ConfigManager::MinimumDT);
-    };
     rig.Start();
     level = builder.Build();
     Game::AddState(level, -1);
-    // Pushed, begun, then the map spawned: the test's first frame moves the objects.
-    for (int i = 0; i < 3; ++i) {
+    // Pushed and begun, its map spawned; the intro is cut short, so that the test's
+    // first frame is a frame of play.
+    for (int i = 0; i < 2; ++i) {
         rig.now += 100;
         rig.Frame();
     }
-}
-
-void LevelSim::StandInLevelLoop(GameLevel& current, float dt) {
-    PoolManager* pools = current.GetStatePoolManager();
-    if (Begun().insert(&current).second) {
-        // Begin's spawning of the map.
-        if (current.map != nullptr) current.map->CreateThings(current.bossType, false, false);
-        return;
-    }
-    pools->Update(dt);
-    if (current.particlePool != nullptr) current.particlePool->Update(dt);
-    if (current.followObject != nullptr) GameLevel::SetFollowObject(current.followObject, Camera::Smooth);
-    Camera::Update(dt);
+    level->introTimer = 0;
 }
 
 void LevelSim::Frame(const std::set<OVKeyBinds>& held, float dt) {

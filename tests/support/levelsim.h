@@ -90,9 +90,6 @@ public:
     std::vector<T*> Live() const;
     int LiveParticles() const;
 
-    // The play steps of the level's frame for its objects, until the level loop does
-    // them itself: the first call spawns the map as Begin does.
-    static void StandInLevelLoop(GameLevel& level, float dt);
 
     LevelBuilder builder{LevelBuilder::Storage::Archive};
     GameRig rig;

@@ -56,12 +56,8 @@ public:
 };
 
 std::string ReadEntry(const std::string& path) {
-    GameFile file;
-    if (!file.Open(path, true)) return {};
-    file.Cache();
-    std::string bytes(file.GetCache(), static_cast<size_t>(file.GetSize()));
-    file.Close();
-    return bytes;
+    std::string bytes;
+    return ReadAllBytes(path, true, bytes) ? bytes : std::string();
 }
 
 // Everything the front end, the HUD and the menus open by name.

@@ -228,7 +228,8 @@ TEST_P(LevelTiming, TheBossMusicStartsOnceAFightWhateverTheBossDoesAfter) {
     run->Frame(dt);
     EXPECT_EQ(run->PlayedCount(kFanfare), 1);
     EXPECT_FALSE(level->bossMusic->IsPlaying());
-    run->Frames(FramesFor(60, dt), dt);
+    // The frame after the one that finishes the level frees it: stop on that one.
+    for (int i = 0; i < FramesFor(60, dt) && !level->finished; ++i) run->Frame(dt);
     EXPECT_TRUE(level->finished);
     EXPECT_TRUE(level->completed);
 }

@@ -34,7 +34,6 @@ endfunction()
 
 file(MAKE_DIRECTORY ${TOLVANU_GAME_DIR}/engine ${TOLVANU_GAME_DIR}/saves)
 tolvanu_archive(engine ${TOLVANU_GAME_DIR}/engine/enginedata.krat EXTRA ${DEJAVU_FONT}=default.ttf)
-tolvanu_archive(ui ${TOLVANU_GAME_DIR}/engine/ui.krat)
 
 # The scripts are read from the game folder as files: content/lua/ is copied as it is.
 file(GLOB_RECURSE lua_sources CONFIGURE_DEPENDS LIST_DIRECTORIES false RELATIVE ${CMAKE_SOURCE_DIR}/content/lua
@@ -123,6 +122,7 @@ endfunction()
 
 tolvanu_game_archive(data ${TOLVANU_GAME_DIR}/data.krat)
 tolvanu_game_archive(pallet ${TOLVANU_GAME_DIR}/pallet.krat)
+tolvanu_game_archive(ui ${TOLVANU_GAME_DIR}/engine/ui.krat)
 
 add_custom_target(game_folder ALL DEPENDS
   tolvanu

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstdlib>
 #include <map>
+
+#include "core/gamerand.h"
 
 // Picks one of n values so that it feels varied: never the last value again, and
 // only among the least used, so results come in shuffled cycles of all n values.
@@ -29,7 +30,7 @@ public:
         }
         int r;
         do {
-            r = std::rand() % n;
+            r = orvik::GameRand() % n;
         } while (r == last || counts[r] != least);
         last = r;
         ++counts[r];

@@ -13,6 +13,7 @@
 #include "core/screenmanager.h"
 #include "graphics/assetmanager.h"
 #include "graphics/text.h"
+#include "graphics/threadpool.h"
 #include "input/inputmanager.h"
 #include "resources/resourcemanager.h"
 #include "script/luainterface.h"
@@ -130,6 +131,8 @@ void Game::init(const char* title) {
     ConfigManager::GetInstance()->DisplayArgs();
     if (StartFlag::On(StartFlag::Audio)) AudioDevice::Open();
     std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    // The job runner lives until process exit, which destroys it after Close.
+    if (StartFlag::On(StartFlag::Jobs)) ThreadPool::GetInstance(2);
     if (StartFlag::On(StartFlag::ScreenConsole)) {
         LogPlain("Opening console graphical");
         Console::GetInstance(false)->Begin();

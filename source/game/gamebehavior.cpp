@@ -9,10 +9,10 @@
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
 #include "game/api/registration.h"
-#include "game/blankstate.h"
 #include "game/gamelevel.h"
 #include "game/gamesettings.h"
 #include "game/score.h"
+#include "game/title.h"
 #include "graphics/screenconsole.h"
 #include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
@@ -26,11 +26,12 @@ GameBehavior* GameBehavior::GetInstance() {
 void GameBehavior::Begin() { ScreenConsole::Install(); }
 
 bool GameBehavior::ShowTimer = false;
+OVInput GameBehavior::StartupBindings;
 
 namespace {
 
-// Default keys of the seven stored bindings, in the settings' order.
-constexpr int kDefaultKeys[7] = {SDLK_UP, SDLK_DOWN, SDLK_LEFT, SDLK_RIGHT, SDLK_x, SDLK_z, SDLK_RETURN};
+static_assert(GameBehavior::DefaultKeys[0] == SDLK_UP && GameBehavior::DefaultKeys[3] == SDLK_RIGHT &&
+              GameBehavior::DefaultKeys[6] == SDLK_RETURN);
 // Buttons of joystick 0 for the same actions.
 constexpr int kJoystickButtons[7] = {0, 1, 2, 3, 12, 10, 4};
 
@@ -39,7 +40,7 @@ constexpr int kJoystickButtons[7] = {0, 1, 2, 3, 12, 10, 4};
 void BindKeyboard() {
     for (int i = 0; i < 7; ++i) {
         const std::string number = std::to_string(i + 1);
-        const int code = g_setting.GetField("inputi" + number, kDefaultKeys[i]);
+        const int code = g_setting.GetField("inputi" + number, GameBehavior::DefaultKeys[i]);
         const std::string device = g_setting.GetFieldS("input" + number, "keyboard");
         GameLevel::g_input.RegisterInput(SettingsBindingOrder[i], InputMethod(device, code));
     }
@@ -79,9 +80,9 @@ bool GameBehavior::OnLoad() {
     GameApi::Register(LuaManager::L);
     BindKeyboard();
     BindJoystick();
+    StartupBindings = GameLevel::g_input;
     if (QueueLevelFromCommandLine()) return DefaultBehavior::GetInstance()->OnLoad();
-    // Until the title menu exists the game opens on an empty screen.
-    Game::AddState(new BlankState(), -1);
+    Game::AddState(new Title(), -1);
     return DefaultBehavior::GetInstance()->OnLoad();
 }
 

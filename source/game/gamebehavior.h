@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/defaultbehavior.h"
+#include "input/ovinput.h"
 
 // The game's start-up and its answers to the application's events.
 class GameBehavior : public DefaultBehavior {
@@ -21,6 +22,11 @@ public:
 
     // "--sr": the level shows the run timer.
     static bool ShowTimer;
+    // The default keys of the seven stored bindings, in the settings' order.
+    static constexpr int DefaultKeys[7] = {0x40000052, 0x40000051, 0x40000050, 0x4000004F, 'x', 'z', 13};
+    // The bindings start-up installed; the controls menu gives back from them what
+    // a rebinding run cleared and did not bind again.
+    static OVInput StartupBindings;
 
 private:
     float countdown = 10;

@@ -102,11 +102,6 @@ void GameLevel::ChangeBackground(std::string path) {
     background = texture.loaded() ? Sprite(texture, path, 1, 1, 1, false) : Sprite();
 }
 
-void GameLevel::Update(float) {}
-void GameLevel::Render() {}
-void GameLevel::Begin() {}
-void GameLevel::End() {}
-
 namespace {
 
 // The four shades the art is drawn in, darkest first.

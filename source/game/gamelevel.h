@@ -27,11 +27,23 @@ public:
     GameLevel() = default;
     ~GameLevel() override;
 
-    // The level loop and its drawing come later; until then a level stands still.
+    // Pause and Resume stay the empty ones of State: a menu pushed over the level
+    // and popped again finds it as it left it.
     void Update(float dt) override;
     void Render() override;
     void Begin() override;
     void End() override;
+
+    // The value `paused` had on entry.
+    bool UpdateCheckPause(float dt);
+    void UpdatePaused(float dt);
+    // True when the rest of the frame's update is skipped.
+    bool UpdatePlayerAliveStatus(float dt);
+    void UpdateBossStatus(float dt);
+    void UpdateCameraPosition(float dt);
+
+    // The run timer's text of a play time in milliseconds: "01' 23'' 456'''".
+    static std::string RunTimerText(unsigned int milliseconds);
 
     // Fills the replacer from a palette file of twelve numbers and remembers the file
     // as "lastPallete"; with remake, re-makes every texture of the current state.
@@ -84,6 +96,8 @@ public:
     float introTimer = 10;
     float readyBlinkTimer = 2.5f;
     bool readyVisible = true;
+    // The boss music starts once a fight, whatever status the boss passes through later.
+    bool bossMusicStarted = false;
 
     static GameLevel* instance;
     static GenericPlayer* PlayerInstance;
@@ -97,4 +111,14 @@ public:
     static OVInput& g_input;
     static unsigned char lateralR, lateralG, lateralB;
     static unsigned char BorderR, BorderG, BorderB;
+
+private:
+    // The steps of Render, in the order it draws them.
+    void RenderBackground();
+    void RenderBossBar();
+    void RenderPlayerHud();
+    void RenderEffectStrip();
+    void RenderPauseMenu();
+    void RenderRunTimer();
+    void RenderIntroText();
 };

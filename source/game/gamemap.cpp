@@ -4,8 +4,10 @@
 #include <memory>
 #include <string_view>
 
+#include "core/camera.h"
 #include "core/console.h"
 #include "game/gamelevel.h"
+#include "graphics/blocktileset.h"
 #include "graphics/smarttileset.h"
 #include "resources/gamefile.h"
 
@@ -162,7 +164,29 @@ void GameMap::Update(float dt) {
     if (drawn != nullptr) drawn->Update(dt);
 }
 
-void GameMap::Render(BlockTileSet*, int, int, int layer) {
-    // Every map of the game draws through its tile set; without one nothing is drawn.
-    if (useTileset && tileset != nullptr) tileset->RenderLayer(layer);
+void GameMap::Render(BlockTileSet* blocks, int x, int y, int layer) {
+    // Every map of the game draws through its pre-rendered layers; a map without them
+    // draws tile by tile through the block tile set.
+    if (useTileset) {
+        if (tileset != nullptr) tileset->RenderLayer(layer);
+        return;
+    }
+    if (blocks == nullptr || layer < 0 || layer >= layers || tiles.items.empty()) return;
+    const auto seenX = [](int px) { return px >= -kTilePixels && px <= 176; };
+    const auto seenY = [](int py) { return py >= -kTilePixels && py <= 160; };
+    const int wide = kTilePixels * size.x;
+    const int high = kTilePixels * size.y;
+    // The map repeats once to the right and once below, so that a view past its edge is filled.
+    for (int row = 0; row < size.y; ++row)
+        for (int column = 0; column < size.x; ++column) {
+            const int tile = tiles.At(layer, row, column).tile;
+            const int px = x + kTilePixels * column - Camera::pos.x;
+            const int py = y + kTilePixels * row - Camera::pos.y;
+            if (seenX(px) && seenY(py))
+                blocks->Render(tile, px, py);
+            else if (seenX(px + wide) && seenY(py))
+                blocks->Render(tile, px + wide, py);
+            if (seenX(px) && seenY(py + high)) blocks->Render(tile, px, py + high);
+            if (seenX(px + wide) && seenY(py + high)) blocks->Render(tile, px + wide, py + high);
+        }
 }

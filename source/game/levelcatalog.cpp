@@ -21,6 +21,8 @@ std::map<std::string, Built>& BuiltClasses() {
 }
 
 SpawnRecorder recorder = nullptr;
+// Set while the built classes provide themselves.
+bool providingBuilt = false;
 
 // Each missing class is reported once a run, not once a cell.
 void NotBuiltYet(const std::string& className) {
@@ -102,7 +104,9 @@ const std::vector<std::string> kFixedImages = {
     "tolvanu:fx dead mobs.png",    "tolvanu:doge death.png", "tolvanu:item vida.png", "tolvanu:letras.png",
 };
 
+// The built classes come first, so that a class provided later (a test's stand-in) wins.
 void Provide(const std::string& className, PoolMaker pool, SpawnMaker spawn) {
+    if (!providingBuilt) ProvideBuiltClasses();
     BuiltClasses()[className] = Built{pool, spawn};
 }
 
@@ -188,8 +192,14 @@ const char* NamedBlockClass(NamedBlock block) {
 // One line per built class; each class's file defines what it provides.
 void ProvideBuiltClasses() {
     static const bool provided = [] {
+        providingBuilt = true;
         // Script objects are placed by scripts, never by a map cell.
         Provide("LuaObject", PoolOf<LuaObject>, nullptr);
+        ProvidePlayer();
+        ProvideCollisionBlock();
+        ProvidePlataformBlock();
+        ProvideDeathBlock();
+        providingBuilt = false;
         return true;
     }();
     (void)provided;

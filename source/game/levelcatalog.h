@@ -92,4 +92,10 @@ extern const std::vector<std::string> kFixedImages;
 // Runs each built class's provider once; the catalog calls it before its first answer.
 void ProvideBuiltClasses();
 
+// Each built class's own file defines its provider.
+void ProvidePlayer();
+void ProvideCollisionBlock();
+void ProvidePlataformBlock();
+void ProvideDeathBlock();
+
 }  // namespace levelcatalog

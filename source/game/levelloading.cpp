@@ -13,6 +13,7 @@
 #include "game/gamelevel.h"
 #include "game/gamemap.h"
 #include "game/levelcatalog.h"
+#include "game/player/genericplayer.h"
 #include "game/savestate.h"
 #include "graphics/blocktileset.h"
 #include "graphics/renderhelp.h"
@@ -91,6 +92,9 @@ GameLevel::GameLevel(std::string file, bool restarting, int slot) {
     CanFollowBackOnCombo = true;
     particlePool = new SPP<Particle>(kParticles);
     QuickTimeEventBlock::g_event = "";
+    // A refill or finisher that the last level's body died in must not hold this one.
+    GenericPlayer::Combo = 0;
+    GenericPlayer::CStatus = ComboStatus{};
     // A new level has no boss until its map spawns one.
     Boss::instance = nullptr;
     Camera::speed = 64;

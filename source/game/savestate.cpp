@@ -4,6 +4,7 @@
 
 #include "core/camera.h"
 #include "core/orvik.h"
+#include "game/blocks/quicktimeeventblock.h"
 #include "game/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "resources/bytecursor.h"
@@ -22,6 +23,7 @@ orvik::outstream out;
 const std::string kMagic = "murel";
 const std::string kErased = "dead";
 constexpr int kNoSlot = -1;
+constexpr int kProgressEntries = 10;
 
 // The magic runs up to its 0 byte, which is consumed, or to the end.
 bool ReadMagic(ByteCursor& cursor) {
@@ -123,6 +125,15 @@ void SaveState::Reset() {
     Dificulty = 1;
 }
 
+void SaveState::SaveMyProgress(GameLevel* level, int slot, bool flag) {
+    out << "Saved progress on " << level->saveLocation << " and slot " << slot << "\n";
+    // The flags end at location 9; a level file may name any number.
+    if (level->saveLocation < 0 || level->saveLocation >= kProgressEntries || slot < 0) return;
+    GameProgress[level->saveLocation] = flag;
+    SaveOnFile(slot);
+}
+
+// The camera limits as they stand; the body's hit points are kept, never put back.
 void SaveState::Save(GameLevel* level) {
     levelFile = level->levelFile;
     GenericPlayer* body = GameLevel::PlayerInstance;
@@ -135,4 +146,27 @@ void SaveState::Save(GameLevel* level) {
     cameraMinY = static_cast<int>(Camera::minY);
     cameraMaxX = static_cast<int>(Camera::maxX);
     cameraMaxY = static_cast<int>(Camera::maxY);
+}
+
+void SaveState::Save(GameLevel* level, GameObject* object) {
+    Save(level);
+    if (GameLevel::PlayerInstance == nullptr || object == nullptr) return;
+    position.x = static_cast<int>(object->box.x);
+    position.y = static_cast<int>(object->box.y);
+}
+
+bool SaveState::Load(GameLevel* level) {
+    if (level->levelFile != levelFile) return false;
+    if (GenericPlayer* body = GameLevel::PlayerInstance) {
+        body->box.x = static_cast<float>(position.x);
+        body->box.y = static_cast<float>(position.y);
+    }
+    QuickTimeEventBlock::g_event = Event;
+    Camera::minX = static_cast<float>(cameraMinX);
+    Camera::minY = static_cast<float>(cameraMinY);
+    Camera::maxX = static_cast<float>(cameraMaxX);
+    Camera::maxY = static_cast<float>(cameraMaxY);
+    // A checkpoint taken without limits stores zeros: the restarted camera runs free.
+    if (cameraMaxX == 0 || cameraMaxY == 0) Camera::UseLimits = false;
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "objects/geometry.h"
 
 class GameLevel;
+class GameObject;
 
 // The player's progress: the save slots on disk ("saves/N.sv") through the statics,
 // and the in-memory checkpoint g_saveState that a level restarted after a death uses.
@@ -29,9 +30,15 @@ public:
     static bool LoadSlotBytes(const std::string& bytes, unsigned& lives);
     // Loads a slot file at any path, as LoadFromFile does for its slot's path.
     static bool LoadSlotFile(const std::string& path, int slot);
+    // Stores the level's completion flag under its save location and writes the slot.
+    static void SaveMyProgress(GameLevel* level, int slot, bool flag);
 
     // The checkpoint at the level's player body.
     void Save(GameLevel* level);
+    // The checkpoint at an object (the "save" event block), at its own position.
+    void Save(GameLevel* level, GameObject* object);
+    // Puts the level's body and camera limits back; false for another level's checkpoint.
+    bool Load(GameLevel* level);
 
     static int Dificulty;
     static bool GameProgress[10];

@@ -18,3 +18,16 @@ bool BlockTileSet::Clip(int tile) {
 void BlockTileSet::Render(int tile, int x, int y) {
     if (Clip(tile)) sheet.Render(x, y, 0);
 }
+
+void BlockTileSet::RawRender(int tile, int x, int y) {
+    if (Clip(tile)) sheet.RawRender(x, y, 0);
+}
+
+void BlockTileSet::Render2(int tile, int x, int y, float scaleX, float scaleY) {
+    if (!Clip(tile)) return;
+    sheet.SetScaleX(scaleX);
+    sheet.SetScaleY(scaleY);
+    sheet.Render(x, y, 0);
+    sheet.SetScaleX(1);
+    sheet.SetScaleY(1);
+}

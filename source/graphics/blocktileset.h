@@ -20,6 +20,11 @@ public:
 
     // Draws a valid tile at the logical point; other numbers (-1 among them) draw nothing.
     void Render(int tile, int x, int y) override;
+    // The same in renderer coordinates, without the screen mapping.
+    void RawRender(int tile, int x, int y);
+    // The same at a scale, which the sheet drops again after the draw.
+    void Render2(int tile, int x, int y, float scaleX, float scaleY);
+    SDL_Texture* GetTexture() const { return sheet.texture.get(); }
 
     Sprite sheet;
     int tilesPerColumn = 0;

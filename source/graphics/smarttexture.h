@@ -10,6 +10,11 @@
 // memory, upload them in one call.
 class SmartTexture {
 public:
+    // No renderer makes textures wider or higher than this.
+    static constexpr int kLargestSide = 8192;
+
+    // A size that is not positive or over kLargestSide gives an empty record (no pixels,
+    // no texture, size 0) and a log line.
     SmartTexture(int x, int y, int w, int h, bool ownsTexture, bool smooth);
     // Adopts a texture made elsewhere (the pattern makers).
     SmartTexture(SDL_Texture* texture, uint32_t* pixels, int x, int y, int w, int h, bool ownsTexture);

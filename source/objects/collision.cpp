@@ -5,6 +5,7 @@
 
 #include "objects/gameobject.h"
 #include "objects/poolmanager.h"
+#include "objects/scansnapshot.h"
 
 namespace Collision {
 namespace {
@@ -30,28 +31,6 @@ GenericRect<float> Shifted(const GameObject* self, float u, float v) {
 bool Hits(const GameObject* self, float u, float v, const GameObject* other) {
     return Overlaps(Shifted(self, u, v), other->box);
 }
-
-// The list a scan walks, taken from the manager. A notification may spawn, and the
-// next reader then rebuilds the manager's arrays; so before the first notification
-// the scan copies the list and goes on over its copy.
-class ScanView {
-public:
-    ScanView(PoolManager& manager, int group) : view(manager.ScanList(group)) {}
-
-    size_t size() const { return view.size(); }
-    GameObject* operator[](size_t i) const { return view[i]; }
-    void Detach() {
-        if (detached) return;
-        copy.assign(view.begin(), view.end());
-        view = std::span<GameObject* const>(copy.data(), copy.size());
-        detached = true;
-    }
-
-private:
-    std::span<GameObject* const> view;
-    std::vector<GameObject*> copy;
-    bool detached = false;
-};
 
 // The vertical phase for one object: cuts dy to the last position short of it.
 void CutVertical(float& dy, float dt, float step, GameObject* self, GameObject* other) {
@@ -138,7 +117,8 @@ int AdjustCollisionIndependent(float& dx, float& dy, float dt, GameObject* self,
     // The searches count in steps; without a step or a finite goal they would not end.
     if (!(step > 0) || !std::isfinite(dx) || !std::isfinite(dy)) return -1;
     int result = -1;
-    ScanView list(manager, group);
+    std::vector<GameObject*> copy;
+    ScanSnapshot list(manager, group, copy);
     for (size_t i = 0; i < list.size(); ++i) {
         GameObject* other = list[i];
         if (!Considered(other, self, solidOnly)) continue;

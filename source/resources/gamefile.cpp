@@ -257,8 +257,11 @@ bool FitsInMemory(Sint64 size, const std::string& what) {
 }
 
 SDL_RWops* OpenRegularFile(const std::string& path) {
+    if (path.empty()) return nullptr;
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    // The path is UTF-8, as SDL takes it, on every system.
+    const std::filesystem::path name(std::u8string(path.begin(), path.end()));
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
         OV_LOG("[%s] is not a regular file; it is not read", path);
         return nullptr;

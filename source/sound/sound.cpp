@@ -40,6 +40,7 @@ ALint BufferOf(ALuint source) {
 }
 }  // namespace
 
+std::function<void(const char*)> Sound::onPlayOnce;
 bool Sound::working = false;
 float Sound::MasterVolume[Sound::kClasses] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
@@ -206,6 +207,7 @@ void Sound::Kill() {
 
 unsigned Sound::PlayOnce(const char* file, bool global, int volume, GenericPoint3<float> position,
                          int classType) {
+    if (onPlayOnce) onPlayOnce(file);
     if (!ConfigManager::GetInstance()->IsAudioOn()) return kNothingPlayed;
     AssetMannager* cache = CacheFor(global, file);
     const SoundHandle handle = cache != nullptr ? cache->makeSound(false, file) : SoundHandle();

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <SDL.h>
 
+#include <functional>
 #include <string>
 
 #include "objects/geometry.h"
@@ -60,6 +61,9 @@ public:
     static BufferData* Preload(std::string path);
     // Decodes the stream from its start, whatever its position; the stream stays open.
     static BufferData* Preload(SDL_RWops* stream, std::string name);
+
+    // Told the file of every PlayOnce, played or not; tests listen here.
+    static std::function<void(const char*)> onPlayOnce;
 
     static bool working;
     static float MasterVolume[kClasses];

@@ -28,6 +28,11 @@ void UIBase::Place(GenericPoint<float> at, UIBase* newMother) {
     PlaceSelf();
 }
 
+Text UIBase::StyledText(std::string s) const {
+    const SDL_Color colour{style.foreColor.r, style.foreColor.g, style.foreColor.b, 0};
+    return Text(style.font, style.fontSize, static_cast<TextStyle>(style.textStyle), std::move(s), colour, 0, 0);
+}
+
 void UIBase::PlaceSelf() {
     x = position.x + (mother != nullptr ? mother->x : 0.0f);
     y = position.y + (mother != nullptr ? mother->y : 0.0f);
@@ -137,6 +142,7 @@ bool UIBase::AddComponent(UIBase* child) {
         return false;
     }
     child->mother = this;
+    child->adopted = true;
     child->NotifyChildrens();
     children.emplace_back(child);
     return true;

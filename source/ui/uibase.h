@@ -65,8 +65,9 @@ public:
     // Places the node at the mother's corner plus p; `position` keeps its value,
     // so the next layout puts the node back.
     void SetPosition(GenericPoint<float> p);
-    // Owned by a mother or a state's window list.
-    bool IsOwned() const { return mother != nullptr || windowed; }
+    // Owned by a mother's children or a state's window list. A widget made with a
+    // mother only points at her until she adopts it.
+    bool IsOwned() const { return adopted || windowed; }
 
     float x = 0;
     float y = 0;
@@ -93,6 +94,8 @@ public:
     int typeId = -1;
     // Set by the state that took the node as a window.
     bool windowed = false;
+    // Set by the mother that took the node as a child.
+    bool adopted = false;
     // Cleared by the mother while a walk held it; deleted when the walk is over.
     bool dropped = false;
 
@@ -122,6 +125,9 @@ protected:
     // mother, one further node number, and the absolute position.
     void Place(GenericPoint<float> at, UIBase* newMother);
     static void TakeNodeNumber() { ++g_ID; }
+    // A widget's text: the style's font, size and text style, and its foreColor's
+    // red, green and blue with an alpha byte of 0.
+    Text StyledText(std::string s) const;
     // Mouse inside the rectangle, edges included; NaN bounds never hold.
     bool Contains(float px, float py) const { return px >= x && px <= x + w && py >= y && py <= y + h; }
     void PlaceSelf();

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -79,6 +80,7 @@ std::vector<std::string> StartUpAndClose() {
         n + "Opening input",
         n + "Argument [0]: ./tolvanu",
         n + "Opening audio",
+        n + "Threads are disabled.",
         n + "Opening console graphical",
         "[init] Orvik started in #.# seconds",
         "[Close] Closing engine assets",
@@ -105,6 +107,12 @@ void RunAndStop(const std::string& dir, int signal) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
     const std::vector<std::string> out = game.OutputLines();
     EXPECT_TRUE(MatchInOrder(out, StartUpAndClose())) << game.Output();
+    // The job runner starts once and goes at process exit, after the log file has closed.
+    std::vector<std::string> plain;
+    for (const std::string& line : out) plain.push_back(testkit::WithoutNotStartedMark(line));
+    EXPECT_EQ(std::count(plain.begin(), plain.end(), "Threads are disabled."), 1) << game.Output();
+    EXPECT_TRUE(MatchInOrder(plain, {"[Close] Quit game", "[ThreadPool] Closing threads!", "[ThreadPool] Bye!"}))
+        << game.Output();
     EXPECT_EQ(game.Output().find('\r'), std::string::npos) << "standard output ends lines in LF";
 
     const std::string file = testkit::ReadWholeFile(dir + "/console.txt");

@@ -74,4 +74,23 @@ TEST(LevelProgram, EndsByItselfWhenTheLevelCannotBeRead) {
     EXPECT_NE(console.find("[Close] Quit game\r\n"), std::string::npos) << console;
 }
 
+// The demo level of the game's own archive, as a player starts it from the command line:
+// every file it names is found.
+TEST(LevelProgram, StartsTheDemoLevelOfTheGameArchiveWithEveryFileFound) {
+    testkit::TempFolder folder;
+    LayOutGame(folder.Path());
+    fs::copy_file(fs::path(testkit::GameFolder()) / "data.krat", fs::path(folder.Path()) / "data.krat");
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(folder.Path(), "tolvanu", {"--level", "tolvanu:demo.xml"}));
+    ASSERT_TRUE(game.WaitForOutput("\nDone\n")) << game.Output();
+    ASSERT_TRUE(game.Signal(SIGINT));
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+    const std::string console = testkit::ReadWholeFile(folder.File("console.txt"));
+    EXPECT_NE(console.find("Loading script: lua/levels/demo.lua"), std::string::npos) << console;
+    EXPECT_EQ(console.find("Cannot locate"), std::string::npos) << console;
+    EXPECT_EQ(console.find("[Level] missing"), std::string::npos) << console;
+}
+
 }  // namespace

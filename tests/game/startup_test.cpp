@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "core/gamebase.h"
-#include "game/blankstate.h"
 #include "game/gamebehavior.h"
 #include "game/gamelevel.h"
 #include "game/gamesettings.h"
+#include "game/title.h"
 #include "graphics/assetmanager.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
@@ -47,7 +47,7 @@ public:
 struct CommandLineCase {
     const char* name;
     std::vector<std::string> arguments;
-    const char* level;  // the file of the level queued; null: the title's place
+    const char* level;  // the file of the level queued; null: the title
     bool showTimer;
 };
 
@@ -55,7 +55,6 @@ void PrintTo(const CommandLineCase& c, std::ostream* os) { *os << c.name; }
 
 class StartupCommandLine : public testing::TestWithParam<CommandLineCase> {};
 
-// Until the title exists, an empty state stands in its place.
 TEST_P(StartupCommandLine, QueuesTheFirstState) {
     const CommandLineCase& c = GetParam();
     CommandLine(c.arguments);
@@ -68,7 +67,7 @@ TEST_P(StartupCommandLine, QueuesTheFirstState) {
     auto* level = dynamic_cast<GameLevel*>(first);
     if (c.level == nullptr) {
         EXPECT_EQ(level, nullptr);
-        EXPECT_NE(dynamic_cast<BlankState*>(first), nullptr);
+        EXPECT_NE(dynamic_cast<Title*>(first), nullptr);
     } else {
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->restartFile, c.level);
@@ -125,17 +124,17 @@ TEST(Startup, BindsEachActionToAKeyThenAButtonWhateverTheSettingsFileSays) {
     EXPECT_TRUE(bound[ActionSpare5].empty());
     EXPECT_TRUE(bound[ActionSpare7].empty());
 
-    // Reading the bindings stored their defaults.
+    // Reading the bindings stored their defaults; the title then read "conf.dat" over them.
     const std::map<std::string, int> codes(g_setting.integers.begin(), g_setting.integers.end());
     const std::map<std::string, std::string> devices(g_setting.texts.begin(), g_setting.texts.end());
-    EXPECT_EQ(codes, (std::map<std::string, int>{{"inputi1", SDLK_UP},
+    EXPECT_EQ(codes, (std::map<std::string, int>{{"inputi1", SDLK_w},
                                                  {"inputi2", SDLK_DOWN},
                                                  {"inputi3", SDLK_LEFT},
                                                  {"inputi4", SDLK_RIGHT},
                                                  {"inputi5", SDLK_x},
                                                  {"inputi6", SDLK_z},
                                                  {"inputi7", SDLK_RETURN}}));
-    EXPECT_EQ(devices, (std::map<std::string, std::string>{{"input1", "keyboard"},
+    EXPECT_EQ(devices, (std::map<std::string, std::string>{{"input1", "joystick0-button"},
                                                            {"input2", "keyboard"},
                                                            {"input3", "keyboard"},
                                                            {"input4", "keyboard"},

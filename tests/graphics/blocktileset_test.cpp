@@ -147,3 +147,94 @@ TEST_F(BlockTileSetTest, TilesOfNoSizeDrawNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 64 x 32 sheet of 16 x 16 tiles, each cell filled with its own number as red.
+class BlockTileSheet : public testkit::HeadlessGraphics {
+protected:
+    static uint32_t Color(int tile) { return 0xFF000000u + static_cast<uint32_t>(tile * 20 + 10); }
+    void SetUp() override {
+        HeadlessGraphics::SetUp();
+        std::vector<uint32_t> pixels(64 * 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x) pixels[static_cast<size_t>(y * 64 + x)] = Color((y / 16) * 4 + x / 16);
+        sheetPath = folder.Write("sheet.png", testkit::EncodePng(64, 32, pixels));
+        // Eight cells 16 wide and 8 high on a 32 x 32 sheet.
+        std::vector<uint32_t> halves(32 * 32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) halves[static_cast<size_t>(y * 32 + x)] = Color((y / 8) * 2 + x / 16);
+        halvesPath = folder.Write("halves.png", testkit::EncodePng(32, 32, halves));
+    }
+    void TearDown() override {
+        cache.erase();
+        HeadlessGraphics::TearDown();
+    }
+    bool Filled(SDL_Rect area, uint32_t color) {
+        for (uint32_t p : Read(area))
+            if (p != color) return false;
+        return true;
+    }
+
+    testkit::TempFolder folder;
+    AssetMannager cache;
+    std::string sheetPath, halvesPath;
+};
+
+TEST_F(BlockTileSheet, CellsAreCutRowByRow) {
+    BlockTileSet set(16, 16, cache.make<Sprite>(sheetPath.c_str()));
+    EXPECT_EQ(set.tilesPerRow, 4);
+    EXPECT_EQ(set.tilesPerColumn, 2);
+    EXPECT_EQ(set.GetTexture(), set.sheet.texture.get());
+    EXPECT_NE(set.GetTexture(), nullptr);
+    set.Render(5, 0, 0);
+    EXPECT_EQ(set.sheet.GetClip().x, 16);
+    EXPECT_EQ(set.sheet.GetClip().y, 16);
+    EXPECT_TRUE(Filled(SDL_Rect{0, 0, 16, 16}, Color(5)));
+    EXPECT_EQ(Pixel(16, 0), 0xFF000000);
+    for (int tile : {-1, 8}) {
+        Clear(0xFF000000);
+        set.Render(tile, 0, 0);
+        set.RawRender(tile, 0, 0);
+        set.Render2(tile, 0, 0, 2, 2);
+        EXPECT_TRUE(Filled(SDL_Rect{0, 0, 64, 64}, 0xFF000000)) << "tile " << tile;
+    }
+
+    BlockTileSet halves(16, 8, cache.make<Sprite>(halvesPath.c_str()));
+    EXPECT_EQ(halves.tilesPerRow, 2);
+    EXPECT_EQ(halves.tilesPerColumn, 4);
+    Clear(0xFF000000);
+    halves.Render(5, 30, 40);
+    EXPECT_TRUE(Filled(SDL_Rect{30, 40, 16, 8}, Color(5)));
+    EXPECT_EQ(Pixel(30, 48), 0xFF000000);
+    EXPECT_EQ(Pixel(46, 40), 0xFF000000);
+    EXPECT_EQ(halves.GetTexture() != nullptr, true);
+    BlockTileSet none(16, 16, Sprite());
+    EXPECT_EQ(none.GetTexture(), nullptr);
+}
+
+TEST_F(BlockTileSheet, RawDrawingSkipsTheScreenMapping) {
+    Mapping(2, 8, 0);
+    BlockTileSet set(16, 16, cache.make<Sprite>(sheetPath.c_str()));
+    set.RawRender(2, 10, 20);
+    EXPECT_TRUE(Filled(SDL_Rect{10, 20, 16, 16}, Color(2)));
+    EXPECT_EQ(Pixel(26, 20), 0xFF000000);
+    Clear(0xFF000000);
+    set.Render(2, 10, 20);
+    EXPECT_TRUE(Filled(SDL_Rect{28, 40, 32, 32}, Color(2))) << "mapped: offset 8, scale 2";
+}
+
+TEST_F(BlockTileSheet, AScaledDrawLeavesTheSheetAtScaleOne) {
+    BlockTileSet set(16, 16, cache.make<Sprite>(sheetPath.c_str()));
+    set.Render2(6, 4, 4, 2, 0.5f);
+    EXPECT_TRUE(Filled(SDL_Rect{4, 4, 32, 8}, Color(6)));
+    EXPECT_EQ(Pixel(36, 4), 0xFF000000);
+    EXPECT_EQ(Pixel(4, 12), 0xFF000000);
+    EXPECT_EQ(set.sheet.GetScale().x, 1);
+    EXPECT_EQ(set.sheet.GetScale().y, 1);
+    Clear(0xFF000000);
+    set.Render(6, 4, 4);
+    EXPECT_TRUE(Filled(SDL_Rect{4, 4, 16, 16}, Color(6)));
+}
+
+}  // namespace

@@ -207,6 +207,19 @@ TEST_F(GameFileTest, MissingFilesAreLoggedOnlyWhenVerbose) {
     EXPECT_EQ(verbose.GetNumber(true), -1);
 }
 
+// An empty name or a folder is no file: opened, a folder measures as gigabytes on
+// some file systems, and reading it line by line would not end.
+TEST_F(GameFileTest, AFolderOrAnEmptyNameIsNotOpened) {
+    ASSERT_EQ(mkdir("folder", 0755), 0);
+    for (const char* name : {"", "folder", "."}) {
+        testkit::LogCapture log;
+        GameFile file;
+        EXPECT_FALSE(file.Open(name, true)) << "'" << name << "'";
+        EXPECT_EQ(file.GetSize(), 0) << "'" << name << "'";
+        EXPECT_TRUE(log.Has("Cannot locate " + BaseDirectory() + name)) << "'" << name << "'";
+    }
+}
+
 TEST_F(GameFileTest, ArchiveEntries) {
     testkit::ArchiveWriter().Add("a.txt", "12;34").Save("data.krat");
     ASSERT_TRUE(ResourceManager::GetInstance()->Load("data.krat", "tolvanu"));

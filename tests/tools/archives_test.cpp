@@ -13,6 +13,7 @@
 #include "sound/soundloader.h"
 #include "support/files.h"
 #include "support/soundfixtures.h"
+#include "mkcontentrun.h"
 #include "writers/recipe.h"
 
 namespace fs = std::filesystem;
@@ -127,6 +128,50 @@ TEST(GameArchives, PalletHoldsTheBasePaletteAndOthersOfTheSameForm) {
         }
         EXPECT_TRUE(IsPalette(text)) << text;
         EXPECT_TRUE(seen.insert(text).second) << "the same colours as another palette";
+    }
+}
+
+// A second clean build of the content step: every source converted again by the same
+// tool, the folder packed again, gives the archives the build made, byte for byte.
+class ArchiveRebuild : public MkcontentRun {
+protected:
+    static std::string Tool(const std::string& relative) { return Quote(ToolFolder() + relative); }
+    static std::string ToolFolder() {
+        const std::string mkcontent = ToolPath();
+        return mkcontent.substr(0, mkcontent.size() - std::string("content/mkcontent").size());
+    }
+    static bool Run(const std::string& command) { return std::system((command + " >/dev/null").c_str()) == 0; }
+
+    // The command that makes the entry of one source, as the build runs it.
+    static std::string Convert(const fs::path& source, const fs::path& entry) {
+        const std::string name = source.filename().string();
+        const std::string from = Quote(source.string());
+        const std::string to = Quote(entry.string());
+        if (EndsWith(name, ".png.txt")) return Tool("pixelart/pixelart") + " " + from + " " + to;
+        if (EndsWith(name, ".ovm.txt")) return Tool("content/mkcontent") + " map " + from + " " + to;
+        if (EndsWith(name, ".wav.txt") || EndsWith(name, ".ogg.txt"))
+            return Tool("content/mkcontent") + " sound " + from + " " + to;
+        return "cp " + from + " " + to;
+    }
+};
+
+TEST_F(ArchiveRebuild, GivesTheSameBytesAsTheBuild) {
+    for (const char* archive : {"data", "pallet"}) {
+        SCOPED_TRACE(archive);
+        const fs::path root = testkit::SourceContent(archive);
+        const fs::path made = scratch.File(archive);
+        for (const auto& found : fs::recursive_directory_iterator(root)) {
+            if (!found.is_regular_file()) continue;
+            fs::path entry = made / fs::relative(found.path(), root);
+            for (const char* converted : {".png.txt", ".ovm.txt", ".wav.txt", ".ogg.txt"})
+                if (EndsWith(entry.string(), converted)) entry.replace_extension();
+            fs::create_directories(entry.parent_path());
+            ASSERT_TRUE(Run(Convert(found.path(), entry))) << found.path();
+        }
+        const std::string packed = scratch.File(std::string(archive) + ".krat");
+        ASSERT_TRUE(Run(Tool("krat") + " pack " + Quote(packed) + " " + Quote(made.string())));
+        EXPECT_TRUE(testkit::ReadWholeFile(packed) ==
+                    testkit::ReadWholeFile(testkit::GameFolder() + "/" + archive + ".krat"));
     }
 }
 }  // namespace

@@ -1,0 +1,34 @@
+#include "game/blocks/plataformblock.h"
+
+#include "game/gamelevel.h"
+#include "game/levelclass.h"
+#include "game/player/genericplayer.h"
+
+PlataformBlock::PlataformBlock(int x, int y, int kind) {
+    OBJ_REGISTER(PlataformBlock);
+    box = {static_cast<float>(x), static_cast<float>(y), 16, 8};
+    dead = false;
+    variant = kind;
+}
+
+// The comparisons are strict: a player exactly on the platform's edge finds it open.
+void PlataformBlock::Update(float) {
+    const GenericPlayer* player = GameLevel::PlayerInstance;
+    if (player == nullptr) return;
+    if (variant == 0 && GameLevel::g_input.IsKeyDown(ActionDown)) {
+        solid = false;
+        return;
+    }
+    if (variant >= 5)
+        solid = player->box.y - box.h > box.y;
+    else
+        solid = box.y > player->box.y + player->box.h;
+}
+
+namespace {
+GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) {
+    return SpawnInCurrentState(PlataformBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.n0));
+}
+}  // namespace
+
+void levelcatalog::ProvidePlataformBlock() { levelcatalog::Provide("PlataformBlock", PoolOf<PlataformBlock>, SpawnAt); }

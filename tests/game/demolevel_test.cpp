@@ -1,0 +1,254 @@
+// The demo level as the game ships it: built from the made archives and its script, it
+// finds every file it names, and its map hands the spawner and the script each kind of
+// cell it is meant to show.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/gamelevel.h"
+#include "game/gamemap.h"
+#include "game/levelcatalog.h"
+#include "graphics/smarttileset.h"
+#include "levelfixture.h"
+#include "resources/resourcemanager.h"
+#include "resources/xml.h"
+#include "sound/sound.h"
+#include "standins.h"
+#include "support/files.h"
+#include "support/luasession.h"
+#include "support/soundfixtures.h"
+
+namespace {
+
+using levelcatalog::SpawnArgs;
+
+constexpr char kLevelFile[] = "tolvanu:demo.xml";
+
+struct Spawned {
+    std::string className;
+    SpawnArgs args;
+    GameObject* object;
+};
+
+class Block : public GameObject {
+public:
+    bool IsDead() override { return false; }
+};
+
+// Takes every spawn of the map's walk and answers with a live stand-in of a 16 x 16 box,
+// so that walls take their trim and the player is followed.
+class Recorder {
+public:
+    Recorder() {
+        current = this;
+        levelcatalog::RecordSpawns(&Record);
+    }
+    ~Recorder() {
+        levelcatalog::RecordSpawns(nullptr);
+        current = nullptr;
+    }
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    std::vector<Spawned> Of(const std::string& className) const {
+        std::vector<Spawned> found;
+        for (const Spawned& s : spawns)
+            if (s.className == className) found.push_back(s);
+        return found;
+    }
+    std::map<std::string, int> Counts() const {
+        std::map<std::string, int> counts;
+        for (const Spawned& s : spawns) ++counts[s.className];
+        return counts;
+    }
+
+    std::vector<Spawned> spawns;
+
+private:
+    static GameObject* Record(const std::string& className, const SpawnArgs& args) {
+        Recorder& self = *current;
+        if (className == levelcatalog::kPlayer)
+            self.made.push_back(std::make_unique<PlayerStandin>(PlayerStandin::Live()));
+        else
+            self.made.push_back(std::make_unique<Block>());
+        GameObject* object = self.made.back().get();
+        object->box = {args.x, args.y, 16, 16};
+        self.spawns.push_back({className, args, object});
+        return object;
+    }
+
+    std::vector<std::unique_ptr<GameObject>> made;
+    static Recorder* current;
+};
+Recorder* Recorder::current = nullptr;
+
+// Wraps the level's own onMakeObject: each call is written down and then handed on.
+const char* const kWatchScriptCells = R"lua(
+scriptCells = {}
+local levels = onMakeObject
+function onMakeObject(x, y, text, n0, n1)
+    scriptCells[#scriptCells + 1] = string.format("%d,%d,%s,%d,%d", x, y, text, n0, n1)
+    return levels(x, y, text, n0, n1)
+end
+)lua";
+
+// The game's own archives and its folder, as the program runs from it, with sound on.
+class DemoLevel : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        ResourceManager* archives = ResourceManager::GetInstance();
+        ASSERT_TRUE(archives->Load(testkit::GameFolder() + "/data.krat", "tolvanu"));
+        ASSERT_TRUE(archives->Load(testkit::GameFolder() + "/pallet.krat", "pallet"));
+        ASSERT_TRUE(audio.IsOpen());
+        inGame.emplace(testkit::GameFolder());
+    }
+    void TearDown() override {
+        GameLevel::PlayerInstance = nullptr;
+        level.reset();
+        inGame.reset();
+        ResourceManager::GetInstance()->Erase("tolvanu");
+        ResourceManager::GetInstance()->Erase("pallet");
+        LevelTest::TearDown();
+    }
+
+    void Build() {
+        lua.log.Clear();
+        level.reset(new GameLevel(kLevelFile, false, -1));
+        ASSERT_NE(level->map, nullptr);
+    }
+
+    testkit::AudioDevice audio;
+    testkit::LuaSession lua{testkit::LuaStart::Engine};
+    std::optional<testkit::ScopedCwd> inGame;
+    Recorder recorder;  // outlives the level, which may still point at the player it made
+    std::unique_ptr<GameLevel> level;
+};
+
+TEST_F(DemoLevel, FindsEveryFileAndElementItNames) {
+    Build();
+    const testkit::LogCapture& log = lua.log;
+    EXPECT_FALSE(log.Mentions("Cannot locate"));
+    EXPECT_FALSE(log.Mentions("[Level] missing"));
+    EXPECT_FALSE(log.Mentions("Unknow name called"));
+    EXPECT_FALSE(log.Mentions("Lua error"));
+    EXPECT_FALSE(log.Mentions("Cannot load ")) << "a sound or another file the level names";
+    EXPECT_TRUE(log.Has("Loading script: lua/levels/demo.lua"));
+    EXPECT_TRUE(log.Has("[Lua]: demo: loaded"));
+    EXPECT_FALSE(log.Mentions("Boss is:[")) << "the demo has no boss";
+
+    EXPECT_TRUE(level->map->tileset->sheet.IsLoaded());
+    EXPECT_TRUE(level->background.IsLoaded());
+    EXPECT_TRUE(level->fancyEffect.IsLoaded());
+    ASSERT_NE(level->levelMusic, nullptr);
+    ASSERT_NE(level->bossMusic, nullptr);
+    EXPECT_TRUE(level->levelMusic->bufferData.loaded());
+    EXPECT_TRUE(level->bossMusic->bufferData.loaded());
+    EXPECT_EQ(level->saveLocation, 1);
+    EXPECT_EQ(GameLevel::LastPallete, "pallet:2.txt");
+}
+
+// The level loop is not there yet: its calls are made as it will make them, and each hook
+// runs on the engine's script API alone.
+TEST_F(DemoLevel, ItsHooksRunOnTheEngineScriptApi) {
+    Build();
+    ASSERT_TRUE(lua.Run("begin(123, 321, 'oiq')\nfor i = 1, 250 do update(1) end\nfinish()")) << lua.lastError;
+    EXPECT_TRUE(lua.log.Has("[Lua]: demo: begins (123, 321, oiq)"));
+    EXPECT_TRUE(lua.log.Has("[Lua]: demo: 20 s into the walk")) << "ten frame-time units to a second";
+    EXPECT_TRUE(lua.log.Has("[Lua]: demo: finished after 25.0 s"));
+    EXPECT_FALSE(lua.log.Mentions("Lua error"));
+}
+
+// The map's grids as the level reads them: three layers, the water animated by the rule
+// file, and one full column of camera blockers.
+TEST_F(DemoLevel, HasItsLayersAnimatedWaterAndABlockerColumn) {
+    Build();
+    GameMap& map = *level->map;
+    EXPECT_EQ(map.layers, 3);
+    ASSERT_FALSE(map.animatedCells.empty());
+    for (const GenericPoint3<int>& cell : map.animatedCells) {
+        const int tile = map.tiles.At(cell.z, cell.y, cell.x).tile;
+        bool animated = false;
+        for (const AnimationRule& rule : map.rules) animated = animated || rule.from == tile;
+        EXPECT_TRUE(animated) << cell.x << "," << cell.y;
+    }
+    ASSERT_FALSE(level->cameraBlockers.empty());
+    const float column = level->cameraBlockers.front().x;
+    std::vector<float> rows;
+    for (const GenericPoint<float>& blocker : level->cameraBlockers) {
+        EXPECT_EQ(blocker.x, column);
+        rows.push_back(blocker.y);
+    }
+    std::vector<float> full;
+    for (int y = 0; y < map.size.y; ++y) full.push_back(16.0f * static_cast<float>(y));
+    EXPECT_EQ(rows, full);
+}
+
+TEST_F(DemoLevel, ItsMapShowsEveryKindOfCell) {
+    Build();
+    ASSERT_TRUE(lua.Run(kWatchScriptCells)) << lua.lastError;
+    level->map->CreateThings(level->bossType, false, false);
+
+    const std::map<std::string, int> counts = recorder.Counts();
+    for (const char* kind : {"CollisionBlock", "HealthItem", "PlataformBlock", "ConveyourBelt", "QuickTimeEventBlock",
+                             "Player", "Caterpilar", "MeleeBot"})
+        EXPECT_GT(counts.count(kind), 0u) << kind;
+    EXPECT_EQ(counts.at("Player"), 1);
+    EXPECT_EQ(static_cast<GameObject*>(GameLevel::PlayerInstance), recorder.Of("Player").at(0).object);
+
+    std::vector<int> pickupKinds;
+    for (const Spawned& s : recorder.Of("HealthItem")) pickupKinds.push_back(s.args.n0);
+    EXPECT_EQ(pickupKinds, (std::vector<int>{0, 1, 2})) << "small heal, life, floppy, left to right";
+
+    std::map<bool, int> passedFromAbove;
+    for (const Spawned& s : recorder.Of("PlataformBlock")) ++passedFromAbove[s.args.n0 >= 5];
+    EXPECT_GT(passedFromAbove[false], 0) << "platforms passed from below";
+    EXPECT_GT(passedFromAbove[true], 0) << "platforms passed from above";
+
+    const std::vector<Spawned> events = recorder.Of("QuickTimeEventBlock");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].args.text, "save");
+    const std::vector<Spawned> belts = recorder.Of("ConveyourBelt");
+    ASSERT_EQ(belts.size(), 1u);
+    EXPECT_TRUE(belts[0].args.flag) << "moving right";
+
+    // The stair's blocks: one trimmed to the lower half of its cell, one reaching 8 above it.
+    int lowered = 0, raised = 0;
+    for (const Spawned& s : recorder.Of("CollisionBlock")) {
+        const GenericRect<float>& box = s.object->box;
+        if (box.y == s.args.y + 8 && box.h == 8) ++lowered;
+        if (box.y == s.args.y - 8 && box.h == 24) ++raised;
+    }
+    EXPECT_EQ(lowered, 1);
+    EXPECT_EQ(raised, 1);
+
+    // The lamp's cell and the text no block knows, in walk order.
+    EXPECT_EQ(lua.Eval("#scriptCells"), "2");
+    EXPECT_EQ(lua.Eval("scriptCells[1]"), "688,144,lamp,3,0");
+    EXPECT_EQ(lua.Eval("scriptCells[2]"), "784,144,endsign,0,0");
+    EXPECT_FALSE(lua.log.Mentions("Lua error"));
+    EXPECT_FALSE(lua.log.Mentions("Unknow mob-string"));
+}
+
+// Each class the map spawns into a pool of the instance list finds room for all its cells.
+TEST_F(DemoLevel, ItsInstanceListHoldsEveryCell) {
+    Build();
+    level->map->CreateThings(level->bossType, false, false);
+    std::unique_ptr<XmlNode> list(Xml::Parse("tolvanu:demo/instances.xml"));
+    ASSERT_NE(list, nullptr);
+    std::map<std::string, int> capacity;
+    for (XmlNode* entry : list->children) capacity[entry->Info("name")] += std::stoi(entry->Info("count"));
+    for (const auto& [className, count] : recorder.Counts()) {
+        // The player and the pickups have the pools every level registers.
+        if (className == levelcatalog::kPlayer || className == levelcatalog::kPickup) continue;
+        EXPECT_GE(capacity[className], count) << className;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,254 @@
+// The dog's damage, refill and slashes, and the blocks it stands on or dies in.
+#include <gtest/gtest.h>
+
+#include "game/blocks/deathblock.h"
+#include "game/blocks/plataformblock.h"
+#include "game/bosses/boss.h"
+#include "game/gamelevel.h"
+#include "game/player/player.h"
+#include "game/savestate.h"
+#include "support/levelsim.h"
+
+namespace {
+
+using testkit::LevelSim;
+
+const std::vector<std::string> kFlat = {
+    "            ", "            ", "            ", "            ", "     P      ", "############",
+};
+
+void StartOn(LevelSim& sim, const std::vector<std::string>& rows) {
+    sim.Rows(rows).Start();
+    ASSERT_NE(sim.Body(), nullptr);
+    sim.Frames(3);
+}
+
+// What one damage message does, by the body's state and the source.
+struct DamageCase {
+    const char* name;
+    bool boss;
+    bool locked;
+    float invuln;
+    int amount;
+    bool dashing;
+    int hp;           // after
+    float knockback;  // after (facing right)
+    float invulnAfter;
+    bool bounced;
+    std::vector<int> bossGot;  // with the boss as source
+    bool bossSource;
+};
+
+class PlayerDamageTable : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(PlayerDamageTable, DecidesHitPointsKnockbackAndInvulnerability) {
+    const DamageCase& c = GetParam();
+    LevelSim sim;
+    if (!c.boss) sim.NoBoss();
+    StartOn(sim, kFlat);
+    Player* body = sim.Body();
+    if (c.dashing) {
+        sim.Frame({ActionDown});
+        sim.Frame({ActionDown, ActionJump});
+        ASSERT_TRUE(body->dashing);
+    }
+    body->inputLocked = c.locked;
+    body->invulnTimer = c.invuln;
+    body->NotifyDamage(c.bossSource ? static_cast<GameObject*>(sim.Boss()) : nullptr, c.amount);
+    EXPECT_EQ(body->hp, c.hp);
+    EXPECT_FLOAT_EQ(body->knockback, c.knockback);
+    EXPECT_FLOAT_EQ(body->invulnTimer, c.invulnAfter);
+    EXPECT_EQ(body->bounced, c.bounced);
+    EXPECT_FALSE(body->dashing);
+    if (c.bossSource) {
+        EXPECT_EQ(sim.record.DamageTo(sim.Boss()), c.bossGot);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlayerDamageTable,
+    ::testing::Values(DamageCase{"noBoss", false, false, 0, 5, false, 20, 0, 0, false, {}, false},
+                      DamageCase{"normal", true, false, 0, 5, false, 15, -8, 10, false, {}, false},
+                      DamageCase{"locked", true, true, 0, 5, false, 20, 0, 0, false, {}, false},
+                      DamageCase{"invulnerable100", true, false, 3, 100, false, 20, 0, 3, false, {}, false},
+                      DamageCase{"invulnerable101", true, false, 3, 101, false, -81, -8, 13, false, {}, false},
+                      DamageCase{"dashRefused", true, false, 3, 1, true, 20, 0, 3, false, {}, false},
+                      DamageCase{"dashHitOnBoss", true, false, 0, 2, true, 20, -3, 1, true, {9999}, true},
+                      DamageCase{"bossTouch", true, false, 0, 2, false, 18, -8, 10, false, {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PlayerDamage, TheKillingHitLeavesOneDeathParticle) {
+    LevelSim sim;
+    StartOn(sim, kFlat);
+    const int before = sim.LiveParticles();
+    sim.Body()->NotifyDamage(nullptr, 20);
+    EXPECT_EQ(sim.LiveParticles(), before + 1);
+    EXPECT_EQ(sim.record.Played("tolvanu:hit9.wav"), 1);
+}
+
+TEST(PlayerRefill, AHealReplacesTheRunningRefillOnePointAUnit) {
+    LevelSim sim;
+    StartOn(sim, kFlat);
+    Player* body = sim.Body();
+    body->hp = 2;
+    body->NotifyDamage(nullptr, -20);
+    // The body's first refill waits a whole unit for its first point.
+    sim.Frame();
+    EXPECT_EQ(GenericPlayer::Combo, 9);
+    EXPECT_EQ(body->hp, 3);
+    sim.Frames(2);
+    EXPECT_EQ(body->hp, 5);
+    body->NotifyDamage(nullptr, -5);
+    sim.Frames(10);
+    EXPECT_EQ(body->hp, 10);
+    EXPECT_EQ(GenericPlayer::Combo, 0);
+}
+
+void HealBeyondRefill(int difficulty, int healCount, int extraLives) {
+    LevelSim sim;
+    StartOn(sim, kFlat);
+    SaveState::Dificulty = difficulty;
+    const int lives = GenericPlayer::Lives;
+    sim.Body()->NotifyDamage(nullptr, -9999);
+    EXPECT_EQ(sim.Body()->healCount, healCount);
+    EXPECT_EQ(GenericPlayer::Lives, lives + extraLives);
+}
+
+TEST(PlayerRefill, BeyondRefillOnEasyFillsTwentyPoints) { HealBeyondRefill(0, 20, 0); }
+TEST(PlayerRefill, BeyondRefillOtherwiseGivesALife) { HealBeyondRefill(1, 0, 1); }
+
+TEST(PlayerRefill, ANewBodyStartsWithNoFinisherOrRefillRunning) {
+    GenericPlayer::Combo = 9;
+    GenericPlayer::CStatus.target = reinterpret_cast<GameObject*>(0x10);
+    LevelSim sim;
+    StartOn(sim, kFlat);
+    EXPECT_EQ(GenericPlayer::Combo, 0);
+    EXPECT_EQ(GenericPlayer::CStatus.target, nullptr);
+    sim.Frames(2, {ActionRight});
+    EXPECT_GT(sim.Body()->box.x, 5 * 16 + 2);
+}
+
+TEST(PlayerSlash, PressesQueueTheChainThatNeverPassesRowEight) {
+    LevelSim sim;
+    StartOn(sim, kFlat);
+    Player* body = sim.Body();
+    std::vector<int> rows;
+    for (int i = 0; i < 14 && (i == 0 || body->slashing); ++i) {
+        sim.Frame(i % 2 == 0 ? std::set<OVKeyBinds>{ActionAttack} : std::set<OVKeyBinds>{});
+        if (body->slashing && (rows.empty() || rows.back() != body->row)) rows.push_back(body->row);
+    }
+    EXPECT_EQ(rows, (std::vector<int>{6, 7, 8}));
+    // Each row tests its box once and hits nothing.
+    EXPECT_EQ(sim.record.Played("tolvanu:hitair.wav"), 3);
+}
+
+TEST(PlayerSlash, ASlashOnTheBossSoundsAndDealsOne) {
+    LevelSim sim;
+    StartOn(sim, {"            ", "            ", "            ", "            ", "     PB     ", "############"});
+    sim.Frames(3, {ActionAttack});
+    EXPECT_EQ(sim.record.Played("tolvanu:hit7.wav"), 1);
+    EXPECT_EQ(sim.record.Played("tolvanu:hitair.wav"), 0);
+    ASSERT_FALSE(sim.record.DamageTo(sim.Boss()).empty());
+    EXPECT_EQ(sim.record.DamageTo(sim.Boss()).front(), 1);
+}
+
+TEST(PlayerFreeze, TheIceBreaksAtTheFifthPressWithFourShards) {
+    LevelSim sim;
+    StartOn(sim, kFlat);
+    Player* body = sim.Body();
+    body->FreezeePlayer();
+    ASSERT_GT(body->freezeTimer, 0);
+    const int before = sim.LiveParticles();
+    for (int i = 0; i < 4; ++i) {
+        sim.Frame({ActionLeft});
+        sim.Frame();
+    }
+    EXPECT_GT(body->freezeTimer, 0);
+    EXPECT_EQ(body->hp, 20);
+    sim.Frame({ActionLeft});
+    EXPECT_FLOAT_EQ(body->freezeTimer, 0);
+    EXPECT_EQ(sim.LiveParticles(), before + 4);
+    EXPECT_EQ(body->hp, 19);
+}
+
+TEST(PlayerVictory, PosesFifteenUnitsAfterTheBossIsGone) {
+    LevelSim sim;
+    sim.NoBoss();
+    StartOn(sim, kFlat);
+    Player* body = sim.Body();
+    sim.Frames(10);
+    EXPECT_NE(body->row, 19);
+    sim.Frames(3);
+    EXPECT_EQ(body->row, 19);
+    const float x = body->box.x;
+    sim.Frames(2, {ActionRight});
+    EXPECT_FLOAT_EQ(body->box.x, x);
+}
+
+// Where the player stands against a platform, and whether the platform holds it.
+struct PlatformCase {
+    const char* name;
+    int variant;
+    float playerBottom;  // relative to the platform's top
+    bool down;
+    bool solid;
+};
+
+class PlatformTable : public ::testing::TestWithParam<PlatformCase> {};
+
+TEST_P(PlatformTable, SolidityFollowsThePlayer) {
+    const PlatformCase& c = GetParam();
+    LevelSim sim;
+    sim.NoBoss();
+    sim.Legend('p', testkit::Cell(4, 0, static_cast<uint32_t>(c.variant)));
+    StartOn(sim, {"            ", "        p   ", "            ", "            ", "     P      ", "############"});
+    auto platforms = sim.Live<PlataformBlock>();
+    ASSERT_EQ(platforms.size(), 1u);
+    PlataformBlock* platform = platforms[0];
+    Player* body = sim.Body();
+    // The key goes down in a frame of its own and is still held when the platform looks.
+    if (c.down) sim.Frame({ActionDown});
+    body->box.y = platform->box.y + c.playerBottom - body->box.h;
+    platform->Update(1.0f);
+    EXPECT_EQ(platform->solid, c.solid);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PlatformTable,
+    ::testing::Values(PlatformCase{"v0Above", 0, -1, false, true}, PlatformCase{"v0OnEdge", 0, 0, false, false},
+                      PlatformCase{"v0AboveDown", 0, -1, true, false}, PlatformCase{"v1AboveDown", 1, -1, true, true},
+                      PlatformCase{"v1Below", 1, 20, false, false}, PlatformCase{"v5Below", 5, 16 + 8 + 1, false, true},
+                      PlatformCase{"v5BelowEdge", 5, 16 + 8, false, false},
+                      PlatformCase{"v5Above", 5, -1, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DeathBlock, HitsOncePerUpdateAndIgnoresAContactAfterTheSweep) {
+    LevelSim sim;
+    StartOn(sim, {"            ", "            ", "            ", "            ", "     P      ", "############"});
+    Player* body = sim.Body();
+    DeathBlock zone(static_cast<int>(body->box.x), static_cast<int>(body->box.y), 3);
+    auto* placed = static_cast<DeathBlock*>(sim.Pools().AddInstance(zone));
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->solid);
+    body->invulnTimer = 0;
+    placed->Update(1.0f);
+    EXPECT_EQ(body->hp, 17);
+    body->invulnTimer = 0;
+    placed->NotifyCollision(body);
+    EXPECT_EQ(body->hp, 17);
+    EXPECT_EQ(DeathBlock(0, 0, 0).damage, 999);
+    EXPECT_FALSE(DeathBlock(0, 0, 0).solid);
+}
+
+TEST(ScriptedRun, WalksJumpsAGapAndDiesInADeathZone) {
+    LevelSim sim;
+    StartOn(sim, {"                    ", "                    ", "                    ", "                    ",
+                  " P                  ", "#######   ##########", "       XXX          ", "       XXX          "});
+    Player* body = sim.Body();
+    sim.Frames(3, {ActionRight});
+    EXPECT_GT(body->box.x, 16 + 2 + 20);
+    sim.Frames(20, {ActionRight});
+    EXPECT_TRUE(body->IsDead());
+}
+
+}  // namespace

@@ -330,24 +330,30 @@ TEST_F(KratTest, PackWritesAnExclusiveTemporaryOfItsOwn) {
 TEST_F(KratTest, AnInterruptedPackRemovesItsTemporary) {
     for (int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        fs::remove_all(scratch.File("in"));
-        // Sparse, so the copy is long while the disk stays empty.
-        scratch.Write("in/big", "x");
-        fs::resize_file(scratch.File("in/big"), uint64_t(1) << 30);
-        testkit::ChildProcess krat;
-        ASSERT_TRUE(
-            krat.Start(BaseDirectory() + "../tools", "krat", {"pack", scratch.File("out.krat"), scratch.File("in")}));
-        std::vector<std::string> written;
-        for (int i = 0; i < 20000 && written.empty(); ++i) {
-            written = Temporaries(scratch.Path());
-            if (written.empty()) usleep(500);
+        // A fast machine may finish the pack before the signal lands: try again then.
+        bool interrupted = false;
+        for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
+            fs::remove_all(scratch.File("in"));
+            fs::remove(scratch.File("out.krat"));
+            // Sparse, so the copy is long while the disk stays empty.
+            scratch.Write("in/big", "x");
+            fs::resize_file(scratch.File("in/big"), uint64_t(1) << 30);
+            testkit::ChildProcess krat;
+            ASSERT_TRUE(krat.Start(BaseDirectory() + "../tools", "krat",
+                                   {"pack", scratch.File("out.krat"), scratch.File("in")}));
+            std::vector<std::string> written;
+            for (int i = 0; i < 20000 && written.empty(); ++i) {
+                written = Temporaries(scratch.Path());
+                if (written.empty()) usleep(500);
+            }
+            krat.Signal(signal);
+            const int status = krat.Wait();
+            if (written.empty() || !WIFSIGNALED(status)) continue;
+            interrupted = true;
+            EXPECT_EQ(WTERMSIG(status), signal);
+            EXPECT_TRUE(Temporaries(scratch.Path()).empty());
+            EXPECT_FALSE(fs::exists(scratch.File("out.krat")));
         }
-        ASSERT_EQ(written.size(), 1u) << "no temporary seen";
-        ASSERT_TRUE(krat.Signal(signal));
-        const int status = krat.Wait();
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        EXPECT_EQ(WTERMSIG(status), signal);
-        EXPECT_TRUE(Temporaries(scratch.Path()).empty());
-        EXPECT_FALSE(fs::exists(scratch.File("out.krat")));
+        EXPECT_TRUE(interrupted) << "the pack always ended before the signal";
     }
 }

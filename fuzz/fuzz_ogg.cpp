@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "settings/configmanager.h"
+#include "nullaudio.h"
 #include "sound/sound.h"
 #include "sound/soundloader.h"
 
@@ -14,13 +14,7 @@
 // stream: an Ogg page's "Ogg" sends them to the Ogg decoder. Nothing may crash or
 // hang, and no input may decode past the longest sound allowed.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    // Every refusal logs a line; libFuzzer reports on standard error.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
-    ALCdevice* device = alcOpenDevice(nullptr);
-    ALCcontext* context = device != nullptr ? alcCreateContext(device, nullptr) : nullptr;
-    if (context != nullptr) alcMakeContextCurrent(context);
-    ConfigManager::GetInstance()->SetAudio(true);
+    OpenNullAudio();
     return 0;
 }
 

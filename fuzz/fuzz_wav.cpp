@@ -6,19 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "settings/configmanager.h"
+#include "nullaudio.h"
 #include "sound/soundloader.h"
 
 // Any bytes through the WAV reader and, when it accepts them, into an OpenAL
 // buffer on the null device: nothing may crash, hang or allocate past the input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    // Every refusal logs a line; libFuzzer reports on standard error.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) return 0;
-    ALCdevice* device = alcOpenDevice(nullptr);
-    ALCcontext* context = device != nullptr ? alcCreateContext(device, nullptr) : nullptr;
-    if (context != nullptr) alcMakeContextCurrent(context);
-    ConfigManager::GetInstance()->SetAudio(true);
+    OpenNullAudio();
     return 0;
 }
 

@@ -14,7 +14,7 @@
 namespace {
 orvik::outstream out;
 
-bool IsArchivePath(const std::string& path) { return path.find(':') != std::string::npos; }
+bool IsArchivePath(const std::string& path) { return DirManager::IsArchivePath(path); }
 
 // The palette pass. Images hold few colours in long runs, so a small table of recent
 // answers spares most look-ups in the replacer's ordered maps; the replacer still sees

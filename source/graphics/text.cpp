@@ -87,7 +87,7 @@ Text::~Text() { DestroyTexture(texture); }
 
 void Text::InternalSetFont(std::string path) {
     const std::string size = std::to_string(fontSize);
-    const bool archived = path.find(':') != std::string::npos;
+    const bool archived = DirManager::IsArchivePath(path);
     if (!archived) path = DirManager::AdjustAssetsPath(path);
     fontPath = path;
     const std::string key = path + size;

@@ -41,14 +41,14 @@ bool GameFile::Open(std::string path, bool verbose) {
     ClearCache();
     size = 0;
     cursor = 0;
-    if (path.find(':') == std::string::npos)
-        stream = OpenRegularFile(DirManager::AdjustAssetsPath(path));
-    else
+    if (DirManager::IsArchivePath(path))
         stream = ResourceManager::GetInstance()->GetFile(path);
+    else
+        stream = OpenRegularFile(DirManager::AdjustAssetsPath(path));
     if (stream == nullptr) {
         // Built as a string: the base directory's length is not ours to choose.
-        const std::string joined = BasePath() + path;
-        stream = OpenRegularFile(joined);
+        const std::string joined = DirManager::IsAbsolutePath(path) ? path : BasePath() + path;
+        if (joined != path) stream = OpenRegularFile(joined);
         if (stream == nullptr) {
             if (verbose) LogPlain("Cannot locate %s", joined);
             return false;

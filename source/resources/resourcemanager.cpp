@@ -1,6 +1,7 @@
 #include "resources/resourcemanager.h"
 
 #include "core/console.h"
+#include "core/dirmanager.h"
 #include "resources/gamefile.h"
 
 std::unordered_map<std::string, std::unique_ptr<ResourceFile>> ResourceManager::resources;
@@ -59,8 +60,8 @@ ResourceFile* ResourceManager::Reach(const std::string& alias) {
 }
 
 SDL_RWops* ResourceManager::GetFile(std::string assetPath) {
+    if (!DirManager::IsArchivePath(assetPath)) return nullptr;
     const size_t colon = assetPath.find(':');
-    if (colon == std::string::npos) return nullptr;
     return GetFile(assetPath.substr(0, colon), assetPath.substr(colon + 1));
 }
 

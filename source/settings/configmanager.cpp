@@ -4,6 +4,7 @@
 
 #include "core/app.h"
 #include "core/console.h"
+#include "core/dirmanager.h"
 #include "core/screenmanager.h"
 #include "resources/imagedecoder.h"
 #include "resources/resourcemanager.h"
@@ -43,7 +44,7 @@ void ConfigManager::SetScreenSize(int w, int h) {
 
 void ConfigManager::SetWindowIcon(std::string path) {
     SDL_RWops* stream = nullptr;
-    if (path.find(':') != std::string::npos) {
+    if (DirManager::IsArchivePath(path)) {
         stream = ResourceManager::GetInstance()->GetFile(path);
         if (stream == nullptr) {
             OV_LOG("Cannot open the rw file %s", path);

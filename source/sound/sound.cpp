@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/orvik.h"
+#include "core/dirmanager.h"
 #include "resources/gamefile.h"
 #include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
@@ -264,6 +265,7 @@ namespace {
 // The read cursor of the resources takes this over once it can hand out its stream.
 SDL_RWops* OpenPlainFile(const std::string& path) {
     if (SDL_RWops* stream = OpenRegularFile(path)) return stream;
+    if (DirManager::IsAbsolutePath(path)) return nullptr;
     char* base = SDL_GetBasePath();
     if (base == nullptr) return nullptr;
     const std::string full = std::string(base) + path;
@@ -275,7 +277,7 @@ SDL_RWops* OpenPlainFile(const std::string& path) {
 BufferData* Sound::Preload(std::string path) {
     if (!ConfigManager::GetInstance()->IsAudioOn()) return nullptr;
     SDL_RWops* stream = nullptr;
-    if (path.find(':') != std::string::npos) {
+    if (DirManager::IsArchivePath(path)) {
         stream = ResourceManager::GetInstance()->GetFile(path);
         if (stream == nullptr) {
             out << "Cannot load " << path << ". file not found\n";

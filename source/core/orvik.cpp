@@ -25,6 +25,9 @@ outstream& outstream::printme(const char* text) {
 outstream& outstream::printme(int value) { return printme(utils::format("%d", value).c_str()); }
 outstream& outstream::printme(unsigned int value) { return printme(utils::format("%u", value).c_str()); }
 outstream& outstream::printme(unsigned long value) { return printme(utils::format("%lu", value).c_str()); }
+outstream& outstream::printme(unsigned long long value) {
+    return printme(utils::format("%llu", value).c_str());
+}
 outstream& outstream::printme(float value) { return printme(utils::format("%f", value).c_str()); }
 outstream& outstream::printme(double value) { return printme(utils::format("%lf", value).c_str()); }
 

@@ -14,6 +14,8 @@ public:
     outstream& printme(int value);
     outstream& printme(unsigned int value);
     outstream& printme(unsigned long value);
+    // 64 bits on every system: long is 32 bits on Windows.
+    outstream& printme(unsigned long long value);
     outstream& printme(float value);
     outstream& printme(double value);
 };
@@ -23,6 +25,7 @@ inline outstream& operator<<(outstream& out, const std::string& text) { return o
 inline outstream& operator<<(outstream& out, int value) { return out.printme(value); }
 inline outstream& operator<<(outstream& out, unsigned int value) { return out.printme(value); }
 inline outstream& operator<<(outstream& out, unsigned long value) { return out.printme(value); }
+inline outstream& operator<<(outstream& out, unsigned long long value) { return out.printme(value); }
 inline outstream& operator<<(outstream& out, float value) { return out.printme(value); }
 inline outstream& operator<<(outstream& out, double value) { return out.printme(value); }
 

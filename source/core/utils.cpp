@@ -143,6 +143,7 @@ std::string format(const std::string& fmt, const T& value) {
 template std::string format<int>(const std::string&, const int&);
 template std::string format<unsigned int>(const std::string&, const unsigned int&);
 template std::string format<unsigned long>(const std::string&, const unsigned long&);
+template std::string format<unsigned long long>(const std::string&, const unsigned long long&);
 template std::string format<float>(const std::string&, const float&);
 template std::string format<double>(const std::string&, const double&);
 

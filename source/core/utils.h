@@ -40,6 +40,7 @@ std::string format(const std::string& format, const T& value);
 extern template std::string format<int>(const std::string&, const int&);
 extern template std::string format<unsigned int>(const std::string&, const unsigned int&);
 extern template std::string format<unsigned long>(const std::string&, const unsigned long&);
+extern template std::string format<unsigned long long>(const std::string&, const unsigned long long&);
 extern template std::string format<float>(const std::string&, const float&);
 extern template std::string format<double>(const std::string&, const double&);
 

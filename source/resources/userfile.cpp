@@ -52,7 +52,7 @@ int UserFile::WriteU32(unsigned int value) {
     return 0;
 }
 
-int UserFile::WriteU64(unsigned long value) {
+int UserFile::WriteU64(unsigned long long value) {
     if (file != nullptr) WriteLittle(file, value, 8);
     return 0;
 }

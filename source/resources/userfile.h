@@ -21,7 +21,7 @@ public:
     int WriteU8(unsigned char value);
     int WriteU16(unsigned short value);
     int WriteU32(unsigned int value);
-    int WriteU64(unsigned long value);
+    int WriteU64(unsigned long long value);
     int Write(const char* data, int length);
     int Write(std::string text);
 

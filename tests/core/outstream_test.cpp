@@ -37,7 +37,7 @@ const StreamCase kStreamCases[] = {
     {"LoneLineFeedSendsAnEmptyLine", [](orvik::outstream& o) { o.printme("\n"); }, {""}},
     {"NumbersInTheirFormats",
      [](orvik::outstream& o) {
-         o.printme(-3).printme(" ").printme(4000000000u).printme(" ").printme(18000000000000000000ul);
+         o.printme(-3).printme(" ").printme(4000000000u).printme(" ").printme(18000000000000000000ull);
          o.printme(" ").printme(1.5f).printme(" ").printme(2.25).printme("\n");
      },
      {"-3 4000000000 18000000000000000000 1.500000 2.250000"}},

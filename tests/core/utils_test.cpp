@@ -225,7 +225,7 @@ TEST(Grid, GetAroundIsTheRootMeanSquareOfCellsInBounds) {
 TEST(Format, OneValueThroughPrintf) {
     EXPECT_EQ(utils::format("%05d", 42), "00042");
     EXPECT_EQ(utils::format("%u", 4000000000u), "4000000000");
-    EXPECT_EQ(utils::format("%lu", 18000000000000000000ul), "18000000000000000000");
+    EXPECT_EQ(utils::format("%llu", 18000000000000000000ull), "18000000000000000000");
     EXPECT_EQ(utils::format("%.2f", 1.5f), "1.50");
     EXPECT_EQ(utils::format("%lf", 0.25), "0.250000");
     // Longer than the buffer: cut, never written past it.

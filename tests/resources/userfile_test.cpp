@@ -20,7 +20,7 @@ TEST_F(UserFileTest, IntegersAreWrittenLowByteFirstAndLeaveTheCount) {
     ASSERT_TRUE(file.Open(dir.File("out.bin")));
     EXPECT_EQ(file.WriteU16(0x1234), 0);
     EXPECT_EQ(file.WriteU32(0x11223344u), 0);
-    EXPECT_EQ(file.WriteU64(0x0102030405060708ul), 0);
+    EXPECT_EQ(file.WriteU64(0x0102030405060708ull), 0);
     EXPECT_EQ(file.WriteU16(0xFF80), 0);
     EXPECT_EQ(file.WriteU8(9), 1) << "only the counting writers move the count";
     ASSERT_TRUE(file.Close());

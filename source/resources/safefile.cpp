@@ -8,6 +8,11 @@
 
 #ifdef _WIN32
 #include <io.h>
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -20,7 +25,8 @@ int failAfter = -1;
 bool SyncToDisk(std::FILE* file) {
     if (std::fflush(file) != 0) return false;
 #ifdef _WIN32
-    return _commit(_fileno(file)) == 0;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    return handle != INVALID_HANDLE_VALUE && FlushFileBuffers(handle) != 0;
 #else
     return fsync(fileno(file)) == 0;
 #endif
@@ -31,6 +37,18 @@ bool WriteAll(std::FILE* file, const std::string& bytes) {
     if (failAfter >= 0 && count > static_cast<std::size_t>(failAfter)) count = static_cast<std::size_t>(failAfter);
     if (std::fwrite(bytes.data(), 1, count, file) != count) return false;
     return count == bytes.size();
+}
+
+// Windows' rename refuses an existing target; MoveFileExW replaces it, and writes the
+// change through before it returns, as fsync and rename do on Linux.
+bool Replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef _WIN32
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    return !error;
+#endif
 }
 
 }  // namespace
@@ -49,8 +67,7 @@ bool WriteFileSafely(const std::string& path, const std::string& bytes) {
         std::filesystem::remove(temporary, error);
         return false;
     }
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
+    if (!Replace(temporary, target)) {
         std::filesystem::remove(temporary, error);
         return false;
     }

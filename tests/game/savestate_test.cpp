@@ -153,6 +153,16 @@ TEST_F(SaveSlots, MissingSlotsAndTheNoSlot) {
     EXPECT_TRUE(SaveState::HasSave(-2));
 }
 
+// Windows' own rename refuses to replace a file: a second save must still win.
+TEST_F(SaveSlots, ASecondSaveReplacesTheFirst) {
+    GenericPlayer::Lives = 3;
+    ASSERT_TRUE(SaveState::SaveOnFile(4));
+    GenericPlayer::Lives = 5;
+    ASSERT_TRUE(SaveState::SaveOnFile(4));
+    EXPECT_EQ(ReadWholeFile("saves/4.sv").substr(6, 2), U16(5));
+    EXPECT_FALSE(testkit::FileExists("saves/4.sv.tmp"));
+}
+
 TEST_F(SaveSlots, ResettingASlotLeavesDead) {
     ASSERT_TRUE(SaveState::SaveOnFile(5));
     SaveState::ResetSave(5);

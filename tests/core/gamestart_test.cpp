@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/console.h"
@@ -12,6 +13,7 @@
 #include "script/luamanager.h"
 #include "settings/configmanager.h"
 #include "support/gamerig.h"
+#include "support/headless.h"
 #include "support/files.h"
 #include "support/logcapture.h"
 
@@ -48,7 +50,7 @@ TEST(GameStartDeath, OnLoadFalseLogsAndExitsOne) {
 TEST(GameStartDeath, NoWindowLogsAndExitsOne) {
     EXPECT_EXIT(
         {
-            setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+            testkit::SetEnvironment("SDL_VIDEODRIVER", "no-such-driver");
             GameRig rig(kSdlAndScreen);
             EchoConsoleToStderr();
             rig.Init();
@@ -56,9 +58,20 @@ TEST(GameStartDeath, NoWindowLogsAndExitsOne) {
         testing::ExitedWithCode(1), "\\[init\\] Failed creating screen");
 }
 
+// On Windows a death test's child is a new run of the test program that runs the test
+// again up to the statement: it takes the parent's folder from the environment rather
+// than making one of its own, where the parent would never look.
+std::string DeathTestFolder(std::optional<testkit::TempFolder>& own) {
+    if (const char* shared = std::getenv("TOLVANU_DEATH_TEST_FOLDER")) return shared;
+    own.emplace();
+    testkit::SetEnvironment("TOLVANU_DEATH_TEST_FOLDER", own->Path().c_str());
+    return own->Path();
+}
+
 TEST(GameStartDeath, MissingEngineArchiveLogsClosesTheFileAndExitsOne) {
-    testkit::TempFolder dir;
-    dir.Enter();
+    std::optional<testkit::TempFolder> own;
+    const std::string folder = DeathTestFolder(own);
+    testkit::ScopedCwd cwd(folder);
     EXPECT_EXIT(
         {
             GameRig rig(StartFlag::Log | StartFlag::Archives);
@@ -68,7 +81,7 @@ TEST(GameStartDeath, MissingEngineArchiveLogsClosesTheFileAndExitsOne) {
             rig.Init();
         },
         testing::ExitedWithCode(1), "\\[init\\] engine/enginedata\\.krat missing!!!");
-    const std::string file = testkit::ReadWholeFile(dir.File("console.txt"));
+    const std::string file = testkit::ReadWholeFile(folder + "/console.txt");
     // The registry may say why it could not open the file; the log ends at the missing line.
     const std::string first = "[Console:Not started] [init] Starting...\r\n";
     const std::string last = "[Console:Not started] [init] engine/enginedata.krat missing!!!\r\n";

@@ -210,7 +210,7 @@ TEST_F(GameFileTest, MissingFilesAreLoggedOnlyWhenVerbose) {
 // An empty name or a folder is no file: opened, a folder measures as gigabytes on
 // some file systems, and reading it line by line would not end.
 TEST_F(GameFileTest, AFolderOrAnEmptyNameIsNotOpened) {
-    ASSERT_EQ(mkdir("folder", 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory("folder"));
     for (const char* name : {"", "folder", "."}) {
         testkit::LogCapture log;
         GameFile file;
@@ -255,11 +255,15 @@ TEST_F(GameFileTest, FallsBackToTheProgramsDirectory) {
 }
 
 // A folder opens for reading on Linux and reports a size of 2^63 - 1; a pipe may never
-// end. Only regular files are read.
+// end. Only regular files are read. Windows has no named pipes in its file system.
 TEST_F(GameFileTest, OnlyRegularFilesAreOpened) {
     scratch.Write("folder/inside.txt", "x");
+    std::vector<const char*> names = {"folder"};
+#ifndef _WIN32
     ASSERT_EQ(mkfifo(scratch.File("pipe").c_str(), 0600), 0);
-    for (const char* name : {"folder", "pipe"}) {
+    names.push_back("pipe");
+#endif
+    for (const char* name : names) {
         SCOPED_TRACE(name);
         testkit::LogCapture log;
         GameFile file(name, true);

@@ -49,7 +49,14 @@ TEST(Pcall, AnErrorValueWithoutTextIsShownByTypeAndAddress) {
     LuaSession script;
     ASSERT_FALSE(script.Run("error({})"));
     ASSERT_FALSE(script.Lines().empty());
-    EXPECT_TRUE(StartsWith(script.Lines()[0], "[Pcall] Lua error: :c table: 0x")) << script.Lines()[0];
+    // The address is the C library's %p: "0x" and hex digits on Linux, bare digits on Windows.
+    const std::string line = script.Lines()[0];
+    const std::string start = "[Pcall] Lua error: :c table: ";
+    ASSERT_TRUE(StartsWith(line, start)) << line;
+    std::string address = line.substr(start.size());
+    if (StartsWith(address, "0x")) address = address.substr(2);
+    EXPECT_FALSE(address.empty()) << line;
+    EXPECT_EQ(address.find_first_not_of("0123456789abcdefABCDEF"), std::string::npos) << line;
 }
 
 TEST(Pcall, SuccessLeavesTheResultsToTheCaller) {

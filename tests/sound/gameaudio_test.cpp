@@ -8,6 +8,7 @@
 #include "settings/configmanager.h"
 #include "sound/sound.h"
 #include "sound/soundpool.h"
+#include "support/headless.h"
 #include "support/logcapture.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
 };
 
 TEST_F(GameAudio, OpensAndClosesTheDevice) {
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    testkit::SetEnvironment("ALSOFT_DRIVERS", "null");
     g_game.init("test");
     EXPECT_TRUE(log.Has("Opening audio"));
     EXPECT_TRUE(ConfigManager::GetInstance()->IsAudioOn());
@@ -37,7 +38,7 @@ TEST_F(GameAudio, OpensAndClosesTheDevice) {
 }
 
 TEST_F(GameAudio, WithoutADeviceSoundStaysOff) {
-    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    testkit::SetEnvironment("ALSOFT_DRIVERS", "no-such-driver");
     g_game.init("test");
     EXPECT_TRUE(log.Has("Cannot start audio"));
     EXPECT_FALSE(ConfigManager::GetInstance()->IsAudioOn());

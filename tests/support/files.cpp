@@ -1,11 +1,12 @@
 #include "support/files.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
-#include <vector>
 
 namespace testkit {
 
@@ -20,12 +21,23 @@ ScopedCwd::~ScopedCwd() {
     fs::current_path(previous, ignored);
 }
 
+// A random name that nobody has yet: creating the folder is the test, so two cases
+// side by side never share one (Windows has no mkdtemp).
 TempFolder::TempFolder() {
-    const std::string pattern = (fs::temp_directory_path() / "tolvanu-test-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + pattern);
-    path = name.data();
+    std::random_device seed;
+    std::mt19937_64 draw(seed());
+    const fs::path temporary = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "tolvanu-test-%012llx",
+                      static_cast<unsigned long long>(draw() & 0xFFFFFFFFFFFFull));
+        std::error_code error;
+        if (fs::create_directory(temporary / name, error)) {
+            path = (temporary / name).generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a folder under " + temporary.string());
 }
 
 TempFolder::~TempFolder() {

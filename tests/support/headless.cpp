@@ -4,11 +4,20 @@
 
 namespace testkit {
 
+void SetEnvironment(const char* name, const char* value, bool replace) {
+    if (!replace && std::getenv(name) != nullptr) return;
+#ifdef _WIN32
+    _putenv_s(name, value);
+#else
+    setenv(name, value, 1);
+#endif
+}
+
 void ChooseHeadlessDrivers() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("ALSOFT_DRIVERS", "null", 0);
+    SetEnvironment("SDL_VIDEODRIVER", "dummy", false);
+    SetEnvironment("SDL_RENDER_DRIVER", "software", false);
+    SetEnvironment("SDL_AUDIODRIVER", "dummy", false);
+    SetEnvironment("ALSOFT_DRIVERS", "null", false);
 }
 
 }  // namespace testkit

@@ -28,8 +28,8 @@ class OneCasePerProcess : public testing::EmptyTestEventListener {
 struct HeadlessEnvironment {
     HeadlessEnvironment() {
         ChooseHeadlessDrivers();
-        setenv("TOLVANU_GAME_DIR", TOLVANU_GAME_DIR, 0);
-        setenv("TOLVANU_SOURCE_DIR", TOLVANU_SOURCE_DIR, 0);
+        SetEnvironment("TOLVANU_GAME_DIR", TOLVANU_GAME_DIR, false);
+        SetEnvironment("TOLVANU_SOURCE_DIR", TOLVANU_SOURCE_DIR, false);
         testing::UnitTest::GetInstance()->listeners().Append(new OneCasePerProcess);
     }
 } environment;

@@ -1,0 +1,61 @@
+#!/bin/bash
+# CI's Windows stage, run by .ci/run after the Linux builds:
+#   tools/windows-ci.sh [host build folder, default build]
+# Builds the libraries for both Windows architectures (cached, tools/windows-deps.sh),
+# builds the 64-bit game and tests and runs the tests under wine64, starts that game
+# folder's program under wine and stops it with SIGINT, then builds the 32-bit game
+# folder and zips it into build-win32/tolvanu-windows-i686.zip. No 32-bit program runs:
+# the kernel refuses 32-bit code, and wine64 then exits 0 after its errors.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+HOST_BUILD=$(cd "${1:-build}" && pwd)
+JOBS=$(nproc)
+WIN64=$ROOT/build-win64
+WIN32=$ROOT/build-win32
+
+STEP="starting"
+step() {
+    STEP=$1
+    echo "=== Windows: $STEP ($(date -u +%H:%M:%S))"
+}
+trap 'status=$?; [ $status -ne 0 ] && echo "=== Windows stage FAILED at: $STEP (status $status)" >&2' EXIT
+
+step "installing the cross compilers and wine"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q g++-mingw-w64-i686-posix \
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine64 dpkg-dev make > /dev/null
+
+step "the libraries for x86_64"
+DEPS64=$(tools/windows-deps.sh x86_64)
+step "the libraries for i686"
+DEPS32=$(tools/windows-deps.sh i686)
+
+WINE_PREFIX=$WIN64/wineprefix
+# Whatever the stage ends with, the wine server of its prefix goes too.
+stop_wine() { [ -d "$WINE_PREFIX" ] && WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -k 2> /dev/null || true; }
+trap 'status=$?; stop_wine; [ $status -ne 0 ] && echo "=== Windows stage FAILED at: $STEP (status $status)" >&2' EXIT
+
+step "configuring the x86_64 build"
+cmake -S . -B "$WIN64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTOLVANU_WINDOWS_DEPS="$DEPS64" \
+    -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_BENCH=OFF > "$WIN64.configure.log" ||
+    { cat "$WIN64.configure.log"; exit 1; }
+step "building the x86_64 game and tests"
+cmake --build "$WIN64" -j "$JOBS"
+
+step "running the x86_64 tests under wine64"
+export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+ctest --test-dir "$WIN64" --output-on-failure -j "$JOBS"
+
+step "starting the x86_64 game under wine64 and stopping it with SIGINT"
+tools/windows-run-check.sh "$WIN64/wine-run" "$WIN64/game"
+
+step "configuring the i686 build"
+cmake -S . -B "$WIN32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTOLVANU_WINDOWS_DEPS="$DEPS32" \
+    -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_TESTS=OFF -DTOLVANU_BENCH=OFF \
+    > "$WIN32.configure.log" || { cat "$WIN32.configure.log"; exit 1; }
+step "building the i686 game folder and its zip"
+cmake --build "$WIN32" -j "$JOBS" --target windows_zip
+ls -l "$WIN32"/tolvanu-windows-i686.zip
+step "done"

@@ -1,0 +1,213 @@
+#!/bin/bash
+# Builds the game's libraries for Windows from Debian's source packages:
+#   tools/windows-deps.sh i686|x86_64
+# The DLLs, import libraries, headers and pkg-config files go to a folder of a cache
+# outside the repository (TOLVANU_WINDOWS_CACHE, else ~/.cache/tolvanu-windows), one
+# per architecture and set of versions; a folder that is already complete is reused.
+# The folder's path is the one line this prints on standard output; the steps are
+# told on standard error, and a failing step names itself and shows its log's end.
+set -euo pipefail
+
+ARCH=${1:-}
+case "$ARCH" in
+    i686 | x86_64) ;;
+    *) echo "usage: $0 i686|x86_64" >&2; exit 2 ;;
+esac
+TOOLS=$(cd "$(dirname "$0")" && pwd)
+SOURCE_ROOT=$(dirname "$TOOLS")
+CACHE=${TOLVANU_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tolvanu-windows}
+TRIPLE=$ARCH-w64-mingw32
+JOBS=${JOBS:-$(nproc)}
+
+# Source package, version, and how it is taken: "patched" with Debian's patches,
+# "plain" without them (lua5.1's rewrite its makefile for libtool, and the makefile's
+# own DLL target is the one wanted), "tarball" as the upstream tarball alone, where
+# the mirror serves no more (bookworm's openal-soft 1:1.19.1-2 is gone, and so are
+# the .dsc and Debian files of trixie's, which is taken instead).
+PACKAGES=(
+    "libsdl2 2.26.5+dfsg-1 patched"
+    "freetype 2.12.1+dfsg-5+deb12u4 patched"
+    "libsdl2-ttf 2.20.1+dfsg-2 patched"
+    "libogg 1.3.5-3 patched"
+    "libvorbis 1.3.7-1 patched"
+    "lua5.1 5.1.5-9 plain"
+    "googletest 1.12.1-0.2 patched"
+    "openal-soft 1:1.24.2-1 tarball"
+)
+# Raise when the way a library is built changes, so that old folders are not reused.
+RECIPE=1
+if [ "$ARCH" = i686 ]; then
+    # Never x87: Lua 5.1's lua_number2int rounds there, and excess precision shifts floats.
+    ARCH_FLAGS="-msse2 -mfpmath=sse"
+else
+    ARCH_FLAGS=""
+fi
+
+step() { echo "[windows-deps $ARCH] $*" >&2; }
+fail() { echo "[windows-deps $ARCH] FAILED: $*" >&2; exit 1; }
+
+KEY=$(printf '%s\n' "$RECIPE" "$ARCH_FLAGS" "${PACKAGES[@]}" | sha256sum | cut -c1-16)
+PREFIX=$CACHE/$ARCH-$KEY
+if [ -f "$PREFIX/.complete" ]; then
+    step "reusing $PREFIX"
+    echo "$PREFIX"
+    exit 0
+fi
+
+for tool in "$TRIPLE-gcc-posix" "$TRIPLE-g++-posix" "$TRIPLE-windres" cmake make pkg-config dpkg-source apt-get; do
+    command -v "$tool" > /dev/null || fail "missing $tool (mingw-w64, cmake, make, pkg-config and dpkg-dev)"
+done
+
+# A private apt configuration that only knows the source indexes: the system's own
+# lists and sources stay as they are.
+APT_DIR=$CACHE/apt
+mkdir -p "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial" "$APT_DIR/parts.d" "$APT_DIR/prefs.d"
+KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
+{
+    for suite in bookworm trixie; do
+        echo "deb-src [signed-by=$KEYRING] http://deb.debian.org/debian $suite main"
+    done
+    echo "deb-src [signed-by=$KEYRING] http://deb.debian.org/debian-security bookworm-security main"
+} > "$APT_DIR/sources.list"
+APT=(apt-get -q -o "Dir::Etc::SourceList=$APT_DIR/sources.list" -o "Dir::Etc::SourceParts=$APT_DIR/parts.d"
+     -o "Dir::Etc::PreferencesParts=$APT_DIR/prefs.d" -o "Dir::State::Lists=$APT_DIR/lists"
+     -o "Dir::Cache=$APT_DIR/cache" -o "APT::Get::List-Cleanup=0")
+
+WORK=$CACHE/work-$ARCH-$KEY
+rm -rf "$WORK" "$PREFIX.partial"
+mkdir -p "$WORK" "$CACHE/sources" "$PREFIX.partial"
+STAGE=$PREFIX.partial
+LOGS=$WORK/logs
+mkdir -p "$LOGS"
+
+# Runs a command with its output in the package's log; on failure shows the log's end.
+run() {
+    local name=$1
+    shift
+    if ! "$@" >> "$LOGS/$name.log" 2>&1; then
+        tail -n 40 "$LOGS/$name.log" >&2
+        fail "$name: '$*' (whole log: $LOGS/$name.log)"
+    fi
+}
+
+step "reading the source indexes"
+run apt "${APT[@]}" update
+
+# Downloads one pinned source package into the shared download folder and checks each
+# file against the SHA-256 that the signed Sources index gives for it.
+fetch() {
+    local package=$1 version=$2 how=$3 uris
+    local only=()
+    [ "$how" = tarball ] && only=(--tar-only)
+    uris=$("${APT[@]}" "${only[@]}" --print-uris source "$package=$version" 2> "$LOGS/$package.uris") ||
+        { cat "$LOGS/$package.uris" >&2; fail "$package $version is not in the source indexes"; }
+    grep -q "^'" <<< "$uris" || fail "$package $version: no files listed"
+    (cd "$CACHE/sources" && run "$package" "${APT[@]}" "${only[@]}" source --download-only "$package=$version")
+    while read -r _ file _ hash; do
+        [ "${hash%%:*}" = SHA256 ] || fail "$package: the index gives no SHA-256 for $file"
+        echo "${hash#SHA256:}  $CACHE/sources/$file" | sha256sum --check --quiet - >&2 ||
+            fail "$package: $file does not match the Sources index"
+    done < <(grep "^'" <<< "$uris")
+}
+
+# Unpacks a checked package into the work folder under the package's name.
+unpack() {
+    local package=$1 version=$2 how=$3 upstream=${2#*:}
+    upstream=${upstream%-*}
+    if [ "$how" = tarball ]; then
+        mkdir -p "$WORK/$package"
+        run "$package" tar -xf "$CACHE/sources/${package}_$upstream.orig.tar."* -C "$WORK/$package" \
+            --strip-components=1
+        return
+    fi
+    local options=(--no-check)
+    [ "$how" = plain ] && options+=(--skip-patches)
+    run "$package" dpkg-source "${options[@]}" -x "$CACHE/sources/${package}_${version#*:}.dsc" "$WORK/$package"
+}
+
+for entry in "${PACKAGES[@]}"; do
+    read -r package version how <<< "$entry"
+    step "fetching $package $version"
+    fetch "$package" "$version" "$how"
+    unpack "$package" "$version" "$how"
+done
+
+export PKG_CONFIG_LIBDIR=$STAGE/lib/pkgconfig PKG_CONFIG_PATH=
+CC=$TRIPLE-gcc-posix
+CXX=$TRIPLE-g++-posix
+CMAKE_COMMON=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$SOURCE_ROOT/cmake/mingw-$ARCH.cmake"
+              -DTOLVANU_WINDOWS_DEPS="$STAGE" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$STAGE"
+              -DBUILD_SHARED_LIBS=ON)
+
+cmake_package() {
+    local package=$1
+    shift
+    step "building $package"
+    run "$package" cmake -S "$WORK/$package" -B "$WORK/$package/build-win" "${CMAKE_COMMON[@]}" "$@"
+    run "$package" cmake --build "$WORK/$package/build-win" -j "$JOBS"
+    run "$package" cmake --install "$WORK/$package/build-win"
+}
+
+# libogg and libvorbis by their configure scripts: under CMake their .def files give
+# the DLL a wrong name or break its link.
+configure_package() {
+    local package=$1
+    shift
+    step "building $package"
+    (cd "$WORK/$package" &&
+        run "$package" ./configure --host="$TRIPLE" --prefix="$STAGE" --enable-shared --disable-static \
+            CC="$CC" CFLAGS="-O2 $ARCH_FLAGS" "$@" &&
+        run "$package" make -j "$JOBS" &&
+        run "$package" make install)
+}
+
+cmake_package libsdl2 -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
+cmake_package freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+cmake_package libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+configure_package libogg
+configure_package libvorbis --disable-examples --disable-docs
+cmake_package openal-soft -DALSOFT_UTILS=OFF -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF \
+    -DALSOFT_INSTALL_CONFIG=OFF -DALSOFT_INSTALL_HRTF_DATA=OFF -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF
+# The tests link GoogleTest statically, as Debian's libgtest-dev does.
+cmake_package googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF -Dgtest_force_shared_crt=ON
+
+# Lua 5.1 by its own makefile's DLL recipe: LUA_BUILD_AS_DLL exports the API, and the
+# linker writes the import library beside it. Debian's pkg-config file is Linux's, so
+# one is written.
+step "building lua5.1"
+LUA=$WORK/lua5.1
+run lua5.1 make -C "$LUA/src" -j "$JOBS" CC="$CC" "CFLAGS=-O2 -Wall $ARCH_FLAGS -DLUA_BUILD_AS_DLL" \
+    "AR=$CC -shared -Wl,--out-implib,liblua5.1.dll.a -o" RANLIB=true LUA_A=lua51.dll lua51.dll
+mkdir -p "$STAGE/bin" "$STAGE/lib/pkgconfig" "$STAGE/include/lua5.1"
+cp "$LUA/src/lua51.dll" "$STAGE/bin/"
+cp "$LUA/src/liblua5.1.dll.a" "$STAGE/lib/"
+cp "$LUA/src/lua.h" "$LUA/src/luaconf.h" "$LUA/src/lualib.h" "$LUA/src/lauxlib.h" "$LUA/etc/lua.hpp" \
+    "$STAGE/include/lua5.1/"
+cat > "$STAGE/lib/pkgconfig/lua5.1.pc" << EOF
+prefix=$PREFIX
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: Lua
+Description: Lua 5.1 as a DLL
+Version: 5.1.5
+Libs: -L\${libdir} -llua5.1
+Cflags: -I\${includedir}/lua5.1 -DLUA_BUILD_AS_DLL
+EOF
+
+# The folder was built under another name: its pkg-config and CMake files name that
+# one, so they are made to name the final folder before it takes its place.
+grep -rlF "$STAGE" "$STAGE/lib" "$STAGE/bin" 2> /dev/null | while read -r file; do
+    case "$file" in *.dll | *.a | *.exe) continue ;; esac
+    sed -i "s|$STAGE|$PREFIX|g" "$file"
+done
+for dll in SDL2.dll SDL2_ttf.dll libfreetype.dll libogg-0.dll libvorbis-0.dll libvorbisfile-3.dll OpenAL32.dll lua51.dll; do
+    [ -f "$STAGE/bin/$dll" ] || fail "the build made no $dll"
+done
+touch "$STAGE/.complete"
+rm -rf "$PREFIX"
+mv "$STAGE" "$PREFIX"
+rm -rf "$WORK"
+step "built $PREFIX"
+echo "$PREFIX"

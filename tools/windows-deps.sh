@@ -73,8 +73,9 @@ APT=(apt-get -q -o "Dir::Etc::SourceList=$APT_DIR/sources.list" -o "Dir::Etc::So
      -o "Dir::Etc::PreferencesParts=$APT_DIR/prefs.d" -o "Dir::State::Lists=$APT_DIR/lists"
      -o "Dir::Cache=$APT_DIR/cache" -o "APT::Get::List-Cleanup=0")
 
+# An interrupted run goes on where it stopped: each library that was installed into
+# the folder under construction leaves a mark in the work folder.
 WORK=$CACHE/work-$ARCH-$KEY
-rm -rf "$WORK" "$PREFIX.partial"
 mkdir -p "$WORK" "$CACHE/sources" "$PREFIX.partial"
 STAGE=$PREFIX.partial
 LOGS=$WORK/logs
@@ -125,8 +126,12 @@ unpack() {
     run "$package" dpkg-source "${options[@]}" -x "$CACHE/sources/${package}_${version#*:}.dsc" "$WORK/$package"
 }
 
+built() { [ -f "$WORK/.built-$1" ]; }
+
 for entry in "${PACKAGES[@]}"; do
     read -r package version how <<< "$entry"
+    built "$package" && continue
+    rm -rf "${WORK:?}/$package"
     step "fetching $package $version"
     fetch "$package" "$version" "$how"
     unpack "$package" "$version" "$how"
@@ -142,10 +147,12 @@ CMAKE_COMMON=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$SOURCE_ROOT/cmake/min
 cmake_package() {
     local package=$1
     shift
+    built "$package" && return
     step "building $package"
     run "$package" cmake -S "$WORK/$package" -B "$WORK/$package/build-win" "${CMAKE_COMMON[@]}" "$@"
     run "$package" cmake --build "$WORK/$package/build-win" -j "$JOBS"
     run "$package" cmake --install "$WORK/$package/build-win"
+    touch "$WORK/.built-$package"
 }
 
 # libogg and libvorbis by their configure scripts: under CMake their .def files give
@@ -153,12 +160,14 @@ cmake_package() {
 configure_package() {
     local package=$1
     shift
+    built "$package" && return
     step "building $package"
     (cd "$WORK/$package" &&
         run "$package" ./configure --host="$TRIPLE" --prefix="$STAGE" --enable-shared --disable-static \
             CC="$CC" CFLAGS="-O2 $ARCH_FLAGS" "$@" &&
         run "$package" make -j "$JOBS" &&
         run "$package" make install)
+    touch "$WORK/.built-$package"
 }
 
 cmake_package libsdl2 -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
@@ -175,9 +184,9 @@ cmake_package googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF -Dgtest_force
 # Lua 5.1 by its own makefile's DLL recipe: LUA_BUILD_AS_DLL exports the API, and the
 # linker writes the import library beside it. Debian's pkg-config file is Linux's, so
 # one is written.
-step "building lua5.1"
 LUA=$WORK/lua5.1
-run lua5.1 make -C "$LUA/src" -j "$JOBS" CC="$CC" "CFLAGS=-O2 -Wall $ARCH_FLAGS -DLUA_BUILD_AS_DLL" \
+built lua5.1 || step "building lua5.1"
+built lua5.1 || run lua5.1 make -C "$LUA/src" -j "$JOBS" CC="$CC" "CFLAGS=-O2 -Wall $ARCH_FLAGS -DLUA_BUILD_AS_DLL" \
     "AR=$CC -shared -Wl,--out-implib,liblua5.1.dll.a -o" RANLIB=true LUA_A=lua51.dll lua51.dll
 mkdir -p "$STAGE/bin" "$STAGE/lib/pkgconfig" "$STAGE/include/lua5.1"
 cp "$LUA/src/lua51.dll" "$STAGE/bin/"
@@ -195,6 +204,7 @@ Version: 5.1.5
 Libs: -L\${libdir} -llua5.1
 Cflags: -I\${includedir}/lua5.1 -DLUA_BUILD_AS_DLL
 EOF
+touch "$WORK/.built-lua5.1"
 
 # The folder was built under another name: its pkg-config and CMake files name that
 # one, so they are made to name the final folder before it takes its place.

@@ -91,6 +91,10 @@ run() {
     fi
 }
 
+# Both architectures may be built side by side: the indexes and downloads are theirs
+# in turn.
+exec 9> "$APT_DIR/.lock"
+flock 9
 step "reading the source indexes"
 run apt "${APT[@]}" update
 
@@ -136,6 +140,7 @@ for entry in "${PACKAGES[@]}"; do
     fetch "$package" "$version" "$how"
     unpack "$package" "$version" "$how"
 done
+flock -u 9
 
 export PKG_CONFIG_LIBDIR=$STAGE/lib/pkgconfig PKG_CONFIG_PATH=
 CC=$TRIPLE-gcc-posix

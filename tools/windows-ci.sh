@@ -27,10 +27,14 @@ SUDO=""
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q g++-mingw-w64-i686-posix \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine64 dpkg-dev make > /dev/null
 
-step "the libraries for x86_64"
+# Side by side: much of a library's build is a configure script on one core.
+step "the libraries for x86_64 and i686"
+tools/windows-deps.sh i686 > "$ROOT/build-win32.deps" &
+DEPS32_JOB=$!
 DEPS64=$(tools/windows-deps.sh x86_64)
 step "the libraries for i686"
-DEPS32=$(tools/windows-deps.sh i686)
+wait "$DEPS32_JOB"
+DEPS32=$(cat "$ROOT/build-win32.deps")
 
 WINE_PREFIX=$WIN64/wineprefix
 # Whatever the stage ends with, the wine server of its prefix goes too.

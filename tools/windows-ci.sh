@@ -29,12 +29,14 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q g++-mingw-w64-i686-po
 
 # Side by side: much of a library's build is a configure script on one core.
 step "the libraries for x86_64 and i686"
-tools/windows-deps.sh i686 > "$ROOT/build-win32.deps" &
+DEPS32_FILE=$(mktemp)
+tools/windows-deps.sh i686 > "$DEPS32_FILE" &
 DEPS32_JOB=$!
 DEPS64=$(tools/windows-deps.sh x86_64)
 step "the libraries for i686"
 wait "$DEPS32_JOB"
-DEPS32=$(cat "$ROOT/build-win32.deps")
+DEPS32=$(cat "$DEPS32_FILE")
+rm -f "$DEPS32_FILE"
 
 WINE_PREFIX=$WIN64/wineprefix
 # Whatever the stage ends with, the wine server of its prefix goes too.

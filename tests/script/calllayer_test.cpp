@@ -54,6 +54,7 @@ TEST(Pcall, AnErrorValueWithoutTextIsShownByTypeAndAddress) {
     const std::string start = "[Pcall] Lua error: :c table: ";
     ASSERT_TRUE(StartsWith(line, start)) << line;
     std::string address = line.substr(start.size());
+    address = address.substr(0, address.find(' '));
     if (StartsWith(address, "0x")) address = address.substr(2);
     EXPECT_FALSE(address.empty()) << line;
     EXPECT_EQ(address.find_first_not_of("0123456789abcdefABCDEF"), std::string::npos) << line;

@@ -199,6 +199,8 @@ void ProvideBuiltClasses() {
         ProvideCollisionBlock();
         ProvidePlataformBlock();
         ProvideDeathBlock();
+        ProvideQuickTimeEventBlock();
+        ProvideMovingBlock();
         providingBuilt = false;
         return true;
     }();

@@ -97,5 +97,7 @@ void ProvidePlayer();
 void ProvideCollisionBlock();
 void ProvidePlataformBlock();
 void ProvideDeathBlock();
+void ProvideQuickTimeEventBlock();
+void ProvideMovingBlock();
 
 }  // namespace levelcatalog

@@ -87,7 +87,7 @@ local function makeSlotMenu()
                                 g_render.GetR(c), g_render.GetG(c), g_render.GetB(c), 255)
         centred(self.font, "choose a slot", 16)
         for slot = 1, SLOTS do centred(self.font, self.labels[slot], 32 + 18 * slot) end
-        self.selector:Render({x = 24, y = 50 + 18 * self.selection - 4}, 0)
+        self.selector:Render({x = 24, y = 50 + 18 * self.selection}, 0)
         centred(self.font, "esc  back", 126)
     end
 

@@ -5,12 +5,14 @@
 
 #include <lua.hpp>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/api/registration.h"
 #include "game/gamelevel.h"
 #include "game/gamemap.h"
 #include "game/levelcatalog.h"
@@ -22,6 +24,7 @@
 #include "standins.h"
 #include "support/files.h"
 #include "support/luasession.h"
+#include "support/pushedstate.h"
 #include "support/soundfixtures.h"
 
 namespace {
@@ -154,12 +157,20 @@ TEST_F(DemoLevel, FindsEveryFileAndElementItNames) {
     EXPECT_EQ(GameLevel::LastPallete, "pallet:2.txt");
 }
 
-// The level loop is not there yet: its calls are made as it will make them, and each hook
-// runs on the engine's script API alone.
-TEST_F(DemoLevel, ItsHooksRunOnTheEngineScriptApi) {
+// The hooks called as the level loop calls them, on the game's script API over the
+// engine's, with a state current for the objects "begin" makes.
+TEST_F(DemoLevel, ItsHooksRunOnTheGameScriptApi) {
     Build();
+    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+    GameApi::Register(lua.L(), &collector);
+    testkit::PushedState current(new testkit::IdleState);
+    char made[96];
+    std::snprintf(made, sizeof made, "MakeState(%.0f, 0)", LuaManager::IdOf(current.state));
+    ASSERT_TRUE(lua.Run(made)) << lua.lastError;
     ASSERT_TRUE(lua.Run("begin(123, 321, 'oiq')\nfor i = 1, 250 do update(1) end\nfinish()")) << lua.lastError;
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: begins (123, 321, oiq)"));
+    EXPECT_TRUE(lua.log.Has("[Lua]: demo: a marker waits at 64, 144")) << "its event block, registered by the script";
+    EXPECT_TRUE(lua.log.Has("[Lua]: demo: the player is at 0, 0")) << "no body yet";
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: 20 s into the walk")) << "ten frame-time units to a second";
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: finished after 25.0 s"));
     EXPECT_FALSE(lua.log.Mentions("Lua error"));

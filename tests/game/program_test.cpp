@@ -93,4 +93,33 @@ TEST(LevelProgram, StartsTheDemoLevelOfTheGameArchiveWithEveryFileFound) {
     EXPECT_EQ(console.find("[Level] missing"), std::string::npos) << console;
 }
 
+// The game started at its title from its own folder: "console.txt" holds the three lines
+// that start-up logs about its environment, after the window is made.
+TEST(TitleProgram, LogsItsEnvironmentIntoTheConsoleFile) {
+    testkit::TempFolder folder;
+    LayOutGame(folder.Path());
+    fs::copy_file(fs::path(testkit::GameFolder()) / "data.krat", fs::path(folder.Path()) / "data.krat");
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(folder.Path(), "tolvanu"));
+    ASSERT_TRUE(game.WaitForOutput("There is ")) << game.Output();
+    ASSERT_TRUE(game.Signal(SIGINT));
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+
+    std::vector<std::string> lines = testkit::SplitLines(testkit::ReadWholeFile(folder.File("console.txt")), "\r\n");
+    for (std::string& line : lines) line = testkit::WithoutNotStartedMark(line);
+    std::vector<std::string> environment;
+    for (const std::string& line : lines)
+        if (line.rfind("Started with ", 0) == 0 || line.rfind("There is ", 0) == 0) environment.push_back(line);
+    ASSERT_EQ(environment.size(), 3u) << testkit::ReadWholeFile(folder.File("console.txt"));
+    EXPECT_EQ(environment[0].rfind("Started with display ", 0), 0u) << environment[0];
+    EXPECT_EQ(environment[1], "Started with screen 160 x 144");
+    EXPECT_EQ(environment[2], "There is 0 joysticks");
+    std::string missing;
+    // The main script has run by then: the game's part of start-up comes after the engine's.
+    EXPECT_TRUE(testkit::InOrder(lines, {"[init] Screen is on!", "[lua] Lua started!", environment[0]}, &missing))
+        << missing;
+}
+
 }  // namespace

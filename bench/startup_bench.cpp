@@ -77,8 +77,15 @@ public:
         L = LuaInterface::Instance()->luaState;
         static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
         GameApi::Register(L, &collector);
-        lua_register(L, "rawGetPosition", &RawGetPosition);
-        lua_register(L, "rawKeyPress", &RawKeyPress);
+        // The floors sit in a global table as the bound functions do, so the script's
+        // side of each call is the same.
+        Run("raw = {}");
+        lua_getglobal(L, "raw");
+        lua_pushcfunction(L, &RawGetPosition);
+        lua_setfield(L, -2, "getPosition");
+        lua_pushcfunction(L, &RawKeyPress);
+        lua_setfield(L, -2, "KeyPress");
+        lua_pop(L, 1);
         body.box = {12, 34, 8, 16};
         GameLevel::PlayerInstance = &body;
         GameLevel::g_input.RegisterInput(ActionUp, InputMethod("keyboard", 0x40000052));
@@ -112,7 +119,7 @@ void BM_GetPositionBound(benchmark::State& state) {
 BENCHMARK(BM_GetPositionBound)->Unit(benchmark::kMicrosecond);
 
 void BM_GetPositionFloor(benchmark::State& state) {
-    RunCalls(state, "for i = 1, 10000 do local p = rawGetPosition() end");
+    RunCalls(state, "for i = 1, 10000 do local p = raw.getPosition() end");
 }
 BENCHMARK(BM_GetPositionFloor)->Unit(benchmark::kMicrosecond);
 
@@ -122,7 +129,7 @@ void BM_KeyPressBound(benchmark::State& state) {
 BENCHMARK(BM_KeyPressBound)->Unit(benchmark::kMicrosecond);
 
 void BM_KeyPressFloor(benchmark::State& state) {
-    RunCalls(state, "for i = 1, 10000 do local down = rawKeyPress(0) end");
+    RunCalls(state, "for i = 1, 10000 do local down = raw.KeyPress(0) end");
 }
 BENCHMARK(BM_KeyPressFloor)->Unit(benchmark::kMicrosecond);
 
@@ -152,6 +159,8 @@ void StartToFirstFrame(benchmark::State& state, DefaultBehavior* behavior) {
         Game::instance->Run();
         state.PauseTiming();
         Game::instance->Close();
+        // The application object stays the running one after its close; a new start needs none.
+        Game::instance = nullptr;
         state.ResumeTiming();
     }
 }

@@ -173,6 +173,23 @@ GameLevel* Saturated() {
     return level;
 }
 
+// The game's window is the logical screen, 160 x 144 at scale 1, so the level's border
+// boxes fall outside it; the shared bench window is bigger and gets its size back after.
+class GameWindow {
+public:
+    GameWindow() {
+        SDL_GetWindowSize(g_game.window, &width, &height);
+        SDL_SetWindowSize(g_game.window, 160, 144);
+    }
+    ~GameWindow() { SDL_SetWindowSize(g_game.window, width, height); }
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+private:
+    int width = 0;
+    int height = 0;
+};
+
 // Runs the frame, timing each; reports the median, the 99th percentile and the
 // allocations per frame after the first 50 frames.
 template <class Frame>
@@ -198,6 +215,7 @@ void Measure(benchmark::State& state, Frame frame) {
 void BM_SaturatedLevelFrame(benchmark::State& state) {
     benchkit::Quiet quiet;
     GameLevel* level = Saturated();
+    GameWindow window;
     Measure(state, [level] {
         level->Update(1.0f / 6);
         level->Render();
@@ -209,6 +227,7 @@ BENCHMARK(BM_SaturatedLevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(200
 void BM_SaturatedLevelEngineWork(benchmark::State& state) {
     benchkit::Quiet quiet;
     GameLevel* level = Saturated();
+    GameWindow window;
     Measure(state, [level] {
         PoolManager& pools = level->statePoolManager;
         pools.Update(1.0f / 6);

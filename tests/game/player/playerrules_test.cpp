@@ -1,6 +1,8 @@
 // The dog's damage, refill and slashes, and the blocks it stands on or dies in.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/blocks/deathblock.h"
 #include "game/blocks/plataformblock.h"
 #include "game/bosses/boss.h"
@@ -240,15 +242,68 @@ TEST(DeathBlock, HitsOncePerUpdateAndIgnoresAContactAfterTheSweep) {
     EXPECT_FALSE(DeathBlock(0, 0, 0).solid);
 }
 
-TEST(ScriptedRun, WalksJumpsAGapAndDiesInADeathZone) {
+// The whole walk of a short level, with the keys a player would press: the body's place
+// and state at the end of each stretch.
+TEST(ScriptedRun, WalksJumpsAGapClimbsAndDropsThroughPlatformsDashesAndDies) {
     LevelSim sim;
-    StartOn(sim, {"                    ", "                    ", "                    ", "                    ",
-                  " P                  ", "#######   ##########", "       XXX          ", "       XXX          "});
+    // A passage 10 pixels high: its ceiling cells are raised by 10.
+    sim.Legend('c', testkit::Cell(1, 0, 10));
+    StartOn(sim, {"                                        ", "                                        ",
+                  "                                        ", "                                        ",
+                  "                                        ", "                                        ",
+                  " P            11----    cccc            ", "######   #############################  ",
+                  "                                      XX", "                                      XX"});
     Player* body = sim.Body();
-    sim.Frames(3, {ActionRight});
-    EXPECT_GT(body->box.x, 16 + 2 + 20);
-    sim.Frames(20, {ActionRight});
+    auto walkTo = [&](float x, std::set<OVKeyBinds> keys = {ActionRight}) {
+        for (int i = 0; i < 200 && body->box.x < x && !body->IsDead(); ++i) sim.Frame(keys);
+    };
+    auto settle = [&](std::set<OVKeyBinds> keys = {}) {
+        for (int i = 0; i < 40 && !body->onGround; ++i) sim.Frame(keys);
+        sim.Frame(keys);
+    };
+    const float ground = 7 * 16 - body->box.h;
+
+    // The gap of three cells, jumped with a running start.
+    walkTo(70);
+    ASSERT_TRUE(body->onGround);
+    for (int i = 0; i < 4; ++i) sim.Frame({ActionRight, ActionJump});
+    EXPECT_FALSE(body->onGround);
+    walkTo(150, {ActionRight, ActionJump});
+    settle({ActionRight});
+    EXPECT_TRUE(body->onGround);
+    EXPECT_NEAR(body->box.y, ground, 0.5f) << "over the gap and on the far side";
+    EXPECT_GT(body->box.x, 9 * 16);
+
+    // Up through the platform that lets a body pass from below (it walked through it
+    // too), and onto it.
+    walkTo(14 * 16 + 2);
+    for (int i = 0; i < 4; ++i) sim.Frame({ActionJump});
+    settle();
+    EXPECT_TRUE(body->onGround);
+    EXPECT_NEAR(body->box.y + body->box.h, 6 * 16, 0.5f) << "standing on the platform";
+
+    // Along onto the plain platform, and down through it.
+    walkTo(17 * 16);
+    settle();
+    EXPECT_NEAR(body->box.y + body->box.h, 6 * 16, 0.5f) << "the plain platform holds the body too";
+    for (int i = 0; i < 30 && body->box.y < ground - 1; ++i) sim.Frame({ActionDown});
+    settle();
+    EXPECT_NEAR(body->box.y, ground, 0.5f) << "dropped through";
+
+    // Under the low passage only as a dash.
+    walkTo(22 * 16);
+    sim.Frame({ActionDown});
+    sim.Frame({ActionDown, ActionJump});
+    ASSERT_TRUE(body->dashing);
+    for (int i = 0; i < 30 && body->dashing; ++i) sim.Frame();
+    EXPECT_FALSE(body->dashing);
+    EXPECT_GT(body->box.x, 28 * 16) << "through the passage";
+
+    // Off the end of the ground into the death zone.
+    walkTo(40 * 16);
+    for (int i = 0; i < 40 && !body->IsDead(); ++i) sim.Frame({ActionRight});
     EXPECT_TRUE(body->IsDead());
+    EXPECT_GT(body->box.x, 38 * 16 - body->box.w);
 }
 
 }  // namespace

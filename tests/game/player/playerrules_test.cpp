@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "game/blocks/deathblock.h"
 #include "game/blocks/plataformblock.h"
 #include "game/bosses/boss.h"
+#include "game/enemies/monster.h"
+#include "game/enemies/projectile.h"
 #include "game/gamelevel.h"
 #include "game/player/player.h"
 #include "game/savestate.h"
@@ -78,6 +82,84 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"dashHitOnBoss", true, false, 0, 2, true, 20, -3, 1, true, {9999}, true},
                       DamageCase{"bossTouch", true, false, 0, 2, false, 18, -8, 10, false, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Sources of damage that record what the dog sends back.
+class HitMonster : public Monster {
+public:
+    explicit HitMonster(MobType type) {
+        mobType = type;
+        hp = 3;
+    }
+    void NotifyDamage(GameObject*, int amount) override { got.push_back(amount); }
+    std::vector<int> got;
+};
+
+class HitShot : public Projectile {
+public:
+    HitShot(float x, float y) : Projectile(static_cast<int>(x), static_cast<int>(y)) {}
+    void NotifyDamage(GameObject*, int amount) override { got.push_back(amount); }
+    std::vector<int> got;
+};
+
+// What a hit of 2 does by its source: a shot faced by a slash goes back, the boss's own
+// never; a heavy enemy throws the dog back unhurt; a dashing dog hurts what it runs
+// into; a dead source does nothing.
+struct SourceCase {
+    const char* name;
+    enum Kind { Shot, BossShot, Plain, HeavyOne, DeadOne } kind;
+    bool slashing;
+    bool shotInFront;
+    bool dashing;
+    int hp;                  // after, from 20
+    float knockback;         // after, facing right
+    std::vector<int> got;    // what the source was sent
+};
+
+class PlayerSourceTable : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(PlayerSourceTable, DecidesWhatTheDogAndTheSourceGet) {
+    const SourceCase& c = GetParam();
+    LevelSim sim;
+    StartOn(sim, kFlat);
+    Player* body = sim.Body();
+    ASSERT_EQ(body->hp, 20);
+    if (c.dashing) {
+        sim.Frame({ActionDown});
+        sim.Frame({ActionDown, ActionJump});
+        ASSERT_TRUE(body->dashing);
+    }
+    body->facing = 0;
+    body->slashing = c.slashing;
+    std::vector<int> got;
+    if (c.kind == SourceCase::Shot || c.kind == SourceCase::BossShot) {
+        HitShot shot(body->box.x + (c.shotInFront ? 10.0f : -10.0f), body->box.y);
+        if (c.kind == SourceCase::BossShot) shot.owner = sim.Boss();
+        body->NotifyDamage(&shot, 2);
+        got = shot.got;
+    } else {
+        HitMonster monster(c.kind == SourceCase::HeavyOne ? Heavy : Normal);
+        if (c.kind == SourceCase::DeadOne) monster.hp = 0;
+        body->NotifyDamage(&monster, 2);
+        got = monster.got;
+    }
+    EXPECT_EQ(body->hp, c.hp);
+    EXPECT_FLOAT_EQ(body->knockback, c.knockback);
+    EXPECT_EQ(got, c.got);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, PlayerSourceTable,
+    ::testing::Values(SourceCase{"shotFacedBySlash", SourceCase::Shot, true, true, false, 20, 0, {1}},
+                      SourceCase{"shotBehindSlash", SourceCase::Shot, true, false, false, 18, -8, {}},
+                      SourceCase{"shotNoSlash", SourceCase::Shot, false, true, false, 18, -8, {}},
+                      SourceCase{"bossShotFaced", SourceCase::BossShot, true, true, false, 18, -8, {}},
+                      SourceCase{"plainMonster", SourceCase::Plain, false, false, false, 18, -8, {}},
+                      SourceCase{"heavyMonster", SourceCase::HeavyOne, false, false, false, 20, -8, {0}},
+                      SourceCase{"heavyWhileDashing", SourceCase::HeavyOne, false, false, true, 20, -3, {0}},
+                      SourceCase{"monsterWhileDashing", SourceCase::Plain, false, false, true, 20, -3, {9999}},
+                      SourceCase{"shotWhileDashing", SourceCase::Shot, false, true, true, 18, -8, {}},
+                      SourceCase{"deadMonster", SourceCase::DeadOne, false, false, false, 20, 0, {}}),
+    [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
 
 TEST(PlayerDamage, TheKillingHitLeavesOneDeathParticle) {
     LevelSim sim;

@@ -28,6 +28,20 @@ private:
 // A sheet of random base shades on white, written as a PNG file; returns its path.
 std::string ArtFile(const char* name, int w, int h, unsigned seed = 7);
 
+// Heap allocations are counted while a Counting is alive (one at a time).
+class Counting {
+public:
+    Counting();
+    ~Counting();
+    Counting(const Counting&) = delete;
+    Counting& operator=(const Counting&) = delete;
+};
+long long Allocations();
+void ResetAllocations();
+
+// Writes the bytes into folder/name (folders made as needed); returns the path.
+std::string WriteFile(const std::string& folder, const std::string& name, const std::string& bytes);
+
 // A palette that changes all five colours of the art.
 ColorReplacer LevelPalette();
 

@@ -3,6 +3,8 @@
 // cell it is meant to show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <lua.hpp>
 
 #include <cstdio>
@@ -178,7 +180,7 @@ TEST_F(DemoLevel, ItsHooksRunOnTheGameScriptApi) {
 
 // The map's grids as the level reads them: three layers, the water animated by the rule
 // file, and one full column of camera blockers.
-TEST_F(DemoLevel, HasItsLayersAnimatedWaterAndABlockerColumn) {
+TEST_F(DemoLevel, HasItsLayersAnimatedWaterAndABlockerColumnInsideEachWall) {
     Build();
     GameMap& map = *level->map;
     EXPECT_EQ(map.layers, 3);
@@ -189,16 +191,18 @@ TEST_F(DemoLevel, HasItsLayersAnimatedWaterAndABlockerColumn) {
         for (const AnimationRule& rule : map.rules) animated = animated || rule.from == tile;
         EXPECT_TRUE(animated) << cell.x << "," << cell.y;
     }
-    ASSERT_FALSE(level->cameraBlockers.empty());
-    const float column = level->cameraBlockers.front().x;
-    std::vector<float> rows;
-    for (const GenericPoint<float>& blocker : level->cameraBlockers) {
-        EXPECT_EQ(blocker.x, column);
-        rows.push_back(blocker.y);
-    }
+    // Two full columns of blockers, one inside each wall.
+    std::map<float, std::vector<float>> columns;
+    for (const GenericPoint<float>& blocker : level->cameraBlockers) columns[blocker.x].push_back(blocker.y);
     std::vector<float> full;
     for (int y = 0; y < map.size.y; ++y) full.push_back(16.0f * static_cast<float>(y));
-    EXPECT_EQ(rows, full);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns.begin()->first, 4 * 16.0f);
+    EXPECT_EQ(columns.rbegin()->first, 55 * 16.0f);
+    for (auto& [x, rows] : columns) {
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, full) << "column at " << x;
+    }
 }
 
 TEST_F(DemoLevel, ItsMapShowsEveryKindOfCell) {

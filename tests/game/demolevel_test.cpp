@@ -171,7 +171,7 @@ TEST_F(DemoLevel, ItsHooksRunOnTheGameScriptApi) {
     ASSERT_TRUE(lua.Run(made)) << lua.lastError;
     ASSERT_TRUE(lua.Run("begin(123, 321, 'oiq')\nfor i = 1, 250 do update(1) end\nfinish()")) << lua.lastError;
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: begins (123, 321, oiq)"));
-    EXPECT_TRUE(lua.log.Has("[Lua]: demo: a marker waits at 64, 144")) << "its event block, registered by the script";
+    EXPECT_TRUE(lua.log.Has("[Lua]: demo: a marker waits at 112, 144")) << "its event block, registered by the script";
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: the player is at 0, 0")) << "no body yet";
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: 20 s into the walk")) << "ten frame-time units to a second";
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: finished after 25.0 s"));

@@ -7,8 +7,8 @@ local nextReport = 10 -- when the next progress line is due
 local cells = 0       -- map cells handed to onMakeObject
 local marker = nil    -- the event block that recolours the scenery
 
--- Where the marker stands: on the ground a few steps right of the start, in the player's way.
-local MARKER_X, MARKER_Y = 64, 144
+-- Where the marker stands: on the ground between the start and the first stair, in the player's way.
+local MARKER_X, MARKER_Y = 112, 144
 local REGISTER, OVERLAP = 0, 1
 
 function onLoad()

@@ -15,6 +15,10 @@ template <class... Args>
 struct ArgumentReader {
     using Values = std::tuple<std::decay_t<Args>...>;
     static constexpr int k = static_cast<int>(sizeof...(Args));
+    // The values an ArgumentKeeper must hold: all k when one parameter is an engine
+    // object taken by pointer, whose handle script code could collect mid-call;
+    // none when every parameter is copied out before the callable runs.
+    static constexpr int kKept = (std::is_pointer_v<std::decay_t<Args>> || ...) ? k : 0;
 
     static void Read(lua_State* L, int floor, Values& values) {
         if constexpr (k > 0) {

@@ -199,6 +199,8 @@ void ProvideBuiltClasses() {
         ProvideCollisionBlock();
         ProvidePlataformBlock();
         ProvideDeathBlock();
+        ProvideWolfang();
+        ProvideChakramwolf();
         providingBuilt = false;
         return true;
     }();

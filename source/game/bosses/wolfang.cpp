@@ -75,12 +75,15 @@ void Wolfang::Update(float dt) {
     velocityX = velocityY = 0;
     if (!processCombo(dt)) return;
     if (fallSpeed < kTerminalFall) fallSpeed = static_cast<float>(fallSpeed + 3.0 * dt);
-    if (actionState == kWaiting) WaitForPlayer();
-    if (actionState == kDropping) {
+    // One step of the arrival a frame: the wake's frame does not fall yet.
+    if (actionState == kWaiting) {
+        WaitForPlayer();
+    } else if (actionState == kDropping) {
         Drop(dt);
         return;
+    } else if (actionState == kFilling) {
+        FillHealthStep();
     }
-    if (actionState == kFilling) FillHealthStep();
     if (status == StatusFight) {
         if (fallSpeed < kTerminalFall) fallSpeed = static_cast<float>(fallSpeed + 3.0 * dt);
         Fight(dt);

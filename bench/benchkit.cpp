@@ -7,11 +7,30 @@
 #include <fcntl.h>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
+
+namespace benchkit {
+std::atomic<long long> allocations{0};
+std::atomic<bool> counting{false};
+}  // namespace benchkit
+
+// Counts every allocation made while `counting` is on. The replacements pair malloc with
+// free themselves, which the compiler cannot see through the inlined standard allocator.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    if (benchkit::counting.load(std::memory_order_relaxed)) benchkit::allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace benchkit {
 

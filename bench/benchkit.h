@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <string>
 
 #include "graphics/colorreplacer.h"
@@ -30,5 +31,9 @@ std::string ArtFile(const char* name, int w, int h, unsigned seed = 7);
 
 // A palette that changes all five colours of the art.
 ColorReplacer LevelPalette();
+
+// Every heap allocation of the program made while `counting` is on adds one.
+extern std::atomic<long long> allocations;
+extern std::atomic<bool> counting;
 
 }  // namespace benchkit

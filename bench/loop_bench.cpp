@@ -30,24 +30,11 @@
 
 namespace {
 
-std::atomic<long long> allocations{0};
-std::atomic<bool> counting{false};
+// The program's allocation counter (benchkit).
+using benchkit::allocations;
+using benchkit::counting;
 
 }  // namespace
-
-// Counts every allocation made while `counting` is on; the benches below read it.
-// The replacements pair malloc with free themselves, which the compiler cannot see
-// through the inlined standard allocator.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 

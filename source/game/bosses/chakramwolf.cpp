@@ -117,15 +117,23 @@ void Chakramwolf::Steer(float dt) {
         const float cy = static_cast<float>(box.y + box.h / 2.0);
         const double dx = target.x - cx;
         const double dy = target.y - cy;
-        if (std::sqrt(dx * dx + dy * dy) <= 16) --wayPointCount;
+        // A point inside the blade's turning circle is never reached: the blade would
+        // circle it for ever, and the wolf waits for its blade. A full turn gives it up.
+        if (std::sqrt(dx * dx + dy * dy) <= 16 || std::fabs(turned) >= 360) {
+            --wayPointCount;
+            turned = 0;
+        }
         heading = static_cast<float>(std::atan2(dy, dx));
     }
     // Compared in whole degrees; equal ones still turn, so the blade weaves about its heading.
     int diff = WholeDegrees(angle) - WholeDegrees(heading);
     if (diff <= 0) diff += 360;
     double degrees = Degrees(angle);
-    if (diff > 180) degrees += kTurnRate * dt;
-    if (diff < 180) degrees -= kTurnRate * dt;
+    double turn = 0;
+    if (diff > 180) turn = kTurnRate * dt;
+    if (diff < 180) turn = -kTurnRate * dt;
+    degrees += turn;
+    if (wayPointCount > 0) turned = static_cast<float>(turned + turn);
     if (degrees < 0) degrees += 360;
     angle = static_cast<float>(degrees * kPi / 180);
 }

@@ -40,6 +40,8 @@ public:
     // that a spawn copies and allocates nothing.
     GenericPoint<float> wayPoints[kWayPoints];
     int wayPointCount = 0;
+    // Degrees turned towards the current way point, signed; a full turn means it circles.
+    float turned = 0;
 
 private:
     void Steer(float dt);

@@ -347,11 +347,10 @@ void Wolfang::WuffCombo(float dt) {
             const float toTop = std::max(1.0f, std::fabs(box.x - arcTarget.x)) - half;
             const bool atTop = std::fabs(static_cast<float>(Truncated(toTop))) <= 1.5f;
             if (!atTop && toTop > std::fabs(velocityX * dt)) return;
-            if (!atTop) {
-                box.x = arcTarget.x - Forward(half);
-                velocityX = 0;
-                Arc(80);
-            }
+            // Reached or passed: it hangs right over the middle.
+            box.x = arcTarget.x - Forward(half);
+            velocityX = 0;
+            Arc(80);
             attackState = 27;
             stepTimer = 2.0f;
             arcSpeed = 0;

@@ -45,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, BladeWayPoints,
     ::testing::Values(PointsCase{0, 0, {{196, 100}, {228, 132}, {180, 196}, {116, 116}, {116, 4}}},
                       PointsCase{1, 3.14f, {{8, 100}, {-8, 132}, {24, 196}, {104, 116}, {104, 4}}},
-                      PointsCase{3, 0, {{8, 100}, {-8, 132}, {24, 196}, {104, 116}, {104, 4}}}));
+                      PointsCase{3, 0, {{8, 100}, {-8, 132}, {24, 196}, {104, 116}, {104, 4}}}),
+    [](const auto& info) { return "Kind" + std::to_string(info.param.kind); });
 
 // A blade in the level at a point of the view, flying until the test holds.
 class BladeFlight : public ::testing::Test {
@@ -77,13 +78,16 @@ TEST_F(BladeFlight, HeadsForItsFirstPointAndDropsItWithin16) {
         const double dy = first.y - (blade->box.y + 2);
         return std::sqrt(dx * dx + dy * dy);
     };
-    double before = gap();
+    // The test is made before the frame's move: on the gap the last frame left.
+    std::vector<double> gaps = {gap()};
     while (blade->wayPointCount == 5 && !blade->IsDead()) {
-        before = gap();
+        gaps.push_back(gap());
         w.Frame(0.1f);
     }
     EXPECT_EQ(blade->wayPointCount, 4);
-    EXPECT_GT(before, 16);
+    ASSERT_GE(gaps.size(), 3u);
+    EXPECT_LE(gaps.back(), 16);
+    EXPECT_GT(gaps[gaps.size() - 2], 16);
 }
 
 // It visits all five points, each in turn, and then leaves the area above.
@@ -137,8 +141,9 @@ TEST_P(BladeSpiral, SpeedsUpAndCurvesToItsSide) {
     EXPECT_NEAR(blade->speed, 37.0f, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sides, BladeSpiral, ::testing::Values(SpiralCase{1, -0.25f}, SpiralCase{0, 0.25f},
-                                                                SpiralCase{2, 0.25f}));
+INSTANTIATE_TEST_SUITE_P(Sides, BladeSpiral,
+                         ::testing::Values(SpiralCase{1, -0.25f}, SpiralCase{0, 0.25f}, SpiralCase{2, 0.25f}),
+                         [](const auto& info) { return "Side" + std::to_string(info.param.spinSide); });
 
 struct EdgeCase {
     const char* name;
@@ -169,6 +174,27 @@ TEST_P(BladeViewEdge, EndsOnceWhollyOutsideTheView) {
 INSTANTIATE_TEST_SUITE_P(Edges, BladeViewEdge,
                          ::testing::Values(EdgeCase{"Touching", 0, false}, EdgeCase{"Beyond", 0.5f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A point inside the blade's turning circle (16 across and 32 down from a blade flying
+// left, 45 away, where the left loop's second point lies) would be circled for ever,
+// and the wolf waits for its blade: a full turn without reaching it gives it up.
+TEST_F(BladeFlight, GivesUpAPointItWouldCircleForEver) {
+    Chakramwolf thrown(100, 100, 1, nullptr);
+    thrown.wayPoints[0] = {84, 132};
+    thrown.wayPointCount = 1;
+    Chakramwolf* blade = Throw(100, 40, thrown);
+    ASSERT_NE(blade, nullptr);
+    float least = 1e9f;
+    for (int frame = 0; frame < 400 && blade->wayPointCount == 1; ++frame) {
+        w.Frame(0.1f);
+        const float dx = blade->wayPoints[0].x - (blade->box.x + 2);
+        const float dy = blade->wayPoints[0].y - (blade->box.y + 2);
+        least = std::min(least, std::sqrt(dx * dx + dy * dy));
+    }
+    EXPECT_GT(least, 16) << "it never came within reach";
+    EXPECT_EQ(blade->wayPointCount, 0);
+    EXPECT_LE(blade->turned, 0.01f);
+}
 
 // Four in its thrower's name; the dog's slash leaves it as it was.
 TEST(BladeHits, HurtTheDogForFourAndShrugOffItsSlash) {

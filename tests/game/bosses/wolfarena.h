@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/camera.h"
 #include "core/gamerand.h"
 #include "game/bosses/chakramwolf.h"
 #include "game/bosses/wolfang.h"
@@ -91,10 +92,14 @@ public:
         }
         return test();
     }
-    // Puts the dog on the floor inside the arena, where it wakes the wolf.
+    // Puts the dog on the floor inside the arena, where it wakes the wolf, and the view
+    // where the wolf will pin it, as if the dog had walked in: the smooth camera would
+    // take long to follow a jump, and the wolf is heard only inside the update area.
     void DogInArena(float x = 140) {
         Body()->box.x = x;
         Body()->box.y = kFloorY - Body()->box.h;
+        Camera::RealPos.x = kCellX + 48 + 8 - Camera::RealPos.w / 2;
+        Camera::RealPos.y = kCellY + 64 + 8 - Camera::RealPos.h / 2;
     }
     // Woken and run until the bar is full and the fight begins.
     bool ToFight(float dt) {

@@ -72,8 +72,8 @@ TEST(WolfArrival, DropsToTheFloorAndFixesTheArenaEnds) {
     EXPECT_EQ(wolf->anim.row, 3);
 }
 
-// The fill's timer runs from the wake, so after this long a drop the first point comes on
-// landing, then one every 1.4, each with its sound; the dog moves again with the 20th.
+// The fill's timer runs from the wake, so after this long a drop the first point comes
+// right after landing, then one every 1.4, each with its sound; the dog moves again with the 20th.
 TEST(WolfArrival, FillsTheBarInNineteenStepsAndFreesTheDogAtTwenty) {
     for (float dt : {0.1f, 0.05f}) {
         SCOPED_TRACE(dt);
@@ -99,8 +99,9 @@ TEST(WolfArrival, FillsTheBarInNineteenStepsAndFreesTheDogAtTwenty) {
         ASSERT_EQ(steps.size(), 19u);
         EXPECT_EQ(wolf->hp, 20);
         EXPECT_EQ(w.sim.record.Played("tolvanu:bosshp.wav"), 19);
+        // The drop ends its frame: the first point comes in the next.
         EXPECT_GT(landed, 1.4f);
-        EXPECT_FLOAT_EQ(steps[0], landed);
+        EXPECT_NEAR(steps[0] - landed, dt, 1e-4f);
         // A frame's remainder is dropped at each reload: a step may come one frame late.
         for (size_t i = 1; i < steps.size(); ++i) {
             EXPECT_GE(steps[i] - steps[i - 1], 1.4f - 1e-3f) << "step " << i;

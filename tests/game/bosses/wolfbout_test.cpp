@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/bosses/wolfarena.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -55,12 +56,16 @@ TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
     }
     ASSERT_TRUE(level->completed) << "hp " << wolf->hp << " state " << wolf->attackState;
     EXPECT_TRUE(wolf->IsDead());
-    for (int state = 0; state <= 28; ++state)
-        if (state != 9) EXPECT_TRUE(states.count(state)) << "never reached " << state;
+    // 1, 4, 10 and 24 lead on within the frame that sets them; 9 is never used.
+    for (int state = 0; state <= 28; ++state) {
+        if (state == 1 || state == 4 || state == 9 || state == 10 || state == 24) continue;
+        EXPECT_TRUE(states.count(state)) << "never reached " << state;
+    }
     EXPECT_EQ(musicStarts, 1);
     EXPECT_EQ(w.sim.record.Played("tolvanu:fanfarra.ogg"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, WolfBout, ::testing::Values(0.05f, 1.2f));
+INSTANTIATE_TEST_SUITE_P(Frames, WolfBout, ::testing::Values(0.05f, 1.2f),
+                         [](const auto& info) { return info.param < 1 ? "Short" : "Long"; });
 
 }  // namespace

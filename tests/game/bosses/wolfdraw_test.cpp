@@ -108,7 +108,12 @@ TEST_P(WolfBodyDrawing, DrawsTheAnimationsCellAtItsCorner) {
 INSTANTIATE_TEST_SUITE_P(Cells, WolfBodyDrawing,
                          ::testing::Values(BodyCase{0, 0, 0, 0, 0, 32, 40}, BodyCase{2, 1, 0, 0, 0, 32, 40},
                                            BodyCase{3, 1, 1, 0, 0, 32, 40}, BodyCase{1, 0, 0, 7, 3, 39, 43},
-                                           BodyCase{1, 1, 1, -5, 3, 27, 43}));
+                                           BodyCase{1, 1, 1, -5, 3, 27, 43}),
+                         [](const auto& info) {
+                             const BodyCase& c = info.param;
+                             return "Row" + std::to_string(c.row) + "Frame" + std::to_string(c.frame) + "Facing" +
+                                    std::to_string(c.facing) + "At" + std::to_string(c.left);
+                         });
 
 // Only in the slash rows; drawn 2 left of the wolf facing right, 30 left and mirrored
 // facing left, 12 above.

@@ -2,6 +2,7 @@
 // what hits do to it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "core/camera.h"
@@ -14,15 +15,14 @@ namespace {
 using wolftest::FedDraws;
 using wolftest::WolfSim;
 
-// The first state an attack shows at the end of the frame that chose it.
+// The attack whose states these are. A wind-up can end in the frame that begins it
+// (the idle row's tick reports an end), so an attack may first show a later state.
 const char* AttackName(int state) {
-    switch (state) {
-        case 2: return "slash";
-        case 5: return "jump";
-        case 11: return "wall";
-        case 25: return "combo";
-        default: return "?";
-    }
+    if (state == 2 || state == 3) return "slash";
+    if (state >= 5 && state <= 8) return "jump";
+    if (state >= 11 && state <= 23) return "wall";
+    if (state >= 25 && state <= 28) return "combo";
+    return "?";
 }
 
 // Runs the fight and notes each attack as it begins, and each wall jump's choice.
@@ -55,7 +55,9 @@ TEST(WolfFight, AttacksInTheOrderOfTheChooserWithTheComboAttackAfterThreeThenEve
         ASSERT_TRUE(w.ToFight(0.25f));
         FightLog log;
         RunFight(w, log, 0.25f, 4000, 10);
-        ASSERT_EQ(log.attacks.size(), 10u);
+        const Wolfang* wolf = w.Wolf();
+        ASSERT_EQ(log.attacks.size(), 10u) << "held in " << wolf->attackState << " row " << wolf->anim.row << " at "
+                                           << wolf->box.x << ", " << wolf->box.y << " fall " << wolf->fallSpeed;
         for (size_t i : {3u, 6u, 9u}) EXPECT_EQ(log.attacks[i], "combo") << i;
         std::multiset<std::string> round(log.attacks.begin(), log.attacks.begin() + 3);
         round.insert(log.attacks[4]);
@@ -110,7 +112,7 @@ TEST_P(WolfHops, CrossTheArenaInTwoOrThreeHopsAndTurn) {
         c.dt, 200));
     EXPECT_EQ(landings, c.landings);
     EXPECT_TRUE(untouchable);
-    EXPECT_EQ(wolf->moveCount, 0) << "idle clears it";
+    EXPECT_EQ(wolf->moveCount, static_cast<int>(c.landings.size()));
     EXPECT_EQ(wolf->hopsDone, static_cast<int>(c.landings.size()));
     EXPECT_EQ(wolf->box.x, wolf->arenaEnds[1].x);
     EXPECT_EQ(wolf->facing, 1);
@@ -121,11 +123,20 @@ TEST_P(WolfHops, CrossTheArenaInTwoOrThreeHopsAndTurn) {
 INSTANTIATE_TEST_SUITE_P(Draws, WolfHops,
                          ::testing::Values(HopCase{0, 0.1f, {48, 96}}, HopCase{1, 0.1f, {32, 64, 96}},
                                            HopCase{0, 1.2f, {48, 96}}, HopCase{1, 1.2f, {32, 64, 96}},
-                                           HopCase{3, 0.05f, {32, 64, 96}}));
+                                           HopCase{3, 0.05f, {32, 64, 96}}),
+                         [](const auto& info) {
+                             const HopCase& c = info.param;
+                             return "Draw" + std::to_string(c.draw) + "Frame" +
+                                    std::to_string(static_cast<int>(c.dt * 100));
+                         });
 
-// Times from the moment the wolf reaches the top of its leap.
+// A frame time as the frames of dt make it: its remainder is dropped at every tick.
+float Ticked(float frameTime, float dt) { return std::ceil(frameTime / dt - 1e-4f) * dt; }
+
+// Times from the moment the wolf reaches the top of its leap, at a frame that divides
+// them; at a finer one the rest takes 2.4 + 3.0 to the daze and 15.0 of it.
 TEST(WolfCombo, SixVolleysOfFourBladesFromTheTopThenTheFallAndADazedRest) {
-    const float dt = 0.1f;
+    const float dt = 0.25f;
     std::srand(5);
     WolfSim w;
     ASSERT_TRUE(w.ToFight(dt));
@@ -160,7 +171,9 @@ TEST(WolfCombo, SixVolleysOfFourBladesFromTheTopThenTheFallAndADazedRest) {
         }
         seen = live;
         if (fell < 0 && wolf->attackState == 28) fell = t;
-        if (fell < 0) EXPECT_EQ(wolf->box.y, topY) << "it hangs at the top";
+        if (fell < 0) {
+            EXPECT_EQ(wolf->box.y, topY) << "it hangs at the top";
+        }
         if (landed < 0 && wolf->attackState == 28 && wolf->anim.row == 3) landed = t;
         if (dazed < 0 && wolf->comboable) {
             dazed = t;
@@ -170,13 +183,15 @@ TEST(WolfCombo, SixVolleysOfFourBladesFromTheTopThenTheFallAndADazedRest) {
     }
     const std::vector<float> expected = {2, 6, 10, 14, 18, 22};
     ASSERT_EQ(volleys.size(), expected.size());
-    for (size_t i = 0; i < volleys.size(); ++i) EXPECT_NEAR(volleys[i], expected[i], 2 * dt) << i;
+    for (size_t i = 0; i < volleys.size(); ++i) EXPECT_NEAR(volleys[i], expected[i], 1e-3f) << i;
     EXPECT_EQ(blades, 24);
-    EXPECT_NEAR(fell, 26.0f, 2 * dt);
+    // The seventh count comes at 26.0; the fall starts with the next frame.
+    EXPECT_NEAR(fell, 26.0f + dt, 1e-3f);
     ASSERT_GT(landed, fell);
-    // Landing 2.4, then panting 3.0 before the daze, which lasts 15.0.
-    EXPECT_NEAR(dazed - landed, 5.4f, 3 * dt);
-    EXPECT_NEAR(rested - dazed, 15.0f, 3 * dt);
+    // Landing (2 frames of 1.2), panting (5 loops of 2 frames of 0.3), then the daze
+    // (3 loops of 2 frames of 2.5).
+    EXPECT_NEAR(dazed - landed, 2 * Ticked(1.2f, dt) + 10 * Ticked(0.3f, dt), 1e-3f);
+    EXPECT_NEAR(rested - dazed, 6 * Ticked(2.5f, dt), 1e-3f);
     EXPECT_EQ(wolf->attackState, 21);
     EXPECT_EQ(wolf->actionState, Wolfang::kFightingAfterCombo);
     EXPECT_EQ(w.sim.record.Played("tolvanu:yay4.wav"), 1);

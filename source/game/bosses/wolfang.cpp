@@ -179,9 +179,12 @@ void Wolfang::Fight(float dt) {
             attackState = 2;
         }
     }
+    // The wind-up waits for its own row's end: not for an end the idle row reported in
+    // this frame, which would skip the wolf's tell.
     if (attackState == 4 || attackState == 10 || attackState == 24) {
         Animate(1, 2, 1.0f);
         attackState += 1;
+        return;
     }
     if (attackState == 2 || attackState == 3) WuffSlashCycle(dt);
     if (attackState >= 5 && attackState <= 9) WuffJumpCycle(dt);

@@ -15,14 +15,16 @@ namespace {
 using wolftest::FedDraws;
 using wolftest::WolfSim;
 
-// The attack whose states these are. A wind-up can end in the frame that begins it
-// (the idle row's tick reports an end), so an attack may first show a later state.
+// The first state an attack shows at the end of the frame that chose it: the choice's
+// state runs on in that frame, a wind-up waits there for its own row.
 const char* AttackName(int state) {
-    if (state == 2 || state == 3) return "slash";
-    if (state >= 5 && state <= 8) return "jump";
-    if (state >= 11 && state <= 23) return "wall";
-    if (state >= 25 && state <= 28) return "combo";
-    return "?";
+    switch (state) {
+        case 2: return "slash";
+        case 5: return "jump";
+        case 11: return "wall";
+        case 25: return "combo";
+        default: return "?";
+    }
 }
 
 // Runs the fight and notes each attack as it begins, and each wall jump's choice.
@@ -101,8 +103,12 @@ TEST_P(WolfHops, CrossTheArenaInTwoOrThreeHopsAndTurn) {
     std::vector<float> landings;
     bool untouchable = true;
     int state = wolf->attackState;
+    float chosen = -1;
+    float leapt = -1;
     ASSERT_TRUE(w.RunUntil(
         [&] {
+            if (state == 0 && wolf->attackState == 5) chosen = w.time;
+            if (state == 5 && wolf->attackState == 6) leapt = w.time;
             if (state == 8 && wolf->attackState == 7) landings.push_back(wolf->box.x - a);
             if (wolf->attackState == 6 || wolf->attackState == 8) untouchable = untouchable && wolf->invulnerable;
             const bool done = state != 0 && wolf->attackState == 0;
@@ -111,6 +117,9 @@ TEST_P(WolfHops, CrossTheArenaInTwoOrThreeHopsAndTurn) {
         },
         c.dt, 200));
     EXPECT_EQ(landings, c.landings);
+    // The wind-up: two frames of 1.0 of its own row (a frame's remainder may add one).
+    EXPECT_GE(leapt - chosen, 2.0f - 1e-3f);
+    EXPECT_LE(leapt - chosen, 2.0f + c.dt + 1e-3f);
     EXPECT_TRUE(untouchable);
     EXPECT_EQ(wolf->moveCount, static_cast<int>(c.landings.size()));
     EXPECT_EQ(wolf->hopsDone, static_cast<int>(c.landings.size()));

@@ -20,7 +20,8 @@ namespace {
 constexpr int kBlocks = 2000;
 constexpr int kFlying = 20;
 constexpr int kVolley = 4;
-constexpr int kBladeSlots = 22;
+// The level keeps 22; here the volley must find room beside the twenty in flight.
+constexpr int kBladeSlots = kFlying + kVolley;
 
 class Body : public GenericPlayer {
 public:
@@ -98,6 +99,7 @@ void Report(benchmark::State& state, long long frames) {
 
 void BM_WolfVolleyFrame(benchmark::State& state) {
     benchkit::Headless();
+    benchkit::Quiet quiet;
     Arena arena;
     PoolManager& pools = arena.Pools();
     std::vector<Chakramwolf*> thrown;
@@ -127,6 +129,7 @@ BENCHMARK(BM_WolfVolleyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WolfFrameWithoutVolley(benchmark::State& state) {
     benchkit::Headless();
+    benchkit::Quiet quiet;
     Arena arena;
     PoolManager& pools = arena.Pools();
     for (int i = 0; i < 50; ++i) {

@@ -60,6 +60,29 @@ private:
     }
 };
 
+// The game's draws from a seeded generator of the test's own while the seeder lives:
+// rand() is shared with code outside the game, which would make runs of one seed differ.
+class SeededDraws {
+public:
+    explicit SeededDraws(unsigned seed) {
+        State() = seed;
+        orvik::SetRandSource(Draw);
+    }
+    ~SeededDraws() { orvik::SetRandSource(nullptr); }
+    SeededDraws(const SeededDraws&) = delete;
+    SeededDraws& operator=(const SeededDraws&) = delete;
+
+private:
+    static unsigned& State() {
+        static unsigned state = 1;
+        return state;
+    }
+    static int Draw() {
+        State() = State() * 1103515245u + 12345u;
+        return static_cast<int>((State() >> 16) & 0x7FFF);
+    }
+};
+
 // The wolf's level: the real boss of the type "wolfang" from its cell, over the real
 // game loop.
 class WolfSim {

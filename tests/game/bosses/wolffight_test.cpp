@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 
 #include "core/camera.h"
 #include "game/bosses/wolfarena.h"
@@ -52,7 +51,7 @@ void RunFight(WolfSim& w, FightLog& log, float dt, float limit, size_t attacks) 
 TEST(WolfFight, AttacksInTheOrderOfTheChooserWithTheComboAttackAfterThreeThenEveryTwo) {
     for (unsigned seed : {1u, 7u, 42u}) {
         SCOPED_TRACE(seed);
-        std::srand(seed);
+        wolftest::SeededDraws draws(seed);
         WolfSim w;
         ASSERT_TRUE(w.ToFight(0.25f));
         FightLog log;
@@ -70,7 +69,7 @@ TEST(WolfFight, AttacksInTheOrderOfTheChooserWithTheComboAttackAfterThreeThenEve
 
 // The wall chooser has two values and never repeats one: throw and dive take turns.
 TEST(WolfFight, ThrowAndDiveAlternateFromOneWallJumpToTheNext) {
-    std::srand(3);
+    wolftest::SeededDraws draws(3);
     WolfSim w;
     ASSERT_TRUE(w.ToFight(0.25f));
     FightLog log;
@@ -146,7 +145,7 @@ float Ticked(float frameTime, float dt) { return std::ceil(frameTime / dt - 1e-4
 // them; at a finer one the rest takes 2.4 + 3.0 to the daze and 15.0 of it.
 TEST(WolfCombo, SixVolleysOfFourBladesFromTheTopThenTheFallAndADazedRest) {
     const float dt = 0.25f;
-    std::srand(5);
+    wolftest::SeededDraws draws(5);
     WolfSim w;
     ASSERT_TRUE(w.ToFight(dt));
     Wolfang* wolf = w.Wolf();

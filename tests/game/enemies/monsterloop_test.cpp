@@ -87,6 +87,33 @@ TEST(StepResolution, CountsThePlayerBodyEvenWhenNeitherIsSolid) {
     EXPECT_FLOAT_EQ(vx, -3);
 }
 
+// Touching the player body stops the fall, only for a monster that meets creatures.
+struct ContactCase {
+    const char* name;
+    bool creatureCollision;
+    bool withPlayer;
+    float vyAfter;
+};
+
+class MonsterContact : public ::testing::TestWithParam<ContactCase> {};
+
+TEST_P(MonsterContact, ThePlayerStopsTheFall) {
+    const ContactCase& c = GetParam();
+    EnemyArena arena(true);
+    JournalMonster* monster = arena.Monster({200, 40, 12, 24});
+    monster->creatureCollision = c.creatureCollision;
+    monster->vy = 12;
+    GameObject* wall = arena.Wall({300, 40, 16, 16});
+    monster->NotifyCollision(c.withPlayer ? static_cast<GameObject*>(arena.sim.Body()) : wall);
+    EXPECT_FLOAT_EQ(monster->vy, c.vyAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MonsterContact,
+                         ::testing::Values(ContactCase{"player", true, true, 0},
+                                           ContactCase{"playerWithoutCreatures", false, true, 12},
+                                           ContactCase{"wall", true, false, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // An enemy far from everything, on the ground, with no player: only the update's own
 // steps act on it.
 JournalMonster* Alone(EnemyArena& arena) {

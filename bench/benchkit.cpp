@@ -25,7 +25,8 @@ std::atomic<bool> counting{false};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 void* operator new(std::size_t size) {
-    if (benchkit::counting.load(std::memory_order_relaxed)) benchkit::allocations.fetch_add(1, std::memory_order_relaxed);
+    if (benchkit::counting.load(std::memory_order_relaxed))
+        benchkit::allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }

@@ -136,7 +136,8 @@ void BM_BareGroupWalks(benchmark::State& state) {
             blocks.push_back({static_cast<float>(16 * i), kFloorGap * static_cast<float>(f + 1), 16, 16});
     std::vector<GenericRect<float>> monsters;
     for (int m = 0; m < kMonsters; ++m)
-        monsters.push_back({static_cast<float>(100 + 600 * (m % 5)), kFloorGap * static_cast<float>(m / 5 + 1) - 24, 12, 24});
+        monsters.push_back(
+            {static_cast<float>(100 + 600 * (m % 5)), kFloorGap * static_cast<float>(m / 5 + 1) - 24, 12, 24});
     std::vector<float> shots(kShots, 0);
     auto walk = [](const std::vector<GenericRect<float>>& list, const GenericRect<float>& probe) {
         int hits = 0;

@@ -108,10 +108,10 @@ void Monster::Render() {
     }
     const GenericPlayer* player = GameLevel::PlayerInstance;
     if (player != nullptr && comboable) {
-        const double dx = (static_cast<double>(player->box.x) + player->box.w / 2.0) -
-                          (static_cast<double>(box.x) + box.w / 2.0);
-        const double dy = (static_cast<double>(player->box.y) + player->box.h / 2.0) -
-                          (static_cast<double>(box.y) + box.h / 2.0);
+        const double dx =
+            (static_cast<double>(player->box.x) + player->box.w / 2.0) - (static_cast<double>(box.x) + box.w / 2.0);
+        const double dy =
+            (static_cast<double>(player->box.y) + player->box.h / 2.0) - (static_cast<double>(box.y) + box.h / 2.0);
         if (std::sqrt(dx * dx + dy * dy) <= kMarkerReach)
             warning.Render(static_cast<int>(player->box.x - camX), static_cast<int>(player->box.y - camY - 16), 0);
     }

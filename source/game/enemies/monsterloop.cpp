@@ -62,14 +62,18 @@ int Monster::ResolveSteps(float& vx, float& vy, float dt, int group) {
     const GameObject* player = GameLevel::PlayerInstance;
     int code = -1;
     // Nothing here calls out, so the group's own list is walked.
+    // The box tests come first: they are cheaper than asking an object whether it lives.
     for (GameObject* other : pools->ScanList(group)) {
-        if (other == this || other->IsDead()) continue;
+        if (other == this) continue;
+        const bool below = Collision::Overlaps(down, other->box);
+        const bool beside = Collision::Overlaps(across, other->box);
+        if (!(below || beside) || other->IsDead()) continue;
         if (!(solid || other->solid || collideAll || other == player)) continue;
-        if (Collision::Overlaps(down, other->box)) {
+        if (below) {
             code = vy > 0 ? 0 : 1;
             vy = CutComponent(start, false, vy, dt, other->box);
         }
-        if (Collision::Overlaps(across, other->box)) {
+        if (beside) {
             code = vx > 0 ? 2 : 3;
             vx = CutComponent(start, true, vx, dt, other->box);
         }
@@ -81,8 +85,8 @@ int Monster::ResolveSteps(float& vx, float& vy, float dt, int group) {
 bool Monster::GroundAt(GenericRect<float> rect, PoolManager& pools, int group) {
     const int platform = Types::Get<PlataformBlock>();
     for (GameObject* other : pools.ScanList(group)) {
-        if (other == this || other->IsDead()) continue;
-        if ((other->solid || other->Is(platform)) && Collision::Overlaps(rect, other->box)) return true;
+        if (other == this || !Collision::Overlaps(rect, other->box) || other->IsDead()) continue;
+        if (other->solid || other->Is(platform)) return true;
     }
     return false;
 }
@@ -245,7 +249,7 @@ void Monster::PlatformSnap(PoolManager& pools) {
     const GenericRect<float> before = box;
     const int platform = Types::Get<PlataformBlock>();
     for (GameObject* other : pools.ScanList(GameLevel::CollisionPool)) {
-        if (other == this || other->IsDead() || !Collision::Overlaps(before, other->box)) continue;
+        if (other == this || !Collision::Overlaps(before, other->box) || other->IsDead()) continue;
         if (!other->Is(platform)) continue;
         const int d = static_cast<int>(box.y + box.h - other->box.y);
         if (d >= -4 && d <= 4) box.y = other->box.y - box.h;

@@ -100,15 +100,14 @@ TEST_P(BossDamage, FollowsTheCommonRules) {
     EXPECT_EQ(boss->remains, c.hit == Boss::Hit::Fatal ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BossDamage,
-    ::testing::Values(HitCase{"hurt", 10, false, 1, 9, Boss::Hit::Hurt, 0},
-                      HitCase{"counterHit", 10, false, 9999, 10, Boss::Hit::Ignored, 0},
-                      HitCase{"counterHitImmune", 10, true, 9999, 10, Boss::Hit::Ignored, 0},
-                      HitCase{"immune", 10, true, 3, 10, Boss::Hit::Immune, 1},
-                      HitCase{"leftAtOne", 2, false, 1, 1, Boss::Hit::Hurt, 0},
-                      HitCase{"twoToMinusThree", 2, false, 5, -3, Boss::Hit::Fatal, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BossDamage,
+                         ::testing::Values(HitCase{"hurt", 10, false, 1, 9, Boss::Hit::Hurt, 0},
+                                           HitCase{"counterHit", 10, false, 9999, 10, Boss::Hit::Ignored, 0},
+                                           HitCase{"counterHitImmune", 10, true, 9999, 10, Boss::Hit::Ignored, 0},
+                                           HitCase{"immune", 10, true, 3, 10, Boss::Hit::Immune, 1},
+                                           HitCase{"leftAtOne", 2, false, 1, 1, Boss::Hit::Hurt, 0},
+                                           HitCase{"twoToMinusThree", 2, false, 5, -3, Boss::Hit::Fatal, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BossDamage, ACorpseTakesNoMoreHits) {
     LevelSim sim;

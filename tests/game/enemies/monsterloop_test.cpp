@@ -87,6 +87,33 @@ TEST(StepResolution, CountsThePlayerBodyEvenWhenNeitherIsSolid) {
     EXPECT_FLOAT_EQ(vx, -3);
 }
 
+// Touching the player body stops the fall, only for a monster that meets creatures.
+struct ContactCase {
+    const char* name;
+    bool creatureCollision;
+    bool withPlayer;
+    float vyAfter;
+};
+
+class MonsterContact : public ::testing::TestWithParam<ContactCase> {};
+
+TEST_P(MonsterContact, ThePlayerStopsTheFall) {
+    const ContactCase& c = GetParam();
+    EnemyArena arena(true);
+    JournalMonster* monster = arena.Monster({200, 40, 12, 24});
+    monster->creatureCollision = c.creatureCollision;
+    monster->vy = 12;
+    GameObject* wall = arena.Wall({300, 40, 16, 16});
+    monster->NotifyCollision(c.withPlayer ? static_cast<GameObject*>(arena.sim.Body()) : wall);
+    EXPECT_FLOAT_EQ(monster->vy, c.vyAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MonsterContact,
+                         ::testing::Values(ContactCase{"player", true, true, 0},
+                                           ContactCase{"playerWithoutCreatures", false, true, 12},
+                                           ContactCase{"wall", true, false, 12}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // An enemy far from everything, on the ground, with no player: only the update's own
 // steps act on it.
 JournalMonster* Alone(EnemyArena& arena) {
@@ -141,8 +168,8 @@ TEST(MonsterUpdate, TheWrapInStateFourEndsTheAnimationThenAttacks) {
     monster->frameTimer = 0.5f;
     monster->attackEnds = false;
     monster->Update(1);
-    EXPECT_EQ(monster->journal, (std::vector<std::string>{"OnAnimationEnd", "Attack", "OnPrepareAttackIdle",
-                                                          "OnAttacking", "OnAttack"}));
+    EXPECT_EQ(monster->journal,
+              (std::vector<std::string>{"OnAnimationEnd", "Attack", "OnPrepareAttackIdle", "OnAttacking", "OnAttack"}));
     EXPECT_TRUE(monster->attacking);
     EXPECT_EQ(monster->row, monster->attackRow);
     EXPECT_FLOAT_EQ(monster->frameTimer, 1.5f);
@@ -259,21 +286,20 @@ TEST_P(LedgeProbes, JumpAGapWithGroundBeyondIt) {
     EXPECT_EQ(monster->Count("OnChangeDir"), c.turnsSoon ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LedgeProbes,
-    ::testing::Values(
-        // Facing right the near probe spans x + 12 … 34 and the far one x + 39 … 61, both
-        // from y + 32; facing left x − 34 … −12 and x − 49 … −27.
-        ProbeCase{"rightGapJumps", 0, {35, 40, 16, 16}, 50, 0, true, false},
-        ProbeCase{"rightGapDrawTooHigh", 0, {35, 40, 16, 16}, 51, 0, false, true},
-        ProbeCase{"rightGapCoolingDown", 0, {35, 40, 16, 16}, 0, 1, false, true},
-        ProbeCase{"rightGroundNear", 0, {34, 40, 16, 16}, 0, 0, false, false},
-        ProbeCase{"rightNothingBeyond", 0, {62, 40, 16, 16}, 0, 0, false, false},
-        ProbeCase{"leftGapJumps", 1, {-49, 40, 14, 16}, 0, 0, true, false},
-        ProbeCase{"leftGapDrawTooHigh", 1, {-49, 40, 14, 16}, 99, 0, false, true},
-        ProbeCase{"leftGroundNear", 1, {-49, 40, 15, 16}, 0, 0, false, false},
-        ProbeCase{"leftProbesStartBelowTheFeet", 1, {-49, 0, 14, 31}, 0, 0, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, LedgeProbes,
+                         ::testing::Values(
+                             // Facing right the near probe spans x + 12 … 34 and the far one x + 39 … 61, both
+                             // from y + 32; facing left x − 34 … −12 and x − 49 … −27.
+                             ProbeCase{"rightGapJumps", 0, {35, 40, 16, 16}, 50, 0, true, false},
+                             ProbeCase{"rightGapDrawTooHigh", 0, {35, 40, 16, 16}, 51, 0, false, true},
+                             ProbeCase{"rightGapCoolingDown", 0, {35, 40, 16, 16}, 0, 1, false, true},
+                             ProbeCase{"rightGroundNear", 0, {34, 40, 16, 16}, 0, 0, false, false},
+                             ProbeCase{"rightNothingBeyond", 0, {62, 40, 16, 16}, 0, 0, false, false},
+                             ProbeCase{"leftGapJumps", 1, {-49, 40, 14, 16}, 0, 0, true, false},
+                             ProbeCase{"leftGapDrawTooHigh", 1, {-49, 40, 14, 16}, 99, 0, false, true},
+                             ProbeCase{"leftGroundNear", 1, {-49, 40, 15, 16}, 0, 0, false, false},
+                             ProbeCase{"leftProbesStartBelowTheFeet", 1, {-49, 0, 14, 31}, 0, 0, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LedgeProbes, AnOpenPlatformIsGroundToo) {
     EnemyArena arena;
@@ -351,11 +377,12 @@ TEST_P(ComboHold, FreezesEveryEnemyAndCarriesTheTarget) {
     EXPECT_EQ(monster->frameCount, outcome == "idle" ? 0 : 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ComboHold,
-    ::testing::Values(ComboCase{0, true, 2, "runs"}, ComboCase{0, false, 0, "runs"}, ComboCase{3, true, 2, "carried"},
-                      ComboCase{3, true, 0, "holds"}, ComboCase{3, false, 2, "holds"}, ComboCase{7, true, -3, "carried"},
-                      ComboCase{7, false, 0, "holds"}, ComboCase{8, true, 2, "idle"}, ComboCase{8, false, 0, "idle"},
-                      ComboCase{9, true, 2, "carried"}, ComboCase{9, false, 2, "holds"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ComboHold,
+                         ::testing::Values(ComboCase{0, true, 2, "runs"}, ComboCase{0, false, 0, "runs"},
+                                           ComboCase{3, true, 2, "carried"}, ComboCase{3, true, 0, "holds"},
+                                           ComboCase{3, false, 2, "holds"}, ComboCase{7, true, -3, "carried"},
+                                           ComboCase{7, false, 0, "holds"}, ComboCase{8, true, 2, "idle"},
+                                           ComboCase{8, false, 0, "idle"}, ComboCase{9, true, 2, "carried"},
+                                           ComboCase{9, false, 2, "holds"}));
 
 }  // namespace

@@ -51,11 +51,11 @@ TEST_P(ProjectileDeath, ByRangeAndByTheUpdateArea) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProjectileDeath,
     ::testing::Values(DeathCase{"justShortOfRange", 10 + 175.95f, 20, false, false},
-                      DeathCase{"pastRange", 10 + 175.96f, 20, false, true},
-                      DeathCase{"leftEdge", 0, 20, true, false}, DeathCase{"rightEdge", 100, 20, true, false},
-                      DeathCase{"topEdge", 10, 0, true, false}, DeathCase{"bottomEdge", 10, 50, true, false},
-                      DeathCase{"leftOut", -1, 20, true, true}, DeathCase{"rightOut", 101, 20, true, true},
-                      DeathCase{"topOut", 10, -1, true, true}, DeathCase{"bottomOut", 10, 51, true, true},
+                      DeathCase{"pastRange", 10 + 175.96f, 20, false, true}, DeathCase{"leftEdge", 0, 20, true, false},
+                      DeathCase{"rightEdge", 100, 20, true, false}, DeathCase{"topEdge", 10, 0, true, false},
+                      DeathCase{"bottomEdge", 10, 50, true, false}, DeathCase{"leftOut", -1, 20, true, true},
+                      DeathCase{"rightOut", 101, 20, true, true}, DeathCase{"topOut", 10, -1, true, true},
+                      DeathCase{"bottomOut", 10, 51, true, true},
                       DeathCase{"notBoundLivesOutside", 101, 60, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

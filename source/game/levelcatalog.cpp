@@ -201,6 +201,8 @@ void ProvideBuiltClasses() {
         ProvideDeathBlock();
         ProvideQuickTimeEventBlock();
         ProvideMovingBlock();
+        ProvideWolfang();
+        ProvideChakramwolf();
         providingBuilt = false;
         return true;
     }();

@@ -52,8 +52,11 @@ protected:
 
     Sprite Sheet(const std::string& name, int w, int h, const std::vector<uint32_t>& pixels) {
         const std::string png = testkit::EncodePng(w, h, pixels);
-        chain_ptr<SDL_Texture> texture = arena.sim.Level()->assetManager.makeTexture(
-            false, SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), "test:" + name, false);
+        // The stream stays the caller's.
+        SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+        chain_ptr<SDL_Texture> texture =
+            arena.sim.Level()->assetManager.makeTexture(false, stream, "test:" + name, false);
+        SDL_RWclose(stream);
         EXPECT_TRUE(texture.loaded());
         return Sprite(texture, name, 1, 1, 1, false);
     }

@@ -100,8 +100,10 @@ TEST_F(SheetCell, ClipsASheetWithATextureOnly) {
     EXPECT_EQ(empty.GetClip().w, 0);
     AssetMannager cache;
     const std::string png = testkit::EncodePng(40, 48, std::vector<uint32_t>(40 * 48, testkit::shades::Dark));
-    chain_ptr<SDL_Texture> texture =
-        cache.makeTexture(false, SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())), "sheet.png", false);
+    // The stream stays the caller's.
+    SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    chain_ptr<SDL_Texture> texture = cache.makeTexture(false, stream, "sheet.png", false);
+    SDL_RWclose(stream);
     ASSERT_TRUE(texture.loaded());
     Sprite sheet(texture, "sheet.png", 1, 1, 1, false);
     anim.ClipCell(sheet);

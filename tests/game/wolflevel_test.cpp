@@ -453,7 +453,7 @@ TEST_F(WolfLevel, ItsArenaHasTheShapeOfTheFight) {
 // is in the view the camera takes for the fight: the engagement never finds it off screen.
 TEST_F(WolfLevel, TheWolfWakesOnlyWithTheDogInTheFightsView) {
     ASSERT_NO_FATAL_FAILURE(Spawn());
-    const Spawned& player = recorder.Of("Player").at(0);
+    const Spawned player = recorder.Of("Player").at(0);
     const std::set<Spot> spots =
         Reachable(*cells, {static_cast<int>(player.args.x) / 16, static_cast<int>(player.args.y) / 16});
     ASSERT_TRUE(spots.count({arena.column + 3, arena.floorRow - 1})) << "the walk reaches the arena";

@@ -23,6 +23,7 @@
 #include "resources/resourcemanager.h"
 #include "resources/xml.h"
 #include "sound/sound.h"
+#include "levelcells.h"
 #include "standins.h"
 #include "support/files.h"
 #include "support/luasession.h"
@@ -35,73 +36,11 @@ using levelcatalog::SpawnArgs;
 
 constexpr char kLevelFile[] = "tolvanu:demo.xml";
 
-struct Spawned {
-    std::string className;
-    SpawnArgs args;
-    GameObject* object;
-};
+using levelcells::Block;
+using levelcells::kWatchScriptCells;
+using levelcells::Recorder;
+using levelcells::Spawned;
 
-class Block : public GameObject {
-public:
-    bool IsDead() override { return false; }
-};
-
-// Takes every spawn of the map's walk and answers with a live stand-in of a 16 x 16 box,
-// so that walls take their trim and the player is followed.
-class Recorder {
-public:
-    Recorder() {
-        current = this;
-        levelcatalog::RecordSpawns(&Record);
-    }
-    ~Recorder() {
-        levelcatalog::RecordSpawns(nullptr);
-        current = nullptr;
-    }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-
-    std::vector<Spawned> Of(const std::string& className) const {
-        std::vector<Spawned> found;
-        for (const Spawned& s : spawns)
-            if (s.className == className) found.push_back(s);
-        return found;
-    }
-    std::map<std::string, int> Counts() const {
-        std::map<std::string, int> counts;
-        for (const Spawned& s : spawns) ++counts[s.className];
-        return counts;
-    }
-
-    std::vector<Spawned> spawns;
-
-private:
-    static GameObject* Record(const std::string& className, const SpawnArgs& args) {
-        Recorder& self = *current;
-        if (className == levelcatalog::kPlayer)
-            self.made.push_back(std::make_unique<PlayerStandin>(PlayerStandin::Live()));
-        else
-            self.made.push_back(std::make_unique<Block>());
-        GameObject* object = self.made.back().get();
-        object->box = {args.x, args.y, 16, 16};
-        self.spawns.push_back({className, args, object});
-        return object;
-    }
-
-    std::vector<std::unique_ptr<GameObject>> made;
-    static Recorder* current;
-};
-Recorder* Recorder::current = nullptr;
-
-// Wraps the level's own onMakeObject: each call is written down and then handed on.
-const char* const kWatchScriptCells = R"lua(
-scriptCells = {}
-local levels = onMakeObject
-function onMakeObject(x, y, text, n0, n1)
-    scriptCells[#scriptCells + 1] = string.format("%d,%d,%s,%d,%d", x, y, text, n0, n1)
-    return levels(x, y, text, n0, n1)
-end
-)lua";
 
 // The game's own archives and its folder, as the program runs from it, with sound on.
 class DemoLevel : public LevelTest {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/genericstate.h"
 #include "graphics/colorreplacer.h"
 
 // What the benchmarks share: one headless renderer, a muted log, art files.
@@ -12,6 +13,15 @@ namespace benchkit {
 // One hidden window with SDL's software renderer for every benchmark of the run,
 // wired into the engine as the application's renderer.
 SDL_Renderer* Headless();
+
+// A state that does nothing of its own: a place on the stack whose pools a bench fills.
+class BenchState : public State {
+public:
+    void Update(float) override {}
+    void Render() override {}
+    void Begin() override {}
+    void End() override {}
+};
 
 // The engine logs lines while it loads; this keeps them off the benchmark's report.
 class Quiet {

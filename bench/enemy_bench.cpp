@@ -58,13 +58,7 @@ public:
     Body() { OBJ_REGISTER(Body); }
 };
 
-class BenchState : public State {
-public:
-    void Update(float) override {}
-    void Render() override {}
-    void Begin() override {}
-    void End() override {}
-};
+using benchkit::BenchState;
 
 // A state on top of the stack with the blocks, the monsters and the shots in its pools.
 class Field {

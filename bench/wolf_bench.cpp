@@ -29,13 +29,7 @@ public:
     bool IsDead() override { return false; }
 };
 
-class BenchState : public State {
-public:
-    void Update(float) override {}
-    void Render() override {}
-    void Begin() override {}
-    void End() override {}
-};
+using benchkit::BenchState;
 
 // A state on top of the stack with the blocks, a wolf and its blades in its pools; the
 // blades circle in place, so that they fly for ever.

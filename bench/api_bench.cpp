@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "benchkit.h"
 #include "core/gamebase.h"
 #include "core/genericstate.h"
 #include "objects/poolmanager.h"
@@ -104,26 +105,27 @@ function floorFrame(dt)
 end
 )lua";
 
-// 1,500 LuaObjects in the pool of a pushed state, each moving its box from its
-// "Update" event, and the same objects as plain tables.
+// A pushed state with a LuaObject pool of `slots` slots and the script side
+// started, its "__REFS" table made; `chunk` runs once the state is current.
 class ObjectFrame {
 public:
-    ObjectFrame() {
+    explicit ObjectFrame(const std::string& chunk, int slots = kObjects) {
         quiet = new QuietOutput();
         savedFlags = Game::startFlags;
         Game::startFlags = 0;
         Game::instance = &g_game;
         world = new World();
-        world->GetStatePoolManager()->Register<LuaObject>(kObjects);
+        world->GetStatePoolManager()->Register<LuaObject>(slots);
         Game::AddState(world, -1);
         g_game.Run();
         LuaInterface::Instance()->Startup();
         L = LuaInterface::Instance()->luaState;
-        char chunk[1024];
-        std::snprintf(chunk, sizeof chunk, kObjectsScript, kObjects, kObjects);
         const std::string makeState = "MakeState(" + std::to_string(reinterpret_cast<uintptr_t>(world)) + ", 0)";
-        if (luaL_dostring(L, makeState.c_str()) != 0 || luaL_dostring(L, chunk) != 0) std::abort();
+        if (luaL_dostring(L, makeState.c_str()) != 0 || luaL_dostring(L, chunk.c_str()) != 0) std::abort();
     }
+    // 1,500 LuaObjects, each moving its box from its "Update" event, and the same
+    // objects as plain tables.
+    ObjectFrame() : ObjectFrame(Format(kObjectsScript)) {}
     ~ObjectFrame() {
         world->finished = true;
         g_game.Run();
@@ -131,6 +133,12 @@ public:
         Game::instance = nullptr;
         Game::startFlags = savedFlags;
         delete quiet;
+    }
+
+    static std::string Format(const char* script) {
+        char chunk[2048];
+        std::snprintf(chunk, sizeof chunk, script, kObjects, kObjects);
+        return chunk;
     }
 
     World* world;
@@ -161,5 +169,114 @@ void BM_ScriptObjectFrameFloor(benchmark::State& state) {
     state.counters["objects"] = kObjects;
 }
 BENCHMARK(BM_ScriptObjectFrameFloor)->Unit(benchmark::kMicrosecond);
+
+// The whole scripted frame: every object moves its box in "Update" and draws an
+// 8 x 8 sprite in "Render", through the update pass, the draw collection and the
+// state's draw. The floor runs the same two loops over plain tables, calling the
+// same bound draw.
+const char* const kSceneScript = R"lua(
+local spr = Sprite("%s")
+local function update(self, dt)
+    local x = self:GetX() + dt
+    if x > 150 then x = 0 end
+    self:SetX(x)
+end
+local function render(self)
+    local at = self.at
+    at.x = self:GetX()
+    at.y = self:GetY()
+    spr:Render(at, 0)
+end
+for i = 1, %d do
+    local o = LuaObject(i %% 150, (i * 7) %% 136)
+    o.data.forceUpdate = true
+    o.data.forceRender = true
+    o.at = {x = 0, y = 0}
+    o.Update = update
+    o.Render = render
+end
+local function floorUpdate(self, dt)
+    local box = self.box
+    local x = box.x + dt
+    if x > 150 then x = 0 end
+    box.x = x
+end
+local function floorRender(self)
+    local at = self.at
+    at.x = self.box.x
+    at.y = self.box.y
+    spr:Render(at, 0)
+end
+floor = {}
+for i = 1, %d do
+    floor[i] = {box = {x = i %% 150, y = (i * 7) %% 136, w = 1, h = 1}, at = {x = 0, y = 0},
+                Update = floorUpdate, Render = floorRender}
+end
+function floorFrame(dt)
+    for i = 1, #floor do floor[i]:Update(dt) end
+    for i = 1, #floor do floor[i]:Render() end
+end
+)lua";
+
+std::string SceneChunk() {
+    const std::string art = benchkit::ArtFile("dot8", 8, 8);
+    char chunk[4096];
+    std::snprintf(chunk, sizeof chunk, kSceneScript, art.c_str(), kObjects, kObjects);
+    return chunk;
+}
+
+void BM_ScriptSceneFrame(benchmark::State& state) {
+    SDL_Renderer* renderer = benchkit::Headless();
+    ScriptFolder folder;
+    ObjectFrame frame(SceneChunk());
+    World* world = frame.world;
+    PoolManager* pools = world->GetStatePoolManager();
+    for (auto _ : state) {
+        pools->Update(0.5f);
+        world->depthMap.clear();
+        pools->PreRender(world->depthMap);
+        world->RenderInstances();
+        SDL_RenderFlush(renderer);
+    }
+    state.counters["objects"] = kObjects;
+}
+BENCHMARK(BM_ScriptSceneFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_ScriptSceneFrameFloor(benchmark::State& state) {
+    SDL_Renderer* renderer = benchkit::Headless();
+    ScriptFolder folder;
+    ObjectFrame frame(SceneChunk());
+    for (auto _ : state) {
+        lua_getglobal(frame.L, "floorFrame");
+        lua_pushnumber(frame.L, 0.5);
+        if (lua_pcall(frame.L, 1, 0, 0) != 0) std::abort();
+        SDL_RenderFlush(renderer);
+    }
+    state.counters["objects"] = kObjects;
+}
+BENCHMARK(BM_ScriptSceneFrameFloor)->Unit(benchmark::kMicrosecond);
+
+// Spawning N LuaObjects whose script defines no "IsDead" into a pool of N free
+// slots; between rounds the engine kills them all, so every round starts empty.
+void BM_SpawnLuaObjects(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    ScriptFolder folder;
+    ObjectFrame frame("function spawnAll(n) for i = 1, n do LuaObject(i % 150, 0) end end", count);
+    PoolManager* pools = frame.world->GetStatePoolManager();
+    for (auto _ : state) {
+        lua_getglobal(frame.L, "spawnAll");
+        lua_pushnumber(frame.L, count);
+        if (lua_pcall(frame.L, 1, 0, 0) != 0) std::abort();
+        state.PauseTiming();
+        for (int slot = 0; slot < pools->GetMaxInstancesGlobal(0); ++slot)
+            static_cast<LuaObject*>(pools->GetInstanceGlobal(slot, 0))->Kill();
+        lua_gc(frame.L, LUA_GCCOLLECT, 0);
+        state.ResumeTiming();
+    }
+    state.counters["per_spawn"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate |
+                                                                                benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SpawnLuaObjects)->Arg(375)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,14 +6,42 @@
 
 #include <fcntl.h>
 #include <cstdio>
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <new>
 #include <vector>
 
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/screenmanager.h"
 
+namespace {
+
+std::atomic<long long> allocations{0};
+std::atomic<bool> counting{false};
+
+}  // namespace
+
+// Counts every allocation made while `counting` is on. The replacements pair malloc with
+// free themselves, which the compiler cannot see through the inlined standard allocator.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
 namespace benchkit {
+
+Counting::Counting() { counting = true; }
+Counting::~Counting() { counting = false; }
+long long Allocations() { return allocations; }
+void ResetAllocations() { allocations = 0; }
 
 SDL_Renderer* Headless() {
     static SDL_Renderer* renderer = [] {
@@ -66,6 +94,16 @@ std::string ArtFile(const char* name, int w, int h, unsigned seed) {
     }
     const std::string path = std::string("/tmp/tolvanu-bench-") + name + ".png";
     stbi_write_png(path.c_str(), w, h, 4, pixels.data(), w * 4);
+    return path;
+}
+
+std::string WriteFile(const std::string& folder, const std::string& name, const std::string& bytes) {
+    const std::string path = folder + name;
+    std::filesystem::create_directories(folder);
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
     return path;
 }
 

@@ -55,13 +55,7 @@ void ProvideWalls() {
     (void)provided;
 }
 
-class BenchState : public State {
-public:
-    void Update(float) override {}
-    void Render() override {}
-    void Begin() override {}
-    void End() override {}
-};
+using benchkit::BenchState;
 
 // A state of the bench's own on top of the stack while it lives, as the frame loop pushes it.
 class Staged {

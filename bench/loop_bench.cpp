@@ -4,13 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -27,27 +25,6 @@
 #include "script/luainterface.h"
 #include "script/luamanager.h"
 #include "writers/mapwriter.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-std::atomic<bool> counting{false};
-
-}  // namespace
-
-// Counts every allocation made while `counting` is on; the benches below read it.
-// The replacements pair malloc with free themselves, which the compiler cannot see
-// through the inlined standard allocator.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -98,13 +75,7 @@ GameObject* SpawnBody(const levelcatalog::SpawnArgs& args) {
 const std::string kFolder = "/tmp/tolvanu-bench-loop/";
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {
-    const std::string path = kFolder + name;
-    std::filesystem::create_directories(kFolder);
-    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-    }
-    return path;
+    return benchkit::WriteFile(kFolder, name, bytes);
 }
 
 // 120 x 20 cells: 2,000 walls in the lower rows and the right part, 1,000 animated
@@ -173,31 +144,50 @@ GameLevel* Saturated() {
     return level;
 }
 
+// The game's window is the logical screen, 160 x 144 at scale 1, so the level's border
+// boxes fall outside it; the shared bench window is bigger and gets its size back after.
+class GameWindow {
+public:
+    GameWindow() {
+        SDL_GetWindowSize(g_game.window, &width, &height);
+        SDL_SetWindowSize(g_game.window, 160, 144);
+    }
+    ~GameWindow() { SDL_SetWindowSize(g_game.window, width, height); }
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+private:
+    int width = 0;
+    int height = 0;
+};
+
 // Runs the frame, timing each; reports the median, the 99th percentile and the
 // allocations per frame after the first 50 frames.
 template <class Frame>
 void Measure(benchmark::State& state, Frame frame) {
     for (int i = 0; i < 50; ++i) frame();
     std::vector<double> times;
-    allocations = 0;
+    benchkit::ResetAllocations();
     long long frames = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        counting = true;
-        frame();
-        counting = false;
+        {
+            benchkit::Counting counting;
+            frame();
+        }
         times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         ++frames;
     }
     std::sort(times.begin(), times.end());
     state.counters["median_us"] = times[times.size() / 2];
     state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+    state.counters["allocs_per_frame"] = static_cast<double>(benchkit::Allocations()) / static_cast<double>(frames);
 }
 
 void BM_SaturatedLevelFrame(benchmark::State& state) {
     benchkit::Quiet quiet;
     GameLevel* level = Saturated();
+    GameWindow window;
     Measure(state, [level] {
         level->Update(1.0f / 6);
         level->Render();
@@ -209,6 +199,7 @@ BENCHMARK(BM_SaturatedLevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(200
 void BM_SaturatedLevelEngineWork(benchmark::State& state) {
     benchkit::Quiet quiet;
     GameLevel* level = Saturated();
+    GameWindow window;
     Measure(state, [level] {
         PoolManager& pools = level->statePoolManager;
         pools.Update(1.0f / 6);

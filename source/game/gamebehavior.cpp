@@ -14,6 +14,7 @@
 #include "game/score.h"
 #include "game/title.h"
 #include "graphics/screenconsole.h"
+#include "input/inputmanager.h"
 #include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
 
@@ -65,22 +66,41 @@ bool QueueLevelFromCommandLine() {
     return false;
 }
 
+// Each formatted as one plain line, without a method prefix.
+void LogEnvironment() {
+    const GenericPoint<int> display = ScreenManager::GetInstance()->displaySize;
+    const GenericPoint<int> screen = ConfigManager::GetInstance()->GetScreenSize();
+    LogPlain("Started with display %d x %d", display.x, display.y);
+    LogPlain("Started with screen %d x %d", screen.x, screen.y);
+    LogPlain("There is %d joysticks", InputManager::GetInstance()->joystickCount);
+}
+
 }  // namespace
 
-bool GameBehavior::OnLoad() {
+void GameBehavior::PrepareStart() {
+    // The collection entry of the scripts' event blocks, kept for the whole process.
+    static AdapterOwner::Adapter GarbageCollectorFunction = &GameApi::CollectQuickTimeEventBlock;
     Achievements::GetInstance();
     ConfigManager::MaxFps = 200;
     ConfigManager::MinFps = 40;
     ResourceManager* archives = ResourceManager::GetInstance();
     archives->Load("data.krat", "tolvanu");
     archives->Load("pallet.krat", "pallet");
-    ScreenManager* screen = ScreenManager::GetInstance();
-    screen->Resize(640, 576);
-    OV_LOG("Display size %d x %d", screen->displaySize.x, screen->displaySize.y);
-    GameApi::Register(LuaManager::L);
+    ConfigManager::GetInstance()->SetWindowIcon("tolvanu:icone16.png");
+    ScreenManager::GetInstance()->Resize(640, 576);
+    LogEnvironment();
+    // Without a script state there is nothing to register into.
+    lua_State* L = LuaManager::L;
+    if (L == nullptr) OV_LOG("No script state: the game's script API is not registered");
+    GameApi::Register(L, &GarbageCollectorFunction);
     BindKeyboard();
+    GameApi::RegisterCameraExtras(L);
     BindJoystick();
     StartupBindings = GameLevel::g_input;
+}
+
+bool GameBehavior::OnLoad() {
+    PrepareStart();
     if (QueueLevelFromCommandLine()) return DefaultBehavior::GetInstance()->OnLoad();
     Game::AddState(new Title(), -1);
     return DefaultBehavior::GetInstance()->OnLoad();

@@ -10,7 +10,10 @@ public:
 
     // Before any service starts: gives the log console its on-screen lines.
     void Begin() override;
+    // Start-up: PrepareStart, then the first state (the title, or the "--level" level).
     bool OnLoad() override;
+    // Start-up up to the first state: archives, window, log lines, the script API, bindings.
+    static void PrepareStart();
     void OnClose() override;
     bool OnResize(int w, int h) override;
     void OnFocus(bool gained) override;

@@ -199,6 +199,10 @@ void ProvideBuiltClasses() {
         ProvideCollisionBlock();
         ProvidePlataformBlock();
         ProvideDeathBlock();
+        ProvideQuickTimeEventBlock();
+        ProvideMovingBlock();
+        ProvideWolfang();
+        ProvideChakramwolf();
         providingBuilt = false;
         return true;
     }();

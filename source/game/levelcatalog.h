@@ -26,6 +26,9 @@ struct SpawnArgs {
     float time = 0;
     GenericPoint<float> velocity{0, 0};
     std::string text;
+    // Death remains: whether the piece bursts first, and the burst's x offset.
+    bool exploding = false;
+    int offsetX = 0;
 };
 
 using PoolMaker = int (*)(PoolManager& pools, int capacity);
@@ -97,5 +100,9 @@ void ProvidePlayer();
 void ProvideCollisionBlock();
 void ProvidePlataformBlock();
 void ProvideDeathBlock();
+void ProvideQuickTimeEventBlock();
+void ProvideMovingBlock();
+void ProvideWolfang();
+void ProvideChakramwolf();
 
 }  // namespace levelcatalog

@@ -79,7 +79,10 @@ void GameLevel::RenderBackground() {
     const float width = static_cast<float>(background.GetWidth());
     if (width <= 0) return;
     const float shift = Camera::RealPos.x * parallax / 100;
-    const float r = std::fmod(shift, width);
+    // Left of the map's origin the remainder turns negative; it counts from the copy
+    // before instead, so no strip of the screen stays uncovered.
+    float r = std::fmod(shift, width);
+    if (r < 0) r += width;
     background.Render(static_cast<int>(-r), 0, 0);
     // The copy overlaps the first by a pixel, so no seam shows between them.
     if (r != 0) background.Render(static_cast<int>(width - r - 1), 0, 0);

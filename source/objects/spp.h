@@ -8,6 +8,7 @@
 #include "core/camera.h"
 #include "core/orvik.h"
 #include "objects/gameobject.h"
+#include "objects/slotmemory.h"
 #include "objects/typechecker.h"
 
 // The objects to draw this frame, by render key, drawn in ascending key order.
@@ -25,10 +26,12 @@ inline bool InsideArea(float x, float y, const GenericRect<int>& area) {
 
 // Adds an object to the draw map when it is alive and inside the effect area, or
 // asks to be drawn anyway; canForceRender is asked only of objects outside.
-inline void CollectForDrawing(GameObject& object, DepthMap& depthMap) {
-    if (object.IsDead()) return;
-    if (!InsideArea(object.box.x, object.box.y, Camera::EffectArea) && !object.canForceRender()) return;
+// Whether the object was alive.
+inline bool CollectForDrawing(GameObject& object, DepthMap& depthMap) {
+    if (object.IsDead()) return false;
+    if (!InsideArea(object.box.x, object.box.y, Camera::EffectArea) && !object.canForceRender()) return true;
     depthMap[object.RenderKey()].push_back(&object);
+    return true;
 }
 
 // One fixed-capacity pool of objects of class T, stored by value. The array holds one
@@ -38,7 +41,11 @@ template <class T>
 class SPP {
 public:
     explicit SPP(int requestedCapacity);
-    ~SPP() { delete[] items; }
+    ~SPP() {
+        if constexpr (kRemembers)
+            if (items != nullptr) PoolSlots::Unwatch(&memory);
+        delete[] items;
+    }
     SPP(const SPP&) = delete;
     SPP& operator=(const SPP&) = delete;
 
@@ -60,7 +67,27 @@ public:
     int capacity = 0;
 
 private:
+    static constexpr bool kRemembers = TellsItsDeath<T>::value;
+
     static std::string TypeName() { return Types::GetInstance()->getTypeName(Types::Get<T>()); }
+    // The first slot a spawn asks: the ones below answered live since the last
+    // pass and were not killed since.
+    int FirstToAsk() const {
+        if constexpr (kRemembers) return std::min(memory.knownLive, capacity);
+        return 0;
+    }
+    void Learn(int slot) {
+        if constexpr (kRemembers) memory.Learn(slot);
+    }
+    void Forget(int slot) {
+        if constexpr (kRemembers) memory.Forget(slot);
+    }
+    // A pass asks every slot afresh, so what it learns replaces what was known.
+    void StartPass() {
+        if constexpr (kRemembers) memory.knownLive = 0;
+    }
+
+    SlotMemory memory;
 };
 
 template <class T>
@@ -77,6 +104,12 @@ SPP<T>::SPP(int requestedCapacity) : capacity(std::clamp(requestedCapacity, 0, k
         return;
     }
     typeId = Types::Get<T>();
+    if constexpr (kRemembers) {
+        memory.first = items;
+        memory.last = items + capacity + 1;
+        memory.stride = sizeof(T);
+        PoolSlots::Watch(&memory);
+    }
     for (int i = 0; i <= capacity; ++i) {
         T& object = items[i];
         object.poolIndex = i;
@@ -108,14 +141,20 @@ T* SPP<T>::AddInstance(T object, bool append) {
         const int slot = highWater;
         items[slot] = object;
         items[slot].poolIndex = slot;
+        Forget(slot);
         highWater = slot + 1;
         return &items[slot];
     }
-    for (int slot = 0; slot < capacity; ++slot) {
-        if (!items[slot].IsDead()) continue;
+    for (int slot = FirstToAsk(); slot < capacity; ++slot) {
+        if (!items[slot].IsDead()) {
+            Learn(slot);
+            continue;
+        }
         T& target = items[slot];
         target = object;
         target.poolIndex = slot;
+        // The copy may be dead itself: the next spawn asks this slot again.
+        Forget(slot);
         target.NotifyInPool(this);
         if (slot > highWater) highWater = slot;
         return &target;
@@ -129,9 +168,11 @@ T* SPP<T>::AddInstance(T object, bool append) {
 template <class T>
 void SPP<T>::Update(float dt) {
     // The count is taken again each step: an object may spawn into a higher slot.
+    StartPass();
     for (int i = 0; i < SlotCount(); ++i) {
         T& object = items[i];
         if (object.IsDead()) continue;
+        Learn(i);
         if (object.canForceUpdate() || InsideArea(object.box.x, object.box.y, Camera::UpdateArea))
             object.Update(dt);
     }
@@ -139,7 +180,9 @@ void SPP<T>::Update(float dt) {
 
 template <class T>
 void SPP<T>::PreRender(DepthMap& depthMap) {
-    for (int i = 0; i < SlotCount(); ++i) CollectForDrawing(items[i], depthMap);
+    StartPass();
+    for (int i = 0; i < SlotCount(); ++i)
+        if (CollectForDrawing(items[i], depthMap)) Learn(i);
 }
 
 template <class T>

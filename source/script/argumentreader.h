@@ -1,10 +1,30 @@
 #pragma once
 
+#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
 #include "script/luagetter.h"
+
+// Whether the reader of T takes the value at a slot as it is, with no warning and
+// no script code: such values are read where they lie, and every value read goes
+// off the stack in one step at the end, as the readers' own pops would leave it.
+template <class T>
+struct ReadsInPlace {
+    static bool Can(lua_State*, int) { return false; }
+};
+template <class T>
+    requires std::is_arithmetic_v<T> || std::is_same_v<T, std::string>
+struct ReadsInPlace<T> {
+    static bool Can(lua_State* L, int slot) { return !lua_isnil(L, slot); }
+};
+template <class T>
+    requires std::is_same_v<T, GenericRect<float>> || std::is_same_v<T, GenericPoint<float>> ||
+             std::is_same_v<T, GenericPoint<int>> || std::is_same_v<T, SDL_Color>
+struct ReadsInPlace<T> {
+    static bool Can(lua_State* L, int slot) { return lua_istable(L, slot); }
+};
 
 // Reads a bound call's arguments into C++ values. The last k values on the stack
 // are the k parameters; they are read from the top down, the last parameter
@@ -15,6 +35,10 @@ template <class... Args>
 struct ArgumentReader {
     using Values = std::tuple<std::decay_t<Args>...>;
     static constexpr int k = static_cast<int>(sizeof...(Args));
+    // The values an ArgumentKeeper must hold: all k when one parameter is an engine
+    // object taken by pointer, whose handle script code could collect mid-call;
+    // none when every parameter is copied out before the callable runs.
+    static constexpr int kKept = (std::is_pointer_v<std::decay_t<Args>> || ...) ? k : 0;
 
     static void Read(lua_State* L, int floor, Values& values) {
         if constexpr (k > 0) {
@@ -22,6 +46,7 @@ struct ArgumentReader {
             [&]<size_t... I>(std::index_sequence<I...>) {
                 (ReadOne<sizeof...(I) - 1 - I>(L, floor, top, values), ...);
             }(std::make_index_sequence<sizeof...(Args)>{});
+            lua_settop(L, top - k > floor ? top - k : floor);
         }
     }
 
@@ -31,6 +56,10 @@ private:
         using Value = std::tuple_element_t<J, Values>;
         const int slot = top - k + 1 + static_cast<int>(J);
         const bool present = slot > floor;
+        if (present && ReadsInPlace<Value>::Can(L, slot)) {
+            std::get<J>(values) = GenericLuaGetter<Value>::Call(L, slot, false);
+            return;
+        }
         if (present) {
             lua_settop(L, slot);
         } else {

@@ -42,7 +42,7 @@ struct FunctionAdapter {
         } else {
             if (given != k) adapter_detail::WarnCount("[LUA][6]", given > k, name, k, given);
         }
-        const ArgumentKeeper keep(L, k, 0);
+        const ArgumentKeeper keep(L, Reader::kKept, 0);
         typename Reader::Values values;
         Reader::Read(L, 0, values);
         if constexpr (std::is_void_v<R>) {

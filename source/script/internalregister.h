@@ -54,7 +54,7 @@ public:
         // Reads the arguments, then calls the member; false when there is no
         // object. The argument values die with this frame, before any raise.
         bool Call(lua_State* L) const {
-            const ArgumentKeeper keep(L, ArgumentReader<Args...>::k, 1);
+            const ArgumentKeeper keep(L, ArgumentReader<Args...>::kKept, 1);
             typename ArgumentReader<Args...>::Values values;
             ArgumentReader<Args...>::Read(L, 1, values);
             C* self = SelfOf(L);
@@ -72,7 +72,7 @@ public:
         // object when the cell holds a T, as C.
         static C* SelfOf(lua_State* L) {
             if (lua_istable(L, 1)) {
-                lua_pushlstring(L, "__self", 6);
+                LuaCaller::PushSelfName(L);
                 lua_rawget(L, 1);
             } else {
                 lua_pushnil(L);
@@ -89,7 +89,9 @@ public:
         auto* adapter = new AdapterOwner::Adapter(MethodAdapter<T, Member>{member, name});
         AdapterOwner::Adopt(L, adapter);
         ArgumentKeeper::PushAnchor(L);
-        lua_pushcclosure(L, &LuaCaller::Base<1>, 2);
+        LuaKeys::Push(L, LuaKeys::kSelf);
+        static_assert(LuaCaller::kSelfNameUpvalue == 3, "the cell, the anchor, then the name");
+        lua_pushcclosure(L, &LuaCaller::Base<1>, 3);
         lua_pushstring(L, name.c_str());
         lua_insert(L, -2);
         lua_rawset(L, index);

@@ -4,6 +4,7 @@
 
 #include "core/console.h"
 #include "script/adapterowner.h"
+#include "script/luakeys.h"
 #include "script/luareturner.h"
 #include "script/mastergc.h"
 #include "script/pendingerror.h"
@@ -30,13 +31,20 @@ int LuaCaller::NullClosure(lua_State* L, int upvalue, const char* method) {
     return luaL_error(L, "[LUA]could not call closure %d because null reference", number);
 }
 
-void LuaCaller::PushFirstSelf(lua_State* L) {
+void LuaCaller::PushFirstSelf(lua_State* L, int cellUpvalue) {
     // A userdata in slot 1 is a collected cell handed to a hook: it has no
     // "__self", and indexing it could raise inside the collector.
-    if (lua_type(L, 1) == LUA_TUSERDATA)
+    if (lua_type(L, 1) == LUA_TUSERDATA) {
         lua_pushnil(L);
-    else
+        return;
+    }
+    const int name = lua_upvalueindex(cellUpvalue + 2);
+    if (lua_type(L, name) != LUA_TSTRING) {
         lua_getfield(L, 1, "__self");
+        return;
+    }
+    lua_pushvalue(L, name);
+    lua_gettable(L, 1);
 }
 
 void LuaCaller::Run(lua_State* L, Adapter& adapter) {
@@ -51,31 +59,44 @@ void LuaCaller::Run(lua_State* L, Adapter& adapter) {
     }
 }
 
-namespace {
-const char* const kFieldCallerKey = "orvik.CallFromField";
-const char* const kFieldCallerInC = "orvik.FieldCaller";
-}
-
 void LuaCaller::RememberFieldCaller(lua_State* L) {
-    lua_pushstring(L, kFieldCallerKey);
-    lua_pushstring(L, "CallFromField");
+    LuaKeys::PushTable(L);
+    const int keys = lua_gettop(L);
+    lua_rawgeti(L, keys, LuaKeys::kCallFromField);
     lua_rawget(L, LUA_GLOBALSINDEX);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-    // Made once: pushing a C function makes a new closure each time.
-    lua_pushstring(L, kFieldCallerInC);
-    lua_pushcfunction(L, &FieldCaller);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, keys, LuaKeys::kPreludeCaller);
+    // Made once: pushing a C function makes a new closure each time. It keeps the
+    // name "__REFS" and the prelude's function, which it hands the cases it leaves.
+    lua_rawgeti(L, keys, LuaKeys::kRefs);
+    lua_insert(L, -2);
+    lua_pushcclosure(L, &FieldCaller, 2);
+    lua_rawseti(L, keys, LuaKeys::kFieldCaller);
+    lua_pop(L, 1);
 }
 
-void LuaCaller::SwapInFieldCaller(lua_State* L) {
-    lua_pushstring(L, kFieldCallerKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
+bool LuaCaller::PushEventCaller(lua_State* L) {
+    LuaKeys::PushTable(L);
+    const int keys = lua_gettop(L);
+    lua_rawgeti(L, keys, LuaKeys::kCallFromField);
+    // Raw: the engine's lookups run outside protected calls.
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    const bool found = lua_isfunction(L, -1);
+    if (LuaManager::FirstTimeMissing("CallFromField", !found))
+        LogTagged("PushPreludeFunction", "The prelude function %s is missing; the engine calls it no more",
+                  "CallFromField");
+    if (!found) {
+        lua_settop(L, keys - 1);
+        return false;
+    }
+    lua_rawgeti(L, keys, LuaKeys::kPreludeCaller);
     const bool own = lua_rawequal(L, -1, -2) != 0;
     lua_pop(L, 1);
-    if (!own) return;
-    lua_pop(L, 1);
-    lua_pushstring(L, kFieldCallerInC);
-    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (own) {
+        lua_pop(L, 1);
+        lua_rawgeti(L, keys, LuaKeys::kFieldCaller);
+    }
+    return true;
 }
 
 // The prelude's CallFromField(state, index, str, ...) step for step, run inside
@@ -83,13 +104,13 @@ void LuaCaller::SwapInFieldCaller(lua_State* L) {
 // for its message.
 int LuaCaller::FieldCaller(lua_State* L) {
     const int nargs = lua_gettop(L);
-    lua_getglobal(L, "__REFS");
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_gettable(L, LUA_GLOBALSINDEX);
     lua_pushvalue(L, 1);
     lua_gettable(L, -2);
     if (!lua_toboolean(L, -1)) {
         lua_settop(L, nargs);
-        lua_pushstring(L, kFieldCallerKey);
-        lua_rawget(L, LUA_REGISTRYINDEX);
+        lua_pushvalue(L, lua_upvalueindex(2));
         lua_insert(L, 1);
         lua_call(L, nargs, LUA_MULTRET);
         return lua_gettop(L);
@@ -114,6 +135,61 @@ int LuaCaller::FieldCaller(lua_State* L) {
     lua_remove(L, 1);
     lua_call(L, nargs - 2, LUA_MULTRET);
     return lua_gettop(L);
+}
+
+bool LuaCaller::ScriptMayAnswer(const void* state, const void* object, LuaKeys::Key name) {
+    lua_State* L = LuaManager::L;
+    // Without the script side the event answers false as well.
+    if (L == nullptr) return false;
+    if (!lua_checkstack(L, 12)) return true;
+    const int top = lua_gettop(L);
+    LuaKeys::PushTable(L);
+    const int keys = top + 1;
+    const bool may = [&] {
+        lua_rawgeti(L, keys, LuaKeys::kCallFromField);
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        lua_rawgeti(L, keys, LuaKeys::kPreludeCaller);
+        // A script's own caller may answer anything.
+        if (!lua_isfunction(L, -1) || !lua_rawequal(L, -1, -2)) return true;
+        lua_rawgeti(L, keys, LuaKeys::kRefs);
+        lua_rawget(L, LUA_GLOBALSINDEX);
+        if (!lua_istable(L, -1)) return true;
+        lua_pushnumber(L, LuaManager::IdOf(state));
+        lua_rawget(L, -2);
+        // A state without a table makes the prelude print its line.
+        if (!lua_istable(L, -1)) return true;
+        lua_pushnumber(L, LuaManager::IdOf(object));
+        lua_rawget(L, -2);
+        if (lua_isnil(L, -1)) return lua_getmetatable(L, -2) != 0;
+        if (lua_type(L, -1) == LUA_TBOOLEAN) return lua_toboolean(L, -1) != 0;
+        if (!lua_istable(L, -1)) return true;
+        return FieldChainHolds(L, keys, lua_gettop(L), name);
+    }();
+    lua_settop(L, top);
+    return may;
+}
+
+// Follows the table's "__index" tables as an ordinary read would, raw, while no
+// function or other value stands in the way (those count as holding the field).
+bool LuaCaller::FieldChainHolds(lua_State* L, int keys, int table, LuaKeys::Key name) {
+    lua_rawgeti(L, keys, name);
+    const int field = lua_gettop(L);
+    lua_pushvalue(L, table);
+    // The interpreter gives up after as many steps.
+    for (int step = 0; step < 100; ++step) {
+        lua_pushvalue(L, field);
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1)) return true;
+        lua_pop(L, 1);
+        if (lua_getmetatable(L, -1) == 0) return false;
+        lua_rawgeti(L, keys, LuaKeys::kIndex);
+        lua_rawget(L, -2);
+        if (lua_isnil(L, -1)) return false;
+        if (!lua_istable(L, -1)) return true;
+        lua_replace(L, -3);
+        lua_pop(L, 1);
+    }
+    return true;
 }
 
 bool LuaCaller::LoadFile(lua_State* L, std::string path) {

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "objects/gameobject.h"
+#include "script/luakeys.h"
 #include "script/luamanager.h"
 #include "script/makeluaobject.h"
 #include "script/pendingerror.h"
@@ -21,7 +22,7 @@ public:
     static int Base(lua_State* L) {
         Adapter* adapter = AdapterOf(L, N);
         if (adapter == nullptr) return NullClosure(L, N, "Base");
-        PushFirstSelf(L);
+        PushFirstSelf(L, N);
         if (lua_type(L, -1) == LUA_TUSERDATA) {
             Run(L, *adapter);
             if (PendingError::Has()) return PendingError::Raise(L);
@@ -32,6 +33,18 @@ public:
         if (lua_gettop(L) == 0) lua_pushnil(L);
         return 1;
     }
+
+    // Pushes the name "__self": the kept string of the running method closure (its
+    // third upvalue) when it has one, else the interned text.
+    static void PushSelfName(lua_State* L) {
+        if (lua_type(L, lua_upvalueindex(kSelfNameUpvalue)) == LUA_TSTRING)
+            lua_pushvalue(L, lua_upvalueindex(kSelfNameUpvalue));
+        else
+            lua_pushlstring(L, "__self", 6);
+    }
+    // Method closures made by the binders carry: the adapter cell, the argument
+    // anchor and the kept name "__self".
+    static constexpr int kSelfNameUpvalue = 3;
 
     // A constructor, table function or global function closure.
     template <int N>
@@ -73,15 +86,35 @@ public:
     static bool CallField(const void* state, const void* object, std::string event, Args... args) {
         lua_State* L = LuaManager::L;
         if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 12)) return false;
-        if (!PushPreludeFunction(L, "CallFromField")) return false;
-        SwapInFieldCaller(L);
+        if (!PushEventCaller(L)) return false;
         LuaManager::lastCalled = event;
-        lua_pushnumber(L, LuaManager::IdOf(state));
-        lua_pushnumber(L, LuaManager::IdOf(object));
+        PushIds(L, state, object);
         lua_pushstring(L, event.c_str());
+        lua_remove(L, -5);
         (PushArgument(L, args), ...);
         return Answer(L, 3 + static_cast<int>(sizeof...(Args)));
     }
+    // The same for an event named by a literal: its name is the state's kept string.
+    template <class... Args>
+    static bool CallField(const void* state, const void* object, const char* event, Args... args) {
+        lua_State* L = LuaManager::L;
+        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 12)) return false;
+        if (!PushEventCaller(L)) return false;
+        LuaManager::lastCalled = event;
+        PushIds(L, state, object);
+        LuaKeys::PushName(L, lua_gettop(L) - 3, event);
+        // The kept table goes before any argument is made: a maker reads slot 1.
+        lua_remove(L, -5);
+        (PushArgument(L, args), ...);
+        return Answer(L, 3 + static_cast<int>(sizeof...(Args)));
+    }
+
+    // False when the event `name` would surely answer false without running any
+    // script code: the prelude's own "CallFromField" is in place, the state has its
+    // table, and neither the object's instance nor any table its "__index" chain
+    // leads to holds the field (raw look-ups; a function on the way counts as a
+    // say). True otherwise, also when it cannot tell.
+    static bool ScriptMayAnswer(const void* state, const void* object, LuaKeys::Key name);
 
     static void PushArgument(lua_State* L, bool value) { lua_pushboolean(L, value); }
     template <class N>
@@ -95,12 +128,20 @@ public:
     static void PushArgument(lua_State* L, GameObject* value);
 
 private:
-    static void SwapInFieldCaller(lua_State* L);
+    // Pushes the state's kept table and above it the function that raises events:
+    // the global "CallFromField", or the C steps in its place while it is the
+    // prelude's own. Nothing is pushed when the global is no function.
+    static bool PushEventCaller(lua_State* L);
+    static void PushIds(lua_State* L, const void* state, const void* object) {
+        lua_pushnumber(L, LuaManager::IdOf(state));
+        lua_pushnumber(L, LuaManager::IdOf(object));
+    }
+    static bool FieldChainHolds(lua_State* L, int keys, int table, LuaKeys::Key name);
     static int FieldCaller(lua_State* L);
     static Adapter* AdapterOf(lua_State* L, int upvalue);
     static int CellNumber(lua_State* L, int upvalue);
     static int NullClosure(lua_State* L, int upvalue, const char* method);
-    static void PushFirstSelf(lua_State* L);
+    static void PushFirstSelf(lua_State* L, int cellUpvalue);
     static void Run(lua_State* L, Adapter& adapter);
     static bool PushGlobalFunction(lua_State* L, const char* name);
     static bool Answer(lua_State* L, int nargs);

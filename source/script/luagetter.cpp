@@ -2,7 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+
+#include "script/luakeys.h"
 
 namespace luanumber {
 
@@ -81,15 +84,22 @@ Instance ReadInstance(lua_State* L, int position, const std::string& expected) {
     return found;
 }
 
-// Calls field(name, value) for every string-keyed entry of the table; other keys
-// are skipped untouched, since converting a key would break the walk.
+// Calls fill(i, value) for each name of `names` (the i-th) that the table at
+// `position` holds, read raw: what a walk over its entries would see, without
+// making a string of any key.
 template <class F>
-void WalkFields(lua_State* L, int position, F field) {
-    lua_pushnil(L);
-    while (lua_next(L, position) != 0) {
-        if (lua_type(L, -2) == LUA_TSTRING) field(lua_tostring(L, -2), lua_tonumber(L, -1));
+void ReadFields(lua_State* L, int position, std::initializer_list<LuaKeys::Key> names, F fill) {
+    LuaKeys::PushTable(L);
+    const int keys = lua_gettop(L);
+    int i = 0;
+    for (const LuaKeys::Key name : names) {
+        lua_rawgeti(L, keys, name);
+        lua_rawget(L, position);
+        if (!lua_isnil(L, -1)) fill(i, lua_tonumber(L, -1));
         lua_pop(L, 1);
+        ++i;
     }
+    lua_settop(L, keys - 1);
 }
 
 }  // namespace getter_detail
@@ -116,7 +126,8 @@ T ReadScalar(lua_State* L, int index, bool pop, T fallback, bool position, Conve
 
 // The common frame of the table readers.
 template <class T, class Fill>
-T ReadTable(lua_State* L, int index, bool pop, T fallback, bool position, const char* tag, Fill fill) {
+T ReadTable(lua_State* L, int index, bool pop, T fallback, bool position, const char* tag,
+            std::initializer_list<LuaKeys::Key> names, Fill fill) {
     const int at = Position(L, index);
     T result = fallback;
     if (at == 0 || lua_isnil(L, at)) {
@@ -126,7 +137,7 @@ T ReadTable(lua_State* L, int index, bool pop, T fallback, bool position, const 
         if (position) QuickDebug::DisplayCurrent(L);
         LogPlain((std::string("[LuaBase][Warning]") + tag + "Argument %d is not a table").c_str(), lua_gettop(L));
     } else {
-        WalkFields(L, at, [&](const char* name, lua_Number value) { fill(result, std::string(name), value); });
+        ReadFields(L, at, names, [&](int field, lua_Number value) { fill(result, field, value); });
     }
     Drop(L, at, pop);
     return result;
@@ -175,46 +186,35 @@ std::string GenericLuaGetter<std::string>::Call(lua_State* L, int index, bool po
 }
 
 GenericRect<float> GenericLuaGetter<GenericRect<float>>::Call(lua_State* L, int index, bool pop) {
-    return ReadTable<GenericRect<float>>(L, index, pop, {}, false, "",
-                                         [](GenericRect<float>& r, const std::string& name, lua_Number v) {
-                                             const float value = luanumber::ToFloat(v);
-                                             if (name == "x")
-                                                 r.x = value;
-                                             else if (name == "y")
-                                                 r.y = value;
-                                             else if (name == "w")
-                                                 r.w = value;
-                                             else if (name == "h")
-                                                 r.h = value;
+    using namespace LuaKeys;
+    return ReadTable<GenericRect<float>>(L, index, pop, {}, false, "", {kX, kY, kW, kH},
+                                         [](GenericRect<float>& r, int field, lua_Number v) {
+                                             float* const fields[] = {&r.x, &r.y, &r.w, &r.h};
+                                             *fields[field] = luanumber::ToFloat(v);
                                          });
 }
 
 GenericPoint<float> GenericLuaGetter<GenericPoint<float>>::Call(lua_State* L, int index, bool pop) {
-    return ReadTable<GenericPoint<float>>(L, index, pop, {}, true, "[Point]",
-                                          [](GenericPoint<float>& p, const std::string& name, lua_Number v) {
-                                              if (name == "x") p.x = luanumber::ToFloat(v);
-                                              if (name == "y") p.y = luanumber::ToFloat(v);
+    using namespace LuaKeys;
+    return ReadTable<GenericPoint<float>>(L, index, pop, {}, true, "[Point]", {kX, kY},
+                                          [](GenericPoint<float>& p, int field, lua_Number v) {
+                                              (field == 0 ? p.x : p.y) = luanumber::ToFloat(v);
                                           });
 }
 
 GenericPoint<int> GenericLuaGetter<GenericPoint<int>>::Call(lua_State* L, int index, bool pop) {
-    return ReadTable<GenericPoint<int>>(L, index, pop, {}, false, "",
-                                        [](GenericPoint<int>& p, const std::string& name, lua_Number v) {
-                                            if (name == "x") p.x = luanumber::ToInt32(v);
-                                            if (name == "y") p.y = luanumber::ToInt32(v);
+    using namespace LuaKeys;
+    return ReadTable<GenericPoint<int>>(L, index, pop, {}, false, "", {kX, kY},
+                                        [](GenericPoint<int>& p, int field, lua_Number v) {
+                                            (field == 0 ? p.x : p.y) = luanumber::ToInt32(v);
                                         });
 }
 
 SDL_Color GenericLuaGetter<SDL_Color>::Call(lua_State* L, int index, bool pop) {
-    return ReadTable<SDL_Color>(L, index, pop, SDL_Color{0, 0, 0, 255}, true, "[SDL_Color]",
-                                [](SDL_Color& c, const std::string& name, lua_Number v) {
-                                    if (name == "r")
-                                        c.r = LowByte(v);
-                                    else if (name == "g")
-                                        c.g = LowByte(v);
-                                    else if (name == "b")
-                                        c.b = LowByte(v);
-                                    else if (name == "a")
-                                        c.a = LowByte(v);
+    using namespace LuaKeys;
+    return ReadTable<SDL_Color>(L, index, pop, SDL_Color{0, 0, 0, 255}, true, "[SDL_Color]", {kR, kG, kB, kA},
+                                [](SDL_Color& c, int field, lua_Number v) {
+                                    Uint8* const fields[] = {&c.r, &c.g, &c.b, &c.a};
+                                    *fields[field] = LowByte(v);
                                 });
 }

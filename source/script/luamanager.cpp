@@ -46,6 +46,7 @@ std::set<std::string>& Missing() {
 
 lua_State* LuaManager::L = nullptr;
 bool LuaManager::IsDebug = false;
+bool LuaManager::anyMissing = false;
 std::string LuaManager::lastCalled = "?";
 std::vector<std::function<int(lua_State*)>*> LuaManager::ptrs;
 std::vector<std::function<void()>> LuaManager::eraseLambdas;
@@ -106,13 +107,16 @@ bool LuaManager::Traceback(lua_State* L, int message, std::string& trace) {
 void LuaManager::ForgetReports() {
     Repeats().Clear();
     Missing().clear();
+    anyMissing = false;
 }
 
 bool LuaManager::FirstTimeMissing(const std::string& name, bool missing) {
     if (!missing) {
         Missing().erase(name);
+        anyMissing = !Missing().empty();
         return false;
     }
+    anyMissing = true;
     return Missing().insert(name).second;
 }
 

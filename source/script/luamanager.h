@@ -50,6 +50,14 @@ public:
     static void ForgetReports();
     // True the first time `name` is missing since it was last there.
     static bool FirstTimeMissing(const std::string& name, bool missing);
+    // The same, without making a string while nothing is missing (every event asks).
+    static bool FirstTimeMissing(const char* name, bool missing) {
+        if (!missing && !anyMissing) return false;
+        return FirstTimeMissing(std::string(name), missing);
+    }
+
+    // Whether any name is noted as missing now.
+    static bool anyMissing;
 
     // debug.traceback of the value at `message`, read raw and run protected (a
     // script may have replaced either); false when there is none. Stack unchanged.

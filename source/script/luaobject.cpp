@@ -22,7 +22,16 @@ void LuaObject::Render() { LuaCaller::CallField(LuaManager::CurrentState(), this
 
 bool LuaObject::IsDead() {
     if (!alive) return true;
-    return LuaCaller::CallField(LuaManager::CurrentState(), this, "IsDead");
+    // Asked of every slot in every pass: where no script defines "IsDead" the
+    // prelude would answer false, so the engine answers without a call.
+    const void* state = LuaManager::CurrentState();
+    if (!LuaCaller::ScriptMayAnswer(state, this, LuaKeys::kIsDead)) return false;
+    return LuaCaller::CallField(state, this, "IsDead");
+}
+
+void LuaObject::Kill() {
+    alive = false;
+    PoolSlots::Killed(this);
 }
 
 void LuaObject::NotifyCollision(GameObject* other) {

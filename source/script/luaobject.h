@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/gameobject.h"
+#include "objects/slotmemory.h"
 #include "script/luacell.h"
 
 // A game object whose behaviour is script code: every virtual the pools, the
@@ -18,7 +19,8 @@ public:
     void Update(float dt) override;
     void Render() override;
     bool IsDead() override;
-    void Kill() override { alive = false; }
+    // Tells the pool, which then looks at the slot again at its next spawn.
+    void Kill() override;
     void NotifyCollision(GameObject* other) override;
     bool Is(int type) override;
     // The amount stays with the engine: scripts only learn who hit them.
@@ -51,3 +53,8 @@ template <>
 struct ScriptBase<LuaObject> {
     using type = GameObject;
 };
+
+// The engine's kills go through Kill, which tells the pool; its pools remember
+// the slots that answered live.
+template <>
+struct TellsItsDeath<LuaObject> : std::true_type {};

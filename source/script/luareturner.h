@@ -3,6 +3,10 @@
 #include "core/console.h"
 #include "objects/geometry.h"
 #include "objects/typechecker.h"
+#include <initializer_list>
+#include <utility>
+
+#include "script/luakeys.h"
 #include "script/luamanager.h"
 #include "script/quickdebug.h"
 
@@ -18,29 +22,32 @@ struct GenericLuaReturner {
 };
 
 namespace returner_detail {
-inline void SetNumber(lua_State* L, const char* name, lua_Number value) {
-    lua_pushnumber(L, value);
-    lua_setfield(L, -2, name);
+// A new table of the number fields, sized for them, its keys the state's kept strings.
+inline void PushNumbers(lua_State* L, std::initializer_list<std::pair<LuaKeys::Key, lua_Number>> fields) {
+    lua_createtable(L, 0, static_cast<int>(fields.size()));
+    LuaKeys::PushTable(L);
+    for (const auto& [key, value] : fields) {
+        lua_rawgeti(L, -1, key);
+        lua_pushnumber(L, value);
+        lua_rawset(L, -4);
+    }
+    lua_pop(L, 1);
 }
 }  // namespace returner_detail
 
 template <>
 struct GenericLuaReturner<GenericRect<float>> {
     static void Ret(GenericRect<float> value, lua_State* L, bool = false) {
-        lua_newtable(L);
-        returner_detail::SetNumber(L, "x", value.x);
-        returner_detail::SetNumber(L, "y", value.y);
-        returner_detail::SetNumber(L, "w", value.w);
-        returner_detail::SetNumber(L, "h", value.h);
+        using namespace LuaKeys;
+        returner_detail::PushNumbers(L, {{kX, value.x}, {kY, value.y}, {kW, value.w}, {kH, value.h}});
     }
 };
 
 template <class N>
 struct PointReturner {
     static void Ret(GenericPoint<N> value, lua_State* L, bool = false) {
-        lua_newtable(L);
-        returner_detail::SetNumber(L, "x", value.x);
-        returner_detail::SetNumber(L, "y", value.y);
+        using namespace LuaKeys;
+        returner_detail::PushNumbers(L, {{kX, static_cast<lua_Number>(value.x)}, {kY, static_cast<lua_Number>(value.y)}});
     }
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/gamelevel.h"
@@ -152,6 +153,44 @@ TEST(BuiltContent, LevelFilesNameWhatTheyNeed) {
         CheckMapAndRules(root.get(), name);
     }
     EXPECT_GE(levels, 1);
+}
+
+// The dog's sheets are cut in fixed cells: a sheet of another size shows the wrong cells or
+// none at all.
+struct SheetSize {
+    const char* name;
+    int width;
+    int height;
+};
+
+const SheetSize kPlayerSheets[] = {
+    {"dogsheet.png", 96, 768},
+    {"fx dog.png", 96, 192},
+    {"fx icebreak.png", 32, 16},
+    {"doge death.png", 16, 32},
+};
+
+// Width and height from a PNG's header chunk; -1 for anything that is not a PNG.
+std::pair<int, int> PngSize(const std::string& bytes) {
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || bytes.compare(0, 8, kSignature, 8) != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {-1, -1};
+    auto word = [&bytes](size_t at) {
+        int value = 0;
+        for (size_t i = 0; i < 4; ++i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+TEST(BuiltContent, PlayerSheetsHoldTheCellsTheCodeCuts) {
+    testkit::LogCapture log;
+    Mounted mounted;
+    for (const SheetSize& sheet : kPlayerSheets) {
+        const std::pair<int, int> size = PngSize(ReadEntry(kGameAlias + sheet.name));
+        EXPECT_EQ(size.first, sheet.width) << sheet.name;
+        EXPECT_EQ(size.second, sheet.height) << sheet.name;
+    }
 }
 
 // Every picture of the game archive drawn through every palette, one band a palette,

@@ -3,14 +3,18 @@
 // cell it is meant to show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <lua.hpp>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "game/api/registration.h"
 #include "game/gamelevel.h"
 #include "game/gamemap.h"
 #include "game/levelcatalog.h"
@@ -19,9 +23,11 @@
 #include "resources/resourcemanager.h"
 #include "resources/xml.h"
 #include "sound/sound.h"
+#include "levelcells.h"
 #include "standins.h"
 #include "support/files.h"
 #include "support/luasession.h"
+#include "support/pushedstate.h"
 #include "support/soundfixtures.h"
 
 namespace {
@@ -30,73 +36,11 @@ using levelcatalog::SpawnArgs;
 
 constexpr char kLevelFile[] = "tolvanu:demo.xml";
 
-struct Spawned {
-    std::string className;
-    SpawnArgs args;
-    GameObject* object;
-};
+using levelcells::Block;
+using levelcells::kWatchScriptCells;
+using levelcells::Recorder;
+using levelcells::Spawned;
 
-class Block : public GameObject {
-public:
-    bool IsDead() override { return false; }
-};
-
-// Takes every spawn of the map's walk and answers with a live stand-in of a 16 x 16 box,
-// so that walls take their trim and the player is followed.
-class Recorder {
-public:
-    Recorder() {
-        current = this;
-        levelcatalog::RecordSpawns(&Record);
-    }
-    ~Recorder() {
-        levelcatalog::RecordSpawns(nullptr);
-        current = nullptr;
-    }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-
-    std::vector<Spawned> Of(const std::string& className) const {
-        std::vector<Spawned> found;
-        for (const Spawned& s : spawns)
-            if (s.className == className) found.push_back(s);
-        return found;
-    }
-    std::map<std::string, int> Counts() const {
-        std::map<std::string, int> counts;
-        for (const Spawned& s : spawns) ++counts[s.className];
-        return counts;
-    }
-
-    std::vector<Spawned> spawns;
-
-private:
-    static GameObject* Record(const std::string& className, const SpawnArgs& args) {
-        Recorder& self = *current;
-        if (className == levelcatalog::kPlayer)
-            self.made.push_back(std::make_unique<PlayerStandin>(PlayerStandin::Live()));
-        else
-            self.made.push_back(std::make_unique<Block>());
-        GameObject* object = self.made.back().get();
-        object->box = {args.x, args.y, 16, 16};
-        self.spawns.push_back({className, args, object});
-        return object;
-    }
-
-    std::vector<std::unique_ptr<GameObject>> made;
-    static Recorder* current;
-};
-Recorder* Recorder::current = nullptr;
-
-// Wraps the level's own onMakeObject: each call is written down and then handed on.
-const char* const kWatchScriptCells = R"lua(
-scriptCells = {}
-local levels = onMakeObject
-function onMakeObject(x, y, text, n0, n1)
-    scriptCells[#scriptCells + 1] = string.format("%d,%d,%s,%d,%d", x, y, text, n0, n1)
-    return levels(x, y, text, n0, n1)
-end
-)lua";
 
 // The game's own archives and its folder, as the program runs from it, with sound on.
 class DemoLevel : public LevelTest {
@@ -154,12 +98,20 @@ TEST_F(DemoLevel, FindsEveryFileAndElementItNames) {
     EXPECT_EQ(GameLevel::LastPallete, "pallet:2.txt");
 }
 
-// The level loop is not there yet: its calls are made as it will make them, and each hook
-// runs on the engine's script API alone.
-TEST_F(DemoLevel, ItsHooksRunOnTheEngineScriptApi) {
+// The hooks called as the level loop calls them, on the game's script API over the
+// engine's, with a state current for the objects "begin" makes.
+TEST_F(DemoLevel, ItsHooksRunOnTheGameScriptApi) {
     Build();
+    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+    GameApi::Register(lua.L(), &collector);
+    testkit::PushedState current(new testkit::IdleState);
+    char made[96];
+    std::snprintf(made, sizeof made, "MakeState(%.0f, 0)", LuaManager::IdOf(current.state));
+    ASSERT_TRUE(lua.Run(made)) << lua.lastError;
     ASSERT_TRUE(lua.Run("begin(123, 321, 'oiq')\nfor i = 1, 250 do update(1) end\nfinish()")) << lua.lastError;
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: begins (123, 321, oiq)"));
+    EXPECT_TRUE(lua.log.Has("[Lua]: demo: a marker waits at 112, 144")) << "its event block, registered by the script";
+    EXPECT_TRUE(lua.log.Has("[Lua]: demo: the player is at 0, 0")) << "no body yet";
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: 20 s into the walk")) << "ten frame-time units to a second";
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: finished after 25.0 s"));
     EXPECT_FALSE(lua.log.Mentions("Lua error"));
@@ -167,7 +119,7 @@ TEST_F(DemoLevel, ItsHooksRunOnTheEngineScriptApi) {
 
 // The map's grids as the level reads them: three layers, the water animated by the rule
 // file, and one full column of camera blockers.
-TEST_F(DemoLevel, HasItsLayersAnimatedWaterAndABlockerColumn) {
+TEST_F(DemoLevel, HasItsLayersAnimatedWaterAndABlockerColumnInsideEachWall) {
     Build();
     GameMap& map = *level->map;
     EXPECT_EQ(map.layers, 3);
@@ -178,16 +130,18 @@ TEST_F(DemoLevel, HasItsLayersAnimatedWaterAndABlockerColumn) {
         for (const AnimationRule& rule : map.rules) animated = animated || rule.from == tile;
         EXPECT_TRUE(animated) << cell.x << "," << cell.y;
     }
-    ASSERT_FALSE(level->cameraBlockers.empty());
-    const float column = level->cameraBlockers.front().x;
-    std::vector<float> rows;
-    for (const GenericPoint<float>& blocker : level->cameraBlockers) {
-        EXPECT_EQ(blocker.x, column);
-        rows.push_back(blocker.y);
-    }
+    // Two full columns of blockers, one inside each wall.
+    std::map<float, std::vector<float>> columns;
+    for (const GenericPoint<float>& blocker : level->cameraBlockers) columns[blocker.x].push_back(blocker.y);
     std::vector<float> full;
     for (int y = 0; y < map.size.y; ++y) full.push_back(16.0f * static_cast<float>(y));
-    EXPECT_EQ(rows, full);
+    ASSERT_EQ(columns.size(), 2u);
+    EXPECT_EQ(columns.begin()->first, 4 * 16.0f);
+    EXPECT_EQ(columns.rbegin()->first, 55 * 16.0f);
+    for (auto& [x, rows] : columns) {
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, full) << "column at " << x;
+    }
 }
 
 TEST_F(DemoLevel, ItsMapShowsEveryKindOfCell) {

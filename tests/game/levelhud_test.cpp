@@ -254,9 +254,10 @@ TEST_F(LevelDrawing, TheBackgroundRepeatsWithItsSecondCopyAPixelOver) {
     const struct {
         float camera;
         int firstHead, secondHead;
-    } cases[] = {{0, 0, -1}, {20, -1, 89}, {200, 0, -1}, {250.5f, -1, 73}};
+    } cases[] = {{0, 0, -1}, {20, -1, 89}, {200, 0, -1}, {250.5f, -1, 73}, {-20, -1, 9}, {-200, 0, -1}};
     for (const auto& c : cases) {
         Camera::RealPos.x = c.camera;
+        EXPECT_NE(At(0, 100), kClear) << "the screen's left edge is covered, camera " << c.camera;
         if (c.firstHead >= 0) {
             EXPECT_EQ(At(c.firstHead, 100), kHead) << c.camera;
         }

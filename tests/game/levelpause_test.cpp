@@ -7,10 +7,12 @@
 
 #include <string>
 
+#include "game/gamelevel.h"
 #include "game/kbselection.h"
 #include "game/savestate.h"
 #include "game/volumeselection.h"
 #include "levelrun.h"
+#include "objects/particles.h"
 #include "script/luamanager.h"
 #include "support/files.h"
 #include "support/logcapture.h"
@@ -51,15 +53,24 @@ TEST_F(LevelPause, TheOpeningFrameStopsThePoolsAndShowsResumeWithTheLabel) {
     run.Frames(2);
     const int updates = run.Body()->updates;
     ASSERT_GT(updates, 0);
+    // A moving particle where the body is: particles still move in the opening frame.
+    Particle spark(static_cast<int>(run.Body()->box.x), static_cast<int>(run.Body()->box.y), Sprite(), 1000, 1000);
+    spark.SetPatternMoveLine({1, 0}, {0, 0});
+    GameObject* moving = level->particlePool->AddInstance(spark, false);
+    ASSERT_NE(moving, nullptr);
+    const float before = moving->box.x;
     level->pauseSelection = 2;
     level->pauseLabelVisible = false;
     Open();
     EXPECT_EQ(run.Body()->updates, updates);
+    const float opened = moving->box.x;
+    EXPECT_GT(opened, before) << "the opening frame still updates the particles";
     EXPECT_EQ(level->pauseSelection, 0);
     EXPECT_TRUE(level->pauseLabelVisible);
     EXPECT_EQ(run.PlayedCount("tolvanu:menu select.wav"), 1);
     run.Frames(3);
     EXPECT_EQ(run.Body()->updates, updates);
+    EXPECT_EQ(moving->box.x, opened) << "nothing moves while paused";
 }
 
 TEST_F(LevelPause, TheSelectionWrapsBothWays) {

@@ -5,7 +5,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <SDL.h>
+
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -58,6 +61,57 @@ TEST(LevelProgram, LoadsTheLevelNamedOnTheCommandLineAndClosesOnSigint) {
         << game.Output();
 }
 
+// A walk of walls, platforms and a death zone with the dog on it, as the real program
+// runs it for a while: every load line, no error, and a clean close.
+TEST(LevelProgram, RunsAWalkLevelWithTheDogAndClosesOnSigint) {
+    testkit::LevelBuilder b(testkit::LevelBuilder::Storage::Archive);
+    LayOutGame(b.folder.Path());
+    const std::vector<std::string> rows = {
+        "                    ", "                    ", "          ----       ", "   P                ",
+        "#######   #####XX###", "####################",
+    };
+    content::MapDescription map = content::MapDescription::Blank(20, 6, 1);
+    const std::map<char, unsigned> kinds = {{'#', 1}, {'-', 4}, {'X', 8}, {'P', 9}};
+    for (unsigned y = 0; y < rows.size(); ++y)
+        for (unsigned x = 0; x < 20; ++x)
+            if (rows[y][x] != ' ') {
+                map.Cell(x, y).value = kinds.at(rows[y][x]);
+                map.Cell(x, y).properties = {content::MapProperty::Number(0), content::MapProperty::Number(0)};
+            }
+    b.Named("walk.xml").Map(map).Rules({{0, 1, 5}, {1, 0, 5}}).Instances(
+        {{"CollisionBlock", 2, 120}, {"PlataformBlock", 2, 8}, {"DeathBlock", 1, 4}, {"Player", 0, 1}});
+    b.Script("function onLoad() end function begin() end function update(dt) end function finish() end",
+             "lua/levels/walk.lua");
+    // The pictures and sounds every level loads, from the game's own content.
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(testkit::BuiltContent("data"))))
+        if (entry.is_regular_file() && entry.path().extension() != ".xml" && entry.path().extension() != ".ovm")
+            b.PutInGame(entry.path().filename().string(), testkit::ReadWholeFile(entry.path().string()));
+    ASSERT_EQ(b.Write(), "tolvanu:walk.xml");
+
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(b.folder.Path(), "tolvanu", {"--level", "tolvanu:walk.xml"}));
+    ASSERT_TRUE(game.WaitForOutput("\nDone\n")) << game.Output();
+    // Some frames of play: the intro runs and the dog falls onto the ground.
+    SDL_Delay(1500);
+    ASSERT_TRUE(game.Signal(SIGINT));
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+
+    std::vector<std::string> lines = testkit::SplitLines(testkit::ReadWholeFile(b.folder.File("console.txt")), "\r\n");
+    for (std::string& line : lines) line = testkit::WithoutNotStartedMark(line);
+    std::string missing;
+    EXPECT_TRUE(testkit::InOrder(lines,
+                                 {"Loading sounds", "Loading basic assets", "[LoadFile] [Map] Size: 20 x 6 with 1 layers",
+                                  "[Map] Done", "Loading script: lua/levels/walk.lua", "Done", "[Close] Quit game"},
+                                 &missing))
+        << missing << "\n"
+        << game.Output();
+    for (const std::string& line : lines)
+        for (const char* fault : {"Error", "error", "Cannot locate", "[Level] missing", "Pool full"})
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+}
+
 // A level that cannot be read closes itself before its first frame; with nothing
 // below it the stack is empty and the program ends by itself.
 TEST(LevelProgram, EndsByItselfWhenTheLevelCannotBeRead) {
@@ -91,6 +145,35 @@ TEST(LevelProgram, StartsTheDemoLevelOfTheGameArchiveWithEveryFileFound) {
     EXPECT_NE(console.find("Loading script: lua/levels/demo.lua"), std::string::npos) << console;
     EXPECT_EQ(console.find("Cannot locate"), std::string::npos) << console;
     EXPECT_EQ(console.find("[Level] missing"), std::string::npos) << console;
+}
+
+// The game started at its title from its own folder: "console.txt" holds the three lines
+// that start-up logs about its environment, after the window is made.
+TEST(TitleProgram, LogsItsEnvironmentIntoTheConsoleFile) {
+    testkit::TempFolder folder;
+    LayOutGame(folder.Path());
+    fs::copy_file(fs::path(testkit::GameFolder()) / "data.krat", fs::path(folder.Path()) / "data.krat");
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(folder.Path(), "tolvanu"));
+    ASSERT_TRUE(game.WaitForOutput("There is ")) << game.Output();
+    ASSERT_TRUE(game.Signal(SIGINT));
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+
+    std::vector<std::string> lines = testkit::SplitLines(testkit::ReadWholeFile(folder.File("console.txt")), "\r\n");
+    for (std::string& line : lines) line = testkit::WithoutNotStartedMark(line);
+    std::vector<std::string> environment;
+    for (const std::string& line : lines)
+        if (line.rfind("Started with ", 0) == 0 || line.rfind("There is ", 0) == 0) environment.push_back(line);
+    ASSERT_EQ(environment.size(), 3u) << testkit::ReadWholeFile(folder.File("console.txt"));
+    EXPECT_EQ(environment[0].rfind("Started with display ", 0), 0u) << environment[0];
+    EXPECT_EQ(environment[1], "Started with screen 160 x 144");
+    EXPECT_EQ(environment[2], "There is 0 joysticks");
+    std::string missing;
+    // The main script has run by then: the game's part of start-up comes after the engine's.
+    EXPECT_TRUE(testkit::InOrder(lines, {"[init] Screen is on!", "[lua] Lua started!", environment[0]}, &missing))
+        << missing;
 }
 
 }  // namespace

@@ -17,7 +17,13 @@
 #include "graphics/assetmanager.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
+#include "core/screenmanager.h"
+#include "resources/resourcemanager.h"
+#include "script/luamanager.h"
+#include "support/archivewriter.h"
+#include "support/childprocess.h"
 #include "support/files.h"
+#include "support/headlessgraphics.h"
 #include "support/gamerig.h"
 #include "support/levelbuilder.h"
 #include "support/logcapture.h"
@@ -184,6 +190,105 @@ TEST(Startup, ClosingTheGameFreesTheMusicOfItsLevel) {
     EXPECT_FALSE(music.loaded());
     EXPECT_FALSE(fight.loaded());
     EXPECT_TRUE(GlobalAssetManager::GetInstance()->sounds.empty());
+}
+
+// The three environment lines are plain lines, after the window is made; the icon comes
+// from the game archive, and a game archive without it is only reported.
+class StartupEnvironment : public testing::TestWithParam<bool> {};
+
+TEST_P(StartupEnvironment, IsLoggedAndTheIconComesFromTheGameArchive) {
+    const bool withIcon = GetParam();
+    CommandLine({});
+    GameStart start(StartFlag::Sdl | StartFlag::Screen | StartFlag::Input);
+    testkit::ArchiveWriter game;
+    game.Add(withIcon ? "icone16.png" : "other.png", testkit::EncodePng(2, 2, {0xFF092D1Bu, 0, 0, 0}));
+    ASSERT_TRUE(game.Save(start.folder.File("data.krat")));
+    testkit::LogCapture log;
+    start.rig.Start();
+    EXPECT_EQ(log.Mentions("tolvanu:icone16.png"), !withIcon);
+    const GenericPoint<int> display = ScreenManager::GetInstance()->displaySize;
+    const std::string displayLine =
+        "Started with display " + std::to_string(display.x) + " x " + std::to_string(display.y);
+    std::string missing;
+    EXPECT_TRUE(testkit::InOrder(log.Lines(), {"[init] Screen is on!", displayLine, "Started with screen 160 x 144",
+                                               "There is 0 joysticks"},
+                                 &missing))
+        << missing;
+    start.rig.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Icon, StartupEnvironment, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithIcon" : "WithoutIcon");
+                         });
+
+// Without a script state nothing is bound, and the game still starts at its title.
+TEST(Startup, WithoutAScriptStateTheApiIsNotRegisteredAndALineSaysSo) {
+    CommandLine({});
+    GameStart start(0);
+    testkit::LogCapture log;
+    start.rig.Start();
+    EXPECT_TRUE(log.Mentions("No script state: the game's script API is not registered"));
+    EXPECT_NE(dynamic_cast<Title*>(Game::GetCurrentState()), nullptr);
+    start.rig.Close();
+}
+
+// The main script runs before the game's API exists; whatever it does, the title runs
+// and the game's tables are there for the functions the engine calls later.
+struct MainScriptCase {
+    const char* name;
+    const char* main;  // null: no "lua/main.lua"
+};
+
+void PrintTo(const MainScriptCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupMainScript : public testing::TestWithParam<MainScriptCase> {};
+
+TEST_P(StartupMainScript, LeavesTheTitleRunningWithTheGameApi) {
+    const MainScriptCase& c = GetParam();
+    CommandLine({});
+    GameStart start(StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Lua);
+    if (c.main != nullptr) start.folder.Write("lua/main.lua", c.main);
+    start.rig.Start();
+    EXPECT_EQ(start.rig.Loop(5), 5);
+    EXPECT_NE(dynamic_cast<Title*>(Game::GetCurrentState()), nullptr);
+    lua_State* L = LuaManager::L;
+    ASSERT_NE(L, nullptr);
+    for (const char* table : {"g_level", "g_maker", "g_controls", "g_player"}) {
+        lua_getglobal(L, table);
+        EXPECT_TRUE(lua_istable(L, -1)) << table;
+        lua_pop(L, 1);
+    }
+    lua_getglobal(L, "seenLevelTable");
+    if (lua_isstring(L, -1)) {
+        EXPECT_STREQ(lua_tostring(L, -1), "nil") << "main.lua sees the engine's API only";
+    }
+    lua_pop(L, 1);
+    start.rig.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, StartupMainScript,
+                         testing::Values(MainScriptCase{"Missing", nullptr},
+                                         MainScriptCase{"SyntaxError", "g_console.Print(\n"},
+                                         MainScriptCase{"RuntimeError", "g_level.Reset()\n"},
+                                         MainScriptCase{"Fine", "seenLevelTable = type(g_level)\n"}),
+                         [](const testing::TestParamInfo<MainScriptCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Startup, ClosingErasesTheGameArchiveButKeepsThePalettes) {
+    CommandLine({});
+    GameStart start(0);
+    ASSERT_TRUE(testkit::ArchiveWriter().Add("a.txt", "a").Save(start.folder.File("data.krat")));
+    ASSERT_TRUE(testkit::ArchiveWriter().Add("1.txt", "27,45,9").Save(start.folder.File("pallet.krat")));
+    start.rig.Start();
+    ResourceManager* archives = ResourceManager::GetInstance();
+    ASSERT_TRUE(archives->IsLoaded("tolvanu"));
+    ASSERT_TRUE(archives->IsLoaded("pallet"));
+    GameBehavior::GetInstance()->OnClose();
+    EXPECT_FALSE(archives->IsLoaded("tolvanu"));
+    EXPECT_TRUE(archives->IsLoaded("pallet"));
+    start.rig.Close();
 }
 
 }  // namespace

@@ -114,20 +114,29 @@ TEST(AdjustCollisionIndependent, AFarGoalEndsTheSearchAllTheSame) {
     EXPECT_LT(dx, 1e30f);
 }
 
-TEST(AdjustCollisionIndependent, SurvivesSpawnsInsideTheNotification) {
-    // The same fall onto a row of floor objects, with and without a notification
-    // that spawns enough to move the lists and reads them at once.
-    auto fall = [](bool spawn, int group) {
+TEST(AdjustCollisionIndependent, SurvivesSpawnsAndScansInsideTheNotification) {
+    // The same fall onto a row of floor objects, quietly, with a notification that spawns
+    // enough to move the lists and reads them at once, and with one that also runs a
+    // whole scan of its own (which copies the grown list while the outer scan reads its copy).
+    enum Notified { Nothing, Spawns, SpawnsAndScans };
+    auto fall = [](Notified notified, int group) {
         World world;
         ProbeA* mover = world.Mover({0, 0, 8, 16});
+        ProbeA* other = world.Mover({4, 0, 8, 16});
         std::vector<GameObject*> floor;
         for (int i = 0; i < 6; ++i) floor.push_back(world.Wall({static_cast<float>(i) * 2.0f, 15.9f, 8, 8}));
         int spawned = 0;
-        if (spawn) {
-            mover->onCollision = [&](ProbeA* self, GameObject*) {
+        if (notified != Nothing) {
+            mover->onCollision = [&, notified](ProbeA* self, GameObject*) {
                 for (int i = 0; i < 40; ++i, ++spawned)
                     world.Wall({200.0f + static_cast<float>(spawned), 0, 1, 1});
                 EXPECT_TRUE(Collision::CheckCollision(self->box, self, world.manager, group, true));
+                if (notified == SpawnsAndScans) {
+                    float odx = 1;
+                    float ody = 10;
+                    Collision::AdjustCollisionIndependent(odx, ody, 0.25f, other, world.manager, group, 0.5f, true);
+                    EXPECT_EQ(ody, 0) << "the inner scan finds the floor too";
+                }
             };
         }
         float dx = 3;
@@ -135,19 +144,20 @@ TEST(AdjustCollisionIndependent, SurvivesSpawnsInsideTheNotification) {
         const int code =
             Collision::AdjustCollisionIndependent(dx, dy, 0.25f, mover, world.manager, group, 0.5f, true);
         std::vector<int> seen;
-        for (GameObject* other : mover->collisions) {
-            const auto at = std::find(floor.begin(), floor.end(), other);
+        for (GameObject* touched : mover->collisions) {
+            const auto at = std::find(floor.begin(), floor.end(), touched);
             seen.push_back(at == floor.end() ? -1 : static_cast<int>(at - floor.begin()));
         }
         seen.push_back(code);
-        if (spawn) {
+        if (notified != Nothing) {
             EXPECT_GT(spawned, 40) << "the scan went on after the first spawn";
         }
         return seen;
     };
     for (int group : {0, -1}) {
-        const std::vector<int> quiet = fall(false, group);
-        EXPECT_EQ(fall(true, group), quiet) << "group " << group;
+        const std::vector<int> quiet = fall(Nothing, group);
+        EXPECT_EQ(fall(Spawns, group), quiet) << "group " << group;
+        EXPECT_EQ(fall(SpawnsAndScans, group), quiet) << "group " << group;
         EXPECT_GE(quiet.size(), 3u);
     }
 }

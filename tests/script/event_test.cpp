@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "probe.h"
 #include "script/luacaller.h"
 #include "support/luasession.h"
@@ -96,6 +98,47 @@ TEST(CallField, FailingEveryFrameDoesNotGrowTheStack) {
     EXPECT_EQ(lua_gettop(script.L()), 0);
     // Ten times in full (error and trace), then the line that says it is counted.
     EXPECT_EQ(script.Lines().size(), 10u * 2 + 1);
+}
+
+TEST(CallField, AnEventNamedFromABufferIsTheBuffersTextEachTime) {
+    LuaSession script;
+    int object = 0;
+    FileScriptObject(script, &object, "function scripted:one() return true end function scripted:two() return false end");
+    char name[8] = "one";
+    EXPECT_TRUE(LuaCaller::CallField(nullptr, &object, static_cast<const char*>(name)));
+    std::strcpy(name, "two");
+    EXPECT_FALSE(LuaCaller::CallField(nullptr, &object, static_cast<const char*>(name)));
+    EXPECT_EQ(LuaManager::lastCalled, "two");
+    std::strcpy(name, "one");
+    EXPECT_TRUE(LuaCaller::CallField(nullptr, &object, static_cast<const char*>(name)));
+}
+
+// Under the engine's own prelude the events run its steps in C; a script that puts
+// its own "CallFromField" in place gets every event, and the prelude's back again.
+TEST(CallField, AScriptsOwnCallFromFieldGetsTheEventsUntilThePreludesIsBack) {
+    LuaSession script(testkit::LuaStart::Engine, std::string());
+    int object = 0;
+    FileScriptObject(script, &object, "function scripted:move(dx) moved = (moved or 0) + dx return true end");
+    struct Row {
+        const char* caller;
+        bool answer;
+        const char* moved;
+        const char* seen;
+    };
+    const Row rows[] = {
+        {"CallFromField = prelude", true, "2", "nil"},
+        {"CallFromField = function(s, i, event, dx) seen = event .. dx return false end", false, "2", "move2"},
+        {"CallFromField = function(...) seen = select(3, ...) return prelude(...) end", true, "4", "move"},
+        {"CallFromField = prelude", true, "6", "nil"},
+    };
+    ASSERT_TRUE(script.Run("prelude = CallFromField"));
+    for (const Row& row : rows) {
+        ASSERT_TRUE(script.Run(std::string("seen = nil ") + row.caller)) << row.caller;
+        EXPECT_EQ(LuaCaller::CallField(nullptr, &object, "move", 2), row.answer) << row.caller;
+        EXPECT_EQ(script.Eval("moved"), row.moved) << row.caller;
+        EXPECT_EQ(script.Eval("seen"), row.seen) << row.caller;
+        EXPECT_EQ(lua_gettop(script.L()), 0) << row.caller;
+    }
 }
 
 }  // namespace

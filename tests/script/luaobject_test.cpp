@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/gamebase.h"
+#include "script/luacaller.h"
+#include "script/luaprelude.h"
 #include "probe.h"
 #include "scriptdriven.h"
 #include "support/luasession.h"
@@ -142,6 +144,111 @@ TEST_F(LuaObjectTest, ADeadSlotIsReusedAndAFullPoolRefuses) {
     EXPECT_FALSE(e->IsDead());
     EXPECT_FALSE(a->IsDead());
     EXPECT_FALSE(c->IsDead());
+}
+
+// The engine's own prelude in place, as the script start-up leaves it: the state
+// where the engine may answer liveness without a script call.
+class LuaObjectUnderThePrelude : public LuaObjectTest {
+protected:
+    LuaObjectUnderThePrelude() {
+        EXPECT_TRUE(script.Run(LuaPrelude::kPrelude));
+        LuaCaller::RememberFieldCaller(script.L());
+    }
+    PoolManager& Pools() { return *pushed.state->GetStatePoolManager(); }
+    // Counts every function the interpreter enters, C functions included.
+    void CountCalls() {
+        ASSERT_TRUE(script.Run("calls = 0 debug.sethook(function() calls = calls + 1 end, 'c')"));
+    }
+    std::string Calls() {
+        lua_sethook(script.L(), nullptr, 0, 0);
+        return script.Eval("calls");
+    }
+};
+
+TEST_F(LuaObjectUnderThePrelude, TheScriptsIsDeadDecidesWhereverItIsDefinedAndWhenever) {
+    struct Row {
+        const char* name;
+        const char* script;  // run after the spawn of o
+        bool dead;
+        bool asked;  // whether the interpreter was entered at all
+        const char* check;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"none", "", false, false, "1", "1"},
+        {"added after spawn", "function o:IsDead() return true end", true, true, "1", "1"},
+        {"added and removed", "function o:IsDead() return true end o.IsDead = nil", false, false, "1", "1"},
+        {"on the bound class", "LuaObject.IsDead = function() return 0 end", true, true, "1", "1"},
+        {"on a script class", "Kind = {IsDead = function(self) return self == o end} setmetatable(o, {__index = Kind})",
+         true, true, "1", "1"},
+        {"behind an __index function",
+         "looked = {} setmetatable(o, {__index = function(t, k) looked[#looked + 1] = k end})", false, true,
+         "table.concat(looked, ',')", "IsDead"},
+        {"the prelude's caller replaced", "CallFromField = function(s, i, event) seen = event return true end", true,
+         true, "seen", "IsDead"},
+        {"the prelude's caller wrapped",
+         "local own = CallFromField CallFromField = function(...) seen = select(3, ...) return own(...) end", false,
+         true, "seen", "IsDead"},
+        {"the instance gone from its state", "for _, t in pairs(__REFS) do t[o.id] = nil end", false, false, "1", "1"},
+    };
+    ASSERT_TRUE(script.Run("ownCaller = CallFromField"));
+    for (const Row& row : rows) {
+        LuaObject* object = Make("o");
+        ASSERT_NE(object, nullptr) << row.name;
+        ASSERT_TRUE(script.Run(row.script)) << row.name;
+        CountCalls();
+        EXPECT_EQ(object->IsDead(), row.dead) << row.name;
+        EXPECT_EQ(Calls() != "0", row.asked) << row.name;
+        EXPECT_EQ(script.Eval(row.check), row.expected) << row.name;
+        EXPECT_EQ(lua_gettop(script.L()), 0) << row.name;
+        ASSERT_TRUE(script.Run("CallFromField = ownCaller LuaObject.IsDead = nil LuaObject.Destroy(o)")) << row.name;
+    }
+}
+
+TEST_F(LuaObjectUnderThePrelude, ASlotItsScriptDeclaredDeadIsReusedFirst) {
+    Make("a");
+    Make("b");
+    Make("c");
+    ASSERT_TRUE(script.Run("function b:IsDead() return true end"));
+    // The pools ask again from their next pass on.
+    Pools().Update(0);
+    LuaObject* d = Make("d", 7, 7);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(script.Eval("d:GetPoolIndex()"), "1");
+    EXPECT_EQ(d->GetX(), 7);
+    EXPECT_EQ(script.Eval("d.IsDead"), "nil") << "the new object has an instance of its own";
+    EXPECT_FALSE(d->IsDead());
+}
+
+TEST_F(LuaObjectUnderThePrelude, ASlotTheEngineKilledIsReusedAtOnce) {
+    Make("a");
+    Make("b");
+    Make("c");
+    ASSERT_TRUE(script.Run("a:Destroy()"));
+    EXPECT_EQ(Make("d"), classes.Object<LuaObject>("a")) << "no pass in between";
+    ASSERT_TRUE(script.Run("c:Destroy()"));
+    EXPECT_EQ(script.Eval("NewLuaObject(0, 0):GetPoolIndex()"), "2");
+    script.log.Clear();
+    EXPECT_EQ(Make("e"), nullptr);
+    EXPECT_EQ(script.Lines(), (std::vector<std::string>{"[ERROR] Maximum pool reached - 9LuaObject [2:3]"}));
+}
+
+TEST_F(LuaObjectUnderThePrelude, ABurstOfSpawnsAsksEachOccupiedSlotOnce) {
+    Make("a");
+    ASSERT_TRUE(script.Run("asked = 0 function a:IsDead() asked = asked + 1 return false end"));
+    Make("b");
+    Make("c");
+    EXPECT_EQ(script.Eval("asked"), "1");
+    EXPECT_EQ(script.Eval("b:GetPoolIndex() .. c:GetPoolIndex()"), "12");
+    Pools().Update(0);
+    EXPECT_EQ(script.Eval("asked"), "2") << "a pass asks every slot";
+}
+
+TEST_F(LuaObjectUnderThePrelude, ADeadCopyLeavesItsSlotFree) {
+    GameObject* placed = Pools().AddInstance<LuaObject>(LuaObject());
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->IsDead());
+    EXPECT_EQ(Make("a"), placed) << "the slot of a dead copy is the first free one";
 }
 
 class LuaObjectWithoutPool : public LuaObjectTest {

@@ -39,6 +39,11 @@ TEST(MethodAdapter, CountsReadsInOrderAndCallsTheMember) {
         {"g:Mixed(1.5, 0, 'word', 258, -1, 0.25)", {"Mixed 1.5 true word 2 4294967295 0.25"}, {}},
         {"g:Shapes({x = 1, y = 2, w = 3, h = 4}, {x = 5, y = 6}, {x = 7.9, y = -8.9})", {"Shapes 1 2 3 4 5 6 7 -8"}, {}},
         {"g:Tint({r = 1, g = 2, b = 3})", {"Tint 1 2 3 255"}, {}},
+        // A nil among given values is read where the readers' pops leave it.
+        {"g:Clip(1, nil, 3, 4)", {"Clip 1 0 3 4"}, {"At =test line 1 Clip", "[LuaBase][Warning]Argument 3 is nil"}},
+        {"g:Shapes(nil, {x = 5, y = 6}, {x = 7, y = 8})",
+         {"Shapes 0 0 0 0 5 6 7 8"},
+         {"[LuaBase][Warning]Argument 2 is nil"}},
         {"g:Link(g)", {"Link gadget"}, {}},
         {"g:Link(nil)", {"Link null"}, {"[LuaBase][Warning]Argument 2 is nil"}},
         {"g:Kill()", {"Kill Gadget"}, {}},

@@ -78,6 +78,8 @@ content::MapEntry Cell(unsigned kind, uint32_t a, uint32_t b, const std::string&
 }
 
 LevelSim::LevelSim() : rig(kServices) {
+    bossPool = PoolOf<StillBoss>;
+    bossSpawn = SpawnStillBoss;
     legend['#'] = Cell(1);
     legend['-'] = Cell(4, 0, 0);
     legend['1'] = Cell(4, 0, 1);
@@ -112,6 +114,12 @@ LevelSim& LevelSim::Instance(const std::string& name, int type, int count) {
     return *this;
 }
 
+LevelSim& LevelSim::StandInBoss(levelcatalog::PoolMaker pool, levelcatalog::SpawnMaker spawn) {
+    bossPool = pool;
+    bossSpawn = spawn;
+    return *this;
+}
+
 LevelSim& LevelSim::NoBoss() {
     withBoss = false;
     return *this;
@@ -135,7 +143,7 @@ void LevelSim::Start() {
     }
     // The stand-in boss is the table's first boss, played by a still one.
     if (withBoss) {
-        levelcatalog::Provide("MoleNinja", PoolOf<StillBoss>, SpawnStillBoss);
+        levelcatalog::Provide("MoleNinja", bossPool, bossSpawn);
         builder.Set("boss", "mole ninja");
         bool placed = false;
         for (const std::string& row : rows) placed = placed || row.find('B') != std::string::npos;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/bosses/boss.h"
+#include "game/levelcatalog.h"
 #include "input/ovinput.h"
 #include "support/gamerig.h"
 #include "support/levelbuilder.h"
@@ -71,6 +72,8 @@ public:
     LevelSim& Legend(char c, const content::MapEntry& cell);
     LevelSim& Instance(const std::string& name, int type, int count);
     LevelSim& NoBoss();
+    // Another class plays the stand-in boss.
+    LevelSim& StandInBoss(levelcatalog::PoolMaker pool, levelcatalog::SpawnMaker spawn);
 
     // Writes and builds the level, pushes it and runs the loop until the level has begun
     // and spawned its map.
@@ -101,6 +104,8 @@ private:
     std::map<char, content::MapEntry> legend;
     std::vector<content::InstanceEntry> instances;
     bool withBoss = true;
+    levelcatalog::PoolMaker bossPool = nullptr;
+    levelcatalog::SpawnMaker bossSpawn = nullptr;
     GameLevel* level = nullptr;
     std::set<SDL_Keycode> down;
 };

@@ -95,14 +95,18 @@ AsideFile::AsideFile(const fs::path& target) : target(target) {
     for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
         path = target;
         path += Suffix();
+        // Known to the handler before it exists: a signal landing just after the creation
+        // would otherwise leave the file behind. The name is our own random one.
+        Remember(path);
         // "x": created here or not at all; an existing name (a planted link too) fails.
         stream = std::fopen(path.string().c_str(), "wbx");
         if (stream != nullptr) {
             error.clear();
-            Remember(path);
         } else {
-            error = std::strerror(errno);
-            if (errno != EEXIST) break;
+            const int failure = errno;
+            Forget(path);
+            error = std::strerror(failure);
+            if (failure != EEXIST) break;
         }
     }
 }

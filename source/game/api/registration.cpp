@@ -2,9 +2,16 @@
 
 namespace GameApi {
 
-void Register(lua_State* L) {
+void Register(lua_State* L, AdapterOwner::Adapter* collector) {
     if (L == nullptr) return;
-    // Each class or table of this folder adds its call here, in the order scripts rely on.
+    // Classes before the tables that hand out their objects.
+    RegisterGameFunctions(L);
+    RegisterQuickTimeEventBlock(L, collector);
+    RegisterMovingBlock(L);
+    RegisterLevelTable(L);
+    RegisterMakerTable(L);
+    RegisterControlsTable(L);
+    RegisterPlayerTable(L);
 }
 
 }  // namespace GameApi

@@ -2,7 +2,8 @@
 
 #include "objects/gameobject.h"
 
-// The base of the five bosses: what the level, the HUD and the player read of a boss.
+// The base of the five bosses: what the level, the HUD and the player read of a boss,
+// and the steps of the fight protocol that every boss takes alike.
 class Boss : public GameObject {
 public:
     static constexpr int StatusNone = -1;
@@ -10,12 +11,28 @@ public:
     static constexpr int StatusIntro = 1;
     static constexpr int StatusFight = 3;
 
-    Boss() = default;
+    // Where a boss's protocol sounds are played: placed by the level, or plainly at 128.
+    enum class Voice { Positional, Plain };
+    // What a hit did.
+    enum class Hit { Ignored, Immune, Hurt, Fatal };
+
+    // The pool prototype: dead.
+    Boss() { OBJ_REGISTER(Boss); }
 
     bool IsDead() override { return hp <= 0; }
     void Kill() override { hp = 0; }
     bool Is(int type) override;
     virtual void NotifyCollision(GameObject*, int) {}
+
+    // The common damage rules: the counter-hit 9999 and hits on a corpse are ignored;
+    // an immune boss sounds "tolvanu:invulnerability.wav" and keeps its hit points; any
+    // other hit costs the amount. Fatal when the boss is left below 1: its remains are due.
+    Hit TakeHit(int amount, bool immune, Voice voice = Voice::Positional);
+    // One tick of the health fill, once the caller's timer has run out: a point more and
+    // "tolvanu:bosshp.wav". True on the tick that fills the bar (20), which frees the
+    // player and starts the fight.
+    bool FillHealth(Voice voice = Voice::Positional);
+    void PlayVoice(const char* file, Voice voice);
 
     int contactDamage = 2;
     int status = StatusNone;

@@ -1,9 +1,15 @@
 // The dog's damage, refill and slashes, and the blocks it stands on or dies in.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "game/blocks/deathblock.h"
 #include "game/blocks/plataformblock.h"
 #include "game/bosses/boss.h"
+#include "game/enemies/monster.h"
+#include "game/enemies/projectile.h"
 #include "game/gamelevel.h"
 #include "game/player/player.h"
 #include "game/savestate.h"
@@ -76,6 +82,84 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"dashHitOnBoss", true, false, 0, 2, true, 20, -3, 1, true, {9999}, true},
                       DamageCase{"bossTouch", true, false, 0, 2, false, 18, -8, 10, false, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Sources of damage that record what the dog sends back.
+class HitMonster : public Monster {
+public:
+    explicit HitMonster(MobType type) {
+        mobType = type;
+        hp = 3;
+    }
+    void NotifyDamage(GameObject*, int amount) override { got.push_back(amount); }
+    std::vector<int> got;
+};
+
+class HitShot : public Projectile {
+public:
+    HitShot(float x, float y) : Projectile(static_cast<int>(x), static_cast<int>(y)) {}
+    void NotifyDamage(GameObject*, int amount) override { got.push_back(amount); }
+    std::vector<int> got;
+};
+
+// What a hit of 2 does by its source: a shot faced by a slash goes back, the boss's own
+// never; a heavy enemy throws the dog back unhurt; a dashing dog hurts what it runs
+// into; a dead source does nothing.
+struct SourceCase {
+    const char* name;
+    enum Kind { Shot, BossShot, Plain, HeavyOne, DeadOne } kind;
+    bool slashing;
+    bool shotInFront;
+    bool dashing;
+    int hp;                  // after, from 20
+    float knockback;         // after, facing right
+    std::vector<int> got;    // what the source was sent
+};
+
+class PlayerSourceTable : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(PlayerSourceTable, DecidesWhatTheDogAndTheSourceGet) {
+    const SourceCase& c = GetParam();
+    LevelSim sim;
+    StartOn(sim, kFlat);
+    Player* body = sim.Body();
+    ASSERT_EQ(body->hp, 20);
+    if (c.dashing) {
+        sim.Frame({ActionDown});
+        sim.Frame({ActionDown, ActionJump});
+        ASSERT_TRUE(body->dashing);
+    }
+    body->facing = 0;
+    body->slashing = c.slashing;
+    std::vector<int> got;
+    if (c.kind == SourceCase::Shot || c.kind == SourceCase::BossShot) {
+        HitShot shot(body->box.x + (c.shotInFront ? 10.0f : -10.0f), body->box.y);
+        if (c.kind == SourceCase::BossShot) shot.owner = sim.Boss();
+        body->NotifyDamage(&shot, 2);
+        got = shot.got;
+    } else {
+        HitMonster monster(c.kind == SourceCase::HeavyOne ? Heavy : Normal);
+        if (c.kind == SourceCase::DeadOne) monster.hp = 0;
+        body->NotifyDamage(&monster, 2);
+        got = monster.got;
+    }
+    EXPECT_EQ(body->hp, c.hp);
+    EXPECT_FLOAT_EQ(body->knockback, c.knockback);
+    EXPECT_EQ(got, c.got);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, PlayerSourceTable,
+    ::testing::Values(SourceCase{"shotFacedBySlash", SourceCase::Shot, true, true, false, 20, 0, {1}},
+                      SourceCase{"shotBehindSlash", SourceCase::Shot, true, false, false, 18, -8, {}},
+                      SourceCase{"shotNoSlash", SourceCase::Shot, false, true, false, 18, -8, {}},
+                      SourceCase{"bossShotFaced", SourceCase::BossShot, true, true, false, 18, -8, {}},
+                      SourceCase{"plainMonster", SourceCase::Plain, false, false, false, 18, -8, {}},
+                      SourceCase{"heavyMonster", SourceCase::HeavyOne, false, false, false, 20, -8, {0}},
+                      SourceCase{"heavyWhileDashing", SourceCase::HeavyOne, false, false, true, 20, -3, {0}},
+                      SourceCase{"monsterWhileDashing", SourceCase::Plain, false, false, true, 20, -3, {9999}},
+                      SourceCase{"shotWhileDashing", SourceCase::Shot, false, true, true, 18, -8, {}},
+                      SourceCase{"deadMonster", SourceCase::DeadOne, false, false, false, 20, 0, {}}),
+    [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
 
 TEST(PlayerDamage, TheKillingHitLeavesOneDeathParticle) {
     LevelSim sim;
@@ -240,15 +324,68 @@ TEST(DeathBlock, HitsOncePerUpdateAndIgnoresAContactAfterTheSweep) {
     EXPECT_FALSE(DeathBlock(0, 0, 0).solid);
 }
 
-TEST(ScriptedRun, WalksJumpsAGapAndDiesInADeathZone) {
+// The whole walk of a short level, with the keys a player would press: the body's place
+// and state at the end of each stretch.
+TEST(ScriptedRun, WalksJumpsAGapClimbsAndDropsThroughPlatformsDashesAndDies) {
     LevelSim sim;
-    StartOn(sim, {"                    ", "                    ", "                    ", "                    ",
-                  " P                  ", "#######   ##########", "       XXX          ", "       XXX          "});
+    // A passage 10 pixels high: its ceiling cells are raised by 10.
+    sim.Legend('c', testkit::Cell(1, 0, 10));
+    StartOn(sim, {"                                        ", "                                        ",
+                  "                                        ", "                                        ",
+                  "                                        ", "                                        ",
+                  " P            11----    cccc            ", "######   #############################  ",
+                  "                                      XX", "                                      XX"});
     Player* body = sim.Body();
-    sim.Frames(3, {ActionRight});
-    EXPECT_GT(body->box.x, 16 + 2 + 20);
-    sim.Frames(20, {ActionRight});
+    auto walkTo = [&](float x, std::set<OVKeyBinds> keys = {ActionRight}) {
+        for (int i = 0; i < 200 && body->box.x < x && !body->IsDead(); ++i) sim.Frame(keys);
+    };
+    auto settle = [&](std::set<OVKeyBinds> keys = {}) {
+        for (int i = 0; i < 40 && !body->onGround; ++i) sim.Frame(keys);
+        sim.Frame(keys);
+    };
+    const float ground = 7 * 16 - body->box.h;
+
+    // The gap of three cells, jumped with a running start.
+    walkTo(70);
+    ASSERT_TRUE(body->onGround);
+    for (int i = 0; i < 4; ++i) sim.Frame({ActionRight, ActionJump});
+    EXPECT_FALSE(body->onGround);
+    walkTo(150, {ActionRight, ActionJump});
+    settle({ActionRight});
+    EXPECT_TRUE(body->onGround);
+    EXPECT_NEAR(body->box.y, ground, 0.5f) << "over the gap and on the far side";
+    EXPECT_GT(body->box.x, 9 * 16);
+
+    // Up through the platform that lets a body pass from below (it walked through it
+    // too), and onto it.
+    walkTo(14 * 16 + 2);
+    for (int i = 0; i < 4; ++i) sim.Frame({ActionJump});
+    settle();
+    EXPECT_TRUE(body->onGround);
+    EXPECT_NEAR(body->box.y + body->box.h, 6 * 16, 0.5f) << "standing on the platform";
+
+    // Along onto the plain platform, and down through it.
+    walkTo(17 * 16);
+    settle();
+    EXPECT_NEAR(body->box.y + body->box.h, 6 * 16, 0.5f) << "the plain platform holds the body too";
+    for (int i = 0; i < 30 && body->box.y < ground - 1; ++i) sim.Frame({ActionDown});
+    settle();
+    EXPECT_NEAR(body->box.y, ground, 0.5f) << "dropped through";
+
+    // Under the low passage only as a dash.
+    walkTo(22 * 16);
+    sim.Frame({ActionDown});
+    sim.Frame({ActionDown, ActionJump});
+    ASSERT_TRUE(body->dashing);
+    for (int i = 0; i < 30 && body->dashing; ++i) sim.Frame();
+    EXPECT_FALSE(body->dashing);
+    EXPECT_GT(body->box.x, 28 * 16) << "through the passage";
+
+    // Off the end of the ground into the death zone.
+    walkTo(40 * 16);
+    for (int i = 0; i < 40 && !body->IsDead(); ++i) sim.Frame({ActionRight});
     EXPECT_TRUE(body->IsDead());
+    EXPECT_GT(body->box.x, 38 * 16 - body->box.w);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+#include "game/blocks/movingblock.h"
+
+#include "game/levelclass.h"
+
+MovingBlock::MovingBlock() {
+    OBJ_REGISTER(MovingBlock);
+    dead = true;
+}
+
+MovingBlock::MovingBlock(int x, int y, GenericPoint<float> v, std::string kind) : velocity(v) {
+    OBJ_REGISTER(MovingBlock);
+    box = GenericRect<float>{static_cast<float>(x), static_cast<float>(y), kind == "small" ? 16.0f : 32.0f, 8};
+    solid = kind != "floater";
+    state = kind == "floater" ? 1 : 0;
+}
+
+void MovingBlock::Update(float dt) {
+    displacement = GenericPoint<float>{0, 0};
+    if (duration >= 0) {
+        duration -= dt;
+        if (duration < 0) {
+            dead = true;
+            return;
+        }
+    }
+    if (state != 0) return;
+    if (startWait > 0) {
+        --startWait;
+        return;
+    }
+    displacement = GenericPoint<float>{velocity.x * dt, velocity.y * dt};
+    box.x += displacement.x;
+    box.y += displacement.y;
+}
+
+namespace {
+GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) {
+    return SpawnInCurrentState(MovingBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.velocity, a.text));
+}
+}  // namespace
+
+void levelcatalog::ProvideMovingBlock() { levelcatalog::Provide("MovingBlock", PoolOf<MovingBlock>, SpawnAt); }

@@ -1,0 +1,121 @@
+// The enemy base: construction, damage, the type test and drawing.
+#include "game/enemies/monster.h"
+
+#include <cmath>
+
+#include "core/camera.h"
+#include "core/gamebase.h"
+#include "core/genericstate.h"
+#include "game/gamelevel.h"
+#include "game/player/genericplayer.h"
+#include "game/score.h"
+#include "graphics/renderhelp.h"
+
+namespace {
+
+// The combo marker from the current state's cache; empty when it cannot be had.
+Sprite WarningMarker() {
+    static const char* const kFile = "tolvanu:warning.png";
+    GenericState* state = Game::GetCurrentState();
+    if (state == nullptr) return Sprite();
+    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, kFile, true);
+    return texture.loaded() ? Sprite(texture, kFile, 1, 1.0f, 0, true) : Sprite();
+}
+
+// The player's marker shows within this distance between the two boxes' centres.
+constexpr double kMarkerReach = 54;
+
+}  // namespace
+
+Monster::Monster() {
+    OBJ_REGISTER(Monster);
+    hp = 0;
+}
+
+Monster::Monster(float x, float y, int id, MobType type) {
+    OBJ_REGISTER(Monster);
+    hp = 3;
+    mobType = type;
+    mobId = id;
+    box = {x, y - 16, 12, 24};
+    solid = false;
+    warning = WarningMarker();
+    turnTimer = turnTime;
+}
+
+// 1337 asks whether the player's finisher may start on it.
+bool Monster::Is(int type) {
+    if (type == Types::Get<Monster>() || type == typeId) return true;
+    return type == 1337 && comboable;
+}
+
+void Monster::NotifyDamage(GameObject* source, int amount) {
+    // A corpse takes nothing: a late blast must not score or die twice.
+    if (IsDead()) return;
+    OnDamaged(source, amount);
+    // 9999 is the player's counter-hit and 0 a heavy enemy's: neither flashes.
+    if (amount != 0 && hitFlash && amount != 9999) hitTimer = hitTime;
+    if (IsDead()) {
+        g_score.Add(points);
+        OnDie(source);
+    }
+}
+
+void Monster::Attack() {
+    attacking = true;
+    attackDone = false;
+    frame = 0;
+    row = attackRow;
+    switch (mobType) {
+        case Normal:
+            frameCount = 4;
+            frameTimer = frameTime = 1.5f;
+            break;
+        case Heavy:
+            frameCount = 4;
+            frameTimer = frameTime = 2.5f;
+            break;
+        default:
+            frameCount = 1;
+            frameTimer = frameTime = 1.5f;
+            break;
+    }
+}
+
+void Monster::Render() {
+    if (!OnRender()) return;
+    const float camX = static_cast<float>(Camera::pos.x);
+    const float camY = static_cast<float>(Camera::pos.y);
+    const SDL_RendererFlip flip = facing != 0 && mirrorLeft ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
+    if (body.IsLoaded()) {
+        body.SetFlip(flip);
+        body.SetClip(frame * frameWidth, row * frameHeight, frameWidth, frameHeight);
+    }
+    if (!(hitFlash && hitTimer > 0)) {
+        // x is truncated after the camera is taken off, y before.
+        body.Render(static_cast<int>(box.x - camX - static_cast<float>(drawOffsetX)),
+                    static_cast<int>(box.y) - Camera::pos.y - drawOffsetY, 0);
+    }
+    if (((attacking && effectOnAttack) || effectAlways) && effect.IsLoaded()) {
+        effect.SetFlip(flip);
+        if (effectClip)
+            effect.SetClip(frame * effectFrameWidth, effectRow * effectFrameHeight, effectFrameWidth,
+                           effectFrameHeight);
+        // Any facing but 0 reads the left-facing offset; the table has two entries.
+        const float offsetX = effectOffsetX[facing != 0 ? 1 : 0];
+        effect.Render(static_cast<int>(box.x - camX - offsetX - 2 - static_cast<float>(drawOffsetX)),
+                      static_cast<int>(box.y - camY - static_cast<float>(drawOffsetY) - effectOffsetY), 0);
+    }
+    const GenericPlayer* player = GameLevel::PlayerInstance;
+    if (player != nullptr && comboable) {
+        const double dx =
+            (static_cast<double>(player->box.x) + player->box.w / 2.0) - (static_cast<double>(box.x) + box.w / 2.0);
+        const double dy =
+            (static_cast<double>(player->box.y) + player->box.h / 2.0) - (static_cast<double>(box.y) + box.h / 2.0);
+        if (std::sqrt(dx * dx + dy * dy) <= kMarkerReach)
+            warning.Render(static_cast<int>(player->box.x - camX), static_cast<int>(player->box.y - camY - 16), 0);
+    }
+    if (showHitbox)
+        RenderHelp::DrawSquareColorA(static_cast<int>(box.x - camX), static_cast<int>(box.y - camY),
+                                     static_cast<int>(box.w), static_cast<int>(box.h), 0, 0, 255, 100, false);
+}

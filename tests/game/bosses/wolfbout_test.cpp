@@ -1,0 +1,73 @@
+// The whole fight through the real loop, at a short and a long frame: the dog slashes
+// whenever the wolf can be hurt, until the wolf dies and the level ends.
+#include <gtest/gtest.h>
+
+
+#include "game/bosses/wolfarena.h"
+#include "sound/sound.h"
+
+namespace {
+
+using wolftest::WolfSim;
+
+// Where the dog stands to slash: on the floor just before the wolf, facing it.
+void StandBeside(Player* body, const Wolfang* wolf) {
+    const bool left = wolf->box.x - wolftest::kLeftWall > 20;
+    body->box.x = left ? wolf->box.x - 10 : wolf->box.x + wolf->box.w + 2;
+    body->box.y = wolftest::kFloorY - body->box.h;
+    body->facing = body->wantFacing = left ? 0 : 1;
+}
+
+class WolfBout : public ::testing::TestWithParam<float> {};
+
+TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
+    const float dt = GetParam();
+    wolftest::SeededDraws draws(11);
+    WolfSim w;
+    Wolfang* wolf = w.Wolf();
+    ASSERT_TRUE(w.ToFight(dt));
+    GameLevel* level = w.sim.Level();
+    std::set<int> states;
+    int musicStarts = 0;
+    bool playing = false;
+    bool press = false;
+    float spent = 0;
+    while (!level->completed && spent < 6000) {
+        const bool open = wolf->hp > 0 && !wolf->invulnerable && wolf->box.y + wolf->box.h > wolftest::kFloorY - 12;
+        if (open) StandBeside(w.Body(), wolf);
+        // Presses come and go, so that each is a new press; after the death they end the level.
+        press = !press;
+        std::set<OVKeyBinds> held;
+        if (press && (open || wolf->hp <= 0)) held.insert(ActionAttack);
+        w.Frame(dt, held);
+        spent += dt;
+        if (level->completed) break;
+        if (wolf->hp > 0) {
+            states.insert(wolf->attackState);
+            // The blocks stop it in steps of half a pixel a unit: it may touch a wall by less.
+            const float step = 0.5f;
+            EXPECT_GE(wolf->box.x, wolftest::kLeftWall - step) << "at " << spent;
+            // In the air its box is 21 wide, 16 where it meets the walls.
+            EXPECT_LE(wolf->box.x + 16, wolftest::kRightWall + step) << "at " << spent;
+            EXPECT_LE(wolf->box.y + wolf->box.h, wolftest::kFloorY + step) << "at " << spent;
+            if (::testing::Test::HasFailure()) return;
+        }
+        const bool now = level->bossMusic != nullptr && level->bossMusic->IsPlaying();
+        if (now && !playing) ++musicStarts;
+        playing = now;
+    }
+    ASSERT_TRUE(level->completed) << "hp " << wolf->hp << " state " << wolf->attackState;
+    EXPECT_TRUE(wolf->IsDead());
+    // 1, 4, 10 and 24 lead on within the frame that sets them; 9 is never used.
+    for (int state = 0; state <= 28; ++state) {
+        if (state == 1 || state == 4 || state == 9 || state == 10 || state == 24) continue;
+        EXPECT_TRUE(states.count(state)) << "never reached " << state;
+    }
+    EXPECT_EQ(musicStarts, 1);
+    EXPECT_EQ(w.sim.record.Played("tolvanu:fanfarra.ogg"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, WolfBout, ::testing::Values(0.05f, 1.2f),
+                         [](const auto& info) { return info.param < 1 ? "Short" : "Long"; });
+
+}  // namespace

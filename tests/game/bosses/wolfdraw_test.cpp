@@ -1,0 +1,191 @@
+// What the wolf and its blade draw, read back from a 160 x 144 target: the body's cell,
+// mirroring and offsets, the slash effect on either side, the blade's cell and place.
+// Colours are plain ones that no palette replaces.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/camera.h"
+#include "core/screenmanager.h"
+#include "game/bosses/wolfarena.h"
+#include "support/headlessgraphics.h"
+
+namespace {
+
+constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
+constexpr uint32_t kClear = Pack(0, 0, 0);
+
+// A cell's colour tells its column and row; its left and right halves differ.
+uint32_t CellColour(int column, int row, bool right) {
+    return Pack(20 + 30 * static_cast<uint32_t>(column), 20 + 12 * static_cast<uint32_t>(row), right ? 90 : 210);
+}
+
+std::vector<uint32_t> Grid(int columns, int rows, int w, int h) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < rows * h; ++y)
+        for (int x = 0; x < columns * w; ++x) pixels.push_back(CellColour(x / w, y / h, x % w >= w / 2));
+    return pixels;
+}
+
+class WolfDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wolf = w.Wolf();
+        ASSERT_NE(wolf, nullptr);
+        renderer = ScreenManager::GetInstance()->renderer;
+        ASSERT_NE(renderer, nullptr);
+        previous = SDL_GetRenderTarget(renderer);
+        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 160, 144);
+        ASSERT_NE(target, nullptr) << SDL_GetError();
+        SDL_SetRenderTarget(renderer, target);
+        ScreenManager* screen = ScreenManager::GetInstance();
+        screen->scale = GenericPoint<float>(1, 1);
+        screen->renderOffset = GenericPoint<int>(0, 0);
+        screen->shakeOffset = GenericPoint<float>(0, 0);
+        Camera::pos = GenericRect<int>{0, 0, 160, 144};
+        wolf->bodySprite = Sheet("body.png", 2, 6, 32, 32);
+        wolf->slashSprite = Sheet("slash.png", 4, 1, 48, 32);
+        wolf->box.x = 40.5f;
+        wolf->box.y = 50.5f;
+    }
+    void TearDown() override {
+        SDL_SetRenderTarget(renderer, previous);
+        SDL_DestroyTexture(target);
+    }
+
+    Sprite Sheet(const std::string& name, int columns, int rows, int cw, int ch) {
+        const std::string png = testkit::EncodePng(columns * cw, rows * ch, Grid(columns, rows, cw, ch));
+        // The cache reads the stream but leaves it open.
+        SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+        chain_ptr<SDL_Texture> texture =
+            w.sim.Level()->assetManager.makeTexture(false, stream, "test:" + name, false);
+        SDL_RWclose(stream);
+        EXPECT_TRUE(texture.loaded());
+        return Sprite(texture, name, 1, 1, 1, false);
+    }
+    void Clear() {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    uint32_t Pixel(int x, int y) {
+        uint32_t pixel = 0;
+        const SDL_Rect area{x, y, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0) << SDL_GetError();
+        return pixel;
+    }
+
+    wolftest::WolfSim w;
+    Wolfang* wolf = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* previous = nullptr;
+    SDL_Texture* target = nullptr;
+};
+
+struct BodyCase {
+    int row, frame, facing;
+    float offsetX, offsetY;
+    int left, top;  // the cell's corner on the target
+};
+
+class WolfBodyDrawing : public WolfDrawing, public ::testing::WithParamInterface<BodyCase> {};
+
+// At (40.5, 50.5) the corner is (32, 40) before the offsets; facing left mirrors it.
+TEST_P(WolfBodyDrawing, DrawsTheAnimationsCellAtItsCorner) {
+    const BodyCase& c = GetParam();
+    wolf->anim.row = c.row;
+    wolf->anim.frame = c.frame;
+    wolf->facing = c.facing;
+    wolf->drawOffsetX = c.offsetX;
+    wolf->drawOffsetY = c.offsetY;
+    Clear();
+    wolf->Render();
+    const bool mirrored = c.facing == 1;
+    EXPECT_EQ(Pixel(c.left, c.top), CellColour(c.frame, c.row, mirrored));
+    EXPECT_EQ(Pixel(c.left + 31, c.top + 31), CellColour(c.frame, c.row, !mirrored));
+    EXPECT_EQ(Pixel(c.left - 1, c.top), kClear);
+    EXPECT_EQ(Pixel(c.left, c.top - 1), kClear);
+    EXPECT_EQ(Pixel(c.left + 32, c.top + 31), kClear);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, WolfBodyDrawing,
+                         ::testing::Values(BodyCase{0, 0, 0, 0, 0, 32, 40}, BodyCase{2, 1, 0, 0, 0, 32, 40},
+                                           BodyCase{3, 1, 1, 0, 0, 32, 40}, BodyCase{1, 0, 0, 7, 3, 39, 43},
+                                           BodyCase{1, 1, 1, -5, 3, 27, 43}),
+                         [](const auto& info) {
+                             const BodyCase& c = info.param;
+                             return "Row" + std::to_string(c.row) + "Frame" + std::to_string(c.frame) + "Facing" +
+                                    std::to_string(c.facing) + "At" + std::to_string(c.left);
+                         });
+
+// Only in the slash rows; drawn 2 left of the wolf facing right, 30 left and mirrored
+// facing left, 12 above.
+TEST_F(WolfDrawing, DrawsTheSlashEffectOnlyInTheSlashRows) {
+    struct Case {
+        int row, frame, facing;
+        bool shown;
+        int left;
+    };
+    const Case cases[] = {{4, 2, 0, true, 38}, {5, 1, 0, true, 38}, {4, 3, 1, true, 10}, {3, 1, 0, false, 38}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row * 100 + c.frame * 10 + c.facing);
+        wolf->anim.row = c.row;
+        wolf->anim.frame = c.frame;
+        wolf->facing = c.facing;
+        wolf->bodySprite = Sprite();
+        Clear();
+        wolf->Render();
+        const bool mirrored = c.facing == 1;
+        if (!c.shown) {
+            EXPECT_EQ(Pixel(c.left, 38), kClear);
+            continue;
+        }
+        EXPECT_EQ(Pixel(c.left, 38), CellColour(c.frame, 0, mirrored));
+        EXPECT_EQ(Pixel(c.left + 47, 69), CellColour(c.frame, 0, !mirrored));
+        EXPECT_EQ(Pixel(c.left - 1, 38), kClear);
+        EXPECT_EQ(Pixel(c.left, 37), kClear);
+    }
+}
+
+// The prompt shows above the dog while the wolf is open to the finisher and the two are
+// close (centres within 54).
+TEST_F(WolfDrawing, PromptsAboveANearbyDogOnlyWhileComboable) {
+    wolf->bodySprite = Sprite();
+    wolf->warningSprite = Sheet("warning.png", 1, 1, 8, 8);
+    Player* body = w.Body();
+    struct Case {
+        bool comboable;
+        float dx;
+        bool shown;
+    };
+    for (const Case& c : {Case{true, 50, true}, Case{false, 50, false}, Case{true, 60, false}}) {
+        SCOPED_TRACE(c.dx);
+        wolf->comboable = c.comboable;
+        // Centres level with each other.
+        body->box.x = wolf->box.x + wolf->box.w / 2 + c.dx - body->box.w / 2;
+        body->box.y = wolf->box.y + wolf->box.h / 2 - body->box.h / 2;
+        Clear();
+        wolf->Render();
+        const int px = static_cast<int>(body->box.x);
+        const int py = static_cast<int>(body->box.y - 16);
+        EXPECT_EQ(Pixel(px, py), c.shown ? CellColour(0, 0, false) : kClear);
+    }
+}
+
+// Drawn 8 left of and 7 above the blade's corner, the frame's cell of its sheet.
+TEST_F(WolfDrawing, DrawsTheBladesFrameAtItsCorner) {
+    Chakramwolf blade(0, 0, 0, nullptr);
+    blade.sprite = Sheet("blade.png", 4, 1, 16, 16);
+    blade.box.x = 60.7f;
+    blade.box.y = 30.2f;
+    blade.anim.frame = 3;
+    Clear();
+    blade.Render();
+    EXPECT_EQ(Pixel(52, 23), CellColour(3, 0, false));
+    EXPECT_EQ(Pixel(67, 38), CellColour(3, 0, true));
+    EXPECT_EQ(Pixel(51, 23), kClear);
+    EXPECT_EQ(Pixel(52, 22), kClear);
+    EXPECT_EQ(Pixel(68, 38), kClear);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The bosses' base and the protocol steps they share: the type test, death, the common
+// damage rules and the health fill, on a test boss in a running level.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/bosses/boss.h"
+#include "game/enemies/monster.h"
+#include "game/enemies/projectile.h"
+#include "game/player/player.h"
+#include "support/enemysim.h"
+#include "support/levelsim.h"
+
+namespace {
+
+using testkit::LevelSim;
+using testkit::TestBoss;
+
+constexpr const char* kFill = "tolvanu:bosshp.wav";
+constexpr const char* kImmune = "tolvanu:invulnerability.wav";
+
+// The boss stands beside the player, in view.
+void StartFight(LevelSim& sim) {
+    testkit::UseTestBoss(sim);
+    sim.Rows({"            ", "            ", "            ", "            ", "   P  B     ", "############"}).Start();
+    ASSERT_NE(dynamic_cast<TestBoss*>(Boss::instance), nullptr);
+    sim.record.Clear();
+}
+
+TestBoss* TheBoss() { return static_cast<TestBoss*>(Boss::instance); }
+
+TEST(BossIs, AnswersItsClassTheBaseAndTheFinisherQuestion) {
+    TestBoss prototype;
+    EXPECT_TRUE(prototype.IsDead());
+    EXPECT_FALSE(prototype.Is(1337));
+    TestBoss boss = TestBoss::Live(0, 0);
+    EXPECT_TRUE(boss.Is(Types::Get<TestBoss>()));
+    EXPECT_TRUE(boss.Is(Types::Get<Boss>()));
+    EXPECT_FALSE(boss.Is(Types::Get<Monster>()));
+    EXPECT_FALSE(boss.Is(Types::Get<Projectile>()));
+    EXPECT_FALSE(boss.Is(1337));
+    boss.comboable = true;
+    EXPECT_TRUE(boss.Is(1337));
+    EXPECT_EQ(Types::GetInstance()->getTypeName(Types::Get<Boss>()), "4Boss");
+}
+
+TEST(BossIs, KillAndNegativeHitPointsAreDeath) {
+    TestBoss boss = TestBoss::Live(0, 0);
+    EXPECT_FALSE(boss.IsDead());
+    boss.Kill();
+    EXPECT_TRUE(boss.IsDead());
+    boss.hp = -5;
+    EXPECT_TRUE(boss.IsDead());
+}
+
+TEST(BossCopying, TheBaseFieldsArrive) {
+    TestBoss boss = TestBoss::Live(3, 4);
+    boss.contactDamage = 5;
+    boss.status = 3;
+    boss.hp = 17;
+    boss.facing = 1;
+    boss.comboable = true;
+    const TestBoss copy(boss);
+    EXPECT_EQ(copy.contactDamage, 5);
+    EXPECT_EQ(copy.status, 3);
+    EXPECT_EQ(copy.hp, 17);
+    EXPECT_EQ(copy.facing, 1);
+    EXPECT_TRUE(copy.comboable);
+    EXPECT_EQ(copy.box.x, 3);
+    EXPECT_EQ(copy.typeId, Types::Get<TestBoss>());
+}
+
+// One hit by the common rules: what it costs, what it sounds, what it reports.
+struct HitCase {
+    const char* name;
+    int hp;
+    bool immune;
+    int amount;
+    int hpAfter;
+    Boss::Hit hit;
+    int immuneSounds;
+};
+
+class BossDamage : public ::testing::TestWithParam<HitCase> {};
+
+TEST_P(BossDamage, FollowsTheCommonRules) {
+    const HitCase& c = GetParam();
+    LevelSim sim;
+    StartFight(sim);
+    TestBoss* boss = TheBoss();
+    boss->hp = c.hp;
+    boss->immune = c.immune;
+    boss->NotifyDamage(nullptr, c.amount);
+    EXPECT_EQ(boss->hp, c.hpAfter);
+    ASSERT_EQ(boss->hits.size(), 1u);
+    EXPECT_EQ(boss->hits[0], c.hit);
+    EXPECT_EQ(sim.record.Played(kImmune), c.immuneSounds);
+    EXPECT_EQ(static_cast<int>(sim.record.sounds.size()), c.immuneSounds);
+    EXPECT_EQ(boss->remains, c.hit == Boss::Hit::Fatal ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BossDamage,
+                         ::testing::Values(HitCase{"hurt", 10, false, 1, 9, Boss::Hit::Hurt, 0},
+                                           HitCase{"counterHit", 10, false, 9999, 10, Boss::Hit::Ignored, 0},
+                                           HitCase{"counterHitImmune", 10, true, 9999, 10, Boss::Hit::Ignored, 0},
+                                           HitCase{"immune", 10, true, 3, 10, Boss::Hit::Immune, 1},
+                                           HitCase{"leftAtOne", 2, false, 1, 1, Boss::Hit::Hurt, 0},
+                                           HitCase{"twoToMinusThree", 2, false, 5, -3, Boss::Hit::Fatal, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BossDamage, ACorpseTakesNoMoreHits) {
+    LevelSim sim;
+    StartFight(sim);
+    TestBoss* boss = TheBoss();
+    boss->hp = 2;
+    boss->NotifyDamage(nullptr, 5);
+    boss->NotifyDamage(nullptr, 1);
+    boss->immune = true;
+    boss->NotifyDamage(nullptr, 1);
+    EXPECT_EQ(boss->hp, -3);
+    EXPECT_EQ(boss->remains, 1);
+    EXPECT_EQ(sim.record.Played(kImmune), 0);
+}
+
+// The positional sound is placed by the level and not heard outside its update area;
+// the plain one is heard wherever the boss is.
+TEST(BossDamage, ThePlainVoiceSoundsOutOfView) {
+    LevelSim sim;
+    StartFight(sim);
+    TestBoss* boss = TheBoss();
+    boss->immune = true;
+    boss->box.x += 2000;
+    boss->NotifyDamage(nullptr, 1);
+    EXPECT_EQ(sim.record.Played(kImmune), 0);
+    boss->voice = Boss::Voice::Plain;
+    boss->NotifyDamage(nullptr, 1);
+    EXPECT_EQ(sim.record.Played(kImmune), 1);
+}
+
+TEST(BossHealthFill, NineteenStepsOfOnePointFourFreeThePlayerAtTwenty) {
+    LevelSim sim;
+    StartFight(sim);
+    TestBoss* boss = TheBoss();
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    body->inputLocked = true;
+    boss->status = Boss::StatusIntro;
+    boss->filling = true;
+    // Steps of 0.7: a point every second frame, the first at once.
+    for (int frame = 0; frame < 37; ++frame) {
+        sim.Frame({}, 0.7f);
+        const int points = frame / 2 + 1;
+        ASSERT_EQ(boss->hp, 1 + points) << "frame " << frame;
+        ASSERT_EQ(sim.record.Played(kFill), points);
+        ASSERT_EQ(body->inputLocked, boss->hp < 20) << "frame " << frame;
+        ASSERT_EQ(boss->status, boss->hp < 20 ? Boss::StatusIntro : Boss::StatusFight);
+    }
+    EXPECT_EQ(boss->hp, 20);
+    sim.Frames(4, {}, 0.7f);
+    EXPECT_EQ(boss->hp, 20);
+    EXPECT_EQ(sim.record.Played(kFill), 19);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#include "support/enemysim.h"
+
+#include "game/levelclass.h"
+#include "game/player/genericplayer.h"
+#include "support/levelsim.h"
+
+namespace testkit {
+
+float JournalMonster::spawnSpeed = 2;
+
+namespace {
+
+GameObject* SpawnJournalMonster(const levelcatalog::SpawnArgs& a) {
+    return SpawnInCurrentState(JournalMonster(a.x, a.y, JournalMonster::spawnSpeed));
+}
+
+GameObject* SpawnTestBoss(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(TestBoss::Live(a.x, a.y)); }
+
+std::string Entry(const char* hook, int number) { return std::string(hook) + ":" + std::to_string(number); }
+
+}  // namespace
+
+JournalMonster::JournalMonster(float x, float y, float walkSpeed) : Monster(x, y, 0, Normal) {
+    OBJ_REGISTER(JournalMonster);
+    OnMake();
+    speed = walkSpeed;
+}
+
+void JournalMonster::OnDie(GameObject*) { journal.push_back("OnDie"); }
+
+// Every hit but the counter-hit costs its amount.
+void JournalMonster::OnDamaged(GameObject*, int amount) {
+    journal.push_back(Entry("OnDamaged", amount));
+    if (amount != 9999) hp -= amount;
+}
+
+void JournalMonster::Attack() {
+    journal.push_back("Attack");
+    Monster::Attack();
+}
+
+bool JournalMonster::OnAttack() {
+    journal.push_back("OnAttack");
+    return attackEnds;
+}
+
+void JournalMonster::OnChangeDir(GenericRect<float> ahead) {
+    journal.push_back("OnChangeDir");
+    aheads.push_back(ahead);
+    facing = facing == 1 ? 0 : 1;
+    turnTimer = turnTime;
+}
+
+void JournalMonster::MyBehavior(float, float& vx, float&) {
+    journal.push_back("MyBehavior");
+    vx = facing == 1 ? -speed : speed;
+}
+
+int JournalMonster::Count(const std::string& hook) const {
+    int count = 0;
+    for (const std::string& entry : journal)
+        if (entry == hook || entry.rfind(hook + ":", 0) == 0) ++count;
+    return count;
+}
+
+TestBoss TestBoss::Live(float x, float y) {
+    TestBoss boss;
+    boss.box = {x, y, 16, 16};
+    boss.hp = 1;
+    boss.status = StatusWaiting;
+    boss.facing = 0;
+    return boss;
+}
+
+// The fill as the bosses step it: a tick when the timer has run out, then the countdown.
+void TestBoss::Update(float dt) {
+    if (!filling) return;
+    if (fillTimer <= 0) {
+        fillTimer += 1.4f;
+        if (FillHealth(voice)) filling = false;
+    }
+    fillTimer -= dt;
+}
+
+void TestBoss::NotifyDamage(GameObject*, int amount) {
+    const Hit hit = TakeHit(amount, immune, voice);
+    hits.push_back(hit);
+    if (hit == Hit::Fatal) remains += 1;
+}
+
+void AddJournalMonsters(LevelSim& sim, char c, int count) {
+    levelcatalog::Provide(JournalMonster::kListed, PoolOf<JournalMonster>, SpawnJournalMonster);
+    sim.Legend(c, Cell(10, 0, 0, JournalMonster::kCreature)).Instance(JournalMonster::kListed, 1, count);
+}
+
+void UseTestBoss(LevelSim& sim) { sim.StandInBoss(PoolOf<TestBoss>, SpawnTestBoss); }
+
+void HoldCombo(int combo, GameObject* target, float carry) {
+    GenericPlayer::Combo = combo;
+    GenericPlayer::CStatus.target = target;
+    GenericPlayer::CStatus.carrySpeed = carry;
+}
+
+}  // namespace testkit

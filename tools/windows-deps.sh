@@ -69,9 +69,10 @@ KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
     done
     echo "deb-src [signed-by=$KEYRING] http://deb.debian.org/debian-security bookworm-security main"
 } > "$APT_DIR/sources.list"
+# A mirror's passing failure is tried again before the run fails on it.
 APT=(apt-get -q -o "Dir::Etc::SourceList=$APT_DIR/sources.list" -o "Dir::Etc::SourceParts=$APT_DIR/parts.d"
      -o "Dir::Etc::PreferencesParts=$APT_DIR/prefs.d" -o "Dir::State::Lists=$APT_DIR/lists"
-     -o "Dir::Cache=$APT_DIR/cache" -o "APT::Get::List-Cleanup=0")
+     -o "Dir::Cache=$APT_DIR/cache" -o "APT::Get::List-Cleanup=0" -o "Acquire::Retries=5")
 
 # An interrupted run goes on where it stopped: each library that was installed into
 # the folder under construction leaves a mark in the work folder.

@@ -24,7 +24,7 @@ trap 'status=$?; [ $status -ne 0 ] && echo "=== Windows stage FAILED at: $STEP (
 step "installing the cross compilers and wine"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q g++-mingw-w64-i686-posix \
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q -o Acquire::Retries=5 g++-mingw-w64-i686-posix \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine64 dpkg-dev make > /dev/null
 
 # Side by side: much of a library's build is a configure script on one core.
@@ -38,6 +38,9 @@ wait "$DEPS32_JOB"
 DEPS32=$(cat "$DEPS32_FILE")
 rm -f "$DEPS32_FILE"
 
+# As CI's Linux builds: no debug information, which a stripped game folder drops anyway.
+RELEASE_O2=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2)
+
 WINE_PREFIX=$WIN64/wineprefix
 # Whatever the stage ends with, the wine server of its prefix goes too.
 stop_wine() { [ -d "$WINE_PREFIX" ] && WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -k 2> /dev/null || true; }
@@ -45,14 +48,23 @@ trap 'status=$?; stop_wine; [ $status -ne 0 ] && echo "=== Windows stage FAILED 
 
 step "configuring the x86_64 build"
 cmake -S . -B "$WIN64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTOLVANU_WINDOWS_DEPS="$DEPS64" \
-    -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_BENCH=OFF > "$WIN64.configure.log" ||
+    -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_BENCH=OFF "${RELEASE_O2[@]}" \
+    > "$WIN64.configure.log" ||
     { cat "$WIN64.configure.log"; exit 1; }
 step "building the x86_64 game and tests"
 cmake --build "$WIN64" -j "$JOBS"
 
+# One wine server and its services for the whole run, started before the tests: the
+# first programs of a prefix that start together may race to start them, and hang.
+step "starting wine for the tests"
+WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -w
+WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -p
+"$WIN64/wine-run" cmd /c exit
+
 step "running the x86_64 tests under wine64"
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-ctest --test-dir "$WIN64" --output-on-failure -j "$JOBS"
+# Two per core: a test under wine waits on the wine server for much of its start.
+ctest --test-dir "$WIN64" --output-on-failure -j "$((2 * JOBS))"
 
 step "starting the x86_64 game under wine64 and stopping it with SIGINT"
 tools/windows-run-check.sh "$WIN64/wine-run" "$WIN64/game"
@@ -60,7 +72,7 @@ tools/windows-run-check.sh "$WIN64/wine-run" "$WIN64/game"
 step "configuring the i686 build"
 cmake -S . -B "$WIN32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTOLVANU_WINDOWS_DEPS="$DEPS32" \
     -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_TESTS=OFF -DTOLVANU_BENCH=OFF \
-    > "$WIN32.configure.log" || { cat "$WIN32.configure.log"; exit 1; }
+    "${RELEASE_O2[@]}" > "$WIN32.configure.log" || { cat "$WIN32.configure.log"; exit 1; }
 step "building the i686 game folder and its zip"
 cmake --build "$WIN32" -j "$JOBS" --target windows_zip
 ls -l "$WIN32"/tolvanu-windows-i686.zip

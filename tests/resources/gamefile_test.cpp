@@ -247,9 +247,12 @@ TEST_F(GameFileTest, FallsBackToTheProgramsDirectory) {
         const std::string placed = BaseDirectory() + name;
         { std::ofstream(placed, std::ios::binary) << "from base"; }
         ASSERT_FALSE(std::filesystem::exists(name));
-        GameFile file(name, true);
-        EXPECT_TRUE(file.IsOpen());
-        EXPECT_EQ(file.ReadUntil('\n'), "from base");
+        {
+            // Closed before the file goes: Windows removes no open file.
+            GameFile file(name, true);
+            EXPECT_TRUE(file.IsOpen());
+            EXPECT_EQ(file.ReadUntil('\n'), "from base");
+        }
         std::filesystem::remove(placed);
     }
 }

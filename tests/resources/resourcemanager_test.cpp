@@ -86,7 +86,9 @@ TEST_F(ResourceManagerTest, MountsOnlyRelativeArchiveFilesOnDemand) {
     const std::string outside = "../tolvanu-outside-" + std::to_string(getpid()) + ".krat";
     std::filesystem::copy_file("pallet.krat", outside,
                                std::filesystem::copy_options::overwrite_existing);
-    const std::string absolute = std::filesystem::absolute("pallet.krat").string();
+    // Rooted without a drive: "C:/x.krat:1.txt" is a plain file on Windows, not an archive entry.
+    const std::filesystem::path whole = std::filesystem::absolute("pallet.krat");
+    const std::string absolute = (whole.root_directory() / whole.relative_path()).string();
     struct Case {
         std::string alias;
         bool served;

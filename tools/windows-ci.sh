@@ -57,6 +57,8 @@ cmake --build "$WIN64" -j "$JOBS"
 # One wine server and its services for the whole run, started before the tests: the
 # first programs of a prefix that start together may race to start them, and hang.
 step "starting wine for the tests"
+# A server still running (the build's own, or one left behind) goes first.
+WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -k 2> /dev/null || true
 WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -w
 WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -p
 "$WIN64/wine-run" cmd /c exit

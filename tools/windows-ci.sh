@@ -13,6 +13,7 @@ HOST_BUILD=$(cd "${1:-build}" && pwd)
 JOBS=$(nproc)
 WIN64=$ROOT/build-win64
 WIN32=$ROOT/build-win32
+mkdir -p "$WIN64" "$WIN32"
 
 STEP="starting"
 step() {
@@ -49,8 +50,8 @@ trap 'status=$?; stop_wine; [ $status -ne 0 ] && echo "=== Windows stage FAILED 
 step "configuring the x86_64 build"
 cmake -S . -B "$WIN64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTOLVANU_WINDOWS_DEPS="$DEPS64" \
     -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_BENCH=OFF "${RELEASE_O2[@]}" \
-    > "$WIN64.configure.log" ||
-    { cat "$WIN64.configure.log"; exit 1; }
+    > "$WIN64/configure.log" ||
+    { cat "$WIN64/configure.log"; exit 1; }
 step "building the x86_64 game and tests"
 cmake --build "$WIN64" -j "$JOBS"
 
@@ -74,7 +75,7 @@ tools/windows-run-check.sh "$WIN64/wine-run" "$WIN64/game"
 step "configuring the i686 build"
 cmake -S . -B "$WIN32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTOLVANU_WINDOWS_DEPS="$DEPS32" \
     -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_TESTS=OFF -DTOLVANU_BENCH=OFF \
-    "${RELEASE_O2[@]}" > "$WIN32.configure.log" || { cat "$WIN32.configure.log"; exit 1; }
+    "${RELEASE_O2[@]}" > "$WIN32/configure.log" || { cat "$WIN32/configure.log"; exit 1; }
 step "building the i686 game folder and its zip"
 cmake --build "$WIN32" -j "$JOBS" --target windows_zip
 ls -l "$WIN32"/tolvanu-windows-i686.zip

@@ -66,8 +66,11 @@ WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -p
 
 step "running the x86_64 tests under wine64"
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-# Two per core: a test under wine waits on the wine server for much of its start.
-ctest --test-dir "$WIN64" --output-on-failure -j "$((2 * JOBS))"
+# Two per core: a test under wine waits on the wine server for much of its start. A
+# failed case runs once more: now and then, under load, wine cannot make the hidden
+# window SDL asks for at its start ("Unable to create Helper Window"), a fault of the
+# emulator; a case that fails twice fails the stage, and Linux runs every case once.
+ctest --test-dir "$WIN64" --output-on-failure -j "$((2 * JOBS))" --repeat until-pass:2
 
 step "starting the x86_64 game under wine64 and stopping it with SIGINT"
 tools/windows-run-check.sh "$WIN64/wine-run" "$WIN64/game"

@@ -203,6 +203,12 @@ void ProvideBuiltClasses() {
         ProvideMovingBlock();
         ProvideWolfang();
         ProvideChakramwolf();
+        ProvideRanged();
+        ProvideStillRanged();
+        ProvideRotateTurret();
+        ProvideTurret();
+        ProvideStillBomber();
+        ProvideSuccinator();
         providingBuilt = false;
         return true;
     }();

@@ -104,5 +104,11 @@ void ProvideQuickTimeEventBlock();
 void ProvideMovingBlock();
 void ProvideWolfang();
 void ProvideChakramwolf();
+void ProvideRanged();
+void ProvideStillRanged();
+void ProvideRotateTurret();
+void ProvideTurret();
+void ProvideStillBomber();
+void ProvideSuccinator();
 
 }  // namespace levelcatalog

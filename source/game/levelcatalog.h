@@ -104,5 +104,9 @@ void ProvideQuickTimeEventBlock();
 void ProvideMovingBlock();
 void ProvideWolfang();
 void ProvideChakramwolf();
+void ProvideShuriken();
+void ProvideBulletBig();
+void ProvideBomb();
+void ProvideHalfDead();
 
 }  // namespace levelcatalog

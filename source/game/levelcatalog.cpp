@@ -203,6 +203,10 @@ void ProvideBuiltClasses() {
         ProvideMovingBlock();
         ProvideWolfang();
         ProvideChakramwolf();
+        ProvideShuriken();
+        ProvideBulletBig();
+        ProvideBomb();
+        ProvideHalfDead();
         ProvideRanged();
         ProvideStillRanged();
         ProvideRotateTurret();

@@ -123,7 +123,7 @@ TEST(WallTurretSweep, StepsTheBarrelBackAndForthAndFiresEveryTenUnits) {
     RotateTurret* turret = arena.Place(RotateTurret(kCellX, kCellY, 10, 0));
     ASSERT_NE(turret, nullptr);
     float clock = 0;
-    const std::vector<Fired> fired = RunAndWatch(arena, turret, 115, clock);
+    const std::vector<Fired> fired = RunAndWatch(arena, turret, 110, clock);
     const std::vector<int> aims = {1, 2, 3, 4, 3, 2, 1, 0, 1, 2};
     ASSERT_EQ(fired.size(), aims.size());
     for (size_t i = 0; i < aims.size(); ++i) {

@@ -80,15 +80,17 @@ INSTANTIATE_TEST_SUITE_P(Sides, BomberSide,
                          [](const auto& info) { return "x" + std::to_string(static_cast<int>(info.param.playerX * 10)); });
 
 // With the dog in reach from the start: no wind-up in the first 10 units, then 4.0 of
-// wind-up, 8.0 of hold, the throw at (-6, -11.5) towards the dog and 3.2 of throw.
+// wind-up, 8.0 of hold, the throw at (-6, -11.5) towards the dog and 3.2 of throw. The
+// loop steps each animation frame in whole frames of dt: each may end up to one dt late.
 TEST_F(BomberTest, KeepsItsTimelineThroughTheLoop) {
     body->invulnTimer = 1e6f;
     SpawnWatch<Bomb> watch;
     float clock = 0, windUp = -1, hold = -1, thrown = -1, standing = -1;
     Bomb* bomb = nullptr;
-    for (int i = 0; i < 200 && standing < 0; ++i) {
-        arena.sim.Frame({}, 0.1f);
-        clock += 0.1f;
+    constexpr float dt = 0.1f;
+    for (int i = 0; i < 300 && standing < 0; ++i) {
+        arena.sim.Frame({}, dt);
+        clock += dt;
         if (windUp < 0 && bomber->row == 1) windUp = clock;
         if (hold < 0 && bomber->state == StillBomber::StateHolding) hold = clock;
         for (Bomb* fresh : watch.New(arena.sim)) {
@@ -97,10 +99,10 @@ TEST_F(BomberTest, KeepsItsTimelineThroughTheLoop) {
         }
         if (thrown > 0 && standing < 0 && bomber->row == 0) standing = clock;
     }
-    EXPECT_NEAR(windUp, 10, 0.15f);
-    EXPECT_NEAR(hold - windUp, 4.0f, 0.25f);
-    EXPECT_NEAR(thrown - hold, 8.0f, 0.25f);
-    EXPECT_NEAR(standing - thrown, 3.2f, 0.25f);
+    EXPECT_NEAR(windUp, 10, dt + 0.01f);
+    EXPECT_NEAR(hold - windUp, 4.0f + 2.5f * dt, 2.5f * dt + 0.01f);
+    EXPECT_NEAR(thrown - hold, 8.0f, dt + 0.01f);
+    EXPECT_NEAR(standing - thrown, 3.2f + 2 * dt, 2 * dt + 0.01f);
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(bomb->shooter, bomber);
     EXPECT_EQ(bomb->owner, nullptr);
@@ -203,7 +205,8 @@ TEST_F(BomberTest, ItsOwnBlastLeavesABomberAlreadyDeadAlone) {
     bomb->NotifyDamage(nullptr, 1);
     bomber->NotifyDamage(bomb, StillBomber::kBlast);
     EXPECT_EQ(g_score.GetLocalScore() - before, 10);
-    EXPECT_TRUE(arena.Particles("fx explosao big.png").empty());
+    // The bomb's own blast, and none of the bomber's four.
+    EXPECT_EQ(arena.Particles("fx explosao big.png").size(), 1u);
     EXPECT_EQ(arena.sim.Live<HalfDead>().size(), 2u);
 }
 

@@ -138,7 +138,9 @@ TEST_F(SuccinatorPlaced, RunsItsCycleThroughTheLoop) {
     // Facing left and swallowing: towards the creature, to the right.
     EXPECT_NEAR(strongestPull, 4.8f, 1e-4f);
     // It rested 10 before it could open again.
-    if (phases.size() > order.size()) EXPECT_GE(phases[7].second - phases[6].second, 10.0f - 0.15f);
+    if (phases.size() > order.size()) {
+        EXPECT_GE(phases[7].second - phases[6].second, 10.0f - 0.15f);
+    }
 }
 
 TEST_F(SuccinatorPlaced, SlashesCostItHitPointsButNeverThePhase) {

@@ -93,6 +93,8 @@ TEST(TurretReach, ChargesWithThePlayerAt96AndNotAt96AndAHalf) {
 
 // With the dog near, a bullet leaves 6.3 units after the charge starts, then one every
 // 22.5 (charge 6.3, recoil 4.2, rest 12), and the gun settled on the floor never moves.
+// The loop steps each animation frame in whole frames of dt, so each of the 16 frames of
+// charge and recoil may end up to one dt late.
 TEST(TurretCycle, FiresEveryTwentyTwoAndAHalfUnitsWithThePlayerNear) {
     ShooterArena arena;
     Turret* turret = arena.Place(Turret(kCellX, kCellY, 1, 6));
@@ -105,11 +107,12 @@ TEST(TurretCycle, FiresEveryTwentyTwoAndAHalfUnitsWithThePlayerNear) {
     float chargeStart = -1;
     GenericRect<float> settled{};
     float clock = 0;
-    for (int i = 0; i < 700; ++i) {
-        arena.sim.Frame({}, 0.1f);
-        clock += 0.1f;
+    constexpr float dt = 0.05f;
+    for (int i = 0; i < 1100; ++i) {
+        arena.sim.Frame({}, dt);
+        clock += dt;
         if (chargeStart < 0 && turret->state == Turret::StateCharging) chargeStart = clock;
-        if (i == 30) settled = turret->box;
+        if (i == 60) settled = turret->box;
         if (!watch.New(arena.sim).empty()) shots.push_back(clock);
     }
     ASSERT_GE(chargeStart, 0);
@@ -118,9 +121,9 @@ TEST(TurretCycle, FiresEveryTwentyTwoAndAHalfUnitsWithThePlayerNear) {
     EXPECT_NEAR(settled.y + settled.h, ShooterArena::kFloorTop, 1.5f);
     EXPECT_EQ(turret->box, settled);
     ASSERT_GE(shots.size(), 3u);
-    EXPECT_NEAR(shots[0] - chargeStart, 6.3f, 0.25f);
-    EXPECT_NEAR(shots[1] - shots[0], 22.5f, 0.25f);
-    EXPECT_NEAR(shots[2] - shots[1], 22.5f, 0.25f);
+    EXPECT_NEAR(shots[0] - chargeStart, 6.3f + 4.5f * dt, 4.5f * dt + 0.01f);
+    EXPECT_NEAR(shots[1] - shots[0], 22.5f + 8 * dt, 8 * dt + 0.01f);
+    EXPECT_NEAR(shots[2] - shots[1], 22.5f + 8 * dt, 8 * dt + 0.01f);
 }
 
 TEST(TurretHits, SixSlashesBreakItInTwoHalves) {

@@ -1,0 +1,333 @@
+// A level with every creature name of the shooters, each wall side, both gun facings and
+// all four cone kinds. The dog walks it from left to right with the stand-in boss on, kept
+// alive, and slashes one of each class on its way: every class fires within 300 units, and
+// what each kill leaves is counted. Then the real program runs the same level beside the
+// built archives and closes cleanly.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "game/enemies/bomb.h"
+#include "game/enemies/bulletbig.h"
+#include "game/enemies/halfdead.h"
+#include "game/enemies/ranged.h"
+#include "game/enemies/rotateturret.h"
+#include "game/enemies/shuriken.h"
+#include "game/enemies/stillbomber.h"
+#include "game/enemies/stillranged.h"
+#include "game/enemies/succinator.h"
+#include "game/enemies/turret.h"
+#include "game/gamelevel.h"
+#include "game/player/player.h"
+#include "objects/particles.h"
+#include "support/childprocess.h"
+#include "support/files.h"
+#include "support/headlessgraphics.h"
+#include "support/levelbuilder.h"
+#include "support/levelsim.h"
+#include "support/logcapture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testkit::Cell;
+
+// The walkway is row 8 on the floor of row 9; a shelf over it (row 4) carries the gun
+// facing right and three of the cone creatures, and holds the ceiling gun below it. The
+// wall guns hang on two short pillars the dog walks under. On the walkway, in the dog's
+// way: the floor gun (c), the gun facing left (T), the robots (R, S), the bomber (O) and
+// the swallowing creature facing left (e).
+const std::vector<std::string> kRows = {
+    "                                                    ",
+    "                                                    ",
+    "                                                    ",
+    "        t                         f  g  h           ",
+    "      ####################################          ",
+    "          a                                         ",
+    "              b##d                                  ",
+    "                                                    ",
+    " P      c   T    R   S   O    e                    #",
+    "####################################################",
+};
+
+const std::map<char, content::MapEntry>& Legend() {
+    static const std::map<char, content::MapEntry> legend = {
+        {'R', Cell(10, 0, 0, "ranged")},       {'S', Cell(10, 0, 0, "ranged-still")},
+        {'t', Cell(10, 0, 0, "turret")},       {'T', Cell(10, 0, 0, "turret1")},
+        {'a', Cell(10, 0, 0, "wallie")},       {'b', Cell(10, 1, 0, "wallie")},
+        {'c', Cell(10, 2, 0, "wallie")},       {'d', Cell(10, 3, 0, "wallie")},
+        {'O', Cell(10, 0, 0, "bomber-still")}, {'e', Cell(10, 0, 0, "engole-left")},
+        {'f', Cell(10, 0, 0, "cospe-left")},   {'g', Cell(10, 0, 0, "engole-right")},
+        {'h', Cell(10, 0, 0, "cospe-right")},
+    };
+    return legend;
+}
+
+const std::vector<content::InstanceEntry> kPools = {
+    {"Ranged", 1, 2},  {"StillRanged", 1, 2}, {"RotateTurret", 1, 4}, {"Turret", 1, 2},   {"StillBomber", 1, 2},
+    {"Succinator", 1, 4}, {"Shuriken", 1, 40}, {"BulletBig", 1, 10},  {"Bomb", 1, 10},
+};
+
+// What one class did in the walk.
+struct Tally {
+    int fired = 0;
+    float firstShot = -1;
+    int killed = 0;
+    int halves = 0;
+    int bursts = 0;
+};
+
+class ShooterWalk {
+public:
+    ShooterWalk() {
+        for (const auto& [c, cell] : Legend()) sim.Legend(c, cell);
+        for (const content::InstanceEntry& entry : kPools) sim.Instance(entry.name, entry.type, entry.count);
+        for (const char* name : {"fx explosao peq.png", "fx explosao big.png"})
+            sim.builder.PutInGame(name, testkit::EncodePng(8, 8, std::vector<uint32_t>(64, 0xFF4080C0u)));
+        sim.Rows(kRows).Start();
+    }
+
+    void Frame(const std::set<OVKeyBinds>& held, float dt) {
+        sim.Frame(held, dt);
+        clock += dt;
+        if (Player* body = sim.Body()) {
+            if (body->pushX != 0) Fired("Succinator");
+            // Kept alive: the walk is about what the creatures do.
+            body->hp = 20;
+        }
+        for (Shuriken* shot : New<Shuriken>()) Fired(ClassOf(shot->shooter));
+        for (size_t i = 0; i < New<BulletBig>().size(); ++i) Fired("Turret");
+        for (size_t i = 0; i < New<Bomb>().size(); ++i) Fired("StillBomber");
+    }
+
+    // Walks right until the dog's front is within `gap` of the target's box, or stops.
+    void WalkUpTo(const GameObject& target, float gap) {
+        for (int i = 0; i < 400; ++i) {
+            const Player* body = sim.Body();
+            if (body == nullptr || target.box.x - (body->box.x + body->box.w) <= gap) return;
+            Frame({ActionRight}, 0.25f);
+        }
+    }
+    void Stand(float units) {
+        for (float t = 0; t < units; t += 0.25f) Frame({}, 0.25f);
+    }
+    // Slashes until the target dies; what appears in the frame of its death is its own.
+    void Kill(GameObject& target, const std::string& name) {
+        for (int round = 0; round < 40 && !target.IsDead(); ++round) {
+            WalkUpTo(target, 10);
+            for (int i = 0; i < 14 && !target.IsDead(); ++i) {
+                HalvesNow();
+                BurstsNear(target);
+                Frame(i < 3 ? std::set<OVKeyBinds>{ActionAttack} : std::set<OVKeyBinds>{}, 0.25f);
+                if (target.IsDead()) {
+                    tally[name].killed += 1;
+                    tally[name].halves += static_cast<int>(HalvesNow());
+                    tally[name].bursts += static_cast<int>(BurstsNear(target));
+                }
+            }
+        }
+    }
+
+    testkit::LevelSim sim;
+    std::map<std::string, Tally> tally;
+    float clock = 0;
+
+private:
+    void Fired(const std::string& name) {
+        Tally& t = tally[name];
+        if (t.fired == 0) t.firstShot = clock;
+        t.fired += 1;
+    }
+    static std::string ClassOf(const GameObject* shooter) {
+        if (shooter == nullptr) return "none";
+        for (const auto& [id, name] : std::map<int, std::string>{{Types::Get<Ranged>(), "Ranged"},
+                                                                  {Types::Get<StillRanged>(), "StillRanged"},
+                                                                  {Types::Get<RotateTurret>(), "RotateTurret"}})
+            if (shooter->typeId == id) return name;
+        return "other";
+    }
+    // The objects of T that were not there, as themselves, at the last look.
+    template <class T>
+    std::vector<T*> New() {
+        std::set<Key>& before = seen[Types::Get<T>()];
+        std::set<Key> now;
+        std::vector<T*> fresh;
+        for (T* object : sim.Live<T>()) {
+            const Key key{object, object->spawnPoint.x, object->spawnPoint.y, object->box.w};
+            if (!before.count(key)) fresh.push_back(object);
+            now.insert(key);
+        }
+        before = now;
+        return fresh;
+    }
+    size_t HalvesNow() {
+        std::set<std::tuple<const void*, int, int>> now;
+        size_t fresh = 0;
+        for (HalfDead* half : sim.Live<HalfDead>()) {
+            const std::tuple<const void*, int, int> key{half, half->row * 2 + (half->big ? 1 : 0), half->column};
+            fresh += halves.count(key) ? 0 : 1;
+            now.insert(key);
+        }
+        halves = now;
+        return fresh;
+    }
+    // New small or big bursts about the box.
+    size_t BurstsNear(const GameObject& target) {
+        std::vector<GameObject*> live;
+        sim.Level()->particlePool->AppendLive(live);
+        std::set<const void*> now;
+        size_t fresh = 0;
+        for (GameObject* object : live) {
+            const auto* particle = static_cast<const Particle*>(object);
+            const std::string name = particle->sprite.GetName();
+            if (name != "tolvanu:fx explosao peq.png" && name != "tolvanu:fx explosao big.png") continue;
+            if (std::fabs(particle->box.x - target.box.x) > 48 || std::fabs(particle->box.y - target.box.y) > 48) continue;
+            now.insert(particle);
+            fresh += bursts.count(particle) ? 0 : 1;
+        }
+        bursts = now;
+        return fresh;
+    }
+
+    using Key = std::tuple<const void*, float, float, float>;
+    std::map<int, std::set<Key>> seen;
+    std::set<std::tuple<const void*, int, int>> halves;
+    std::set<const void*> bursts;
+};
+
+template <class T>
+T* Nearest(testkit::LevelSim& sim, float x) {
+    T* best = nullptr;
+    for (T* object : sim.Live<T>())
+        if (best == nullptr || std::fabs(object->box.x - x) < std::fabs(best->box.x - x)) best = object;
+    return best;
+}
+
+TEST(ShooterLevel, EveryClassFiresAndOneOfEachFallsToTheSlash) {
+    ShooterWalk walk;
+    testkit::LevelSim& sim = walk.sim;
+    ASSERT_NE(sim.Body(), nullptr);
+    // Every name made its creature.
+    EXPECT_EQ(sim.Live<Ranged>().size(), 1u);
+    EXPECT_EQ(sim.Live<StillRanged>().size(), 1u);
+    EXPECT_EQ(sim.Live<RotateTurret>().size(), 4u);
+    EXPECT_EQ(sim.Live<Turret>().size(), 2u);
+    EXPECT_EQ(sim.Live<StillBomber>().size(), 1u);
+    EXPECT_EQ(sim.Live<Succinator>().size(), 4u);
+    std::set<int> sides;
+    for (const RotateTurret* turret : sim.Live<RotateTurret>()) sides.insert(turret->wallSide);
+    EXPECT_EQ(sides, (std::set<int>{0, 1, 2, 3}));
+    std::set<std::pair<int, bool>> kinds;
+    for (const Succinator* creature : sim.Live<Succinator>()) kinds.insert({creature->facing, creature->spits});
+    EXPECT_EQ(kinds.size(), 4u);
+
+    // The targets on the walkway, from left to right (cells 8, 12, 17, 21, 25 and 30).
+    struct Target {
+        const char* name;
+        GameObject* object;
+    };
+    const std::vector<Target> targets = {
+        {"RotateTurret", Nearest<RotateTurret>(sim, 128)}, {"Turret", Nearest<Turret>(sim, 192)},
+        {"Ranged", Nearest<Ranged>(sim, 272)},             {"StillRanged", Nearest<StillRanged>(sim, 336)},
+        {"StillBomber", Nearest<StillBomber>(sim, 400)},   {"Succinator", Nearest<Succinator>(sim, 480)},
+    };
+    for (const Target& target : targets) {
+        ASSERT_NE(target.object, nullptr) << target.name;
+        walk.WalkUpTo(*target.object, 40);
+        walk.Stand(22);
+        walk.Kill(*target.object, target.name);
+        EXPECT_TRUE(target.object->IsDead()) << target.name;
+    }
+
+    struct Expected {
+        const char* name;
+        int halves;
+        int bursts;
+    };
+    for (const Expected& e : {Expected{"RotateTurret", 0, 1}, Expected{"Turret", 2, 0}, Expected{"Ranged", 2, 0},
+                              Expected{"StillRanged", 2, 0}, Expected{"StillBomber", 2, 0},
+                              Expected{"Succinator", 2, 1}}) {
+        const Tally& t = walk.tally[e.name];
+        EXPECT_GE(t.fired, 1) << e.name;
+        EXPECT_GE(t.firstShot, 0) << e.name;
+        EXPECT_LE(t.firstShot, 300) << e.name;
+        EXPECT_EQ(t.killed, 1) << e.name;
+        EXPECT_EQ(t.halves, e.halves) << e.name;
+        EXPECT_EQ(t.bursts, e.bursts) << e.name;
+    }
+    EXPECT_EQ(walk.tally["none"].fired + walk.tally["other"].fired, 0);
+    EXPECT_FALSE(sim.Body()->IsDead());
+    for (const std::string& line : sim.log.Lines())
+        for (const char* fault : {"Error", "error", "ERROR", "not built yet", "Unknow mob-string"})
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+}
+
+// The build's game folder without its game archive: the level brings its own.
+void LayOutGame(const std::string& folder) {
+    const fs::path from = testkit::GameFolder();
+    const fs::path to = folder;
+    for (const char* part : {"engine", "data", "lua"}) fs::copy(from / part, to / part, fs::copy_options::recursive);
+    fs::copy_file(from / "pallet.krat", to / "pallet.krat");
+    fs::create_directories(to / "saves");
+    fs::create_symlink(from / "tolvanu", to / "tolvanu");
+}
+
+TEST(ShooterLevelProgram, RunsTheLevelBesideTheBuiltArchivesAndClosesOnSigint) {
+    testkit::LevelBuilder b(testkit::LevelBuilder::Storage::Archive);
+    LayOutGame(b.folder.Path());
+    const unsigned width = static_cast<unsigned>(kRows[0].size());
+    content::MapDescription map = content::MapDescription::Blank(width, static_cast<unsigned>(kRows.size()), 1);
+    for (unsigned y = 0; y < kRows.size(); ++y)
+        for (unsigned x = 0; x < width; ++x) {
+            const char c = kRows[y][x];
+            if (c == '#') map.Cell(x, y) = Cell(1);
+            if (c == 'P') map.Cell(x, y) = Cell(9);
+            if (Legend().count(c)) map.Cell(x, y) = Legend().at(c);
+        }
+    std::vector<content::InstanceEntry> pools = kPools;
+    pools.push_back({"CollisionBlock", 2, 200});
+    pools.push_back({"Player", 0, 1});
+    b.Named("shooters.xml").Map(map).Rules({{0, 1, 5}, {1, 0, 5}}).Instances(pools);
+    b.Script("function onLoad() end function begin() end function update(dt) end function finish() end",
+             "lua/levels/shooters.lua");
+    // The pictures and sounds of the game's own content.
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(testkit::BuiltContent("data")))) {
+        if (!entry.is_regular_file() || entry.path().extension() == ".xml" || entry.path().extension() == ".ovm") continue;
+        const std::string name = fs::relative(entry.path(), testkit::BuiltContent("data")).generic_string();
+        b.PutInGame(name, testkit::ReadWholeFile(entry.path().string()));
+    }
+    ASSERT_EQ(b.Write(), "tolvanu:shooters.xml");
+
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(b.folder.Path(), "tolvanu", {"--level", "tolvanu:shooters.xml"}));
+    ASSERT_TRUE(game.WaitForOutput("\nDone\n")) << game.Output();
+    // Some frames of play, in which the guns nearest the dog wake.
+    SDL_Delay(2500);
+    ASSERT_TRUE(game.Signal(SIGINT));
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+    std::vector<std::string> lines = testkit::SplitLines(testkit::ReadWholeFile(b.folder.File("console.txt")), "\r\n");
+    std::string missing;
+    for (std::string& line : lines) line = testkit::WithoutNotStartedMark(line);
+    EXPECT_TRUE(testkit::InOrder(lines, {"[Map] Done", "Loading script: lua/levels/shooters.lua", "Done", "[Close] Quit game"},
+                                 &missing))
+        << missing << "\n"
+        << game.Output();
+    for (const std::string& line : lines)
+        for (const char* fault : {"Cannot locate", "[Level] missing", "not built yet", "Unknow mob-string"})
+            EXPECT_EQ(line.find(fault), std::string::npos) << line;
+}
+
+}  // namespace

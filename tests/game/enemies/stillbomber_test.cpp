@@ -108,7 +108,8 @@ TEST_F(BomberTest, KeepsItsTimelineThroughTheLoop) {
     EXPECT_EQ(bomb->owner, nullptr);
     EXPECT_FLOAT_EQ(bomb->throwVelocity.x, -6);
     EXPECT_EQ(Bombs().size(), 1u);
-    EXPECT_FLOAT_EQ(bomber->attackCooldown, 10);
+    // Set to 10 as the throw ended, then counted down once in the same update.
+    EXPECT_NEAR(bomber->attackCooldown, 10 - dt, 1e-4f);
 }
 
 TEST_F(BomberTest, ThrowsItsOwnArcFromTheHold) {

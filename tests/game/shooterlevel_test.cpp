@@ -50,16 +50,11 @@ using testkit::Cell;
 // way: the floor gun (c), the gun facing left (T), the robots (R, S), the bomber (O) and
 // the swallowing creature facing left (e).
 const std::vector<std::string> kRows = {
-    "                                                    ",
-    "                                                    ",
-    "                                                    ",
-    "        t                         f  g  h           ",
-    "      ####################################          ",
-    "          a                                         ",
-    "              b##d                                  ",
-    "                                                    ",
-    " P      c   T    R   S   O    e                    #",
-    "####################################################",
+    "                                                    ", "                                                    ",
+    "                                                    ", "        t                         f  g  h           ",
+    "      ####################################          ", "          a                                         ",
+    "              b##d                                  ", "                                                    ",
+    " P      c   T    R   S   O    e                    #", "####################################################",
 };
 
 const std::map<char, content::MapEntry>& Legend() {
@@ -76,15 +71,16 @@ const std::map<char, content::MapEntry>& Legend() {
 }
 
 const std::vector<content::InstanceEntry> kPools = {
-    {"Ranged", 1, 2},  {"StillRanged", 1, 2}, {"RotateTurret", 1, 4}, {"Turret", 1, 2},   {"StillBomber", 1, 2},
-    {"Succinator", 1, 4}, {"Shuriken", 1, 40}, {"BulletBig", 1, 10},  {"Bomb", 1, 10},
+    {"Ranged", 1, 2},     {"StillRanged", 1, 2}, {"RotateTurret", 1, 4}, {"Turret", 1, 2}, {"StillBomber", 1, 2},
+    {"Succinator", 1, 4}, {"Shuriken", 1, 40},   {"BulletBig", 1, 10},   {"Bomb", 1, 10},
 };
 
 // The pictures and sounds of the game's own content, as the game's archive holds them.
 void PutBuiltContent(testkit::LevelBuilder& b) {
     const fs::path data = testkit::BuiltContent("data");
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
-        if (!entry.is_regular_file() || entry.path().extension() == ".xml" || entry.path().extension() == ".ovm") continue;
+        if (!entry.is_regular_file() || entry.path().extension() == ".xml" || entry.path().extension() == ".ovm")
+            continue;
         b.PutInGame(fs::relative(entry.path(), data).generic_string(), testkit::ReadWholeFile(entry.path().string()));
     }
 }
@@ -93,6 +89,9 @@ void PutBuiltContent(testkit::LevelBuilder& b) {
 // yet: every level of the tree names it.
 bool FaultLine(const std::string& line, const std::vector<const char*>& faults) {
     if (line.find("HealthItem is not built yet") != std::string::npos) return false;
+    // The simulated level's own: a stand-in plays the boss of a type whose pictures it
+    // does not have, and its map comes without tile rules.
+    if (line.find("moleninja.png") != std::string::npos || line.find("rules.txt") != std::string::npos) return false;
     for (const char* fault : faults)
         if (line.find(fault) != std::string::npos) return true;
     return false;
@@ -118,9 +117,23 @@ public:
         sim.Rows(kRows).Start();
     }
 
+    // A slash pressed now may land frames later, so every frame looks for the deaths of
+    // the watched targets; what appears in the frame of a death is the victim's own.
     void Frame(const std::set<OVKeyBinds>& held, float dt) {
+        HalvesNow();
+        for (Watched& w : watched) w.bursts = Bursts(*w.object);
         sim.Frame(held, dt);
         clock += dt;
+        const std::set<const void*> halvesBefore = halves;
+        HalvesNow();
+        for (Watched& w : watched) {
+            if (w.dead || !w.object->IsDead()) continue;
+            w.dead = true;
+            Tally& t = tally[w.name];
+            t.killed += 1;
+            for (const void* half : halves) t.halves += halvesBefore.count(half) ? 0 : 1;
+            for (const void* burst : Bursts(*w.object)) t.bursts += w.bursts.count(burst) ? 0 : 1;
+        }
         if (Player* body = sim.Body()) {
             if (body->pushX != 0) Fired("Succinator");
             // Kept alive: the walk is about what the creatures do.
@@ -152,22 +165,15 @@ public:
     void Stand(float units) {
         for (float t = 0; t < units; t += 0.25f) Frame({}, 0.25f);
     }
-    // Slashes until the target dies, each round once `ready` says so; what appears in the
-    // frame of its death is its own.
-    void Kill(GameObject& target, const std::string& name, const std::function<bool()>& ready = [] { return true; }) {
+    void Watch(GameObject& target, const std::string& name) { watched.push_back({&target, name, false, {}}); }
+    // Slashes until the target dies, each round once `ready` says so.
+    void Kill(
+        GameObject& target, const std::function<bool()>& ready = [] { return true; }) {
         for (int round = 0; round < 40 && !target.IsDead(); ++round) {
-            for (int i = 0; i < 400 && !ready(); ++i) Frame({}, 0.25f);
+            for (int i = 0; i < 400 && !ready() && !target.IsDead(); ++i) Frame({}, 0.25f);
             WalkUpTo(target, 10);
-            for (int i = 0; i < 14 && !target.IsDead(); ++i) {
-                HalvesNow();
-                BurstsNear(target);
+            for (int i = 0; i < 14 && !target.IsDead(); ++i)
                 Frame(i < 3 ? std::set<OVKeyBinds>{ActionAttack} : std::set<OVKeyBinds>{}, 0.25f);
-                if (target.IsDead()) {
-                    tally[name].killed += 1;
-                    tally[name].halves += static_cast<int>(HalvesNow());
-                    tally[name].bursts += static_cast<int>(BurstsNear(target));
-                }
-            }
         }
     }
 
@@ -184,8 +190,8 @@ private:
     static std::string ClassOf(const GameObject* shooter) {
         if (shooter == nullptr) return "none";
         for (const auto& [id, name] : std::map<int, std::string>{{Types::Get<Ranged>(), "Ranged"},
-                                                                  {Types::Get<StillRanged>(), "StillRanged"},
-                                                                  {Types::Get<RotateTurret>(), "RotateTurret"}})
+                                                                 {Types::Get<StillRanged>(), "StillRanged"},
+                                                                 {Types::Get<RotateTurret>(), "RotateTurret"}})
             if (shooter->typeId == id) return name;
         return "other";
     }
@@ -203,39 +209,37 @@ private:
         before = now;
         return fresh;
     }
-    size_t HalvesNow() {
-        std::set<std::tuple<const void*, int, int>> now;
-        size_t fresh = 0;
-        for (HalfDead* half : sim.Live<HalfDead>()) {
-            const std::tuple<const void*, int, int> key{half, half->row * 2 + (half->big ? 1 : 0), half->column};
-            fresh += halves.count(key) ? 0 : 1;
-            now.insert(key);
-        }
-        halves = now;
-        return fresh;
+    // The live remains; a piece lives 10 units, longer than any frame.
+    void HalvesNow() {
+        halves.clear();
+        for (HalfDead* half : sim.Live<HalfDead>()) halves.insert(half);
     }
-    // New small or big bursts about the box.
-    size_t BurstsNear(const GameObject& target) {
+    // The live small and big bursts about the box.
+    std::set<const void*> Bursts(const GameObject& target) const {
         std::vector<GameObject*> live;
         sim.Level()->particlePool->AppendLive(live);
-        std::set<const void*> now;
-        size_t fresh = 0;
+        std::set<const void*> near;
         for (GameObject* object : live) {
             const auto* particle = static_cast<const Particle*>(object);
             const std::string name = particle->sprite.GetName();
             if (name != "tolvanu:fx explosao peq.png" && name != "tolvanu:fx explosao big.png") continue;
-            if (std::fabs(particle->box.x - target.box.x) > 48 || std::fabs(particle->box.y - target.box.y) > 48) continue;
-            now.insert(particle);
-            fresh += bursts.count(particle) ? 0 : 1;
+            if (std::fabs(particle->box.x - target.box.x) > 48 || std::fabs(particle->box.y - target.box.y) > 48)
+                continue;
+            near.insert(particle);
         }
-        bursts = now;
-        return fresh;
+        return near;
     }
 
+    struct Watched {
+        GameObject* object;
+        std::string name;
+        bool dead = false;
+        std::set<const void*> bursts;
+    };
     using Key = std::tuple<const void*, float, float, float>;
     std::map<int, std::set<Key>> seen;
-    std::set<std::tuple<const void*, int, int>> halves;
-    std::set<const void*> bursts;
+    std::set<const void*> halves;
+    std::vector<Watched> watched;
 };
 
 template <class T>
@@ -270,22 +274,27 @@ TEST(ShooterLevel, EveryClassFiresAndOneOfEachFallsToTheSlash) {
         GameObject* object;
     };
     const std::vector<Target> targets = {
-        {"RotateTurret", Nearest<RotateTurret>(sim, 128)}, {"Turret", Nearest<Turret>(sim, 192)},
-        {"Ranged", Nearest<Ranged>(sim, 272)},             {"StillRanged", Nearest<StillRanged>(sim, 336)},
-        {"StillBomber", Nearest<StillBomber>(sim, 400)},   {"Succinator", Nearest<Succinator>(sim, 480)},
+        {"RotateTurret", Nearest<RotateTurret>(sim, 128)},
+        {"Turret", Nearest<Turret>(sim, 192)},
+        {"Ranged", Nearest<Ranged>(sim, 272)},
+        {"StillRanged", Nearest<StillRanged>(sim, 336)},
+        {"StillBomber", Nearest<StillBomber>(sim, 400)},
+        {"Succinator", Nearest<Succinator>(sim, 480)},
     };
     for (const Target& target : targets) {
         ASSERT_NE(target.object, nullptr) << target.name;
+        walk.Watch(*target.object, target.name);
+    }
+    for (const Target& target : targets) {
         walk.WalkUpTo(*target.object, 40);
         walk.Stand(22);
         if (std::string(target.name) == "StillBomber") {
             // Struck between two throws: a hit in the wind-up drops the bomb, whose blast
             // beside it would kill it before the slashes do.
             auto* bomber = static_cast<StillBomber*>(target.object);
-            walk.Kill(*target.object, target.name,
-                      [bomber] { return bomber->row == 0 && bomber->attackCooldown > 6; });
+            walk.Kill(*target.object, [bomber] { return bomber->row == 0 && bomber->attackCooldown > 6; });
         } else {
-            walk.Kill(*target.object, target.name);
+            walk.Kill(*target.object);
         }
         EXPECT_TRUE(target.object->IsDead()) << target.name;
     }
@@ -295,9 +304,9 @@ TEST(ShooterLevel, EveryClassFiresAndOneOfEachFallsToTheSlash) {
         int halves;
         int bursts;
     };
-    for (const Expected& e : {Expected{"RotateTurret", 0, 1}, Expected{"Turret", 2, 0}, Expected{"Ranged", 2, 0},
-                              Expected{"StillRanged", 2, 0}, Expected{"StillBomber", 2, 0},
-                              Expected{"Succinator", 2, 1}}) {
+    for (const Expected& e :
+         {Expected{"RotateTurret", 0, 1}, Expected{"Turret", 2, 0}, Expected{"Ranged", 2, 0},
+          Expected{"StillRanged", 2, 0}, Expected{"StillBomber", 2, 0}, Expected{"Succinator", 2, 1}}) {
         const Tally& t = walk.tally[e.name];
         EXPECT_GE(t.fired, 1) << e.name;
         EXPECT_GE(t.firstShot, 0) << e.name;
@@ -309,7 +318,8 @@ TEST(ShooterLevel, EveryClassFiresAndOneOfEachFallsToTheSlash) {
     EXPECT_EQ(walk.tally["none"].fired + walk.tally["other"].fired, 0);
     EXPECT_FALSE(sim.Body()->IsDead());
     for (const std::string& line : sim.log.Lines())
-        EXPECT_FALSE(FaultLine(line, {"Error", "error", "ERROR", "not built yet", "Unknow mob-string", "Cannot locate"}))
+        EXPECT_FALSE(
+            FaultLine(line, {"Error", "error", "ERROR", "not built yet", "Unknow mob-string", "Cannot locate"}))
             << line;
 }
 
@@ -356,12 +366,13 @@ TEST(ShooterLevelProgram, RunsTheLevelBesideTheBuiltArchivesAndClosesOnSigint) {
     std::vector<std::string> lines = testkit::SplitLines(testkit::ReadWholeFile(b.folder.File("console.txt")), "\r\n");
     std::string missing;
     for (std::string& line : lines) line = testkit::WithoutNotStartedMark(line);
-    EXPECT_TRUE(testkit::InOrder(lines, {"[Map] Done", "Loading script: lua/levels/shooters.lua", "Done", "[Close] Quit game"},
-                                 &missing))
+    EXPECT_TRUE(testkit::InOrder(
+        lines, {"[Map] Done", "Loading script: lua/levels/shooters.lua", "Done", "[Close] Quit game"}, &missing))
         << missing << "\n"
         << game.Output();
     for (const std::string& line : lines)
-        EXPECT_FALSE(FaultLine(line, {"Cannot locate", "[Level] missing", "not built yet", "Unknow mob-string"})) << line;
+        EXPECT_FALSE(FaultLine(line, {"Cannot locate", "[Level] missing", "not built yet", "Unknow mob-string"}))
+            << line;
 }
 
 }  // namespace

@@ -174,6 +174,4 @@ void StillBomber::OnDie(GameObject*) {
         }
 }
 
-void levelcatalog::ProvideStillBomber() {
-    levelcatalog::Provide("StillBomber", PoolOf<StillBomber>, SpawnStillBomber);
-}
+void levelcatalog::ProvideStillBomber() { levelcatalog::Provide("StillBomber", PoolOf<StillBomber>, SpawnStillBomber); }

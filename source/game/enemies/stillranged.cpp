@@ -71,6 +71,4 @@ void StillRanged::MyBehavior(float dt, float& vx, float&) {
     }
 }
 
-void levelcatalog::ProvideStillRanged() {
-    levelcatalog::Provide("StillRanged", PoolOf<StillRanged>, SpawnStillRanged);
-}
+void levelcatalog::ProvideStillRanged() { levelcatalog::Provide("StillRanged", PoolOf<StillRanged>, SpawnStillRanged); }

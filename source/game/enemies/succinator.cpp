@@ -203,6 +203,4 @@ void Succinator::OnDie(GameObject*) {
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
 }
 
-void levelcatalog::ProvideSuccinator() {
-    levelcatalog::Provide("Succinator", PoolOf<Succinator>, SpawnSuccinator);
-}
+void levelcatalog::ProvideSuccinator() { levelcatalog::Provide("Succinator", PoolOf<Succinator>, SpawnSuccinator); }

@@ -102,13 +102,12 @@ TEST_P(RobotShot, LeavesTheRobotsCornerInItsFacing) {
     EXPECT_EQ(arena.sim.Live<Shuriken>().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothRobots, RobotShot,
-    ::testing::Values(ShotCase{"rangedLeft", false, 1, -14, Ranged::StateRetreat, 0},
-                      ShotCase{"rangedRight", false, 0, 14, Ranged::StateRetreat, 1},
-                      ShotCase{"stillLeft", true, 1, -14, StillRanged::StateWatch, 1},
-                      ShotCase{"stillRight", true, 0, 14, StillRanged::StateWatch, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(BothRobots, RobotShot,
+                         ::testing::Values(ShotCase{"rangedLeft", false, 1, -14, Ranged::StateRetreat, 0},
+                                           ShotCase{"rangedRight", false, 0, 14, Ranged::StateRetreat, 1},
+                                           ShotCase{"stillLeft", true, 1, -14, StillRanged::StateWatch, 1},
+                                           ShotCase{"stillRight", true, 0, 14, StillRanged::StateWatch, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The player touching the box in front starts the preparation only once the cooldown
 // is over; until then the robot walks on towards the player.

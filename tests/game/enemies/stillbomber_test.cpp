@@ -77,7 +77,9 @@ TEST_P(BomberSide, FacesThePlayerWhenTheWindUpStarts) {
 
 INSTANTIATE_TEST_SUITE_P(Sides, BomberSide,
                          ::testing::Values(SideCase{49.5f, 1, 14}, SideCase{50, 0, 9}, SideCase{120, 0, 9}),
-                         [](const auto& info) { return "x" + std::to_string(static_cast<int>(info.param.playerX * 10)); });
+                         [](const auto& info) {
+                             return "x" + std::to_string(static_cast<int>(info.param.playerX * 10));
+                         });
 
 // With the dog in reach from the start: no wind-up in the first 10 units, then 4.0 of
 // wind-up, 8.0 of hold, the throw at (-6, -11.5) towards the dog and 3.2 of throw. The

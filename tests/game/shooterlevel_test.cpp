@@ -166,11 +166,11 @@ public:
         for (float t = 0; t < units; t += 0.25f) Frame({}, 0.25f);
     }
     void Watch(GameObject& target, const std::string& name) { watched.push_back({&target, name, false, {}}); }
-    // Slashes until the target dies, each round once `ready` says so.
+    // Slashes until the target dies, from the moment `ready` says so.
     void Kill(
         GameObject& target, const std::function<bool()>& ready = [] { return true; }) {
+        for (int i = 0; i < 400 && !ready() && !target.IsDead(); ++i) Frame({}, 0.25f);
         for (int round = 0; round < 40 && !target.IsDead(); ++round) {
-            for (int i = 0; i < 400 && !ready() && !target.IsDead(); ++i) Frame({}, 0.25f);
             WalkUpTo(target, 10);
             for (int i = 0; i < 14 && !target.IsDead(); ++i)
                 Frame(i < 3 ? std::set<OVKeyBinds>{ActionAttack} : std::set<OVKeyBinds>{}, 0.25f);
@@ -289,10 +289,13 @@ TEST(ShooterLevel, EveryClassFiresAndOneOfEachFallsToTheSlash) {
         walk.WalkUpTo(*target.object, 40);
         walk.Stand(22);
         if (std::string(target.name) == "StillBomber") {
-            // Struck between two throws: a hit in the wind-up drops the bomb, whose blast
-            // beside it would kill it before the slashes do.
+            // Struck between two throws, once the thrown bomb has blown up: a blast beside
+            // it would kill it before the slashes do, and a hit in the wind-up drops the
+            // bomb at its feet.
             auto* bomber = static_cast<StillBomber*>(target.object);
-            walk.Kill(*target.object, [bomber] { return bomber->row == 0 && bomber->attackCooldown > 6; });
+            walk.Kill(*target.object, [bomber, &sim] {
+                return sim.Live<Bomb>().empty() && bomber->state == StillBomber::StateThrowing;
+            });
         } else {
             walk.Kill(*target.object);
         }
@@ -345,9 +348,13 @@ TEST(ShooterLevelProgram, RunsTheLevelBesideTheBuiltArchivesAndClosesOnSigint) {
             if (c == 'P') map.Cell(x, y) = Cell(9);
             if (Legend().count(c)) map.Cell(x, y) = Legend().at(c);
         }
+    // A level without a boss ends by itself within a second; the wolf, built and far to the
+    // right, keeps this one running while it waits.
+    map.Cell(width - 3, 2) = Cell(11);
     std::vector<content::InstanceEntry> pools = kPools;
     pools.push_back({"CollisionBlock", 2, 200});
     pools.push_back({"Player", 0, 1});
+    b.Set("boss", "wolfang");
     b.Named("shooters.xml").Map(map).Rules({{0, 1, 5}, {1, 0, 5}}).Instances(pools);
     b.Script("function onLoad() end function begin() end function update(dt) end function finish() end",
              "lua/levels/shooters.lua");
@@ -357,8 +364,9 @@ TEST(ShooterLevelProgram, RunsTheLevelBesideTheBuiltArchivesAndClosesOnSigint) {
     testkit::ChildProcess game;
     ASSERT_TRUE(game.Start(b.folder.Path(), "tolvanu", {"--level", "tolvanu:shooters.xml"}));
     ASSERT_TRUE(game.WaitForOutput("\nDone\n")) << game.Output();
-    // Some frames of play, in which the guns nearest the dog wake.
+    // Some frames of play, in which the guns nearest the dog wake; the level is still on.
     SDL_Delay(2500);
+    EXPECT_FALSE(game.WaitForOutput("[Close] Quit game", 1)) << game.Output();
     ASSERT_TRUE(game.Signal(SIGINT));
     const int status = game.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();

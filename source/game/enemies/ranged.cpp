@@ -121,9 +121,10 @@ bool Ranged::OnAttack() {
 
 // Blocked low with head room free: a jump; anything else, or any other state: a turn.
 void Ranged::OnChangeDir(GenericRect<float> ahead) {
-    if (!turnPending && state == StatePatrol) {
-        PoolManager& pools = *Game::GetCurrentState()->GetStatePoolManager();
-        if (!Collision::CheckCollision(ahead, this, pools, GameLevel::CollisionPool, false) && jumpCooldown <= 0) {
+    GenericState* current = Game::GetCurrentState();
+    PoolManager* pools = current != nullptr ? current->GetStatePoolManager() : nullptr;
+    if (!turnPending && state == StatePatrol && pools != nullptr) {
+        if (!Collision::CheckCollision(ahead, this, *pools, GameLevel::CollisionPool, false) && jumpCooldown <= 0) {
             jumping = true;
             onGround = false;
             vy = -10;

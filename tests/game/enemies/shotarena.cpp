@@ -35,9 +35,10 @@ void SpawningMonster::OnDie(GameObject* killer) {
     GenericState* state = Game::GetCurrentState();
     if (state == nullptr) return;
     PoolManager& pools = *state->GetStatePoolManager();
-    // Far off and below the floor, so that nothing of the test meets it.
-    pools.AddInstance(testkit::JournalMonster(3000, 3000, 0));
-    // A look at the group, as any scan of its own would: the manager rebuilds it now.
+    // Its remains, as every enemy leaves them.
+    pools.AddInstance(HalfDead(box.x, box.y, {1, -3}, 0, 0, false, false, 0));
+    // A look at the group, as any scan of its own would: the manager rebuilds it now,
+    // without the dead.
     Collision::CheckCollision(box, this, pools, GameLevel::CreaturePool, false);
 }
 
@@ -48,6 +49,7 @@ ShotArena::ShotArena(Setup setup) {
     sim.Instance("Blobby", 1, 24).Instance("SlipperyBlock", 2, 8);
     if (setup.shotPools) sim.Instance("Shuriken", 1, 32).Instance("BulletBig", 1, 16).Instance("Bomb", 1, 8);
     if (setup.moleBoss) sim.StandInBoss(PoolOf<MoleProbe>, SpawnMole);
+    if (!setup.remainsPool) levelcatalog::Provide("HalfDead", nullptr, nullptr);
     for (const Art& art : kArt)
         sim.builder.PutInGame(art.name, testkit::EncodePng(art.w, art.h, std::vector<uint32_t>(art.w * art.h, Pack(9, 99, 199))));
     std::vector<std::string> rows(12, std::string(24, ' '));

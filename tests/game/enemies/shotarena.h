@@ -44,9 +44,8 @@ public:
     bool Is(int type) override { return type == Types::Get<SlipperyBlock>() || type == typeId; }
 };
 
-// An enemy whose death spawns: its OnDie adds a journal monster far off and then looks
-// at the creature group, so the group is rebuilt, larger, while a pass walks it. (Into
-// another pool: a spawn into its own would take the slot it is dying in.)
+// An enemy whose death spawns: its OnDie leaves remains and then looks at the creature
+// group, so the group is rebuilt while a pass walks it.
 class SpawningMonster : public testkit::JournalMonster {
 public:
     SpawningMonster() { OBJ_REGISTER(SpawningMonster); }
@@ -60,6 +59,8 @@ constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 
 struct Setup {
     bool shotPools = true;
     bool moleBoss = false;
+    // Without, the remains too live as the manager's own objects.
+    bool remainsPool = true;
 };
 
 // A started level with a floor, the player standing on it near the left, room for

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/halfdead.h"
 #include "game/enemies/shuriken.h"
 #include "shotarena.h"
 
@@ -285,8 +286,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ShurikenCut,
                                            CutCase{"molesBlade", true, 0, 0, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A cut shot kills what it meets later in the pass; each death spawns an enemy of
-// another pool, so the group grows under the pass. Every one of them is still hit once.
+// A cut shot kills what it meets later in the pass; each death spawns remains, and the
+// group is rebuilt under the pass. Every one of them is still hit once.
 TEST(ShurikenCut, KillsInThePassLeaveTheRestOfThePassWhole) {
     ShotArena arena;
     const float y = ShotArena::kFloorY - 16;
@@ -302,8 +303,7 @@ TEST(ShurikenCut, KillsInThePassLeaveTheRestOfThePassWhole) {
         EXPECT_EQ(victim->journal, (std::vector<std::string>{"OnMake", "OnDamaged:2", "OnDie"}));
         EXPECT_TRUE(victim->IsDead());
     }
-    // The thrower and one newcomer for every death.
-    EXPECT_EQ(arena.sim.Live<JournalMonster>().size(), 1 + victims.size());
+    EXPECT_EQ(arena.sim.Live<HalfDead>().size(), victims.size());
 }
 
 // A blade that bursts on blocks bursts once for every block it meets in an update.

@@ -138,10 +138,13 @@ void Shuriken::CreaturePass(PoolManager& pools) {
 }
 
 void Shuriken::BlockPass(PoolManager& pools) {
-    // Nothing here calls out to the blocks: bursts go to the particle pool, which leaves
-    // the lists alone, so the list is walked as it is.
-    for (GameObject* other : pools.ScanList(GameLevel::CollisionPool)) {
+    ReusedCopy buffer;
+    ScanSnapshot blocks(pools, GameLevel::CollisionPool, buffer.Get());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        GameObject* other = blocks[i];
         if (other == nullptr || other == this || other->IsDead() || !Touches(*other)) continue;
+        // A burst calls out to no block today; the copy keeps the walk safe should it.
+        blocks.Detach();
         Burst();
     }
 }

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "benchkit.h"
@@ -171,25 +172,26 @@ BENCHMARK(BM_ShotPoolsUpdate)->Unit(benchmark::kMicrosecond);
 
 // The floor under that figure: each shot moved and tested against every creature and
 // the player, each bullet moved and tested against the player and every block, as plain
-// overlap loops over flat boxes.
+// overlap loops over the same lists of the same objects.
 void BM_BareShotWalks(benchmark::State& state) {
-    std::vector<GenericRect<float>> blocks;
-    for (int i = 0; i < kFloors * kBlocksPerFloor; ++i) blocks.push_back(BlockAt(i));
-    std::vector<GenericRect<float>> creatures;
-    for (int i = 0; i < kCreatures; ++i) creatures.push_back(CreatureAt(i));
+    benchkit::Headless();
+    benchkit::Quiet quiet;
+    Field field;
+    PoolManager& pools = field.Pools();
+    const std::span<GameObject* const> creatures = pools.ScanList(GameLevel::CreaturePool);
+    const std::span<GameObject* const> blocks = pools.ScanList(GameLevel::CollisionPool);
     struct Flier {
         GenericRect<float> box;
         float start;
         float vx;
     };
     std::vector<Flier> shots, bullets;
-    for (int i = 0; i < kShots; ++i) shots.push_back({{ShotAt(i).x, ShotAt(i).y + 8, 5, 5}, ShotAt(i).x, Speed(i)});
-    for (int i = 0; i < kBullets; ++i)
-        bullets.push_back({{BulletAt(i).x, BulletAt(i).y + 3, 16, 10}, BulletAt(i).x, Speed(i)});
-    const GenericRect<float> player{-500, -500, 8, 16};
-    auto walk = [](const std::vector<GenericRect<float>>& list, const GenericRect<float>& probe) {
+    for (const Shuriken* shot : field.shots) shots.push_back({shot->box, shot->box.x, shot->direction.x});
+    for (const BulletBig* bullet : field.bullets) bullets.push_back({bullet->box, bullet->box.x, bullet->velocity.x});
+    const GenericRect<float> player = field.body.box;
+    auto walk = [](std::span<GameObject* const> list, const GenericRect<float>& probe) {
         int hits = 0;
-        for (const GenericRect<float>& other : list) hits += Collision::Overlaps(probe, other) ? 1 : 0;
+        for (const GameObject* other : list) hits += Collision::Overlaps(probe, other->box) ? 1 : 0;
         return hits;
     };
     for (auto _ : state) {
@@ -202,7 +204,7 @@ void BM_BareShotWalks(benchmark::State& state) {
             bullet.box.x += bullet.vx;
             hits += (Collision::Overlaps(bullet.box, player) ? 1 : 0) + walk(blocks, bullet.box);
         }
-        for (Flier* list : {&shots, &bullets})
+        for (std::vector<Flier>* list : {&shots, &bullets})
             for (Flier& f : *list)
                 if (std::abs(f.box.x - f.start) > kFlight) f.box.x = f.start;
         benchmark::DoNotOptimize(hits);

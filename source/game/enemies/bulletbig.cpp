@@ -65,7 +65,8 @@ void BulletBig::BlockPass(PoolManager& pools) {
     ScanSnapshot blocks(pools, GameLevel::CollisionPool, buffer.Get());
     for (size_t i = 0; i < blocks.size(); ++i) {
         GameObject* other = blocks[i];
-        if (other == nullptr || other == this || other->IsDead() || !Collision::Overlaps(box, other->box)) continue;
+        // The box first: it is cheaper than asking, and most blocks are far.
+        if (other == nullptr || other == this || !Collision::Overlaps(box, other->box) || other->IsDead()) continue;
         // The burst calls no other object today; the copy keeps the walk safe should it.
         blocks.Detach();
         NotifyDamage(nullptr, 0);

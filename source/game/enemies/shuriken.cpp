@@ -112,16 +112,18 @@ bool Shuriken::Touches(const GameObject& other) const {
 }
 
 void Shuriken::CreaturePass(PoolManager& pools) {
-    // A hit may kill, and a death spawns remains: the pass walks its own copy of the group.
+    // A hit may kill, and a death spawns remains: from the first hit on, the pass walks
+    // its own copy of the group.
     ReusedCopy buffer;
     ScanSnapshot creatures(pools, GameLevel::CreaturePool, buffer.Get());
-    creatures.Detach();
     const int playerType = Types::Get<GenericPlayer>();
     const int bossType = Types::Get<Boss>();
     // Every creature is tested, also after the shot was killed in this pass.
     for (size_t i = 0; i < creatures.size(); ++i) {
         GameObject* other = creatures[i];
-        if (other == nullptr || other == this || other->IsDead() || !Touches(*other)) continue;
+        // The box first: it is cheaper than asking, and most creatures are far.
+        if (other == nullptr || other == this || !Touches(*other) || other->IsDead()) continue;
+        creatures.Detach();
         GenericPlayer* player = GameLevel::PlayerInstance;
         if (shooter != nullptr && shooter == player) {
             other->NotifyDamage(this, kPlayerDamage);
@@ -138,10 +140,13 @@ void Shuriken::CreaturePass(PoolManager& pools) {
 }
 
 void Shuriken::BlockPass(PoolManager& pools) {
-    // Nothing here calls out to the blocks: bursts go to the particle pool, which leaves
-    // the lists alone, so the list is walked as it is.
-    for (GameObject* other : pools.ScanList(GameLevel::CollisionPool)) {
-        if (other == nullptr || other == this || other->IsDead() || !Touches(*other)) continue;
+    ReusedCopy buffer;
+    ScanSnapshot blocks(pools, GameLevel::CollisionPool, buffer.Get());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        GameObject* other = blocks[i];
+        if (other == nullptr || other == this || !Touches(*other) || other->IsDead()) continue;
+        // A burst calls out to no block today; the copy keeps the walk safe should it.
+        blocks.Detach();
         Burst();
     }
 }

@@ -149,11 +149,21 @@ private:
     int savedFlags;
 };
 
+// Each measured step is a function of its own, so that an instruction count
+// (valgrind --tool=callgrind --toggle-collect=NAME) can take it alone.
+__attribute__((noinline)) void ObjectPass(PoolManager* pools) { pools->Update(0.5f); }
+
+__attribute__((noinline)) void FloorPass(lua_State* L) {
+    lua_getglobal(L, "floorFrame");
+    lua_pushnumber(L, 0.5);
+    if (lua_pcall(L, 1, 0, 0) != 0) std::abort();
+}
+
 void BM_ScriptObjectFrame(benchmark::State& state) {
     ScriptFolder folder;
     ObjectFrame frame;
     PoolManager* pools = frame.world->GetStatePoolManager();
-    for (auto _ : state) pools->Update(0.5f);
+    for (auto _ : state) ObjectPass(pools);
     state.counters["objects"] = kObjects;
 }
 BENCHMARK(BM_ScriptObjectFrame)->Unit(benchmark::kMicrosecond);
@@ -161,11 +171,7 @@ BENCHMARK(BM_ScriptObjectFrame)->Unit(benchmark::kMicrosecond);
 void BM_ScriptObjectFrameFloor(benchmark::State& state) {
     ScriptFolder folder;
     ObjectFrame frame;
-    for (auto _ : state) {
-        lua_getglobal(frame.L, "floorFrame");
-        lua_pushnumber(frame.L, 0.5);
-        if (lua_pcall(frame.L, 1, 0, 0) != 0) std::abort();
-    }
+    for (auto _ : state) FloorPass(frame.L);
     state.counters["objects"] = kObjects;
 }
 BENCHMARK(BM_ScriptObjectFrameFloor)->Unit(benchmark::kMicrosecond);
@@ -225,19 +231,25 @@ std::string SceneChunk() {
     return chunk;
 }
 
+__attribute__((noinline)) void ObjectScene(World* world, SDL_Renderer* renderer) {
+    PoolManager* pools = world->GetStatePoolManager();
+    pools->Update(0.5f);
+    world->depthMap.clear();
+    pools->PreRender(world->depthMap);
+    world->RenderInstances();
+    SDL_RenderFlush(renderer);
+}
+
+__attribute__((noinline)) void FloorScene(lua_State* L, SDL_Renderer* renderer) {
+    FloorPass(L);
+    SDL_RenderFlush(renderer);
+}
+
 void BM_ScriptSceneFrame(benchmark::State& state) {
     SDL_Renderer* renderer = benchkit::Headless();
     ScriptFolder folder;
     ObjectFrame frame(SceneChunk());
-    World* world = frame.world;
-    PoolManager* pools = world->GetStatePoolManager();
-    for (auto _ : state) {
-        pools->Update(0.5f);
-        world->depthMap.clear();
-        pools->PreRender(world->depthMap);
-        world->RenderInstances();
-        SDL_RenderFlush(renderer);
-    }
+    for (auto _ : state) ObjectScene(frame.world, renderer);
     state.counters["objects"] = kObjects;
 }
 BENCHMARK(BM_ScriptSceneFrame)->Unit(benchmark::kMicrosecond);
@@ -246,12 +258,7 @@ void BM_ScriptSceneFrameFloor(benchmark::State& state) {
     SDL_Renderer* renderer = benchkit::Headless();
     ScriptFolder folder;
     ObjectFrame frame(SceneChunk());
-    for (auto _ : state) {
-        lua_getglobal(frame.L, "floorFrame");
-        lua_pushnumber(frame.L, 0.5);
-        if (lua_pcall(frame.L, 1, 0, 0) != 0) std::abort();
-        SDL_RenderFlush(renderer);
-    }
+    for (auto _ : state) FloorScene(frame.L, renderer);
     state.counters["objects"] = kObjects;
 }
 BENCHMARK(BM_ScriptSceneFrameFloor)->Unit(benchmark::kMicrosecond);

@@ -144,8 +144,9 @@ public:
     void OnClose() override { GameBehavior::GetInstance()->OnClose(); }
 };
 
-// Every service, the game's load, then one frame: the first state's Begin.
-void StartToFirstFrame(benchmark::State& state, DefaultBehavior* behavior) {
+// Every service, the game's load, then one frame: the first state's Begin; with
+// `quit`, the close that follows is measured instead.
+void StartToFirstFrame(benchmark::State& state, DefaultBehavior* behavior, bool quit = false) {
     benchkit::Quiet quiet;
     GameFolderCopy folder;
     char program[] = "./tolvanu";
@@ -153,15 +154,19 @@ void StartToFirstFrame(benchmark::State& state, DefaultBehavior* behavior) {
     ConfigManager::GetInstance()->RegisterArgs(1, argv);
     g_game.SetBehavior(behavior);
     for (auto _ : state) {
+        if (quit) state.PauseTiming();
         GameLevel::g_input.clear();
         g_game.init("Tolvanu");
         Game::instance->Begin();
         Game::instance->Run();
-        state.PauseTiming();
+        if (quit)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
         Game::instance->Close();
         // The application object stays the running one after its close; a new start needs none.
         Game::instance = nullptr;
-        state.ResumeTiming();
+        if (!quit) state.ResumeTiming();
     }
 }
 
@@ -173,5 +178,9 @@ void BM_StartupToBlankFrame(benchmark::State& state) {
     StartToFirstFrame(state, &blank);
 }
 BENCHMARK(BM_StartupToBlankFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The quit after the title's first frame: every service's close and SDL's own.
+void BM_QuitFromTitleFrame(benchmark::State& state) { StartToFirstFrame(state, GameBehavior::GetInstance(), true); }
+BENCHMARK(BM_QuitFromTitleFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

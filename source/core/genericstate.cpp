@@ -9,6 +9,8 @@ GenericState::GenericState() = default;
 GenericState::~GenericState() {
     objectwatch::Gone(this);
     windows.clear();
+    // Textures go with the renderer; the decoded sounds would stay for good.
+    assetManager.ReleaseSounds();
     for (GameObject* object : ownedObjects) delete object;
     ownedObjects.clear();
 }

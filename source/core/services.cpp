@@ -28,12 +28,14 @@ void InitLog(const char* message, const Args&... args) {
 }
 
 void StartSdl() {
-    // Video, events and timer first: a machine without sound still gets its window.
+    // Video, events and timer first: a machine without a joystick still gets its window.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
         InitLog("SDL may nor work because [%s]", SDL_GetError());
     else
         InitLog("SDL is on!");
-    const Uint32 optional[] = {SDL_INIT_AUDIO, SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC, SDL_INIT_GAMECONTROLLER};
+    // No SDL audio: sound goes through OpenAL, and SDL's audio devices cost tens of
+    // milliseconds to open at start and as many to close at quit.
+    const Uint32 optional[] = {SDL_INIT_JOYSTICK, SDL_INIT_HAPTIC, SDL_INIT_GAMECONTROLLER};
     for (Uint32 subsystem : optional)
         if (SDL_InitSubSystem(subsystem) != 0) InitLog("SDL may nor work because [%s]", SDL_GetError());
 }

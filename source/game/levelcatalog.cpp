@@ -203,6 +203,16 @@ void ProvideBuiltClasses() {
         ProvideMovingBlock();
         ProvideWolfang();
         ProvideChakramwolf();
+        ProvideShuriken();
+        ProvideBulletBig();
+        ProvideBomb();
+        ProvideHalfDead();
+        ProvideRanged();
+        ProvideStillRanged();
+        ProvideRotateTurret();
+        ProvideTurret();
+        ProvideStillBomber();
+        ProvideSuccinator();
         providingBuilt = false;
         return true;
     }();

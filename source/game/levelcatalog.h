@@ -104,5 +104,15 @@ void ProvideQuickTimeEventBlock();
 void ProvideMovingBlock();
 void ProvideWolfang();
 void ProvideChakramwolf();
+void ProvideShuriken();
+void ProvideBulletBig();
+void ProvideBomb();
+void ProvideHalfDead();
+void ProvideRanged();
+void ProvideStillRanged();
+void ProvideRotateTurret();
+void ProvideTurret();
+void ProvideStillBomber();
+void ProvideSuccinator();
 
 }  // namespace levelcatalog

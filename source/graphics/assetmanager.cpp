@@ -2,9 +2,12 @@
 
 #include <unordered_map>
 
+#include <AL/alc.h>
+
 #include "core/console.h"
 #include "sound/sound.h"
 #include "sound/soundloader.h"
+#include "sound/soundpool.h"
 
 uint32_t AssetMannager::ManagerId = 0;
 
@@ -129,6 +132,22 @@ bool AssetMannager::erase() {
     }
     sounds.clear();
     return true;
+}
+
+void AssetMannager::ReleaseSounds() {
+    const bool audio = alcGetCurrentContext() != nullptr;
+    for (auto& [key, handle] : sounds) {
+        BufferData** slot = handle.slot();
+        if (slot == nullptr || *slot == nullptr) continue;
+        if (audio && SoundPool::GetInstance(true)->Sounding((*slot)->buffer)) {
+            delete *slot;
+        } else if (SoundLoader::FreeBuffer(*slot)) {
+            SoundLoader::ShowError("releasing sounds");
+        }
+        *slot = nullptr;
+        handle.FreeCells();
+    }
+    sounds.clear();
 }
 
 template <>

@@ -32,6 +32,9 @@ public:
 
     // Destroys every texture and sound this cache made and frees their cells.
     bool erase();
+    // Frees the decoded sounds alone; a buffer still sounding is left to OpenAL, which frees
+    // it with the device, so a state's last click is not cut off when the state goes.
+    void ReleaseSounds();
 
     // A one-frame sprite of the image, made through this cache.
     template <class T>

@@ -1,7 +1,6 @@
 #include "objects/collision.h"
 
 #include <cmath>
-#include <deque>
 #include <span>
 
 #include "objects/gameobject.h"
@@ -107,35 +106,6 @@ int AdjustCollision(float& dx, float& dy, float dt, GameObject* self, PoolManage
     }
     return -1;
 }
-
-namespace {
-
-// The copy a scan detaches into, kept for the next scan at the same depth on this
-// thread: a notification may start a scan of its own, which takes the next buffer.
-class ReusedCopy {
-public:
-    ReusedCopy() : depth(Depth()++) {
-        if (Buffers().size() <= depth) Buffers().resize(depth + 1);
-    }
-    ~ReusedCopy() { --Depth(); }
-    ReusedCopy(const ReusedCopy&) = delete;
-    ReusedCopy& operator=(const ReusedCopy&) = delete;
-    std::vector<GameObject*>& Get() { return Buffers()[depth]; }
-
-private:
-    static size_t& Depth() {
-        thread_local size_t depth = 0;
-        return depth;
-    }
-    // A deque: growing it for a deeper scan leaves the outer scans' buffers in place.
-    static std::deque<std::vector<GameObject*>>& Buffers() {
-        thread_local std::deque<std::vector<GameObject*>> buffers;
-        return buffers;
-    }
-    size_t depth;
-};
-
-}  // namespace
 
 int AdjustCollisionIndependent(float& dx, float& dy, float dt, GameObject* self, PoolManager& manager,
                                int group, float step, bool solidOnly) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -32,4 +33,30 @@ private:
     std::span<GameObject* const> view;
     std::vector<GameObject*>& copy;
     bool detached = false;
+};
+
+// The buffer a scan detaches into, kept for the next scan at the same depth on this
+// thread: a notification may start a scan of its own, which takes the next buffer. So
+// scans run every frame allocate only while their lists grow.
+class ReusedCopy {
+public:
+    ReusedCopy() : depth(Depth()++) {
+        if (Buffers().size() <= depth) Buffers().resize(depth + 1);
+    }
+    ~ReusedCopy() { --Depth(); }
+    ReusedCopy(const ReusedCopy&) = delete;
+    ReusedCopy& operator=(const ReusedCopy&) = delete;
+    std::vector<GameObject*>& Get() { return Buffers()[depth]; }
+
+private:
+    static size_t& Depth() {
+        thread_local size_t depth = 0;
+        return depth;
+    }
+    // A deque: growing it for a deeper scan leaves the outer scans' buffers in place.
+    static std::deque<std::vector<GameObject*>>& Buffers() {
+        thread_local std::deque<std::vector<GameObject*>> buffers;
+        return buffers;
+    }
+    size_t depth;
 };

@@ -8,6 +8,7 @@
 #include "core/camera.h"
 #include "core/orvik.h"
 #include "objects/gameobject.h"
+#include "objects/passstep.h"
 #include "objects/slotmemory.h"
 #include "objects/typechecker.h"
 
@@ -171,10 +172,14 @@ void SPP<T>::Update(float dt) {
     StartPass();
     for (int i = 0; i < SlotCount(); ++i) {
         T& object = items[i];
-        if (object.IsDead()) continue;
-        Learn(i);
-        if (object.canForceUpdate() || InsideArea(object.box.x, object.box.y, Camera::UpdateArea))
-            object.Update(dt);
+        if constexpr (StepsInOneCall<T>::value) {
+            if (object.UpdateIfLive(dt, Camera::UpdateArea)) Learn(i);
+        } else {
+            if (object.IsDead()) continue;
+            Learn(i);
+            if (object.canForceUpdate() || InsideArea(object.box.x, object.box.y, Camera::UpdateArea))
+                object.Update(dt);
+        }
     }
 }
 

@@ -10,8 +10,9 @@
 #include "script/pendingerror.h"
 
 LuaCaller::Adapter* LuaCaller::AdapterOf(lua_State* L, int upvalue) {
-    if (lua_type(L, lua_upvalueindex(upvalue)) != LUA_TUSERDATA) return nullptr;
+    // Null for anything but a userdata; a light one has no size and names nothing.
     void* block = lua_touserdata(L, lua_upvalueindex(upvalue));
+    if (block == nullptr) return nullptr;
     const size_t size = lua_objlen(L, lua_upvalueindex(upvalue));
     Adapter* adapter = nullptr;
     if (size == sizeof(AdapterOwner::Cell))
@@ -137,59 +138,179 @@ int LuaCaller::FieldCaller(lua_State* L) {
     return lua_gettop(L);
 }
 
-bool LuaCaller::ScriptMayAnswer(const void* state, const void* object, LuaKeys::Key name) {
-    lua_State* L = LuaManager::L;
-    // Without the script side the event answers false as well.
-    if (L == nullptr) return false;
-    if (!lua_checkstack(L, 12)) return true;
+// Under the prelude's own caller, an event whose instance and field a raw walk
+// finds is the field's call itself: the walk reads what the caller's ordinary
+// reads would, and none of them could have run script code. A missing field
+// answers false with no call at all. Anything the walk cannot vouch for (a
+// metamethod on the way, a state without a table) goes through the caller.
+bool LuaCaller::Raise(lua_State* L, int extra) {
     const int top = lua_gettop(L);
+    const int caller = top - extra - 3;
+    if (lua_tocfunction(L, caller) != &FieldCaller) return Answer(L, 3 + extra);
     LuaKeys::PushTable(L);
-    const int keys = top + 1;
-    const bool may = [&] {
-        lua_rawgeti(L, keys, LuaKeys::kCallFromField);
-        lua_rawget(L, LUA_GLOBALSINDEX);
-        lua_rawgeti(L, keys, LuaKeys::kPreludeCaller);
-        // A script's own caller may answer anything.
-        if (!lua_isfunction(L, -1) || !lua_rawequal(L, -1, -2)) return true;
-        lua_rawgeti(L, keys, LuaKeys::kRefs);
-        lua_rawget(L, LUA_GLOBALSINDEX);
-        if (!lua_istable(L, -1)) return true;
-        lua_pushnumber(L, LuaManager::IdOf(state));
-        lua_rawget(L, -2);
-        // A state without a table makes the prelude print its line.
-        if (!lua_istable(L, -1)) return true;
-        lua_pushnumber(L, LuaManager::IdOf(object));
-        lua_rawget(L, -2);
-        if (lua_isnil(L, -1)) return lua_getmetatable(L, -2) != 0;
-        if (lua_type(L, -1) == LUA_TBOOLEAN) return lua_toboolean(L, -1) != 0;
-        if (!lua_istable(L, -1)) return true;
-        return FieldChainHolds(L, keys, lua_gettop(L), name);
-    }();
+    switch (FindEventField(L, top + 1, caller + 1)) {
+        case Lookup::Missing: lua_settop(L, caller - 1); return false;
+        case Lookup::Unsure: lua_settop(L, top); return Answer(L, 3 + extra);
+        case Lookup::Found: break;
+    }
+    // field(instance, ...): the field and the instance take the caller's and the
+    // state id's slots; the object id and the name go.
+    lua_replace(L, caller);
+    lua_replace(L, caller + 1);
     lua_settop(L, top);
-    return may;
+    lua_remove(L, caller + 2);
+    lua_remove(L, caller + 2);
+    return Answer(L, 1 + extra);
 }
 
-// Follows the table's "__index" tables as an ordinary read would, raw, while no
-// function or other value stands in the way (those count as holding the field).
-bool LuaCaller::FieldChainHolds(lua_State* L, int keys, int table, LuaKeys::Key name) {
-    lua_rawgeti(L, keys, name);
-    const int field = lua_gettop(L);
-    lua_pushvalue(L, table);
-    // The interpreter gives up after as many steps.
-    for (int step = 0; step < 100; ++step) {
-        lua_pushvalue(L, field);
-        lua_rawget(L, -2);
-        if (!lua_isnil(L, -1)) return true;
-        lua_pop(L, 1);
-        if (lua_getmetatable(L, -1) == 0) return false;
-        lua_rawgeti(L, keys, LuaKeys::kIndex);
-        lua_rawget(L, -2);
-        if (lua_isnil(L, -1)) return false;
-        if (!lua_istable(L, -1)) return true;
-        lua_replace(L, -3);
-        lua_pop(L, 1);
+// Pushes the kept table and checks the global caller: NoCaller (logged once),
+// Unsure for a script's own caller, Found with the kept table, the caller and
+// the prelude's caller pushed (three values).
+LuaCaller::Walk LuaCaller::StartWalk(lua_State* L) {
+    const int base = lua_gettop(L);
+    LuaKeys::PushTable(L);
+    lua_rawgeti(L, base + 1, LuaKeys::kCallFromField);
+    // Raw: the engine's lookups run outside protected calls.
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    const bool found = lua_isfunction(L, base + 2);
+    if (LuaManager::FirstTimeMissing("CallFromField", !found))
+        LogTagged("PushPreludeFunction", "The prelude function %s is missing; the engine calls it no more",
+                  "CallFromField");
+    if (!found) {
+        lua_settop(L, base);
+        return Walk::NoCaller;
     }
-    return true;
+    lua_rawgeti(L, base + 1, LuaKeys::kPreludeCaller);
+    if (!lua_rawequal(L, base + 2, base + 3)) {
+        lua_settop(L, base);
+        return Walk::Unsure;
+    }
+    return Walk::Found;
+}
+
+LuaCaller::Walk LuaCaller::WalkToEvent(lua_State* L, const void* state, const void* object, const char* event) {
+    const int base = lua_gettop(L);
+    const Walk start = StartWalk(L);
+    if (start != Walk::Found) return start;
+    const int keys = base + 1;
+    lua_pushnumber(L, LuaManager::IdOf(state));
+    lua_pushnumber(L, LuaManager::IdOf(object));
+    LuaKeys::PushName(L, keys, event);
+    switch (FindEventField(L, keys, keys + 3)) {
+        case Lookup::Found:
+            lua_replace(L, base + 1);
+            lua_replace(L, base + 2);
+            lua_settop(L, base + 2);
+            return Walk::Found;
+        case Lookup::Missing: lua_settop(L, base); return Walk::Missing;
+        case Lookup::Unsure: break;
+    }
+    lua_settop(L, base);
+    return Walk::Unsure;
+}
+
+// The state id, object id and event name lie from `ids` on. On Found the
+// instance and its field are left on top, else what the walk pushed.
+LuaCaller::Lookup LuaCaller::FindEventField(lua_State* L, int keys, int ids) {
+    const Lookup instance = InstanceOf(L, keys, ids, ids + 1);
+    if (instance != Lookup::Found) return instance;
+    return FieldOf(L, keys, lua_gettop(L), ids + 2);
+}
+
+LuaCaller::Lookup LuaCaller::InstanceOf(lua_State* L, int keys, int stateId, int objectId) {
+    lua_rawgeti(L, keys, LuaKeys::kRefs);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
+    lua_pushvalue(L, stateId);
+    lua_rawget(L, -2);
+    // A state without a table makes the prelude print its line.
+    if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
+    lua_pushvalue(L, objectId);
+    lua_rawget(L, -2);
+    switch (lua_type(L, -1)) {
+        case LUA_TTABLE: return Lookup::Found;
+        case LUA_TNIL: return lua_getmetatable(L, -2) != 0 ? Lookup::Unsure : Lookup::Missing;
+        case LUA_TBOOLEAN:
+            // Only false is left to the prelude's "if obj"; indexing true raises.
+            return lua_toboolean(L, -1) ? Lookup::Unsure : Lookup::Missing;
+        default: return Lookup::Unsure;
+    }
+}
+
+LuaCaller::Lookup LuaCaller::FieldOf(lua_State* L, int keys, int table, int name) {
+    const int top = lua_gettop(L);
+    const int current = top + 1;
+    lua_pushvalue(L, table);
+    // The interpreter gives up after as many steps, with an error the caller shows.
+    for (int step = 0; step < 100; ++step) {
+        lua_pushvalue(L, name);
+        lua_rawget(L, current);
+        if (lua_type(L, current + 1) != LUA_TNIL) {
+            lua_replace(L, current);
+            return Lookup::Found;
+        }
+        lua_settop(L, current);
+        if (lua_getmetatable(L, current) == 0) {
+            lua_settop(L, top);
+            return Lookup::Missing;
+        }
+        lua_rawgeti(L, keys, LuaKeys::kIndex);
+        lua_rawget(L, current + 1);
+        const int kind = lua_type(L, current + 2);
+        if (kind != LUA_TTABLE) {
+            lua_settop(L, top);
+            return kind == LUA_TNIL ? Lookup::Missing : Lookup::Unsure;
+        }
+        lua_replace(L, current);
+        lua_settop(L, current);
+    }
+    lua_settop(L, top);
+    return Lookup::Unsure;
+}
+
+LuaCaller::EventWalk::EventWalk(const void* state, const void* object)
+    : L(LuaManager::L), state(state), object(object) {
+    if (L == nullptr) return;
+    base = lua_gettop(L);
+    if (!lua_checkstack(L, 24)) return;
+    reached = StartWalk(L);
+    if (reached != Walk::Found) return;
+    lua_pushnumber(L, LuaManager::IdOf(state));
+    lua_pushnumber(L, LuaManager::IdOf(object));
+    const Lookup found = InstanceOf(L, base + 1, base + 4, base + 5);
+    reached = found == Lookup::Found ? Walk::Found : found == Lookup::Missing ? Walk::Missing : Walk::Unsure;
+    instance = lua_gettop(L);
+}
+
+LuaCaller::EventWalk::~EventWalk() { Drop(); }
+
+void LuaCaller::EventWalk::Drop() {
+    if (L != nullptr && LuaManager::L == L && lua_gettop(L) > base) lua_settop(L, base);
+    reached = Walk::Unsure;
+}
+
+LuaCaller::Walk LuaCaller::EventWalk::Field(const char* event) {
+    if (L == nullptr || LuaManager::L != L) return Walk::Unsure;
+    switch (reached) {
+        case Walk::Found: break;
+        case Walk::Missing:
+        case Walk::NoCaller: return reached;
+        case Walk::Unsure: return Walk::Unsure;
+    }
+    lua_settop(L, instance);
+    LuaKeys::PushName(L, base + 1, event);
+    const Lookup found = FieldOf(L, base + 1, instance, instance + 1);
+    if (found == Lookup::Found) {
+        // field(instance, ...): the name's slot takes the field.
+        lua_replace(L, instance + 1);
+        lua_pushvalue(L, instance);
+        // Whatever the call runs may change what the walk read.
+        reached = Walk::Unsure;
+        return Walk::Found;
+    }
+    lua_settop(L, instance);
+    if (found == Lookup::Unsure) reached = Walk::Unsure;
+    return found == Lookup::Missing ? Walk::Missing : Walk::Unsure;
 }
 
 bool LuaCaller::LoadFile(lua_State* L, std::string path) {

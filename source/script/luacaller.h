@@ -13,6 +13,13 @@
 // The crossings between the engine and its scripts: the two C closures every
 // bound function is entered through, and the engine's calls into scripts.
 class LuaCaller {
+    // What a raw walk of "__REFS"[state][object][event] found.
+    enum class Lookup { Found, Missing, Unsure };
+    // The same from the start, the global caller first: no caller at all (logged
+    // once); missing; found (the field and its instance pushed, in call order);
+    // or unsure, where only the caller can tell (nothing pushed).
+    enum class Walk { NoCaller, Missing, Found, Unsure };
+
 public:
     using Adapter = std::function<int(lua_State*)>;
 
@@ -92,13 +99,30 @@ public:
         lua_pushstring(L, event.c_str());
         lua_remove(L, -5);
         (PushArgument(L, args), ...);
-        return Answer(L, 3 + static_cast<int>(sizeof...(Args)));
+        return Raise(L, static_cast<int>(sizeof...(Args)));
     }
     // The same for an event named by a literal: its name is the state's kept string.
     template <class... Args>
     static bool CallField(const void* state, const void* object, const char* event, Args... args) {
         lua_State* L = LuaManager::L;
         if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 12)) return false;
+        // Numbers and flags are made without a side effect, so the walk may come
+        // before them; an object argument may file an instance the walk would see.
+        if constexpr ((std::is_arithmetic_v<Args> && ...)) {
+            switch (WalkToEvent(L, state, object, event)) {
+                case Walk::NoCaller:
+                    return false;
+                case Walk::Missing:
+                    LuaManager::lastCalled = event;
+                    return false;
+                case Walk::Found:
+                    LuaManager::lastCalled = event;
+                    (PushArgument(L, args), ...);
+                    return Answer(L, 1 + static_cast<int>(sizeof...(Args)));
+                case Walk::Unsure:
+                    break;
+            }
+        }
         if (!PushEventCaller(L)) return false;
         LuaManager::lastCalled = event;
         PushIds(L, state, object);
@@ -106,15 +130,53 @@ public:
         // The kept table goes before any argument is made: a maker reads slot 1.
         lua_remove(L, -5);
         (PushArgument(L, args), ...);
-        return Answer(L, 3 + static_cast<int>(sizeof...(Args)));
+        return Raise(L, static_cast<int>(sizeof...(Args)));
     }
 
-    // False when the event `name` would surely answer false without running any
-    // script code: the prelude's own "CallFromField" is in place, the state has its
-    // table, and neither the object's instance nor any table its "__index" chain
-    // leads to holds the field (raw look-ups; a function on the way counts as a
-    // say). True otherwise, also when it cannot tell.
-    static bool ScriptMayAnswer(const void* state, const void* object, LuaKeys::Key name);
+    // One object's events raised one after another with no script code run
+    // between them (the update pass's liveness, then its update): the walk to the
+    // instance is made once. A raise that runs script code ends the reuse, and the
+    // later ones go the whole way again. Numbers and flags only.
+    class EventWalk {
+    public:
+        EventWalk(const void* state, const void* object);
+        ~EventWalk();
+        EventWalk(const EventWalk&) = delete;
+        EventWalk& operator=(const EventWalk&) = delete;
+
+        // As CallField(state, object, event, args...).
+        template <class... Args>
+            requires(std::is_arithmetic_v<Args> && ...)
+        bool Raise(const char* event, Args... args) {
+            switch (Field(event)) {
+                case Walk::Found:
+                    LuaManager::lastCalled = event;
+                    (PushArgument(L, args), ...);
+                    return Answer(L, 1 + static_cast<int>(sizeof...(Args)));
+                case Walk::Missing:
+                    LuaManager::lastCalled = event;
+                    return false;
+                case Walk::NoCaller:
+                    return false;
+                case Walk::Unsure:
+                    break;
+            }
+            Drop();
+            return CallField(state, object, event, args...);
+        }
+
+    private:
+        // Found: the field and the instance pushed, ready for the call.
+        Walk Field(const char* event);
+        void Drop();
+
+        lua_State* L;
+        const void* state;
+        const void* object;
+        int base = 0;
+        int instance = 0;
+        Walk reached = Walk::Unsure;
+    };
 
     static void PushArgument(lua_State* L, bool value) { lua_pushboolean(L, value); }
     template <class N>
@@ -136,7 +198,13 @@ private:
         lua_pushnumber(L, LuaManager::IdOf(state));
         lua_pushnumber(L, LuaManager::IdOf(object));
     }
-    static bool FieldChainHolds(lua_State* L, int keys, int table, LuaKeys::Key name);
+    static Walk StartWalk(lua_State* L);
+    static Walk WalkToEvent(lua_State* L, const void* state, const void* object, const char* event);
+    static Lookup FindEventField(lua_State* L, int keys, int ids);
+    static Lookup InstanceOf(lua_State* L, int keys, int stateId, int objectId);
+    static Lookup FieldOf(lua_State* L, int keys, int table, int name);
+    // Runs the event whose caller, ids, name and `extra` arguments lie on top.
+    static bool Raise(lua_State* L, int extra);
     static int FieldCaller(lua_State* L);
     static Adapter* AdapterOf(lua_State* L, int upvalue);
     static int CellNumber(lua_State* L, int upvalue);

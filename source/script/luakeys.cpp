@@ -1,6 +1,8 @@
 #include "script/luakeys.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace LuaKeys {
 
@@ -8,12 +10,28 @@ namespace {
 
 char tableKey;
 
-const char* const kTexts[] = {nullptr, "__REFS", "__self", "__index", "IsDead", "CallFromField", nullptr, nullptr,
+const char* const kTexts[] = {nullptr, "__REFS", "__self", "__index", "CallFromField", nullptr, nullptr,
                               "x",     "y",      "w",      "h",       "r",      "g",             "b",     "a"};
 static_assert(sizeof kTexts / sizeof kTexts[0] == kLast + 1, "one text per kept string");
 
+// A buffer whose words keep changing would fill the list: past this many texts,
+// names are interned afresh.
+constexpr size_t kMaxNames = 64;
+
+struct Named {
+    const char* text;
+    std::string letters;
+};
+
+// Never freed, so that calls at exit still find it.
+std::vector<Named>& Names() {
+    static auto* names = new std::vector<Named>();
+    return *names;
+}
+
 void Make(lua_State* L) {
-    lua_createtable(L, kLast, 8);
+    // The names' slots too lie in the array part, where a look-up is a step.
+    lua_createtable(L, kLast + static_cast<int>(kMaxNames), 0);
     for (int key = kRefs; key <= kLast; ++key) {
         if (kTexts[key] == nullptr) continue;
         lua_pushstring(L, kTexts[key]);
@@ -41,14 +59,25 @@ void Push(lua_State* L, Key key) {
 }
 
 void PushName(lua_State* L, int table, const char* text) {
-    lua_pushlightuserdata(L, const_cast<char*>(text));
-    lua_rawget(L, table);
-    if (lua_type(L, -1) == LUA_TSTRING && std::strcmp(lua_tostring(L, -1), text) == 0) return;
+    // Each literal, with the letters it had when first seen, has its own slot after
+    // the fixed keys in every state's table: a slot always holds the same text.
+    auto& names = Names();
+    size_t at = 0;
+    while (at < names.size() && !(names[at].text == text && std::strcmp(names[at].letters.c_str(), text) == 0)) ++at;
+    if (at == names.size()) {
+        if (names.size() == kMaxNames) {
+            lua_pushstring(L, text);
+            return;
+        }
+        names.push_back({text, text});
+    }
+    const int slot = kLast + 1 + static_cast<int>(at);
+    lua_rawgeti(L, table, slot);
+    if (lua_type(L, -1) == LUA_TSTRING) return;
     lua_pop(L, 1);
     lua_pushstring(L, text);
-    lua_pushlightuserdata(L, const_cast<char*>(text));
-    lua_pushvalue(L, -2);
-    lua_rawset(L, table);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, table, slot);
 }
 
 }  // namespace LuaKeys

@@ -13,7 +13,6 @@ enum Key : int {
     kRefs = 1,         // "__REFS"
     kSelf,             // "__self"
     kIndex,            // "__index"
-    kIsDead,           // "IsDead"
     kCallFromField,    // "CallFromField"
     kPreludeCaller,    // the prelude's own CallFromField, once remembered; else nil
     kFieldCaller,      // the same steps in C, run in place of the prelude's own

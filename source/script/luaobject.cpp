@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "core/gamebase.h"
 #include "core/genericstate.h"
+#include "objects/spp.h"
 #include "script/luacaller.h"
 
 LuaObject::LuaObject() {
@@ -23,10 +24,17 @@ void LuaObject::Render() { LuaCaller::CallField(LuaManager::CurrentState(), this
 bool LuaObject::IsDead() {
     if (!alive) return true;
     // Asked of every slot in every pass: where no script defines "IsDead" the
-    // prelude would answer false, so the engine answers without a call.
-    const void* state = LuaManager::CurrentState();
-    if (!LuaCaller::ScriptMayAnswer(state, this, LuaKeys::kIsDead)) return false;
-    return LuaCaller::CallField(state, this, "IsDead");
+    // event answers false without entering the interpreter.
+    return LuaCaller::CallField(LuaManager::CurrentState(), this, "IsDead");
+}
+
+bool LuaObject::UpdateIfLive(float dt, const GenericRect<int>& area) {
+    if (!alive) return false;
+    LuaCaller::EventWalk events(LuaManager::CurrentState(), this);
+    if (events.Raise("IsDead")) return false;
+    // A script "IsDead" may have moved the box or set forceUpdate: asked after it.
+    if (canForceUpdate() || InsideArea(box.x, box.y, area)) events.Raise("Update", dt);
+    return true;
 }
 
 void LuaObject::Kill() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "objects/gameobject.h"
+#include "objects/passstep.h"
 #include "objects/slotmemory.h"
 #include "script/luacell.h"
 
@@ -25,6 +26,9 @@ public:
     bool Is(int type) override;
     // The amount stays with the engine: scripts only learn who hit them.
     void NotifyDamage(GameObject* other, int damage) override;
+    // The update pass's step: "IsDead", then "Update" where the pass wants it, as
+    // the two events one after the other; one walk to the instance serves both.
+    bool UpdateIfLive(float dt, const GenericRect<int>& area);
     bool canForceUpdate() override { return forceUpdate; }
     int hasPerspective() override { return perspective; }
     bool canForceRender() override { return forceRender; }
@@ -58,3 +62,6 @@ struct ScriptBase<LuaObject> {
 // the slots that answered live.
 template <>
 struct TellsItsDeath<LuaObject> : std::true_type {};
+
+template <>
+struct StepsInOneCall<LuaObject> : std::true_type {};

@@ -77,6 +77,19 @@ void SoundPool::ReleaseBuffer(ALuint buffer) {
     }
 }
 
+bool SoundPool::Sounding(ALuint buffer) const {
+    if (buffer == 0) return false;
+    for (int i = 0; i < count; ++i) {
+        ALint held = 0;
+        alGetSourcei(sources[i], AL_BUFFER, &held);
+        if (static_cast<ALuint>(held) != buffer) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(sources[i], AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING || state == AL_PAUSED) return true;
+    }
+    return false;
+}
+
 void SoundPool::Close() {
     SoundLoader::ReleaseDecodeBuffer();
     if (!IsOpen()) return;

@@ -28,6 +28,8 @@ public:
     void Rescale(int classType, float factor);
     // Stops and detaches every source that holds the buffer, so that it can be deleted.
     void ReleaseBuffer(ALuint buffer);
+    // True while a source plays or holds paused the buffer.
+    bool Sounding(ALuint buffer) const;
 
     bool IsOpen() const { return !sources.empty(); }
 

@@ -90,6 +90,19 @@ TEST(GameStartDeath, MissingEngineArchiveLogsClosesTheFileAndExitsOne) {
     EXPECT_EQ(file.substr(file.size() - last.size()), last);
 }
 
+// Sound goes through OpenAL alone: SDL's own audio stays off, while every SDL
+// subsystem the window and input need is on, and all are off after the close.
+TEST(GameStart, SdlStartsWhatWindowAndInputNeedButNotItsAudio) {
+    GameRig rig(StartFlag::Sdl);
+    rig.Init();
+    const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
+                          SDL_INIT_GAMECONTROLLER;
+    EXPECT_EQ(SDL_WasInit(wanted), wanted);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    rig.Close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
 // Script hooks: a real Lua state whose MakeState and ClearInstances report back here.
 testkit::EventLog* g_hookLog = nullptr;
 

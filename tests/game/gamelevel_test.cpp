@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/halfdead.h"
 #include "game/gamelevel.h"
 #include "game/gamemap.h"
 #include "game/gamesettings.h"
@@ -72,6 +73,7 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
     Standin<4> block = Standin<4>::Live();
     Standin<5> deathBlock = Standin<5>::Live();
     Standin<6> caterpilar = Standin<6>::Live();
+    HalfDead remains(0, 0, {0, 0}, 0, 0, false, false, 0);
     LuaObject scripted(0, 0);
     struct Expected {
         const char* name;
@@ -80,7 +82,8 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
     };
     const Expected expected[] = {
         {"ThunderDurr", &boss, 1},     {"DurrBullet", &bullet, 22},    {"DurrDummy", &dummy, 8},
-        {"Player", &player, 1},        {"HealthItem", &pickup, 40},    {"CollisionBlock", &block, 4},
+        {"Player", &player, 1},        {"HealthItem", &pickup, 40},    {"HalfDead", &remains, 40},
+        {"CollisionBlock", &block, 4},
         {"LuaObject", &scripted, 3},   {"DeathBlock", &deathBlock, 2}, {"Caterpilar", &caterpilar, 0},
         {"CollisionBlock", &block, 1},
     };
@@ -90,8 +93,8 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
         EXPECT_EQ(pools.pools[k].getTypeId(), expected[k].prototype->typeId) << "pool " << k << " " << expected[k].name;
         EXPECT_EQ(Capacity(pools.pools[k], *expected[k].prototype), expected[k].capacity) << expected[k].name;
     }
-    EXPECT_EQ(level->creaturePools, (std::vector<short>{0, 1, 2, 3, 6, 7, 8}));
-    EXPECT_EQ(level->collisionPools, (std::vector<short>{5, 9}));
+    EXPECT_EQ(level->creaturePools, (std::vector<short>{0, 1, 2, 3, 7, 8, 9}));
+    EXPECT_EQ(level->collisionPools, (std::vector<short>{6, 10}));
 
     // The groups hold the objects of their pools and nothing else.
     pools.RemakeGroups();
@@ -109,7 +112,7 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
     std::string missing;
     EXPECT_TRUE(testkit::InOrder(log.Lines(),
                                  {"[Level] DurrWave is not built yet", "Boss is:[thundeer]",
-                                  "[Level] HalfDead is not built yet", "Unknow name called: Nobody on type 1",
+                                  "Unknow name called: Nobody on type 1",
                                   "Unknow name called: Blobby on type 2", "[Level] MeleeBot is not built yet"},
                                  &missing))
         << missing;
@@ -123,7 +126,7 @@ TEST_F(LevelLoading, BossTypesAndTheirAbsence) {
         const char* name;
         std::optional<std::string> type;
         std::vector<std::string> lines;
-        std::vector<short> creatures;  // with only the player's and the mole's classes provided
+        std::vector<short> creatures;  // with the player's and the mole's classes provided (and the remains')
     };
     const Case cases[] = {
         {"no boss element", std::nullopt, {}, {0}},
@@ -140,8 +143,10 @@ TEST_F(LevelLoading, BossTypesAndTheirAbsence) {
         Level level(b.Build());
         EXPECT_EQ(level->bossType, c.type.value_or("")) << c.name;
         EXPECT_EQ(level->creaturePools, c.creatures) << c.name;
-        ASSERT_EQ(level->statePoolManager.pools.size(), c.creatures.size()) << c.name;
-        EXPECT_EQ(level->statePoolManager.pools.back().getTypeId(), player.typeId) << c.name;
+        // The creature pools, then the remains' pool that every level keeps.
+        ASSERT_EQ(level->statePoolManager.pools.size(), c.creatures.size() + 1) << c.name;
+        EXPECT_EQ(level->statePoolManager.pools[c.creatures.size() - 1].getTypeId(), player.typeId) << c.name;
+        EXPECT_EQ(level->statePoolManager.pools.back().getTypeId(), Types::Get<HalfDead>()) << c.name;
         std::vector<std::string> bossLines;
         for (const std::string& line : log.Lines())
             if (line.rfind("Boss is:", 0) == 0) bossLines.push_back(line);

@@ -19,10 +19,6 @@
 #include "settings/configmanager.h"
 #include "support/files.h"
 #include "support/gamerig.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include "support/logcapture.h"
 #include "support/sdlsession.h"
 
@@ -49,18 +45,10 @@ protected:
         ConfigManager::GetInstance()->RegisterArgs(1, argv);
         rig.game.SetBehavior(GameBehavior::GetInstance());
         testkit::SdlSession::FlushEvents();
-#if defined(__SANITIZE_ADDRESS__)
-        // One sound record of the title's cache (12 bytes) is not freed on this road
-        // and is not found yet; every other check of the sanitizers stays on.
-        __lsan_disable();
-#endif
         rig.Start();
     }
     void TearDown() override {
         rig.Close();
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan_enable();
-#endif
     }
 
     // One frame of 1.0 units in which these keys go down; the last frame's keys are let go first.

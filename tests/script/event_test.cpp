@@ -141,4 +141,65 @@ TEST(CallField, AScriptsOwnCallFromFieldGetsTheEventsUntilThePreludesIsBack) {
     }
 }
 
+// Under the engine's own prelude an event reads its instance and field as the
+// prelude's ordinary reads would: through every table and metamethod on the way,
+// with the same answer, and without entering the interpreter when there is no field.
+TEST(CallField, UnderThePreludeAnEventFindsWhatThePreludesReadsWould) {
+    struct Row {
+        const char* name;
+        const char* body;  // run once the object is filed as `scripted`
+        bool answer;
+        bool entered;  // whether the interpreter was entered at all
+        const char* got;
+        size_t lines;
+    };
+    const Row rows[] = {
+        {"on the instance", "function scripted:move(dx) got = tostring(self == scripted) .. dx return true end", true,
+         true, "true2", 0},
+        {"two tables up",
+         "local kind = {move = function(self, dx) got = tostring(self == scripted) .. dx return 0 end} "
+         "setmetatable(scripted, {__index = setmetatable({}, {__index = kind})})",
+         true, true, "true2", 0},
+        {"behind an __index function",
+         "setmetatable(scripted, {__index = function(t, k) got = k return function(self, dx) return dx == 2 end end})",
+         true, true, "move", 0},
+        {"a callable table", "scripted.move = setmetatable({}, {__call = function(f, self, dx) got = dx return 1 end})",
+         true, true, "2", 0},
+        {"a field that is false", "scripted.move = false", false, true, "nil", 2},
+        {"the first of two results", "function scripted:move() got = 'in' return nil, true end", false, true, "in", 0},
+        {"an error", "function scripted:move() got = 'in' error('bad') end", false, true, "in", 2},
+        {"no field, a metatable without __index", "setmetatable(scripted, {})", false, false, "nil", 0},
+        {"no field, __index a table without it", "setmetatable(scripted, {__index = {other = print}})", false, false,
+         "nil", 0},
+        {"the instance false in its state",
+         "function scripted:move() got = 'in' end for id in pairs(__REFS[0]) do __REFS[0][id] = false end", false,
+         false, "nil", 0},
+        {"the instance given by its state's __index",
+         "function scripted:move(dx) got = 'in' .. dx return true end "
+         "local id, kept = next(__REFS[0]) __REFS[0][id] = nil "
+         "setmetatable(__REFS[0], {__index = function(t, k) return k == id and kept or nil end})",
+         true, true, "in2", 0},
+        {"the state's table given by __REFS's __index",
+         "function scripted:move(dx) got = 'in' .. dx return true end "
+         "local kept = __REFS[0] __REFS[0] = nil setmetatable(__REFS, {__index = function() return kept end})",
+         true, true, "in2", 0},
+    };
+    for (const Row& row : rows) {
+        LuaSession script(testkit::LuaStart::Engine, std::string());
+        int object = 0;
+        FileScriptObject(script, &object, "");
+        ASSERT_TRUE(script.Run(row.body)) << row.name;
+        ASSERT_TRUE(script.Run("got = nil calls = 0 debug.sethook(function() calls = calls + 1 end, 'c')")) << row.name;
+        script.log.Clear();
+        LuaManager::lastCalled = "?";
+        EXPECT_EQ(LuaCaller::CallField(nullptr, &object, "move", 2), row.answer) << row.name;
+        lua_sethook(script.L(), nullptr, 0, 0);
+        EXPECT_EQ(script.Eval("calls") != "0", row.entered) << row.name;
+        EXPECT_EQ(script.Eval("got"), row.got) << row.name;
+        EXPECT_EQ(script.Lines().size(), row.lines) << row.name;
+        EXPECT_EQ(LuaManager::lastCalled, "move") << row.name;
+        EXPECT_EQ(lua_gettop(script.L()), 0) << row.name;
+    }
+}
+
 }  // namespace

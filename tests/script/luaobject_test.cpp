@@ -2,6 +2,7 @@
 // answers, and the engine's own liveness wins over the script's.
 #include <gtest/gtest.h>
 
+#include "core/camera.h"
 #include "core/gamebase.h"
 #include "script/luacaller.h"
 #include "script/luaprelude.h"
@@ -202,6 +203,74 @@ TEST_F(LuaObjectUnderThePrelude, TheScriptsIsDeadDecidesWhereverItIsDefinedAndWh
         EXPECT_EQ(script.Eval(row.check), row.expected) << row.name;
         EXPECT_EQ(lua_gettop(script.L()), 0) << row.name;
         ASSERT_TRUE(script.Run("CallFromField = ownCaller LuaObject.IsDead = nil LuaObject.Destroy(o)")) << row.name;
+    }
+}
+
+// The update pass asks each object "IsDead", then raises "Update" where the pass
+// wants it, as two events one after the other, whatever answers them.
+TEST_F(LuaObjectUnderThePrelude, TheUpdatePassAsksLivenessThenUpdatesWhereItShould) {
+    struct Row {
+        const char* name;
+        const char* script;  // run after the spawn of o at (50, 50), outside the area
+        const char* events;  // what the script saw, in order
+        const char* x;       // o's x after the pass
+    };
+    const Row rows[] = {
+        {"outside, no IsDead", "function o:Update(dt) seen = seen .. 'Update' .. dt end", "", "50"},
+        {"forced, no IsDead", "o.data.forceUpdate = true function o:Update(dt) seen = seen .. 'Update' .. dt end",
+         "Update0.5", "50"},
+        {"inside, no IsDead", "moveTo(o, 5, 5) function o:Update(dt) seen = seen .. 'Update' .. dt end", "Update0.5",
+         "5"},
+        {"Update on the bound class",
+         "o.data.forceUpdate = true LuaObject.Update = function(self, dt) seen = seen .. tostring(self == o) end",
+         "true", "50"},
+        {"dead by its script", "o.data.forceUpdate = true function o:IsDead() seen = seen .. 'IsDead' return true end "
+         "function o:Update() seen = seen .. 'Update' end",
+         "IsDead", "50"},
+        {"its IsDead moves it inside",
+         "function o:IsDead() seen = seen .. 'IsDead' moveTo(self, 1, 1) end "
+         "function o:Update() seen = seen .. 'Update' end",
+         "IsDeadUpdate", "1"},
+        {"its IsDead makes it insist",
+         "function o:IsDead() seen = seen .. 'IsDead' self.data.forceUpdate = true end "
+         "function o:Update() seen = seen .. 'Update' end",
+         "IsDeadUpdate", "50"},
+        {"its IsDead takes its Update away",
+         "o.data.forceUpdate = true function o:IsDead() seen = seen .. 'IsDead' self.Update = nil end "
+         "function o:Update() seen = seen .. 'Update' end",
+         "IsDead", "50"},
+        {"behind an __index function",
+         "o.data.forceUpdate = true setmetatable(o, {__index = function(t, k) seen = seen .. k end})", "IsDeadUpdate",
+         "50"},
+        {"the prelude's caller replaced",
+         "o.data.forceUpdate = true CallFromField = function(s, i, event, ...) seen = seen .. event .. select('#', ...) "
+         "end",
+         "IsDead0Update1", "50"},
+        {"the instance gone from its state",
+         "o.data.forceUpdate = true function o:Update() seen = seen .. 'Update' end "
+         "for _, t in pairs(__REFS) do t[o.id] = nil end",
+         "", "50"},
+    };
+    Camera::UpdateArea = {0, 0, 10, 10};
+    // The script moves an object through the engine, as a bound SetX would.
+    const lua_CFunction moveTo = [](lua_State* L) {
+        lua_getfield(L, 1, "__self");
+        if (auto* moved = LuaCells::As<LuaObject>(LuaCells::At(L, -1)))
+            moved->box = {static_cast<float>(lua_tonumber(L, 2)), static_cast<float>(lua_tonumber(L, 3)), 1, 1};
+        return 0;
+    };
+    lua_register(script.L(), "moveTo", moveTo);
+    ASSERT_TRUE(script.Run("ownCaller = CallFromField"));
+    for (const Row& row : rows) {
+        LuaObject* object = Make("o", 50, 50);
+        ASSERT_NE(object, nullptr) << row.name;
+        ASSERT_TRUE(script.Run(std::string("seen = '' ") + row.script)) << row.name;
+        Pools().Update(0.5f);
+        ASSERT_TRUE(script.Run("CallFromField = ownCaller LuaObject.Update = nil")) << row.name;
+        EXPECT_EQ(script.Eval("seen"), row.events) << row.name;
+        EXPECT_EQ(object->GetX(), std::stof(row.x)) << row.name;
+        EXPECT_EQ(lua_gettop(script.L()), 0) << row.name;
+        object->Kill();
     }
 }
 

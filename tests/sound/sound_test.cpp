@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "graphics/assetmanager.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
 #include "sound/soundloader.h"
@@ -241,5 +242,34 @@ TEST_F(SoundPlayTest, PlayOnceWithEverySourceBusy) {
     EXPECT_EQ(Sound::PlayOnce(path.c_str(), true, 128, {}, 0), Sound::kNothingPlayed);
     std::remove(path.c_str());
     EXPECT_EQ(log.Lines(), (std::vector<std::string>{"No sound sources left ", "No source"}));
+}
+// A state's cache frees its sounds when the state goes: the idle one with its buffer, the
+// one still playing (a menu's last click) only its record, so it sounds to its end.
+TEST_F(SoundPlayTest, ReleasedSoundsLeaveAPlayingBufferSounding) {
+    const std::string idlePath = "sound_release_idle.wav";
+    const std::string playingPath = "sound_release_playing.wav";
+    WavLayout layout;
+    layout.frames = 22050;
+    ASSERT_TRUE(WriteWholeFile(idlePath, MakeWav(layout)));
+    ASSERT_TRUE(WriteWholeFile(playingPath, MakeWav(layout)));
+    AssetMannager cache;
+    const chain_ptr<BufferData> idle = cache.makeSound(false, idlePath);
+    const chain_ptr<BufferData> playing = cache.makeSound(false, playingPath);
+    std::remove(idlePath.c_str());
+    std::remove(playingPath.c_str());
+    ASSERT_TRUE(idle.loaded() && playing.loaded());
+    const ALuint idleBuffer = idle.get()->buffer;
+    const ALuint playingBuffer = playing.get()->buffer;
+    Sound click(playing, "click");
+    ASSERT_TRUE(click.Play(true));
+
+    cache.ReleaseSounds();
+    EXPECT_FALSE(idle.loaded());
+    EXPECT_FALSE(playing.loaded());
+    EXPECT_FALSE(alIsBuffer(idleBuffer));
+    EXPECT_TRUE(alIsBuffer(playingBuffer));
+    EXPECT_EQ(SourceInt(click.source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(SourceInt(click.source, AL_BUFFER), static_cast<ALint>(playingBuffer));
+    EXPECT_TRUE(log.Lines().empty());
 }
 }  // namespace

@@ -1,0 +1,176 @@
+#include "game/enemies/ranged.h"
+
+#include "game/enemies/enemysheet.h"
+#include "game/enemies/halfdead.h"
+#include "game/enemies/shuriken.h"
+#include "game/gamelevel.h"
+#include "game/levelclass.h"
+#include "game/player/genericplayer.h"
+#include "objects/collision.h"
+#include "sound/sound.h"
+
+namespace shooterrobot {
+
+namespace {
+constexpr float kShotSpeed = 14;
+}  // namespace
+
+void Make(Monster& robot, int drawOffsetX, int drawOffsetY) {
+    robot.body = EnemySheet("tolvanu:ranged robot.png", 1, 1.0f, 0, true);
+    robot.turnTime = 2.0f;
+    robot.hp = 1;
+    robot.state = 7;
+    // Loaded like the melee robot's, but neither overlay flag is ever set.
+    robot.effect = EnemySheet("tolvanu:fx melee robot.png", 1, 1.0f, 0, true);
+    robot.box.h = 20;
+    robot.drawOffsetX = drawOffsetX;
+    robot.drawOffsetY = drawOffsetY;
+}
+
+void BeginAttack(Monster& robot) {
+    robot.state = 8;
+    robot.attacking = true;
+    robot.attackDone = false;
+    robot.row = 3;
+    robot.frame = 0;
+    robot.frameCount = 4;
+    robot.frameTime = robot.frameTimer = 1.5f;
+}
+
+void Damaged(Monster& robot, int amount) {
+    robot.attacking = false;
+    robot.state = 5;
+    robot.behaviourTimer = 5.0f;
+    const bool left = robot.facing != 0;
+    if (amount == 9999) {
+        // Thrown backwards, unhurt.
+        robot.knockback = left ? 6.5f : -6.5f;
+        robot.vy = -8;
+        Sound::PlayOnce("tolvanu:porrada.wav", false, 128, GenericPoint3<float>(0, 0, 0), 0);
+    } else {
+        robot.hp -= amount;
+        robot.knockback = left ? 1.5f : -1.5f;
+        robot.vy = -4;
+    }
+    robot.row = 5;
+    robot.frame = 0;
+    robot.frameCount = 0;
+}
+
+void Die(Monster& robot) {
+    const int row = static_cast<int>(robot.mobType);
+    SpawnInCurrentState(HalfDead(robot.box.x, robot.box.y, {1.5f, -3}, row, 1, false, false, 0));
+    SpawnInCurrentState(HalfDead(robot.box.x, robot.box.y, {-1.5f, -3}, row, 0, false, false, 0));
+}
+
+void Fire(Monster& robot) {
+    const GenericPoint<float> velocity(robot.facing == 1 ? -kShotSpeed : kShotSpeed, 0);
+    SpawnInCurrentState(Shuriken(robot.box.x, robot.box.y - 2, velocity, &robot, -1, true));
+}
+
+}  // namespace shooterrobot
+
+namespace {
+
+constexpr float kWalkSpeed = 6;
+
+float Walk(int facing) { return facing != 0 ? -kWalkSpeed : kWalkSpeed; }
+
+GameObject* SpawnRanged(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(Ranged(a.x, a.y, a.mobId)); }
+
+}  // namespace
+
+Ranged::Ranged() {
+    OBJ_REGISTER(Ranged);
+    hp = 0;
+}
+
+Ranged::Ranged(float x, float y, int id) : Monster(x, y, id, Normal) {
+    OBJ_REGISTER(Ranged);
+    OnMake();
+    hp = 1;
+    lookTimer = 0;
+}
+
+void Ranged::OnMake() { shooterrobot::Make(*this, 1, 12); }
+void Ranged::Attack() { shooterrobot::BeginAttack(*this); }
+void Ranged::OnDamaged(GameObject*, int amount) { shooterrobot::Damaged(*this, amount); }
+void Ranged::OnDie(GameObject*) { shooterrobot::Die(*this); }
+
+// The standing pose after every animation, so the walk restarts from its first frame.
+void Ranged::OnAnimationEnd() {
+    attacking = false;
+    walkAnim = false;
+    row = 0;
+    frame = 0;
+    frameCount = 0;
+}
+
+bool Ranged::OnAttack() {
+    attacking = false;
+    if (!attackDone) {
+        shooterrobot::Fire(*this);
+        // It turns its back and walks away.
+        state = StateRetreat;
+        behaviourTimer = 3.0f;
+        facing = facing == 0 ? 1 : 0;
+    }
+    attackDone = true;
+    return true;
+}
+
+// Blocked low with head room free: a jump; anything else, or any other state: a turn.
+void Ranged::OnChangeDir(GenericRect<float> ahead) {
+    GenericState* current = Game::GetCurrentState();
+    PoolManager* pools = current != nullptr ? current->GetStatePoolManager() : nullptr;
+    if (!turnPending && state == StatePatrol && pools != nullptr) {
+        if (!Collision::CheckCollision(ahead, this, *pools, GameLevel::CollisionPool, false) && jumpCooldown <= 0) {
+            jumping = true;
+            onGround = false;
+            vy = -10;
+            turnTimer = turnTime;
+            return;
+        }
+    }
+    turnPending = false;
+    turnTimer = turnTime;
+    facing = facing == 0 ? 1 : 0;
+}
+
+void Ranged::Patrol(float& vx) {
+    const GenericRect<float>& player = GameLevel::PlayerInstance->box;
+    const GenericRect<float> sight{box.x - 60, box.y - 8, 120, 34};
+    if (lookTimer <= 0 && onGround && Collision::Overlaps(player, sight)) {
+        lookTimer = 10;
+        facing = player.x <= box.x ? 1 : 0;
+    }
+    const GenericRect<float> reach{facing == 1 ? box.x - 32 : box.x, box.y - 16, 32, 34};
+    if (Collision::Overlaps(player, reach) && attackCooldown <= 0) {
+        state = StatePrepareAttack;
+        row = 2;
+        attackCooldown = 12;
+        frame = 0;
+        frameCount = 2;
+        frameTime = frameTimer = 1.5f;
+    }
+    vx = Walk(facing);
+}
+
+void Ranged::MyBehavior(float dt, float& vx, float&) {
+    lookTimer -= dt;
+    if (state == StatePatrol) {
+        Patrol(vx);
+    } else if (state == StateRetreat) {
+        if (behaviourTimer <= 0) {
+            state = StatePatrol;
+            attackCooldown = 1.5f;
+            facing = GameLevel::PlayerInstance->box.x < box.x ? 1 : 0;
+        }
+        vx = Walk(facing);
+    } else if (state == StateHurt) {
+        if (behaviourTimer <= 0) state = StatePatrol;
+    }
+    behaviourTimer -= dt;
+}
+
+void levelcatalog::ProvideRanged() { levelcatalog::Provide("Ranged", PoolOf<Ranged>, SpawnRanged); }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <type_traits>
+
+// Whether the objects of class T take the update pass's step in one call,
+// `bool UpdateIfLive(float dt, const GenericRect<int>& area)`: false when the
+// object is dead; else it is updated where the pass would update it (it insists,
+// or lies inside the area) and the answer is true. For a class whose liveness
+// and update share costly work, done once so. Specialised next to the class.
+template <class T>
+struct StepsInOneCall : std::false_type {};

@@ -2,6 +2,8 @@
 #   cmake -DFOLDER=game -DOBJDUMP=objdump -DSTAGE=zip -DZIP=out.zip -P windowszip.cmake
 # Every DLL that the program or a DLL of the folder imports must be in the folder or
 # be one that Windows itself has; otherwise the game would not start on a player's PC.
+# A script run by -P sets its own policies (IN_LIST needs them).
+cmake_minimum_required(VERSION 3.25)
 set(WINDOWS_DLLS
   advapi32 cfgmgr32 comdlg32 dinput8 dsound dxgi gdi32 hid imm32 kernel32 msvcrt ole32 oleaut32 setupapi
   shell32 shlwapi user32 uuid version winmm ws2_32 avrt)

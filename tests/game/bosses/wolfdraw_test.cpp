@@ -58,8 +58,7 @@ protected:
         const std::string png = testkit::EncodePng(columns * cw, rows * ch, Grid(columns, rows, cw, ch));
         // The cache reads the stream but leaves it open.
         SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-        chain_ptr<SDL_Texture> texture =
-            w.sim.Level()->assetManager.makeTexture(false, stream, "test:" + name, false);
+        chain_ptr<SDL_Texture> texture = w.sim.Level()->assetManager.makeTexture(false, stream, "test:" + name, false);
         SDL_RWclose(stream);
         EXPECT_TRUE(texture.loaded());
         return Sprite(texture, name, 1, 1, 1, false);
@@ -172,20 +171,36 @@ TEST_F(WolfDrawing, PromptsAboveANearbyDogOnlyWhileComboable) {
     }
 }
 
-// Drawn 8 left of and 7 above the blade's corner, the frame's cell of its sheet.
+// Drawn 8 left of and 7 above the blade's corner, the frame's cell of its sheet: its own
+// when no wolf threw it, else the one its wolf loaded for the level, for a blade of the
+// wolf carries no sheet, so that a throw copies none.
 TEST_F(WolfDrawing, DrawsTheBladesFrameAtItsCorner) {
-    Chakramwolf blade(0, 0, 0, nullptr);
-    blade.sprite = Sheet("blade.png", 4, 1, 16, 16);
-    blade.box.x = 60.7f;
-    blade.box.y = 30.2f;
-    blade.anim.frame = 3;
-    Clear();
-    blade.Render();
-    EXPECT_EQ(Pixel(52, 23), CellColour(3, 0, false));
-    EXPECT_EQ(Pixel(67, 38), CellColour(3, 0, true));
-    EXPECT_EQ(Pixel(51, 23), kClear);
-    EXPECT_EQ(Pixel(52, 22), kClear);
-    EXPECT_EQ(Pixel(68, 38), kClear);
+    for (bool thrownByWolf : {false, true}) {
+        SCOPED_TRACE(thrownByWolf);
+        Chakramwolf blade(0, 0, 0, thrownByWolf ? wolf : nullptr);
+        if (thrownByWolf) {
+            EXPECT_FALSE(blade.sprite.IsLoaded());
+            wolf->bladeSprite = Sheet("blade.png", 4, 1, 16, 16);
+        } else {
+            blade.sprite = Sheet("blade.png", 4, 1, 16, 16);
+        }
+        blade.box.x = 60.7f;
+        blade.box.y = 30.2f;
+        blade.anim.frame = thrownByWolf ? 2 : 3;
+        Clear();
+        blade.Render();
+        EXPECT_EQ(Pixel(52, 23), CellColour(blade.anim.frame, 0, false));
+        EXPECT_EQ(Pixel(67, 38), CellColour(blade.anim.frame, 0, true));
+        EXPECT_EQ(Pixel(51, 23), kClear);
+        EXPECT_EQ(Pixel(52, 22), kClear);
+        EXPECT_EQ(Pixel(68, 38), kClear);
+    }
+}
+
+// The level's wolf has the blade's sheet of the shipped pictures.
+TEST_F(WolfDrawing, TheLevelsWolfHoldsItsBladesSheet) {
+    EXPECT_TRUE(wolf->bladeSprite.IsLoaded());
+    EXPECT_EQ(wolf->bladeSprite.GetName(), Chakramwolf::kSheet);
 }
 
 }  // namespace

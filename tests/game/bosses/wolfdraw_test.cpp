@@ -3,6 +3,8 @@
 // Colours are plain ones that no palette replaces.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/screenmanager.h"
 #include "game/bosses/wolfarena.h"
 #include "support/headlessgraphics.h"
+#include "support/screentarget.h"
 
 namespace {
 
@@ -33,26 +36,14 @@ protected:
     void SetUp() override {
         wolf = w.Wolf();
         ASSERT_NE(wolf, nullptr);
-        renderer = ScreenManager::GetInstance()->renderer;
-        ASSERT_NE(renderer, nullptr);
-        previous = SDL_GetRenderTarget(renderer);
-        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 160, 144);
-        ASSERT_NE(target, nullptr) << SDL_GetError();
-        SDL_SetRenderTarget(renderer, target);
-        ScreenManager* screen = ScreenManager::GetInstance();
-        screen->scale = GenericPoint<float>(1, 1);
-        screen->renderOffset = GenericPoint<int>(0, 0);
-        screen->shakeOffset = GenericPoint<float>(0, 0);
-        Camera::pos = GenericRect<int>{0, 0, 160, 144};
+        screen.emplace();
+        ASSERT_NE(screen->renderer, nullptr);
         wolf->bodySprite = Sheet("body.png", 2, 6, 32, 32);
         wolf->slashSprite = Sheet("slash.png", 4, 1, 48, 32);
         wolf->box.x = 40.5f;
         wolf->box.y = 50.5f;
     }
-    void TearDown() override {
-        SDL_SetRenderTarget(renderer, previous);
-        SDL_DestroyTexture(target);
-    }
+    void TearDown() override { screen.reset(); }
 
     Sprite Sheet(const std::string& name, int columns, int rows, int cw, int ch) {
         const std::string png = testkit::EncodePng(columns * cw, rows * ch, Grid(columns, rows, cw, ch));
@@ -64,21 +55,13 @@ protected:
         return Sprite(texture, name, 1, 1, 1, false);
     }
     void Clear() {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        screen->Clear();
     }
-    uint32_t Pixel(int x, int y) {
-        uint32_t pixel = 0;
-        const SDL_Rect area{x, y, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0) << SDL_GetError();
-        return pixel;
-    }
+    uint32_t Pixel(int x, int y) { return screen->Pixel(x, y); }
 
     wolftest::WolfSim w;
     Wolfang* wolf = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* previous = nullptr;
-    SDL_Texture* target = nullptr;
+    std::optional<testkit::ScreenTarget> screen;
 };
 
 struct BodyCase {

@@ -2,7 +2,8 @@
 -- own tables (g_level, g_player, g_controls ...): the top level uses only the engine's
 -- script API, and the game's tables are used inside the functions the game calls later.
 
-local DEMO_LEVEL = "tolvanu:demo.xml"
+-- The first level a new or saved game plays; the demo is reached with "--level".
+local FIRST_LEVEL = "tolvanu:wolf.xml"
 local SLOTS = 3
 -- The game's actions (their keys come from the settings).
 local UP, DOWN, JUMP, ATTACK, START = 0, 1, 4, 6, 8
@@ -31,8 +32,8 @@ local function startInSlot(slot)
     if not (g_level.GetHasSave(slot) and g_level.LoadFromFile(slot)) then
         g_level.Reset()
     end
-    g_console.Print("main: the demo starts in slot " .. slot)
-    g_level.StartLevel(DEMO_LEVEL, slot)
+    g_console.Print("main: the wolf's level starts in slot " .. slot)
+    g_level.StartLevel(FIRST_LEVEL, slot)
 end
 
 -- The slot menu: a state of its own over the title. Up and down choose, jump, attack
@@ -109,7 +110,7 @@ end
 
 -- The title's own slot screen (which it never shows) has loaded or reset the slot.
 function callBeginGame(slot, isNew, erased)
-    g_level.StartLevel(DEMO_LEVEL, slot)
+    g_level.StartLevel(FIRST_LEVEL, slot)
 end
 
 -- The engine's API is all the top level sees: a timer shows it is there.

@@ -1,22 +1,30 @@
 // The game as a player meets it, started in-process from the built game folder with its
-// own scripts: the logo, the title, start, the script's slot menu, slot 1, the demo level
-// to its end and back at the title, with the slot saved.
+// own scripts: the logo, the title, start, the script's slot menu, slot 1, the wolf's level
+// played by a small bot through its walk and the fight to the fanfare, and back at the
+// title, with the slot saved.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/gamebase.h"
+#include "game/bosses/wolfang.h"
+#include "game/bosses/wolfarena.h"
 #include "game/gamebehavior.h"
 #include "game/gamelevel.h"
 #include "game/player/genericplayer.h"
+#include "game/player/player.h"
 #include "game/savestate.h"
 #include "game/title.h"
 #include "script/luagamestate.h"
 #include "settings/configmanager.h"
+#include "sound/sound.h"
 #include "support/files.h"
 #include "support/gamerig.h"
 #include "support/logcapture.h"
@@ -26,8 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kServices =
-    StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Audio | StartFlag::Lua;
+constexpr int kServices = StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Audio | StartFlag::Lua;
 
 // The built game folder's archives and scripts in a fresh working folder, with its
 // empty "saves/", and the game started there as the program starts it.
@@ -59,6 +66,16 @@ protected:
         rig.now += 100;
         rig.Frame();
     }
+    // One frame of 0.5 units with these keys held: only the keys that change go up or down.
+    void HeldFrame(const std::set<SDL_Keycode>& keys) {
+        for (SDL_Keycode key : down)
+            if (!keys.count(key)) testkit::PushKey(key, false);
+        for (SDL_Keycode key : keys)
+            if (!down.count(key)) testkit::PushKey(key, true);
+        down = keys;
+        rig.now += 50;
+        rig.Frame();
+    }
     template <class T>
     T* Top() {
         return dynamic_cast<T*>(Game::GetCurrentState());
@@ -74,9 +91,77 @@ protected:
     testkit::LogCapture log;
     testkit::GameRig rig{kServices};
     std::vector<SDL_Keycode> held;
+    std::set<SDL_Keycode> down;
 };
 
-TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheEndOfTheDemoAndBack) {
+// A player of the wolf's level that knows its map: it reads the dog and the wolf in every
+// frame and holds the keys a person would. The walk: over a step and the ice spikes, into
+// the pit before the cliff, along the cave and up the shaft by its rung and hatch; in the
+// arena it slashes the wolf whenever the wolf can be hurt and keeps off it otherwise.
+// The fanfares heard while a run listens.
+int& Fanfares() {
+    static int heard = 0;
+    return heard;
+}
+void HearSound(const char* file) {
+    if (file != nullptr && std::string(file) == "tolvanu:fanfarra.ogg") ++Fanfares();
+}
+
+class WolfBot {
+public:
+    std::set<SDL_Keycode> Keys() {
+        ++frame;
+        auto* body = dynamic_cast<Player*>(GameLevel::PlayerInstance);
+        if (body == nullptr || body->IsDead()) return {};
+        const float x = body->box.x;
+        const float bottom = body->box.y + body->box.h;
+        if (x >= kShaftX - 8 && bottom <= kFloor + 1) return Fight(*body);
+        // Jump held: the dog hops again at every landing.
+        if (x >= kShaftX - 8) return {SDLK_RIGHT, SDLK_z};
+        if (bottom > kFloor + 1) return {SDLK_RIGHT};
+        if (x >= kStepX - 32 && x <= kSpikesEnd + 8) return {SDLK_RIGHT, SDLK_z};
+        return {SDLK_RIGHT};
+    }
+
+    int frame = 0;
+
+private:
+    static constexpr float kStepX = 96;
+    static constexpr float kSpikesEnd = 176;
+    static constexpr float kShaftX = 528;
+    static constexpr float kFloor = 160;
+
+    std::set<SDL_Keycode> Fight(const Player& body) {
+        auto* wolf = dynamic_cast<Wolfang*>(Boss::instance);
+        // After the wolf's death a press ends the level.
+        if (wolf == nullptr) return Tap(SDLK_x);
+        if (wolf->status != Boss::StatusFight) return {};
+        const float dog = body.box.x + body.box.w / 2;
+        const float centre = wolf->box.x + wolf->box.w / 2;
+        const bool onFloor = wolf->box.y + wolf->box.h > kFloor - 6;
+        const bool open = !wolf->invulnerable && onFloor;
+        const bool fromLeft = dog < centre;
+        if (!open) {
+            // Out of its reach, towards the far side of the arena.
+            if (std::abs(dog - centre) > 56) return {};
+            return {fromLeft ? SDLK_LEFT : SDLK_RIGHT};
+        }
+        // Beside it, facing it.
+        const float spot = fromLeft ? wolf->box.x - 4 - body.box.w / 2 : wolf->box.x + wolf->box.w + 4 + body.box.w / 2;
+        if (dog < spot - 4) return {SDLK_RIGHT};
+        if (dog > spot + 4) return {SDLK_LEFT};
+        const int towards = fromLeft ? 0 : 1;
+        if (body.facing != towards) return {fromLeft ? SDLK_RIGHT : SDLK_LEFT};
+        return Tap(SDLK_x);
+    }
+    // Every other frame, so that each is a new press.
+    std::set<SDL_Keycode> Tap(SDL_Keycode key) const {
+        if (frame % 2 == 0) return {};
+        return {key};
+    }
+};
+
+TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     Frame();
     Title* title = Top<Title>();
     ASSERT_NE(title, nullptr);
@@ -92,39 +177,60 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheEndOfTheDemoAndBack) {
     Frame({SDLK_DOWN});
     Frame({SDLK_UP});
     Frame({SDLK_RETURN});
-    EXPECT_TRUE(log.Has("[Lua]: main: the demo starts in slot 1"));
+    EXPECT_TRUE(log.Has("[Lua]: main: the wolf's level starts in slot 1"));
     auto* level = FramesUntilTop<GameLevel>();
     ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->levelFile, "tolvanu:demo.xml");
+    EXPECT_EQ(level->levelFile, "tolvanu:wolf.xml");
     EXPECT_EQ(GameLevel::SaveSlot, 1);
     EXPECT_EQ(rig.game.StackSize(), 2u) << "the menu closed: the level lies over the title";
+    EXPECT_TRUE(log.Has("Loading script: lua/levels/wolf.lua"));
 
-    // Past the intro, the player walks right into the script's marker.
-    int frames = 0;
-    while (!log.Mentions("demo: the player reached the marker") && frames < 60) {
-        Frame(frames < 12 ? std::vector<SDL_Keycode>{} : std::vector<SDL_Keycode>{SDLK_RIGHT});
-        ++frames;
+    // The bot plays until the level is over; a death restarts the level at its last save.
+    wolftest::SeededDraws draws(3);
+    Fanfares() = 0;
+    Sound::onPlayOnce = HearSound;
+    WolfBot bot;
+    bool woke = false;
+    bool fought = false;
+    int restarts = 0;
+    GameLevel* playing = level;
+    // The frame that pops a level shows the title for one frame before a restart comes.
+    int atTitle = 0;
+    while (atTitle < 3 && bot.frame < 40000) {
+        HeldFrame(bot.Keys());
+        atTitle = Top<Title>() != nullptr ? atTitle + 1 : 0;
+        auto* now = Top<GameLevel>();
+        if (now != nullptr && now != playing) {
+            ++restarts;
+            playing = now;
+            // The restarted level reads its keys afresh: what is held must go down again.
+            HeldFrame({});
+        }
+        auto* wolf = dynamic_cast<Wolfang*>(Boss::instance);
+        woke = woke || (wolf != nullptr && wolf->status != Boss::StatusWaiting);
+        fought = fought || (wolf != nullptr && wolf->status == Boss::StatusFight);
     }
-    EXPECT_TRUE(log.Mentions("demo: the player reached the marker at ")) << "after " << frames << " frames";
-    while (Top<Title>() == nullptr && frames < 400) {
-        Frame();
-        ++frames;
-    }
-    ASSERT_NE(Top<Title>(), nullptr) << "the demo ended by itself";
+    Sound::onPlayOnce = nullptr;
+    EXPECT_EQ(Fanfares(), 1);
+    ASSERT_EQ(atTitle, 3) << "the level ended after " << bot.frame << " frames and " << restarts << " restarts; woke "
+                          << woke << ", fought " << fought;
     EXPECT_EQ(Top<Title>(), title);
+    EXPECT_TRUE(woke);
+    EXPECT_TRUE(fought);
+    EXPECT_TRUE(log.Mentions("[Lua]: wolf: begins (123, 321, oiq)"));
+    EXPECT_TRUE(log.Mentions("wolf: finished after"));
     // The slot's saving line is left open: the next line ends it.
-    EXPECT_TRUE(log.Mentions("[Lua]: demo: begins (123, 321, oiq)"));
-    EXPECT_TRUE(log.Mentions("demo: finished after"));
-    EXPECT_TRUE(log.Has("Saved progress on 1 and slot 1"));
+    EXPECT_TRUE(log.Has("Saved progress on 2 and slot 1"));
     EXPECT_FALSE(log.Mentions("Lua error"));
+    // A fresh folder has no settings file yet; nothing else may go wrong.
+    EXPECT_EQ(log.CountMentions("rror"), log.CountMentions("Error. Cannot load. configs")) << "no error line";
 
     const std::string slot = testkit::ReadWholeFile(folder.File("saves/1.sv"));
     ASSERT_EQ(slot.size(), 84u);
     // "murel" and its 0, lives, 16 counters, difficulty, then the ten progress flags.
     const size_t progress = 6 + 2 + 16 * 4 + 2;
-    EXPECT_EQ(slot[progress + 0], 0);
-    EXPECT_EQ(slot[progress + 1], 1) << "the demo's save location is 1";
-    EXPECT_TRUE(SaveState::GameProgress[1]);
+    EXPECT_EQ(slot[progress + 2], 1) << "the wolf's save location is 2";
+    EXPECT_TRUE(SaveState::GameProgress[2]);
 }
 
 TEST_F(Playthrough, EscapeLeavesTheSlotMenuForTheTitle) {
@@ -155,7 +261,7 @@ TEST_F(Playthrough, ASavedSlotIsLoadedWhenChosen) {
     Frame();
     Frame({SDLK_DOWN});
     Frame({SDLK_z});
-    EXPECT_TRUE(log.Has("[Lua]: main: the demo starts in slot 2"));
+    EXPECT_TRUE(log.Has("[Lua]: main: the wolf's level starts in slot 2"));
     EXPECT_EQ(GenericPlayer::Lives, 3);
     ASSERT_NE(FramesUntilTop<GameLevel>(), nullptr);
     EXPECT_EQ(GameLevel::SaveSlot, 2);

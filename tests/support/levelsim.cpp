@@ -11,6 +11,7 @@
 #include "game/player/player.h"
 #include "objects/particles.h"
 #include "objects/spp.h"
+#include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
 #include "support/sdlsession.h"
@@ -77,7 +78,14 @@ content::MapEntry Cell(unsigned kind, uint32_t a, uint32_t b, const std::string&
     return cell;
 }
 
-LevelSim::LevelSim() : rig(kServices) {
+LevelSim::LevelSim() : LevelSim(kServices, "") {}
+
+// The shipped level's script needs the script runtime, which starts from the game
+// folder's "lua/main.lua" as the program's does.
+LevelSim::LevelSim(const std::string& shippedLevel) : LevelSim(kServices | StartFlag::Lua, shippedLevel) {}
+
+LevelSim::LevelSim(int services, const std::string& shippedLevel) : rig(services), shipped(shippedLevel) {
+    if (!shipped.empty()) inGame.emplace(GameFolder());
     bossPool = PoolOf<StillBoss>;
     bossSpawn = SpawnStillBoss;
     legend['#'] = Cell(1);
@@ -97,6 +105,10 @@ LevelSim::~LevelSim() {
     rig.Close();
     Sound::onPlayOnce = nullptr;
     running = nullptr;
+    if (gameMounted) {
+        ResourceManager::GetInstance()->Erase("tolvanu");
+        ResourceManager::GetInstance()->Erase("pallet");
+    }
 }
 
 LevelSim& LevelSim::Rows(const std::vector<std::string>& mapRows) {
@@ -126,18 +138,36 @@ LevelSim& LevelSim::NoBoss() {
 }
 
 void LevelSim::Start() {
-    ASSERT_FALSE(rows.empty());
+    for (int i = 0; i < 7; ++i)
+        GameLevel::g_input.RegisterInput(SettingsBindingOrder[i],
+                                         InputMethod("keyboard", GameBehavior::DefaultKeys[i]));
+    level = shipped.empty() ? BuildFromRows() : BuildShipped();
+    ASSERT_NE(level, nullptr);
+    Game::AddState(level, -1);
+    // Pushed and begun, its map spawned; the intro is cut short, so that the test's
+    // first frame is a frame of play.
+    for (int i = 0; i < 2; ++i) {
+        rig.now += 100;
+        rig.Frame();
+    }
+    level->introTimer = 0;
+}
+
+GameLevel* LevelSim::BuildFromRows() {
+    EXPECT_FALSE(rows.empty());
+    if (rows.empty()) return nullptr;
     const unsigned width = static_cast<unsigned>(rows[0].size());
     const unsigned height = static_cast<unsigned>(rows.size());
     content::MapDescription map = content::MapDescription::Blank(width, height, 1);
-    std::map<std::string, int> counts;
     for (unsigned y = 0; y < height; ++y) {
-        ASSERT_EQ(rows[y].size(), width) << "row " << y;
+        EXPECT_EQ(rows[y].size(), width) << "row " << y;
+        if (rows[y].size() != width) return nullptr;
         for (unsigned x = 0; x < width; ++x) {
             const char c = rows[y][x];
             if (c == ' ') continue;
             const auto found = legend.find(c);
-            ASSERT_NE(found, legend.end()) << "no legend for '" << c << "'";
+            EXPECT_NE(found, legend.end()) << "no legend for '" << c << "'";
+            if (found == legend.end()) return nullptr;
             map.Cell(x, y) = found->second;
         }
     }
@@ -154,20 +184,17 @@ void LevelSim::Start() {
     for (content::InstanceEntry& entry : entries)
         if (entry.count == 0) entry.count = static_cast<int>(width * height);
     builder.Map(map).Instances(entries);
-
-    for (int i = 0; i < 7; ++i)
-        GameLevel::g_input.RegisterInput(SettingsBindingOrder[i],
-                                         InputMethod("keyboard", GameBehavior::DefaultKeys[i]));
     rig.Start();
-    level = builder.Build();
-    Game::AddState(level, -1);
-    // Pushed and begun, its map spawned; the intro is cut short, so that the test's
-    // first frame is a frame of play.
-    for (int i = 0; i < 2; ++i) {
-        rig.now += 100;
-        rig.Frame();
-    }
-    level->introTimer = 0;
+    return builder.Build();
+}
+
+GameLevel* LevelSim::BuildShipped() {
+    ResourceManager* archives = ResourceManager::GetInstance();
+    gameMounted = true;
+    EXPECT_TRUE(archives->Load(GameFolder() + "/data.krat", "tolvanu"));
+    EXPECT_TRUE(archives->Load(GameFolder() + "/pallet.krat", "pallet"));
+    rig.Start();
+    return new GameLevel(shipped, false, -1);
 }
 
 void LevelSim::Frame(const std::set<OVKeyBinds>& held, float dt) {

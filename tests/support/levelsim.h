@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "game/bosses/boss.h"
 #include "game/levelcatalog.h"
 #include "input/ovinput.h"
+#include "support/files.h"
 #include "support/gamerig.h"
 #include "support/levelbuilder.h"
 #include "support/logcapture.h"
@@ -61,9 +63,18 @@ public:
 // damage 0 (999), 'x' one of damage 3, 'P' the player. A still boss stands in the top
 // left corner (or at a 'B' of the rows) unless NoBoss() is asked; tests give other
 // characters and classes.
+//
+// A level the game ships runs the same way from its own file, map and script:
+//
+//     LevelSim sim("tolvanu:wolf.xml");
+//     sim.Start();
+//
+// Its files come from the built game folder's archives, which is the working folder
+// while the run lasts, and its script runs as the game runs it; nothing is put in.
 class LevelSim {
 public:
     LevelSim();
+    explicit LevelSim(const std::string& shippedLevel);
     ~LevelSim();
     LevelSim(const LevelSim&) = delete;
     LevelSim& operator=(const LevelSim&) = delete;
@@ -75,7 +86,7 @@ public:
     // Another class plays the stand-in boss.
     LevelSim& StandInBoss(levelcatalog::PoolMaker pool, levelcatalog::SpawnMaker spawn);
 
-    // Writes and builds the level, pushes it and runs the loop until the level has begun
+    // Writes and builds the level (or reads the shipped one), pushes it and runs the loop until the level has begun
     // and spawned its map.
     void Start();
     // One frame of dt time units with these actions held (keys of the default bindings;
@@ -93,13 +104,19 @@ public:
     std::vector<T*> Live() const;
     int LiveParticles() const;
 
-
     LevelBuilder builder{LevelBuilder::Storage::Archive};
     GameRig rig;
     SimRecord record;
     LogCapture log;
 
 private:
+    LevelSim(int services, const std::string& shippedLevel);
+    GameLevel* BuildFromRows();
+    GameLevel* BuildShipped();
+
+    std::string shipped;
+    std::optional<ScopedCwd> inGame;
+    bool gameMounted = false;
     std::vector<std::string> rows;
     std::map<char, content::MapEntry> legend;
     std::vector<content::InstanceEntry> instances;

@@ -5,6 +5,7 @@
 #include "core/camera.h"
 #include "core/gamebase.h"
 #include "core/genericstate.h"
+#include "game/bosses/wolfang.h"
 #include "game/gamelevel.h"
 #include "game/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kSheet = "tolvanu:cold/fx wolfang 2.png";
 constexpr double kPi = 3.14159265;
 constexpr double kTwoPi = 6.2831853;
 // Degrees per time unit the wall blade may turn towards its way point.
@@ -22,8 +22,12 @@ constexpr int kDamage = 4;
 Sprite BladeSprite() {
     GenericState* state = Game::GetCurrentState();
     if (state == nullptr) return Sprite();
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, kSheet, false);
-    return texture.loaded() ? Sprite(texture, kSheet, 1, 1.0f, 1, false) : Sprite();
+    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, Chakramwolf::kSheet, false);
+    return texture.loaded() ? Sprite(texture, Chakramwolf::kSheet, 1, 1.0f, 1, false) : Sprite();
+}
+
+Wolfang* WolfOf(GameObject* thrower) {
+    return thrower != nullptr && thrower->typeId == Types::Get<Wolfang>() ? static_cast<Wolfang*>(thrower) : nullptr;
 }
 
 // The angle in degrees, a negative one taken a turn up first.
@@ -69,7 +73,7 @@ Chakramwolf::Chakramwolf(int x, int y, int bladeKind, GameObject* thrower) {
     box = {fx, fy, 4, 4};
     // Not quite pi: the left loop starts a hair off straight left.
     angle = heading = kind == kLoopLeft ? 3.14f : 0.0f;
-    sprite = BladeSprite();
+    if (WolfOf(thrower) == nullptr) sprite = BladeSprite();
     anim.frameWidth = anim.frameHeight = 16;
     anim.frameCount = 4;
     anim.frameTime = anim.clock = 1.0f;
@@ -78,7 +82,7 @@ Chakramwolf::Chakramwolf(int x, int y, int bladeKind, GameObject* thrower) {
     // and back under the throw, then up past it. The two loops are not mirror images.
     const bool right = kind == kLoopRight;
     const GenericPoint<float> points[kWayPoints] = {
-        {fx + (right ? 16 : 4), fy - 96},    {fx + (right ? 16 : 4), fy + 16}, {fx + (right ? 80 : -76), fy + 96},
+        {fx + (right ? 16 : 4), fy - 96},     {fx + (right ? 16 : 4), fy + 16}, {fx + (right ? 80 : -76), fy + 96},
         {fx + (right ? 128 : -108), fy + 32}, {fx + (right ? 96 : -92), fy},
     };
     for (int i = 0; i < kWayPoints; ++i) wayPoints[i] = points[i];
@@ -143,18 +147,25 @@ void Chakramwolf::Spiral() {
     if (OutsideView(box)) dead = true;
 }
 
+// A wolf's blades share its sheet; the pool keeps a dead wolf's slot, and so its sheet.
+Sprite* Chakramwolf::Sheet() {
+    Wolfang* wolf = WolfOf(shooter);
+    return sprite.IsLoaded() || wolf == nullptr ? &sprite : &wolf->bladeSprite;
+}
+
 void Chakramwolf::Render() {
-    if (!sprite.IsLoaded()) return;
-    sprite.SetFlip(SDL_FLIP_NONE);
-    anim.ClipCell(sprite);
-    sprite.Render(GenericPoint<int>(static_cast<int>(box.x - Camera::pos.x - 8), static_cast<int>(box.y - Camera::pos.y - 7)),
-                  0);
+    Sprite& sheet = *Sheet();
+    if (!sheet.IsLoaded()) return;
+    sheet.SetFlip(SDL_FLIP_NONE);
+    anim.ClipCell(sheet);
+    const int left = static_cast<int>(box.x - Camera::pos.x - 8);
+    const int top = static_cast<int>(box.y - Camera::pos.y - 7);
+    sheet.Render(GenericPoint<int>(left, top), 0);
 }
 
 namespace {
 GameObject* SpawnBlade(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(
-        Chakramwolf(static_cast<int>(a.x), static_cast<int>(a.y), a.n0, nullptr));
+    return SpawnInCurrentState(Chakramwolf(static_cast<int>(a.x), static_cast<int>(a.y), a.n0, nullptr));
 }
 }  // namespace
 

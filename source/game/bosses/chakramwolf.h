@@ -14,6 +14,7 @@ public:
     static constexpr int kLoopLeft = 1;
     static constexpr int kRadial = 3;
     static constexpr int kWayPoints = 5;
+    static constexpr const char* kSheet = "tolvanu:cold/fx wolfang 2.png";
 
     // The dead pool prototype.
     Chakramwolf();
@@ -31,6 +32,7 @@ public:
     bool canForceUpdate() override { return true; }
 
     GameObject* shooter = nullptr;
+    // Its own sheet only when no wolf threw it; a wolf's blades draw the wolf's.
     float spin = 0;
     float speed = 0;
     int kind = 0;
@@ -44,6 +46,7 @@ public:
     float turned = 0;
 
 private:
+    Sprite* Sheet();
     void Steer(float dt);
     void Spiral();
 };

@@ -52,6 +52,7 @@ Wolfang::Wolfang(float x, float y) : attackChooser(4), wallChooser(2) {
     warningSprite = SheetSprite("tolvanu:warning.png");
     bodySprite = SheetSprite("tolvanu:cold/wolfang.png");
     slashSprite = SheetSprite("tolvanu:cold/fx wolfang 1.png");
+    bladeSprite = SheetSprite(Chakramwolf::kSheet);
     anim.frameWidth = anim.frameHeight = 32;
     anim.frameCount = 1;
     anim.frameTime = anim.clock = 1.8f;
@@ -223,8 +224,7 @@ void Wolfang::Collide(float dt) {
     GenericState* state = Game::GetCurrentState();
     PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
     if (pools == nullptr) return;
-    Collision::AdjustCollisionIndependent(velocityX, velocityY, dt, this, *pools, GameLevel::CollisionPool, 0.5f,
-                                          true);
+    Collision::AdjustCollisionIndependent(velocityX, velocityY, dt, this, *pools, GameLevel::CollisionPool, 0.5f, true);
 }
 
 void Wolfang::Strike() {

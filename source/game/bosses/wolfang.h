@@ -61,6 +61,9 @@ public:
     Sprite warningSprite;
     Sprite bodySprite;
     Sprite slashSprite;
+    // The blade's sheet, loaded once with the wolf and drawn by every blade it throws:
+    // a throw then copies no sprite and its name, and allocates nothing.
+    Sprite bladeSprite;
     SheetAnimation anim;
     int attackState = 0;
     int moveCount = 0;

@@ -13,22 +13,16 @@
 
 namespace wolftest {
 
-// The wolf's cell six tiles above the floor at (80, 96); walls one tile beyond both
-// arena ends (A at 80, B at 176), solid from two to seven tiles above the floor, so
-// that the dog walks in beneath them. The dog starts far outside the wolf's reach.
-inline const std::vector<std::string> kArena = {
-    "                              ", "                              ", "                              ",
-    "                              ", "                              ", "   #         #                ",
-    "   # B       #                ", "   #         #                ", "   #         #                ",
-    "   #         #                ", "   #         #                ", "                            P ",
-    "##############################", "##############################",
-};
-constexpr float kCellX = 80;
-constexpr float kCellY = 96;
-constexpr float kFloorY = 192;
+// The wolf's level as the game ships it. Its arena: the wolf's cell six tiles above the
+// floor at (544, 64), so that it lands on A (544, 139) and B is (640, 139); walls one tile
+// beyond both ends, solid from the floor up. The dog starts far outside the wolf's reach.
+constexpr char kLevelFile[] = "tolvanu:wolf.xml";
+constexpr float kCellX = 544;
+constexpr float kCellY = 64;
+constexpr float kFloorY = 160;
 // The inner faces of the two walls.
-constexpr float kLeftWall = 64;
-constexpr float kRightWall = 208;
+constexpr float kLeftWall = 528;
+constexpr float kRightWall = 672;
 
 // The game's draws come from this list, over and over, while the feeder lives.
 class FedDraws {
@@ -83,15 +77,11 @@ private:
     }
 };
 
-// The wolf's level: the real boss of the type "wolfang" from its cell, over the real
+// The wolf's level with its real boss of the type "wolfang" from its cell, over the real
 // game loop.
 class WolfSim {
 public:
-    explicit WolfSim(const std::vector<std::string>& rows = kArena) {
-        sim.NoBoss();
-        sim.builder.Set("boss", "wolfang");
-        sim.Rows(rows).Start();
-    }
+    WolfSim() { sim.Start(); }
 
     Wolfang* Wolf() const {
         auto wolves = sim.Live<Wolfang>();
@@ -118,7 +108,7 @@ public:
     // Puts the dog on the floor inside the arena, where it wakes the wolf, and the view
     // where the wolf will pin it, as if the dog had walked in: the smooth camera would
     // take long to follow a jump, and the wolf is heard only inside the update area.
-    void DogInArena(float x = 140) {
+    void DogInArena(float x = kCellX + 60) {
         Body()->box.x = x;
         Body()->box.y = kFloorY - Body()->box.h;
         Camera::RealPos.x = kCellX + 48 + 8 - Camera::RealPos.w / 2;
@@ -130,7 +120,7 @@ public:
         return RunUntil([this] { return Wolf()->status == Boss::StatusFight; }, dt, 80);
     }
 
-    testkit::LevelSim sim;
+    testkit::LevelSim sim{kLevelFile};
     bool shielded = true;
     float time = 0;
 };

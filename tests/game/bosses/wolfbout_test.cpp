@@ -2,6 +2,7 @@
 // whenever the wolf can be hurt, until the wolf dies and the level ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 
 #include "game/bosses/wolfarena.h"
 #include "sound/sound.h"
@@ -25,7 +26,10 @@ TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
     wolftest::SeededDraws draws(11);
     WolfSim w;
     Wolfang* wolf = w.Wolf();
-    ASSERT_TRUE(w.ToFight(dt));
+    // The arrival at a short frame: the sound device plays in real time while the test's
+    // clock runs ahead, and the fill's nineteen sounds, played in a few long frames, would
+    // still hold every source when the fight's music starts.
+    ASSERT_TRUE(w.ToFight(std::min(dt, 0.05f)));
     GameLevel* level = w.sim.Level();
     std::set<int> states;
     int musicStarts = 0;

@@ -3,6 +3,8 @@
 // Colours are plain ones that no palette replaces.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/screenmanager.h"
 #include "game/bosses/wolfarena.h"
 #include "support/headlessgraphics.h"
+#include "support/screentarget.h"
 
 namespace {
 
@@ -33,53 +36,32 @@ protected:
     void SetUp() override {
         wolf = w.Wolf();
         ASSERT_NE(wolf, nullptr);
-        renderer = ScreenManager::GetInstance()->renderer;
-        ASSERT_NE(renderer, nullptr);
-        previous = SDL_GetRenderTarget(renderer);
-        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 160, 144);
-        ASSERT_NE(target, nullptr) << SDL_GetError();
-        SDL_SetRenderTarget(renderer, target);
-        ScreenManager* screen = ScreenManager::GetInstance();
-        screen->scale = GenericPoint<float>(1, 1);
-        screen->renderOffset = GenericPoint<int>(0, 0);
-        screen->shakeOffset = GenericPoint<float>(0, 0);
-        Camera::pos = GenericRect<int>{0, 0, 160, 144};
+        screen.emplace();
+        ASSERT_NE(screen->renderer, nullptr);
         wolf->bodySprite = Sheet("body.png", 2, 6, 32, 32);
         wolf->slashSprite = Sheet("slash.png", 4, 1, 48, 32);
         wolf->box.x = 40.5f;
         wolf->box.y = 50.5f;
     }
-    void TearDown() override {
-        SDL_SetRenderTarget(renderer, previous);
-        SDL_DestroyTexture(target);
-    }
+    void TearDown() override { screen.reset(); }
 
     Sprite Sheet(const std::string& name, int columns, int rows, int cw, int ch) {
         const std::string png = testkit::EncodePng(columns * cw, rows * ch, Grid(columns, rows, cw, ch));
         // The cache reads the stream but leaves it open.
         SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-        chain_ptr<SDL_Texture> texture =
-            w.sim.Level()->assetManager.makeTexture(false, stream, "test:" + name, false);
+        chain_ptr<SDL_Texture> texture = w.sim.Level()->assetManager.makeTexture(false, stream, "test:" + name, false);
         SDL_RWclose(stream);
         EXPECT_TRUE(texture.loaded());
         return Sprite(texture, name, 1, 1, 1, false);
     }
     void Clear() {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        screen->Clear();
     }
-    uint32_t Pixel(int x, int y) {
-        uint32_t pixel = 0;
-        const SDL_Rect area{x, y, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0) << SDL_GetError();
-        return pixel;
-    }
+    uint32_t Pixel(int x, int y) { return screen->Pixel(x, y); }
 
     wolftest::WolfSim w;
     Wolfang* wolf = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* previous = nullptr;
-    SDL_Texture* target = nullptr;
+    std::optional<testkit::ScreenTarget> screen;
 };
 
 struct BodyCase {
@@ -172,20 +154,36 @@ TEST_F(WolfDrawing, PromptsAboveANearbyDogOnlyWhileComboable) {
     }
 }
 
-// Drawn 8 left of and 7 above the blade's corner, the frame's cell of its sheet.
+// Drawn 8 left of and 7 above the blade's corner, the frame's cell of its sheet: its own
+// when no wolf threw it, else the one its wolf loaded for the level, for a blade of the
+// wolf carries no sheet, so that a throw copies none.
 TEST_F(WolfDrawing, DrawsTheBladesFrameAtItsCorner) {
-    Chakramwolf blade(0, 0, 0, nullptr);
-    blade.sprite = Sheet("blade.png", 4, 1, 16, 16);
-    blade.box.x = 60.7f;
-    blade.box.y = 30.2f;
-    blade.anim.frame = 3;
-    Clear();
-    blade.Render();
-    EXPECT_EQ(Pixel(52, 23), CellColour(3, 0, false));
-    EXPECT_EQ(Pixel(67, 38), CellColour(3, 0, true));
-    EXPECT_EQ(Pixel(51, 23), kClear);
-    EXPECT_EQ(Pixel(52, 22), kClear);
-    EXPECT_EQ(Pixel(68, 38), kClear);
+    for (bool thrownByWolf : {false, true}) {
+        SCOPED_TRACE(thrownByWolf);
+        Chakramwolf blade(0, 0, 0, thrownByWolf ? wolf : nullptr);
+        if (thrownByWolf) {
+            EXPECT_FALSE(blade.sprite.IsLoaded());
+            wolf->bladeSprite = Sheet("blade.png", 4, 1, 16, 16);
+        } else {
+            blade.sprite = Sheet("blade.png", 4, 1, 16, 16);
+        }
+        blade.box.x = 60.7f;
+        blade.box.y = 30.2f;
+        blade.anim.frame = thrownByWolf ? 2 : 3;
+        Clear();
+        blade.Render();
+        EXPECT_EQ(Pixel(52, 23), CellColour(blade.anim.frame, 0, false));
+        EXPECT_EQ(Pixel(67, 38), CellColour(blade.anim.frame, 0, true));
+        EXPECT_EQ(Pixel(51, 23), kClear);
+        EXPECT_EQ(Pixel(52, 22), kClear);
+        EXPECT_EQ(Pixel(68, 38), kClear);
+    }
+}
+
+// The level's wolf has the blade's sheet of the shipped pictures.
+TEST_F(WolfDrawing, TheLevelsWolfHoldsItsBladesSheet) {
+    EXPECT_TRUE(wolf->bladeSprite.IsLoaded());
+    EXPECT_EQ(wolf->bladeSprite.GetName(), Chakramwolf::kSheet);
 }
 
 }  // namespace

@@ -222,6 +222,7 @@ TEST(WolfCombo, AVolleyLeavesFromTheMiddleAtRightAngles) {
         EXPECT_EQ(blades[i]->spawnPoint.y, static_cast<float>(static_cast<int>(wolf->box.y + 8)));
         // 70 % 100 is above 50: the other spin.
         EXPECT_FLOAT_EQ(blades[i]->spin, 0.25f);
+        EXPECT_FALSE(blades[i]->sprite.IsLoaded()) << "it draws its wolf's sheet and copies none";
     }
     std::multiset<int> degrees;
     for (Chakramwolf* blade : blades) {

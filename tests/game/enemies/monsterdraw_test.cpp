@@ -3,6 +3,8 @@
 // and the hook that hides it all. Colours are plain ones that no palette replaces.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "core/screenmanager.h"
 #include "enemyarena.h"
 #include "game/player/player.h"
+#include "support/screentarget.h"
 
 namespace {
 
@@ -24,17 +27,8 @@ constexpr uint32_t kOverlay = Pack(200, 200, 40);
 class MonsterDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        renderer = ScreenManager::GetInstance()->renderer;
-        ASSERT_NE(renderer, nullptr);
-        previous = SDL_GetRenderTarget(renderer);
-        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 160, 144);
-        ASSERT_NE(target, nullptr) << SDL_GetError();
-        SDL_SetRenderTarget(renderer, target);
-        ScreenManager* screen = ScreenManager::GetInstance();
-        screen->scale = GenericPoint<float>(1, 1);
-        screen->renderOffset = GenericPoint<int>(0, 0);
-        screen->shakeOffset = GenericPoint<float>(0, 0);
-        Camera::pos = GenericRect<int>{0, 0, 160, 144};
+        screen.emplace();
+        ASSERT_NE(screen->renderer, nullptr);
         monster = arena.Monster({40, 40, 12, 24});
         // One 16 x 32 cell whose halves differ, so mirroring shows.
         std::vector<uint32_t> cell;
@@ -45,10 +39,7 @@ protected:
         monster->mirrorLeft = true;
         monster->drawOffsetY = 0;
     }
-    void TearDown() override {
-        SDL_SetRenderTarget(renderer, previous);
-        SDL_DestroyTexture(target);
-    }
+    void TearDown() override { screen.reset(); }
 
     Sprite Sheet(const std::string& name, int w, int h, const std::vector<uint32_t>& pixels) {
         const std::string png = testkit::EncodePng(w, h, pixels);
@@ -61,22 +52,14 @@ protected:
         return Sprite(texture, name, 1, 1, 1, false);
     }
     void Draw() {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        screen->Clear();
         monster->Render();
     }
-    uint32_t Pixel(int x, int y) {
-        uint32_t pixel = 0;
-        const SDL_Rect area{x, y, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0) << SDL_GetError();
-        return pixel;
-    }
+    uint32_t Pixel(int x, int y) { return screen->Pixel(x, y); }
 
     EnemyArena arena{true};
     JournalMonster* monster = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* previous = nullptr;
-    SDL_Texture* target = nullptr;
+    std::optional<testkit::ScreenTarget> screen;
 };
 
 // x is truncated after the camera is taken off, y before: at 5.5 under a camera at 10

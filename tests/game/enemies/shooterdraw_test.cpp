@@ -3,6 +3,8 @@
 // a left half unlike the right) show which cell lands where. No palette replaces them.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "game/enemies/succinator.h"
 #include "game/enemies/turret.h"
 #include "shooterarena.h"
+#include "support/screentarget.h"
 
 namespace {
 
@@ -34,22 +37,10 @@ std::vector<uint32_t> CodedSheet(int rows, int columns, int w, int h, bool halve
 class ShooterDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        renderer = ScreenManager::GetInstance()->renderer;
-        ASSERT_NE(renderer, nullptr);
-        previous = SDL_GetRenderTarget(renderer);
-        target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 160, 144);
-        ASSERT_NE(target, nullptr) << SDL_GetError();
-        SDL_SetRenderTarget(renderer, target);
-        ScreenManager* screen = ScreenManager::GetInstance();
-        screen->scale = GenericPoint<float>(1, 1);
-        screen->renderOffset = GenericPoint<int>(0, 0);
-        screen->shakeOffset = GenericPoint<float>(0, 0);
-        Camera::pos = GenericRect<int>{0, 0, 160, 144};
+        screen.emplace();
+        ASSERT_NE(screen->renderer, nullptr);
     }
-    void TearDown() override {
-        SDL_SetRenderTarget(renderer, previous);
-        SDL_DestroyTexture(target);
-    }
+    void TearDown() override { screen.reset(); }
 
     Sprite Sheet(const std::string& name, int rows, int columns, int w, int h, bool halves, int frames = 1) {
         const std::string png = testkit::EncodePng(columns * w, rows * h, CodedSheet(rows, columns, w, h, halves));
@@ -62,21 +53,13 @@ protected:
         return Sprite(texture, name, frames, 1, 1, false);
     }
     void Draw(Monster& monster) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        screen->Clear();
         monster.Render();
     }
-    uint32_t Pixel(int x, int y) {
-        uint32_t pixel = 0;
-        const SDL_Rect area{x, y, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0) << SDL_GetError();
-        return pixel;
-    }
+    uint32_t Pixel(int x, int y) { return screen->Pixel(x, y); }
 
     ShooterArena arena{false};
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* previous = nullptr;
-    SDL_Texture* target = nullptr;
+    std::optional<testkit::ScreenTarget> screen;
 };
 
 // Built in the floor cell (48, 144): facing right the body's corner is (50, 117), facing

@@ -128,26 +128,7 @@ std::vector<Particle*> ShotArena::Particles(const std::string& sheet) const {
     return found;
 }
 
-ReadBack::ReadBack(ShotArena& owner) : arena(owner) {
-    renderer = ScreenManager::GetInstance()->renderer;
-    EXPECT_NE(renderer, nullptr);
-    if (renderer == nullptr) return;
-    previous = SDL_GetRenderTarget(renderer);
-    target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, 160, 144);
-    EXPECT_NE(target, nullptr) << SDL_GetError();
-    SDL_SetRenderTarget(renderer, target);
-    ScreenManager* screen = ScreenManager::GetInstance();
-    screen->scale = GenericPoint<float>(1, 1);
-    screen->renderOffset = GenericPoint<int>(0, 0);
-    screen->shakeOffset = GenericPoint<float>(0, 0);
-    Camera::pos = GenericRect<int>{0, 0, 160, 144};
-}
-
-ReadBack::~ReadBack() {
-    if (renderer == nullptr) return;
-    SDL_SetRenderTarget(renderer, previous);
-    SDL_DestroyTexture(target);
-}
+ReadBack::ReadBack(ShotArena& owner) : arena(owner) {}
 
 Sprite ReadBack::Sheet(const std::string& name, int cellW, int cellH, const std::vector<std::vector<uint32_t>>& cells,
                        int frames) {
@@ -164,18 +145,6 @@ Sprite ReadBack::Sheet(const std::string& name, int cellW, int cellH, const std:
     SDL_RWclose(stream);
     EXPECT_TRUE(texture.loaded());
     return Sprite(texture, name, frames, 1, 1, false);
-}
-
-void ReadBack::Clear() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-}
-
-uint32_t ReadBack::Pixel(int x, int y) {
-    uint32_t pixel = 0;
-    const SDL_Rect area{x, y, 1, 1};
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0) << SDL_GetError();
-    return pixel;
 }
 
 }  // namespace shotarena

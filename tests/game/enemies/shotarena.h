@@ -19,6 +19,7 @@
 #include "support/enemysim.h"
 #include "support/headlessgraphics.h"
 #include "support/levelsim.h"
+#include "support/screentarget.h"
 
 class MoleNinja;
 class SlipperyBlock;
@@ -97,24 +98,18 @@ public:
 };
 
 // Draws into a 160 x 144 target of its own and reads it back.
-class ReadBack {
+class ReadBack : public testkit::ScreenTarget {
 public:
     explicit ReadBack(ShotArena& arena);
-    ~ReadBack();
     ReadBack(const ReadBack&) = delete;
     ReadBack& operator=(const ReadBack&) = delete;
 
     // A sheet of the arena's cache made of w x h cells, each one colour (row-major).
     Sprite Sheet(const std::string& name, int cellW, int cellH, const std::vector<std::vector<uint32_t>>& cells,
                  int frames = 1);
-    void Clear();
-    uint32_t Pixel(int x, int y);
 
 private:
     ShotArena& arena;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* previous = nullptr;
-    SDL_Texture* target = nullptr;
 };
 
 }  // namespace shotarena

@@ -5,8 +5,11 @@
 // built archives and closes cleanly.
 #include <gtest/gtest.h>
 
+// The program case starts and signals a child process, which the Windows build lacks.
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/wait.h>
+#endif
 
 #include <SDL.h>
 
@@ -32,7 +35,9 @@
 #include "game/gamelevel.h"
 #include "game/player/player.h"
 #include "objects/particles.h"
+#ifndef _WIN32
 #include "support/childprocess.h"
+#endif
 #include "support/files.h"
 #include "support/headlessgraphics.h"
 #include "support/levelbuilder.h"
@@ -352,6 +357,7 @@ TEST(ShooterLevel, EveryClassFiresAndOneOfEachFalls) {
             << line;
 }
 
+#ifndef _WIN32
 // The build's game folder without its game archive: the level brings its own.
 void LayOutGame(const std::string& folder) {
     const fs::path from = testkit::GameFolder();
@@ -408,5 +414,7 @@ TEST(ShooterLevelProgram, RunsTheLevelBesideTheBuiltArchivesAndClosesOnSigint) {
         EXPECT_FALSE(FaultLine(line, {"Cannot locate", "[Level] missing", "not built yet", "Unknow mob-string"}))
             << line;
 }
+
+#endif
 
 }  // namespace

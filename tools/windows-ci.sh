@@ -62,15 +62,21 @@ step "starting wine for the tests"
 WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -k 2> /dev/null || true
 WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -w
 WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -p
+# Wine closes its desktop a second after the last program on it ends, and a program
+# that starts just then gets the desktop's window as it goes: SDL's hidden window fails
+# ("Unable to create Helper Window: Invalid window handle"). A console that waits on a
+# pipe this script holds keeps the desktop open for the whole run; it ends with the script.
+rm -f "$WIN64/desktop-keeper"
+mkfifo "$WIN64/desktop-keeper"
+"$WIN64/wine-run" cmd /c pause < "$WIN64/desktop-keeper" > /dev/null 2>&1 &
+exec 8> "$WIN64/desktop-keeper"
+rm -f "$WIN64/desktop-keeper"
 "$WIN64/wine-run" cmd /c exit
 
 step "running the x86_64 tests under wine64"
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-# Two per core: a test under wine waits on the wine server for much of its start. A
-# failed case runs once more: now and then, under load, wine cannot make the hidden
-# window SDL asks for at its start ("Unable to create Helper Window"), a fault of the
-# emulator; a case that fails twice fails the stage, and Linux runs every case once.
-ctest --test-dir "$WIN64" --output-on-failure -j "$((2 * JOBS))" --repeat until-pass:2
+# Two per core: a test under wine waits on the wine server for much of its start.
+ctest --test-dir "$WIN64" --output-on-failure -j "$((2 * JOBS))"
 
 step "starting the x86_64 game under wine64 and stopping it with SIGINT"
 tools/windows-run-check.sh "$WIN64/wine-run" "$WIN64/game"

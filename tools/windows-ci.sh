@@ -20,7 +20,18 @@ step() {
     STEP=$1
     echo "=== Windows: $STEP ($(date -u +%H:%M:%S))"
 }
-trap 'status=$?; [ $status -ne 0 ] && echo "=== Windows stage FAILED at: $STEP (status $status)" >&2' EXIT
+WINE_PREFIX=$WIN64/wineprefix
+DEPS32_JOB=""
+# Whatever the stage ends with, what it started goes too: the i686 libraries' build
+# and the wine server of its prefix.
+finish() {
+    local status=$1
+    [ -n "$DEPS32_JOB" ] && kill "$DEPS32_JOB" 2> /dev/null
+    [ -d "$WINE_PREFIX" ] && WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -k 2> /dev/null
+    [ "$status" -ne 0 ] && echo "=== Windows stage FAILED at: $STEP (status $status)" >&2
+    return 0
+}
+trap 'finish $?' EXIT
 
 step "installing the cross compilers and wine"
 SUDO=""
@@ -36,16 +47,12 @@ DEPS32_JOB=$!
 DEPS64=$(tools/windows-deps.sh x86_64)
 step "the libraries for i686"
 wait "$DEPS32_JOB"
+DEPS32_JOB=""
 DEPS32=$(cat "$DEPS32_FILE")
 rm -f "$DEPS32_FILE"
 
 # As CI's Linux builds: no debug information, which a stripped game folder drops anyway.
 RELEASE_O2=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2)
-
-WINE_PREFIX=$WIN64/wineprefix
-# Whatever the stage ends with, the wine server of its prefix goes too.
-stop_wine() { [ -d "$WINE_PREFIX" ] && WINEPREFIX=$WINE_PREFIX /usr/lib/wine/wineserver -k 2> /dev/null || true; }
-trap 'status=$?; stop_wine; [ $status -ne 0 ] && echo "=== Windows stage FAILED at: $STEP (status $status)" >&2' EXIT
 
 step "configuring the x86_64 build"
 cmake -S . -B "$WIN64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTOLVANU_WINDOWS_DEPS="$DEPS64" \

@@ -97,7 +97,13 @@ run() {
 exec 9> "$APT_DIR/.lock"
 flock 9
 step "reading the source indexes"
+: > "$LOGS/apt.log"
 run apt "${APT[@]}" update
+# apt-get update ends well even when an index could not be fetched; the packages would
+# then seem missing from it.
+if grep -E "^(W|E): (Failed to fetch|Some index files failed)" "$LOGS/apt.log" >&2; then
+    fail "the source indexes could not all be fetched from deb.debian.org (whole log: $LOGS/apt.log)"
+fi
 
 # Downloads one pinned source package into the shared download folder and checks each
 # file against the SHA-256 that the signed Sources index gives for it.

@@ -39,17 +39,13 @@ SUDO=""
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q -o Acquire::Retries=5 g++-mingw-w64-i686-posix \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine64 dpkg-dev make > /dev/null
 
-# Side by side: much of a library's build is a configure script on one core.
+# Side by side: much of a library's build is a configure script on one core. The i686
+# libraries go on building beside the x86_64 game; the tests wait for them.
 step "the libraries for x86_64 and i686"
 DEPS32_FILE=$(mktemp)
 tools/windows-deps.sh i686 > "$DEPS32_FILE" &
 DEPS32_JOB=$!
 DEPS64=$(tools/windows-deps.sh x86_64)
-step "the libraries for i686"
-wait "$DEPS32_JOB"
-DEPS32_JOB=""
-DEPS32=$(cat "$DEPS32_FILE")
-rm -f "$DEPS32_FILE"
 
 # As CI's Linux builds: no debug information, which a stripped game folder drops anyway.
 RELEASE_O2=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2)
@@ -61,6 +57,12 @@ cmake -S . -B "$WIN64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTOLVANU
     { cat "$WIN64/configure.log"; exit 1; }
 step "building the x86_64 game and tests"
 cmake --build "$WIN64" -j "$JOBS"
+
+step "the libraries for i686"
+wait "$DEPS32_JOB"
+DEPS32_JOB=""
+DEPS32=$(cat "$DEPS32_FILE")
+rm -f "$DEPS32_FILE"
 
 # One wine server and its services for the whole run, started before the tests: the
 # first programs of a prefix that start together may race to start them, and hang.

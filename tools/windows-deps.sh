@@ -31,11 +31,12 @@ PACKAGES=(
     "libogg 1.3.5-3 patched"
     "libvorbis 1.3.7-1 patched"
     "lua5.1 5.1.5-9 plain"
-    "googletest 1.12.1-0.2 patched"
     "openal-soft 1:1.24.2-1 tarball"
 )
+# Only the 64-bit build has tests.
+[ "$ARCH" = x86_64 ] && PACKAGES+=("googletest 1.12.1-0.2 patched")
 # Raise when the way a library is built changes, so that old folders are not reused.
-RECIPE=1
+RECIPE=2
 if [ "$ARCH" = i686 ]; then
     # Never x87: Lua 5.1's lua_number2int rounds there, and excess precision shifts floats.
     ARCH_FLAGS="-msse2 -mfpmath=sse"
@@ -176,6 +177,7 @@ configure_package() {
     step "building $package"
     (cd "$WORK/$package" &&
         run "$package" ./configure --host="$TRIPLE" --prefix="$STAGE" --enable-shared --disable-static \
+            --disable-dependency-tracking \
             CC="$CC" CFLAGS="-O2 $ARCH_FLAGS" "$@" &&
         run "$package" make -j "$JOBS" &&
         run "$package" make install)
@@ -189,9 +191,9 @@ cmake_package libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TT
 configure_package libogg
 configure_package libvorbis --disable-examples --disable-docs
 cmake_package openal-soft -DALSOFT_UTILS=OFF -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF \
-    -DALSOFT_INSTALL_CONFIG=OFF -DALSOFT_INSTALL_HRTF_DATA=OFF -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF
+    -DALSOFT_INSTALL_CONFIG=OFF -DALSOFT_INSTALL_HRTF_DATA=OFF -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF -DALSOFT_EAX=OFF
 # The tests link GoogleTest statically, as Debian's libgtest-dev does.
-cmake_package googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF -Dgtest_force_shared_crt=ON
+[ "$ARCH" = x86_64 ] && cmake_package googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF -Dgtest_force_shared_crt=ON
 
 # Lua 5.1 by its own makefile's DLL recipe: LUA_BUILD_AS_DLL exports the API, and the
 # linker writes the import library beside it. Debian's pkg-config file is Linux's, so

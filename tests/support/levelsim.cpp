@@ -4,6 +4,7 @@
 
 #include "core/camera.h"
 #include "core/gamebase.h"
+#include "game/api/registration.h"
 #include "game/gamebehavior.h"
 #include "game/gamelevel.h"
 #include "game/gamemap.h"
@@ -194,6 +195,10 @@ GameLevel* LevelSim::BuildShipped() {
     EXPECT_TRUE(archives->Load(GameFolder() + "/data.krat", "tolvanu"));
     EXPECT_TRUE(archives->Load(GameFolder() + "/pallet.krat", "pallet"));
     rig.Start();
+    // The level's script sees the tables the game gives it.
+    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+    GameApi::Register(LuaManager::L, &collector);
+    GameApi::RegisterCameraExtras(LuaManager::L);
     return new GameLevel(shipped, false, -1);
 }
 

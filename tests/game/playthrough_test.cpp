@@ -15,6 +15,7 @@
 
 #include "core/gamebase.h"
 #include "game/bosses/wolfang.h"
+#include "game/enemies/shuriken.h"
 #include "game/bosses/wolfarena.h"
 #include "game/gamebehavior.h"
 #include "game/gamelevel.h"
@@ -107,6 +108,13 @@ void HearSound(const char* file) {
     if (file != nullptr && std::string(file) == "tolvanu:fanfarra.ogg") ++Fanfares();
 }
 
+template <class T>
+bool AnyLive(GameLevel& level) {
+    for (GameObject* object : level.GetStatePoolManager()->ScanList(-1))
+        if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<T>()) return true;
+    return false;
+}
+
 class WolfBot {
 public:
     std::set<SDL_Keycode> Keys() {
@@ -192,6 +200,7 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     WolfBot bot;
     bool woke = false;
     bool fought = false;
+    bool shotAt = false;
     int restarts = 0;
     GameLevel* playing = level;
     // The frame that pops a level shows the title for one frame before a restart comes.
@@ -206,6 +215,7 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
             // The restarted level reads its keys afresh: what is held must go down again.
             HeldFrame({});
         }
+        shotAt = shotAt || (now != nullptr && AnyLive<Shuriken>(*now));
         auto* wolf = dynamic_cast<Wolfang*>(Boss::instance);
         woke = woke || (wolf != nullptr && wolf->status != Boss::StatusWaiting);
         fought = fought || (wolf != nullptr && wolf->status == Boss::StatusFight);
@@ -217,6 +227,7 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     EXPECT_EQ(Top<Title>(), title);
     EXPECT_TRUE(woke);
     EXPECT_TRUE(fought);
+    EXPECT_TRUE(shotAt) << "the walk's robots shoot at the dog";
     EXPECT_TRUE(log.Mentions("[Lua]: wolf: begins (123, 321, oiq)"));
     EXPECT_TRUE(log.Mentions("wolf: finished after"));
     // The slot's saving line is left open: the next line ends it.

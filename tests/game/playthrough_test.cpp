@@ -232,7 +232,7 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     int afterFanfare = 0;
     while (atTitle < 3 && bot.frame < 40000) {
         HeldFrame(bot.Keys());
-        if (!shotPlay && bot.frame == 200) {
+        if (!shotPlay && bot.frame == 80) {
             Shot("2-play");
             shotPlay = true;
         }

@@ -196,6 +196,7 @@ void ProvideBuiltClasses() {
         // Script objects are placed by scripts, never by a map cell.
         Provide("LuaObject", PoolOf<LuaObject>, nullptr);
         ProvidePlayer();
+        ProvideHealthItem();
         ProvideCollisionBlock();
         ProvidePlataformBlock();
         ProvideDeathBlock();

@@ -97,6 +97,7 @@ void ProvideBuiltClasses();
 
 // Each built class's own file defines its provider.
 void ProvidePlayer();
+void ProvideHealthItem();
 void ProvideCollisionBlock();
 void ProvidePlataformBlock();
 void ProvideDeathBlock();

@@ -337,5 +337,5 @@ void Light::Render(GenericPoint<float> at) {
     const SDL_Rect where{static_cast<int>(at.x + shiftX - (static_cast<float>(rx) + 0.5f * margin.x) * s.x),
                          static_cast<int>(at.y - (static_cast<float>(ry) + 0.5f * margin.y) * s.y),
                          static_cast<int>(area.x * s.x), static_cast<int>(area.y * s.y)};
-    SDL_RenderCopyEx(renderer, texture->texture, nullptr, &where, 0, nullptr, SDL_FLIP_NONE);
+    RenderHelp::CopyEx(renderer, texture->texture, nullptr, &where, 0, nullptr, SDL_FLIP_NONE);
 }

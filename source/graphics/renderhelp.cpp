@@ -70,7 +70,13 @@ bool RenderHelp::RendedTexture(GenericPoint<float> position, GenericPoint<float>
     if (pivot.x == -1 || pivot.y == -1)
         pivot = SDL_Point{static_cast<int>(size.x * 0.5f), static_cast<int>(size.y * 0.5f)};
     const SDL_Rect destination{MapX(position.x), MapY(position.y), MapW(size.x), MapH(size.y)};
-    return SDL_RenderCopyEx(renderer, texture, &source, &destination, angle, &pivot, flip) == 0;
+    return CopyEx(renderer, texture, &source, &destination, angle, &pivot, flip) == 0;
+}
+
+int RenderHelp::CopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                       const SDL_Rect* destination, double angle, const SDL_Point* centre, SDL_RendererFlip flip) {
+    if (angle == 0 && flip == SDL_FLIP_NONE) return SDL_RenderCopy(renderer, texture, source, destination);
+    return SDL_RenderCopyEx(renderer, texture, source, destination, angle, centre, flip);
 }
 
 unsigned int RenderHelp::FormatRGBA(int a1, int a2, int a3, int a4) { return Pack(a1, a2, a3, a4); }

@@ -23,6 +23,11 @@ public:
     static bool RendedTexture(GenericPoint<float> position, GenericPoint<float> size,
                               SDL_Texture* texture, GenericRect<int> clip, float angle,
                               SDL_RendererFlip flip, GenericPoint<float> centre);
+    // SDL_RenderCopyEx, as the plain copy when nothing turns or flips: the software
+    // renderer draws every turned copy through a scratch surface the size of its
+    // destination, a large clear allocation a frame for a map layer. 0 on success.
+    static int CopyEx(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* source,
+                      const SDL_Rect* destination, double angle, const SDL_Point* centre, SDL_RendererFlip flip);
 
     // Textures of w x h pixels, random or computed by the generator(pixel, column, row).
     static SmartTexture* GeneratePatternTexture(int x, int y, int w, int h);

@@ -89,7 +89,7 @@ void SmartSurface::Render(int x, int y, SDL_Rect* clip, double angle, SDL_Point*
     const int h = clip != nullptr ? clip->h : height;
     const SDL_Rect where{RenderHelp::MapX(static_cast<float>(x)), RenderHelp::MapY(static_cast<float>(y)),
                          RenderHelp::MapW(static_cast<float>(w)), RenderHelp::MapH(static_cast<float>(h))};
-    SDL_RenderCopyEx(renderer, texture, clip, &where, angle, centre, flip);
+    RenderHelp::CopyEx(renderer, texture, clip, &where, angle, centre, flip);
 }
 
 bool SmartSurface::lockTexture() {

@@ -40,5 +40,5 @@ void SmartTexture::Render(GenericPoint<int> position, float rotation) {
     const SDL_Rect where{RenderHelp::MapX(static_cast<float>(position.x)),
                          RenderHelp::MapY(static_cast<float>(position.y)), RenderHelp::MapW(static_cast<float>(width)),
                          RenderHelp::MapH(static_cast<float>(height))};
-    SDL_RenderCopyEx(renderer, texture, nullptr, &where, rotation, nullptr, SDL_FLIP_NONE);
+    RenderHelp::CopyEx(renderer, texture, nullptr, &where, rotation, nullptr, SDL_FLIP_NONE);
 }

@@ -1,5 +1,7 @@
 #include "graphics/smarttileset.h"
 
+#include <algorithm>
+
 #include "core/app.h"
 #include "core/camera.h"
 #include "core/orvik.h"
@@ -249,11 +251,19 @@ void SmartTileset::RenderLayer(int layer) {
             const int top = j * H;
             if (!(top <= view.y + view.h && view.y <= top + H && left <= view.x + view.w && left + W >= view.x))
                 continue;
+            // Only the part in view: a whole part scaled up would be many screens of pixels
+            // for a software renderer to work through.
             const GenericPoint<int> part = PartSize(k, j);
+            const int x0 = std::max(left, view.x);
+            const int y0 = std::max(top, view.y);
+            const int x1 = std::min(left + part.x, view.x + view.w);
+            const int y1 = std::min(top + part.y, view.y + view.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const SDL_Rect source{x0 - left, y0 - top, x1 - x0, y1 - y0};
             const SDL_Rect destination{
-                RenderHelp::MapX(static_cast<float>(left - view.x)), RenderHelp::MapY(static_cast<float>(top - view.y)),
-                RenderHelp::MapW(static_cast<float>(part.x)), RenderHelp::MapH(static_cast<float>(part.y))};
-            SDL_RenderCopyEx(renderer, textures[layer][j][k], nullptr, &destination, 0, nullptr, SDL_FLIP_NONE);
+                RenderHelp::MapX(static_cast<float>(x0 - view.x)), RenderHelp::MapY(static_cast<float>(y0 - view.y)),
+                RenderHelp::MapW(static_cast<float>(x1 - x0)), RenderHelp::MapH(static_cast<float>(y1 - y0))};
+            RenderHelp::CopyEx(renderer, textures[layer][j][k], &source, &destination, 0, nullptr, SDL_FLIP_NONE);
         }
     }
 }

@@ -48,7 +48,7 @@ void Sprite::Draw(const SDL_Rect& destination, double angle) {
     SDL_Renderer* renderer = app::Renderer();
     if (renderer == nullptr) return;
     const SDL_Point centre{centerX, centerY};
-    SDL_RenderCopyEx(renderer, texture.get(), &clip, &destination, angle, hasCenter ? &centre : nullptr, flip);
+    RenderHelp::CopyEx(renderer, texture.get(), &clip, &destination, angle, hasCenter ? &centre : nullptr, flip);
 }
 
 void Sprite::Render(int x, int y, double angle) {

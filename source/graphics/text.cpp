@@ -253,7 +253,7 @@ void Text::DrawTexture(const SDL_Rect& destination) {
     if (texture == nullptr || renderer == nullptr) return;
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
     // A texture the renderer no longer takes is rebuilt for the next frame.
-    if (SDL_RenderCopyEx(renderer, texture, nullptr, &destination, rotation, nullptr, SDL_FLIP_NONE) != 0)
+    if (RenderHelp::CopyEx(renderer, texture, nullptr, &destination, rotation, nullptr, SDL_FLIP_NONE) != 0)
         RemakeTexture(true);
 }
 

@@ -42,6 +42,7 @@ ALint BufferOf(ALuint source) {
 }  // namespace
 
 std::function<void(const char*)> Sound::onPlayOnce;
+std::function<void(const std::string&)> Sound::onPlay;
 bool Sound::working = false;
 float Sound::MasterVolume[Sound::kClasses] = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
@@ -154,6 +155,7 @@ bool Sound::Play(bool loop) {
         out << "No buffer loaded\n";
         return false;
     }
+    if (onPlay) onPlay(fileName);
     const ALuint buffer = BufferName();
     // A source still holding the buffer restarts in place; rebinding it while it
     // plays would only be refused.

@@ -64,6 +64,8 @@ public:
 
     // Told the file of every PlayOnce, played or not; tests listen here.
     static std::function<void(const char*)> onPlayOnce;
+    // Told the file of every Play of an open sound, whether a source was free or not.
+    static std::function<void(const std::string&)> onPlay;
 
     static bool working;
     static float MasterVolume[kClasses];

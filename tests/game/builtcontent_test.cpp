@@ -61,13 +61,14 @@ std::string ReadEntry(const std::string& path) {
     return ReadAllBytes(path, true, bytes) ? bytes : std::string();
 }
 
-// Everything the front end, the HUD and the menus open by name.
+// Everything the front end, the HUD, the menus and the pickups open by name.
 const char* const kNamedFiles[] = {
     "icone16.png",   "qzlogo.png",        "title.png",         "select.png",      "credits.png",
     "letras.png",    "letras.kratt",      "menu/control fx1.png", "level select.png", "bossbar.png",
     "hpdot.png",     "playerhp.png",      "playerhp easy.png", "numeros_1.png",   "setas.png",
     "theme.ogg",     "menu select.wav",   "menu/menu click.wav", "yay1.wav",      "yay3.wav",
-    "yay4.wav",      "comboright.wav",    "fanfarra.ogg",      "demo.xml",
+    "yay4.wav",      "comboright.wav",    "fanfarra.ogg",      "demo.xml",        "yay5.wav",
+    "item disq.png",
 };
 
 TEST(BuiltContent, HoldsEveryFileTheGameNames) {

@@ -7,9 +7,12 @@
 #include "core/camera.h"
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/gamelevel.h"
+#include "game/player/genericplayer.h"
+#include "game/player/player.h"
 #include "game/savestate.h"
 #include "standins.h"
 #include "support/files.h"
+#include "support/levelsim.h"
 #include "support/logcapture.h"
 
 namespace {
@@ -127,6 +130,42 @@ TEST(LevelProgress, StoredOnlyForALocationOf0To9AndARealSlot) {
         if (c.written) {
             EXPECT_TRUE(SaveState::GameProgress[c.location]);
         }
+    }
+}
+
+// A level the game ships, restarted after a death behind its save point: the dog comes
+// back where the block stands and walks on from there. A save block is two cells high;
+// one that reaches into the floor puts the dog back touching it, and a body that touches
+// a wall is held by it in every direction.
+TEST(ShippedSavePoint, ARestartPutsTheDogWhereItCanWalkOn) {
+    for (const char* file : {"tolvanu:wolf.xml", "tolvanu:demo.xml"}) {
+        SCOPED_TRACE(file);
+        GenericPlayer::Lives = 3;
+        SaveState::Dificulty = 1;
+        testkit::LevelSim sim{file};
+        sim.Start();
+        sim.Frames(12);
+        const QuickTimeEventBlock* save = nullptr;
+        for (QuickTimeEventBlock* block : sim.Live<QuickTimeEventBlock>())
+            if (block->name == "save") save = block;
+        ASSERT_NE(save, nullptr);
+        const GenericPoint<int> at{static_cast<int>(save->box.x), static_cast<int>(save->box.y)};
+        GameLevel* first = GameLevel::instance;
+        GameLevel::PlayerInstance->box.x = save->box.x;
+        GameLevel::PlayerInstance->box.y = save->box.y;
+        sim.Frames(2);
+        ASSERT_EQ(SaveState::g_saveState.position, at);
+
+        GameLevel::PlayerInstance->hp = 0;
+        for (int frame = 0; frame < 40 && GameLevel::instance == first; ++frame) sim.Frame();
+        ASSERT_NE(GameLevel::instance, first) << "no restart";
+        sim.Frames(12);
+        ASSERT_NE(GameLevel::PlayerInstance, nullptr);
+        EXPECT_EQ(GameLevel::PlayerInstance->box.x, static_cast<float>(at.x));
+        sim.Frames(10, {ActionRight});
+        const GenericPlayer* body = GameLevel::PlayerInstance;
+        EXPECT_GE(body->box.x, static_cast<float>(at.x + 32)) << "held at " << body->box.x << ", " << body->box.y;
+        EXPECT_GT(body->box.y, static_cast<float>(at.y)) << "the dog stands below the block's top";
     }
 }
 

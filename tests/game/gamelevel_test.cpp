@@ -13,6 +13,7 @@
 #include "game/gamelevel.h"
 #include "game/gamemap.h"
 #include "game/gamesettings.h"
+#include "game/player/healthitem.h"
 #include "game/savestate.h"
 #include "graphics/blocktileset.h"
 #include "graphics/smarttileset.h"
@@ -143,9 +144,10 @@ TEST_F(LevelLoading, BossTypesAndTheirAbsence) {
         Level level(b.Build());
         EXPECT_EQ(level->bossType, c.type.value_or("")) << c.name;
         EXPECT_EQ(level->creaturePools, c.creatures) << c.name;
-        // The creature pools, then the remains' pool that every level keeps.
-        ASSERT_EQ(level->statePoolManager.pools.size(), c.creatures.size() + 1) << c.name;
+        // The creature pools, then the pickups' and the remains' pools that every level keeps.
+        ASSERT_EQ(level->statePoolManager.pools.size(), c.creatures.size() + 2) << c.name;
         EXPECT_EQ(level->statePoolManager.pools[c.creatures.size() - 1].getTypeId(), player.typeId) << c.name;
+        EXPECT_EQ(level->statePoolManager.pools[c.creatures.size()].getTypeId(), Types::Get<HealthItem>()) << c.name;
         EXPECT_EQ(level->statePoolManager.pools.back().getTypeId(), Types::Get<HalfDead>()) << c.name;
         std::vector<std::string> bossLines;
         for (const std::string& line : log.Lines())

@@ -57,8 +57,8 @@ TEST_F(LevelScript, OnLoadRunsOnceTheMapExistsAndBeforeItsTilesAreDrawn) {
     ASSERT_TRUE(seen.called);
     EXPECT_TRUE(seen.map);
     EXPECT_TRUE(seen.music);
-    // The player's pool and the remains' that every level keeps.
-    EXPECT_EQ(seen.pools, 2u);
+    // The player's pool, the pickups' and the remains' that every level keeps.
+    EXPECT_EQ(seen.pools, 3u);
     EXPECT_FALSE(seen.tilesDrawn);
     EXPECT_FALSE(seen.tileSet);
     // What onLoad made the camera follow does not survive loading.

@@ -717,11 +717,11 @@ TEST(MapSpawningIntoPools, WithoutAPoolTheStateKeepsItsOwnCopy) {
 
 TEST(MapSpawningIntoPools, AClassNotBuiltYetIsReportedOnce) {
     testkit::PushedState pushed(new testkit::IdleState);
-    SpawnMap files(3, 1, {{0, 0, 2, {}}, {1, 0, 2, {}}, {2, 0, 7, {T("brittle")}}});
+    SpawnMap files(3, 1, {{0, 0, 7, {T("beltright")}}, {1, 0, 7, {T("beltright")}}, {2, 0, 7, {T("brittle")}}});
     testkit::LogCapture log;
     files.map->CreateThings("", false, false);
     files.map->CreateThings("", false, false);
-    EXPECT_EQ(log.Count("[Level] HealthItem is not built yet"), 1);
+    EXPECT_EQ(log.Count("[Level] ConveyourBelt is not built yet"), 1);
     EXPECT_EQ(log.Count("[Level] BrittleBlock is not built yet"), 1);
     EXPECT_EQ(pushed.state->GetStatePoolManager()->GetMaxInstances(), 0);
 }

@@ -8,13 +8,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/gamebase.h"
+#include "core/screenmanager.h"
 #include "game/bosses/wolfang.h"
+#include "game/enemies/shuriken.h"
 #include "game/bosses/wolfarena.h"
 #include "game/gamebehavior.h"
 #include "game/gamelevel.h"
@@ -107,6 +111,31 @@ void HearSound(const char* file) {
     if (file != nullptr && std::string(file) == "tolvanu:fanfarra.ogg") ++Fanfares();
 }
 
+// Run under a real display with TOLVANU_SHOTS naming a folder, the play-through reads the
+// game's window back from the X server into NAME.png there at the moments worth seeing.
+void Shot(const char* name) {
+    const char* folder = std::getenv("TOLVANU_SHOTS");
+    SDL_Window* window = ScreenManager::GetInstance()->window;
+    if (folder == nullptr || window == nullptr) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    // The last frame reaches the server a moment after it is presented.
+    SDL_Delay(100);
+    char command[512];
+    std::snprintf(command, sizeof command,
+                  "xwd -silent -root | /usr/bin/convert xwd:- -crop %dx%d+%d+%d +repage '%s/%s.png'", w, h, x, y,
+                  folder, name);
+    EXPECT_EQ(std::system(command), 0) << command;
+}
+
+template <class T>
+bool AnyLive(GameLevel& level) {
+    for (GameObject* object : level.GetStatePoolManager()->ScanList(-1))
+        if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<T>()) return true;
+    return false;
+}
+
 class WolfBot {
 public:
     std::set<SDL_Keycode> Keys() {
@@ -168,6 +197,8 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     EXPECT_EQ(title->screen, Title::Logo);
     Frame({SDLK_x});
     EXPECT_EQ(title->screen, Title::Menu) << "any key ends the logo";
+    Frame();
+    Shot("1-title");
     ASSERT_EQ(title->selection, 0) << "start";
     Frame({SDLK_RETURN});
     Frame();
@@ -192,12 +223,19 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     WolfBot bot;
     bool woke = false;
     bool fought = false;
+    bool shotAt = false;
     int restarts = 0;
     GameLevel* playing = level;
     // The frame that pops a level shows the title for one frame before a restart comes.
     int atTitle = 0;
+    bool shotPlay = false, shotFight = false, shotAfter = false;
+    int afterFanfare = 0;
     while (atTitle < 3 && bot.frame < 40000) {
         HeldFrame(bot.Keys());
+        if (!shotPlay && bot.frame == 80) {
+            Shot("2-play");
+            shotPlay = true;
+        }
         atTitle = Top<Title>() != nullptr ? atTitle + 1 : 0;
         auto* now = Top<GameLevel>();
         if (now != nullptr && now != playing) {
@@ -206,17 +244,30 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
             // The restarted level reads its keys afresh: what is held must go down again.
             HeldFrame({});
         }
+        shotAt = shotAt || (now != nullptr && AnyLive<Shuriken>(*now));
         auto* wolf = dynamic_cast<Wolfang*>(Boss::instance);
         woke = woke || (wolf != nullptr && wolf->status != Boss::StatusWaiting);
-        fought = fought || (wolf != nullptr && wolf->status == Boss::StatusFight);
+        const bool fighting = wolf != nullptr && wolf->status == Boss::StatusFight;
+        if (fighting && !shotFight) {
+            Shot("3-fight");
+            shotFight = true;
+        }
+        fought = fought || fighting;
+        if (Fanfares() > 0 && !shotAfter && ++afterFanfare == 20) {
+            Shot("4-after-fanfare");
+            shotAfter = true;
+        }
     }
     Sound::onPlayOnce = nullptr;
     EXPECT_EQ(Fanfares(), 1);
     ASSERT_EQ(atTitle, 3) << "the level ended after " << bot.frame << " frames and " << restarts << " restarts; woke "
                           << woke << ", fought " << fought;
     EXPECT_EQ(Top<Title>(), title);
+    Frame();
+    Shot("5-title-again");
     EXPECT_TRUE(woke);
     EXPECT_TRUE(fought);
+    EXPECT_TRUE(shotAt) << "the walk's robots shoot at the dog";
     EXPECT_TRUE(log.Mentions("[Lua]: wolf: begins (123, 321, oiq)"));
     EXPECT_TRUE(log.Mentions("wolf: finished after"));
     // The slot's saving line is left open: the next line ends it.

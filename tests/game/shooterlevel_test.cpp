@@ -90,10 +90,8 @@ void PutBuiltContent(testkit::LevelBuilder& b) {
     }
 }
 
-// Lines that tell of a fault. The pickups' class belongs to other work and is not built
-// yet: every level of the tree names it.
+// Lines that tell of a fault.
 bool FaultLine(const std::string& line, const std::vector<const char*>& faults) {
-    if (line.find("HealthItem is not built yet") != std::string::npos) return false;
     // The simulated level's own: a stand-in plays the boss of a type whose pictures it
     // does not have, and its map comes without tile rules.
     if (line.find("moleninja.png") != std::string::npos || line.find("rules.txt") != std::string::npos) return false;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/camera.h"
 #include "game/gamelevel.h"
 #include "game/gamemap.h"
 #include "game/levelcatalog.h"
@@ -29,6 +30,8 @@
 #include "standins.h"
 #include "support/files.h"
 #include "support/luasession.h"
+#include "support/levelsim.h"
+#include "support/screentarget.h"
 #include "support/soundfixtures.h"
 
 namespace {
@@ -432,6 +435,32 @@ TEST_F(WolfLevel, ItsInstanceListHoldsEveryCell) {
             continue;
         EXPECT_GE(capacity[className], count) << className;
     }
+}
+
+// The level's palette is grey: whatever one of its objects draws, in the colours of any
+// picture it uses, comes out grey. A picture that no list of the level makes through
+// the palette keeps the green shades it is drawn in and its white box.
+TEST(WolfLevelPalette, EveryObjectItSpawnsDrawsInItsGreys) {
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    sim.Frames(2);
+    testkit::ScreenTarget screen;
+    ASSERT_NE(screen.renderer, nullptr);
+    std::set<std::string> coloured;
+    for (GameObject* object : sim.Pools().ScanList(-1)) {
+        if (object == nullptr || object->IsDead()) continue;
+        screen.Clear();
+        Camera::pos.x = static_cast<int>(object->box.x) - 64;
+        Camera::pos.y = static_cast<int>(object->box.y) - 56;
+        object->Render();
+        for (int y = 0; y < 144; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const uint32_t p = screen.Pixel(x, y);
+                const uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
+                if (r != g || g != b || r == 255) coloured.insert(Types::GetInstance()->getTypeName(object->typeId));
+            }
+    }
+    EXPECT_EQ(coloured, std::set<std::string>{});
 }
 
 }  // namespace

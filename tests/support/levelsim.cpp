@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/camera.h"
 #include "core/gamebase.h"
+#include "game/api/registration.h"
 #include "game/gamebehavior.h"
 #include "game/gamelevel.h"
 #include "game/gamemap.h"
@@ -27,14 +30,20 @@ void HearSound(const char* file) {
     if (running != nullptr) running->sounds.emplace_back(file != nullptr ? file : "");
 }
 
+void HearStart(const std::string& file) {
+    if (running != nullptr) running->started.push_back(file);
+}
+
 GameObject* SpawnStillBoss(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(StillBoss::Live(a.x, a.y)); }
 
 }  // namespace
 
 int SimRecord::Played(const std::string& name) const {
-    int count = 0;
-    for (const std::string& sound : sounds) count += sound == name ? 1 : 0;
-    return count;
+    return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
+}
+
+int SimRecord::Started(const std::string& name) const {
+    return static_cast<int>(std::count(started.begin(), started.end(), name));
 }
 
 std::vector<int> SimRecord::DamageTo(const GameObject* receiver) const {
@@ -46,6 +55,7 @@ std::vector<int> SimRecord::DamageTo(const GameObject* receiver) const {
 
 void SimRecord::Clear() {
     sounds.clear();
+    started.clear();
     damage.clear();
 }
 
@@ -99,11 +109,13 @@ LevelSim::LevelSim(int services, const std::string& shippedLevel) : rig(services
     instances = {{"CollisionBlock", 2, 0}, {"PlataformBlock", 2, 0}, {"DeathBlock", 1, 0}};
     running = &record;
     Sound::onPlayOnce = HearSound;
+    Sound::onPlay = HearStart;
 }
 
 LevelSim::~LevelSim() {
     rig.Close();
     Sound::onPlayOnce = nullptr;
+    Sound::onPlay = nullptr;
     running = nullptr;
     if (gameMounted) {
         ResourceManager::GetInstance()->Erase("tolvanu");
@@ -194,6 +206,10 @@ GameLevel* LevelSim::BuildShipped() {
     EXPECT_TRUE(archives->Load(GameFolder() + "/data.krat", "tolvanu"));
     EXPECT_TRUE(archives->Load(GameFolder() + "/pallet.krat", "pallet"));
     rig.Start();
+    // The level's script sees the tables the game gives it.
+    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+    GameApi::Register(LuaManager::L, &collector);
+    GameApi::RegisterCameraExtras(LuaManager::L);
     return new GameLevel(shipped, false, -1);
 }
 

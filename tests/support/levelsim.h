@@ -30,9 +30,12 @@ struct SimRecord {
         int amount;
     };
     std::vector<std::string> sounds;
+    // The files of the sounds started with Play (the music), in order.
+    std::vector<std::string> started;
     std::vector<Damage> damage;
 
     int Played(const std::string& name) const;
+    int Started(const std::string& name) const;
     // The amounts the object received, in order.
     std::vector<int> DamageTo(const GameObject* receiver) const;
     void Clear();

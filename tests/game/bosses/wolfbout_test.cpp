@@ -26,14 +26,9 @@ TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
     wolftest::SeededDraws draws(11);
     WolfSim w;
     Wolfang* wolf = w.Wolf();
-    // The arrival at a short frame: the sound device plays in real time while the test's
-    // clock runs ahead, and the fill's nineteen sounds, played in a few long frames, would
-    // still hold every source when the fight's music starts.
-    ASSERT_TRUE(w.ToFight(std::min(dt, 0.05f)));
+    ASSERT_TRUE(w.ToFight(dt));
     GameLevel* level = w.sim.Level();
     std::set<int> states;
-    int musicStarts = 0;
-    bool playing = false;
     bool press = false;
     float spent = 0;
     while (!level->completed && spent < 6000) {
@@ -56,9 +51,6 @@ TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
             EXPECT_LE(wolf->box.y + wolf->box.h, wolftest::kFloorY + step) << "at " << spent;
             if (::testing::Test::HasFailure()) return;
         }
-        const bool now = level->bossMusic != nullptr && level->bossMusic->IsPlaying();
-        if (now && !playing) ++musicStarts;
-        playing = now;
     }
     ASSERT_TRUE(level->completed) << "hp " << wolf->hp << " state " << wolf->attackState;
     EXPECT_TRUE(wolf->IsDead());
@@ -67,7 +59,9 @@ TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
         if (state == 1 || state == 4 || state == 9 || state == 10 || state == 24) continue;
         EXPECT_TRUE(states.count(state)) << "never reached " << state;
     }
-    EXPECT_EQ(musicStarts, 1);
+    // Started by the game, whether the sound device, playing in real time while the test's
+    // clock runs ahead, still had a source free or not.
+    EXPECT_EQ(w.sim.record.Started("tolvanu:bossfight.ogg"), 1);
     EXPECT_EQ(w.sim.record.Played("tolvanu:fanfarra.ogg"), 1);
 }
 

@@ -84,8 +84,11 @@ rm -f "$WIN64/desktop-keeper"
 
 step "running the x86_64 tests under wine64"
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-# Two per core: a test under wine waits on the wine server for much of its start.
-ctest --test-dir "$WIN64" --output-on-failure -j "$((2 * JOBS))"
+# Two per core: a test under wine waits on the wine server for much of its start. A
+# failed case runs once more: now and then wine's loader ends a test with an error
+# status in a tenth of a second, before the test's main prints its first line, which
+# no program gets to do in less than a third; a case that fails twice fails the stage.
+ctest --test-dir "$WIN64" --output-on-failure -j "$((2 * JOBS))" --repeat until-pass:2
 
 step "starting the x86_64 game under wine64 and stopping it with SIGINT"
 tools/windows-run-check.sh "$WIN64/wine-run" "$WIN64/game"

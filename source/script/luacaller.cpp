@@ -9,19 +9,6 @@
 #include "script/mastergc.h"
 #include "script/pendingerror.h"
 
-LuaCaller::Adapter* LuaCaller::AdapterOf(lua_State* L, int upvalue) {
-    // Null for anything but a userdata; a light one has no size and names nothing.
-    void* block = lua_touserdata(L, lua_upvalueindex(upvalue));
-    if (block == nullptr) return nullptr;
-    const size_t size = lua_objlen(L, lua_upvalueindex(upvalue));
-    Adapter* adapter = nullptr;
-    if (size == sizeof(AdapterOwner::Cell))
-        adapter = AdapterOwner::Find(block, size);
-    else if (size >= sizeof(Adapter*))
-        adapter = *static_cast<Adapter**>(block);  // a callable its binder keeps for the process
-    return adapter != nullptr && *adapter ? adapter : nullptr;
-}
-
 int LuaCaller::CellNumber(lua_State* L, int upvalue) {
     return MasterGC::LowBits(lua_touserdata(L, lua_upvalueindex(upvalue)));
 }
@@ -32,20 +19,21 @@ int LuaCaller::NullClosure(lua_State* L, int upvalue, const char* method) {
     return luaL_error(L, "[LUA]could not call closure %d because null reference", number);
 }
 
-void LuaCaller::PushFirstSelf(lua_State* L, int cellUpvalue) {
+int LuaCaller::PushSelfThroughMetatables(lua_State* L, int cellUpvalue, int kind) {
     // A userdata in slot 1 is a collected cell handed to a hook: it has no
     // "__self", and indexing it could raise inside the collector.
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
+    if (kind == LUA_TUSERDATA) {
         lua_pushnil(L);
-        return;
+        return LUA_TNIL;
     }
     const int name = lua_upvalueindex(cellUpvalue + 2);
     if (lua_type(L, name) != LUA_TSTRING) {
         lua_getfield(L, 1, "__self");
-        return;
+    } else {
+        lua_pushvalue(L, name);
+        lua_gettable(L, 1);
     }
-    lua_pushvalue(L, name);
-    lua_gettable(L, 1);
+    return lua_type(L, -1);
 }
 
 void LuaCaller::Run(lua_State* L, Adapter& adapter) {
@@ -54,9 +42,9 @@ void LuaCaller::Run(lua_State* L, Adapter& adapter) {
     try {
         adapter(L);
     } catch (const std::exception& error) {
-        OV_LOG("[LUA]Bound function %s failed: %s", LuaManager::lastCalled, error.what());
+        OV_LOG("[LUA]Bound function %s failed: %s", LuaManager::lastCalled.c_str(), error.what());
     } catch (...) {
-        OV_LOG("[LUA]Bound function %s failed", LuaManager::lastCalled);
+        OV_LOG("[LUA]Bound function %s failed", LuaManager::lastCalled.c_str());
     }
 }
 
@@ -214,7 +202,7 @@ LuaCaller::Walk LuaCaller::WalkToEvent(lua_State* L, const void* state, const vo
 LuaCaller::Lookup LuaCaller::FindEventField(lua_State* L, int keys, int ids) {
     const Lookup instance = InstanceOf(L, keys, ids, ids + 1);
     if (instance != Lookup::Found) return instance;
-    return FieldOf(L, keys, lua_gettop(L), ids + 2);
+    return FieldOf(L, keys, lua_gettop(L), ids + 2, LuaKeys::kIndex);
 }
 
 LuaCaller::Lookup LuaCaller::InstanceOf(lua_State* L, int keys, int stateId, int objectId) {
@@ -227,6 +215,24 @@ LuaCaller::Lookup LuaCaller::InstanceOf(lua_State* L, int keys, int stateId, int
     if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
     lua_pushvalue(L, objectId);
     lua_rawget(L, -2);
+    return InstanceFound(L);
+}
+
+LuaCaller::Lookup LuaCaller::InstanceOf(lua_State* L, int keys, lua_Number stateId, lua_Number objectId) {
+    lua_rawgeti(L, keys, LuaKeys::kRefs);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
+    lua_pushnumber(L, stateId);
+    lua_rawget(L, -2);
+    if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
+    lua_pushnumber(L, objectId);
+    lua_rawget(L, -2);
+    return InstanceFound(L);
+}
+
+// What the prelude's "if obj" makes of the value on top, read from the state's
+// table just below it.
+LuaCaller::Lookup LuaCaller::InstanceFound(lua_State* L) {
     switch (lua_type(L, -1)) {
         case LUA_TTABLE: return Lookup::Found;
         case LUA_TNIL: return lua_getmetatable(L, -2) != 0 ? Lookup::Unsure : Lookup::Missing;
@@ -237,32 +243,39 @@ LuaCaller::Lookup LuaCaller::InstanceOf(lua_State* L, int keys, int stateId, int
     }
 }
 
-LuaCaller::Lookup LuaCaller::FieldOf(lua_State* L, int keys, int table, int name) {
+// The field named at slot `name` (or, with `name` 0, by the kept `key`) of the
+// table at `table`, as the prelude's ordinary read finds it through __index
+// tables. Found: the field pushed; else the stack as it was.
+LuaCaller::Lookup LuaCaller::FieldOf(lua_State* L, int keys, int table, int name, LuaKeys::Key key) {
     const int top = lua_gettop(L);
     const int current = top + 1;
-    lua_pushvalue(L, table);
+    int at = table;
     // The interpreter gives up after as many steps, with an error the caller shows.
     for (int step = 0; step < 100; ++step) {
-        lua_pushvalue(L, name);
-        lua_rawget(L, current);
-        if (lua_type(L, current + 1) != LUA_TNIL) {
-            lua_replace(L, current);
+        if (name != 0)
+            lua_pushvalue(L, name);
+        else
+            lua_rawgeti(L, keys, key);
+        lua_rawget(L, at);
+        if (!lua_isnil(L, -1)) {
+            if (at == current) lua_replace(L, current);
             return Lookup::Found;
         }
-        lua_settop(L, current);
-        if (lua_getmetatable(L, current) == 0) {
+        if (lua_getmetatable(L, at) == 0) {
             lua_settop(L, top);
             return Lookup::Missing;
         }
         lua_rawgeti(L, keys, LuaKeys::kIndex);
-        lua_rawget(L, current + 1);
-        const int kind = lua_type(L, current + 2);
+        lua_rawget(L, -2);
+        const int kind = lua_type(L, -1);
         if (kind != LUA_TTABLE) {
             lua_settop(L, top);
             return kind == LUA_TNIL ? Lookup::Missing : Lookup::Unsure;
         }
+        // The __index table takes the walk's slot; the nil and the metatable go.
         lua_replace(L, current);
         lua_settop(L, current);
+        at = current;
     }
     lua_settop(L, top);
     return Lookup::Unsure;
@@ -275,11 +288,11 @@ LuaCaller::EventWalk::EventWalk(const void* state, const void* object)
     if (!lua_checkstack(L, 24)) return;
     reached = StartWalk(L);
     if (reached != Walk::Found) return;
-    lua_pushnumber(L, LuaManager::IdOf(state));
-    lua_pushnumber(L, LuaManager::IdOf(object));
-    const Lookup found = InstanceOf(L, base + 1, base + 4, base + 5);
+    const Lookup found = InstanceOf(L, base + 1, LuaManager::IdOf(state), LuaManager::IdOf(object));
     reached = found == Lookup::Found ? Walk::Found : found == Lookup::Missing ? Walk::Missing : Walk::Unsure;
-    instance = lua_gettop(L);
+    // The instance lies on top: base + 1 to base + 5 hold the kept table, the two
+    // callers, "__REFS" and the state's table.
+    instance = base + 6;
 }
 
 LuaCaller::EventWalk::~EventWalk() { Drop(); }
@@ -289,7 +302,7 @@ void LuaCaller::EventWalk::Drop() {
     reached = Walk::Unsure;
 }
 
-LuaCaller::Walk LuaCaller::EventWalk::Field(const char* event) {
+LuaCaller::Walk LuaCaller::EventWalk::Field(LuaKeys::Key event) {
     if (L == nullptr || LuaManager::L != L) return Walk::Unsure;
     switch (reached) {
         case Walk::Found: break;
@@ -297,18 +310,15 @@ LuaCaller::Walk LuaCaller::EventWalk::Field(const char* event) {
         case Walk::NoCaller: return reached;
         case Walk::Unsure: return Walk::Unsure;
     }
-    lua_settop(L, instance);
-    LuaKeys::PushName(L, base + 1, event);
-    const Lookup found = FieldOf(L, base + 1, instance, instance + 1);
+    // A walk that found nothing leaves the instance on top.
+    const Lookup found = FieldOf(L, base + 1, instance, 0, event);
     if (found == Lookup::Found) {
-        // field(instance, ...): the name's slot takes the field.
-        lua_replace(L, instance + 1);
+        // field(instance, ...)
         lua_pushvalue(L, instance);
         // Whatever the call runs may change what the walk read.
         reached = Walk::Unsure;
         return Walk::Found;
     }
-    lua_settop(L, instance);
     if (found == Lookup::Unsure) reached = Walk::Unsure;
     return found == Lookup::Missing ? Walk::Missing : Walk::Unsure;
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "objects/gameobject.h"
+#include "script/adapterowner.h"
 #include "script/luakeys.h"
 #include "script/luamanager.h"
 #include "script/makeluaobject.h"
@@ -29,13 +30,15 @@ public:
     static int Base(lua_State* L) {
         Adapter* adapter = AdapterOf(L, N);
         if (adapter == nullptr) return NullClosure(L, N, "Base");
-        PushFirstSelf(L, N);
-        if (lua_type(L, -1) == LUA_TUSERDATA) {
+        bool raw = false;
+        if (PushFirstSelf(L, N, raw) == LUA_TUSERDATA) {
+            selfReadRaw = raw;
             Run(L, *adapter);
+            selfReadRaw = false;
             if (PendingError::Has()) return PendingError::Raise(L);
         } else {
             LogTagged("Base", "[LuaCaller][LUA]could not call function because of an deleted reference[addr %d] %d -> %s",
-                      CellNumber(L, N), 1, LuaManager::lastCalled);
+                      CellNumber(L, N), 1, LuaManager::lastCalled.c_str());
         }
         if (lua_gettop(L) == 0) lua_pushnil(L);
         return 1;
@@ -53,12 +56,22 @@ public:
     // anchor and the kept name "__self".
     static constexpr int kSelfNameUpvalue = 3;
 
+    // Whether the "__self" that Base pushed for the adapter it now runs was slot 1's
+    // own field, which a raw read would find again. Taking it clears it, so it
+    // only ever speaks of the call just entered.
+    static bool TakeSelfReadRaw() {
+        const bool raw = selfReadRaw;
+        selfReadRaw = false;
+        return raw;
+    }
+
     // A constructor, table function or global function closure.
     template <int N>
     static int BaseEmpty(lua_State* L) {
         if (L == nullptr) return 0;
         Adapter* adapter = AdapterOf(L, N);
         if (adapter == nullptr) return NullClosure(L, N, "BaseEmpty");
+        selfReadRaw = false;
         Run(L, *adapter);
         if (PendingError::Has()) return PendingError::Raise(L);
         if (lua_gettop(L) == 0) lua_pushnil(L);
@@ -144,17 +157,18 @@ public:
         EventWalk(const EventWalk&) = delete;
         EventWalk& operator=(const EventWalk&) = delete;
 
-        // As CallField(state, object, event, args...).
+        // As CallField(state, object, the key's text, args...); the name kept in
+        // LuaManager::lastCalled is the key's own text.
         template <class... Args>
             requires(std::is_arithmetic_v<Args> && ...)
-        bool Raise(const char* event, Args... args) {
+        bool Raise(LuaKeys::Key event, Args... args) {
             switch (Field(event)) {
                 case Walk::Found:
-                    LuaManager::lastCalled = event;
+                    LuaManager::lastCalled.Keep(LuaKeys::Text(event));
                     (PushArgument(L, args), ...);
                     return Answer(L, 1 + static_cast<int>(sizeof...(Args)));
                 case Walk::Missing:
-                    LuaManager::lastCalled = event;
+                    LuaManager::lastCalled.Keep(LuaKeys::Text(event));
                     return false;
                 case Walk::NoCaller:
                     return false;
@@ -162,12 +176,12 @@ public:
                     break;
             }
             Drop();
-            return CallField(state, object, event, args...);
+            return CallField(state, object, LuaKeys::Text(event), args...);
         }
 
     private:
         // Found: the field and the instance pushed, ready for the call.
-        Walk Field(const char* event);
+        Walk Field(LuaKeys::Key event);
         void Drop();
 
         lua_State* L;
@@ -202,14 +216,48 @@ private:
     static Walk WalkToEvent(lua_State* L, const void* state, const void* object, const char* event);
     static Lookup FindEventField(lua_State* L, int keys, int ids);
     static Lookup InstanceOf(lua_State* L, int keys, int stateId, int objectId);
-    static Lookup FieldOf(lua_State* L, int keys, int table, int name);
+    static Lookup InstanceOf(lua_State* L, int keys, lua_Number stateId, lua_Number objectId);
+    static Lookup InstanceFound(lua_State* L);
+    static Lookup FieldOf(lua_State* L, int keys, int table, int name, LuaKeys::Key key);
     // Runs the event whose caller, ids, name and `extra` arguments lie on top.
     static bool Raise(lua_State* L, int extra);
     static int FieldCaller(lua_State* L);
-    static Adapter* AdapterOf(lua_State* L, int upvalue);
+    // The live adapter of the closure's cell, or null.
+    static Adapter* AdapterOf(lua_State* L, int upvalue) {
+        // Null for anything but a userdata; a light one has no size and names nothing.
+        void* block = lua_touserdata(L, lua_upvalueindex(upvalue));
+        if (block == nullptr) return nullptr;
+        const size_t size = lua_objlen(L, lua_upvalueindex(upvalue));
+        Adapter* adapter = nullptr;
+        if (size == sizeof(AdapterOwner::Cell))
+            adapter = AdapterOwner::Find(block, size);
+        else if (size >= sizeof(Adapter*))
+            adapter = *static_cast<Adapter**>(block);  // a callable its binder keeps for the process
+        return adapter != nullptr && *adapter ? adapter : nullptr;
+    }
     static int CellNumber(lua_State* L, int upvalue);
     static int NullClosure(lua_State* L, int upvalue, const char* method);
-    static void PushFirstSelf(lua_State* L, int cellUpvalue);
+    // Pushes slot 1's "__self" as an ordinary read finds it and gives its type;
+    // `raw` tells whether it was the table's own field.
+    static int PushFirstSelf(lua_State* L, int cellUpvalue, bool& raw) {
+        const int kind = lua_type(L, 1);
+        // The table's own field is what the ordinary read gives. Without a kept name
+        // the key is nil, which no table holds: the slow way then tells.
+        if (kind == LUA_TTABLE) {
+            lua_pushvalue(L, lua_upvalueindex(cellUpvalue + 2));
+            lua_rawget(L, 1);
+            const int found = lua_type(L, -1);
+            if (found != LUA_TNIL) {
+                raw = true;
+                return found;
+            }
+            lua_pop(L, 1);
+        }
+        raw = false;
+        return PushSelfThroughMetatables(L, cellUpvalue, kind);
+    }
+    static int PushSelfThroughMetatables(lua_State* L, int cellUpvalue, int kind);
+    static inline bool selfReadRaw = false;
     static void Run(lua_State* L, Adapter& adapter);
     static bool PushGlobalFunction(lua_State* L, const char* name);
     static bool Answer(lua_State* L, int nargs);

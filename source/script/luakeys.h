@@ -24,7 +24,10 @@ enum Key : int {
     kG,
     kB,
     kA,
-    kLast = kA,
+    kIsDead,           // "IsDead", "Update", "Render": the events every script object
+    kUpdate,           // is asked each frame
+    kRender,
+    kLast = kRender,
 };
 
 // Pushes the state's table of kept values, making it when missing; the kept
@@ -32,6 +35,8 @@ enum Key : int {
 void PushTable(lua_State* L);
 // Pushes one kept value.
 void Push(lua_State* L, Key key);
+// The text of a kept string (null for the kept functions); lives for the process.
+const char* Text(Key key);
 // Pushes the kept string `text` from the table at `table` (an absolute index):
 // kept under the text's address, checked against its letters, so a buffer whose
 // words change gets a fresh string. Meant for literals.

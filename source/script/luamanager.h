@@ -6,11 +6,43 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "script/luacell.h"
+
+// The name of the script function last entered. The crossings that run many times a
+// frame keep a pointer to a name that lives on (a literal, a binder's own name);
+// any other text is copied in, as a string would be.
+class CalledName {
+public:
+    CalledName(const char* kept) : text(kept) {}
+    CalledName& operator=(const char* copied) {
+        owned.assign(copied);
+        text = owned.c_str();
+        return *this;
+    }
+    CalledName& operator=(const std::string& copied) { return *this = copied.c_str(); }
+    // `name` must stay as it is until the next entry, or until Own is called.
+    void Keep(const char* name) { text = name; }
+    // Copies a kept name in before what it points to goes.
+    void Own() {
+        if (text != owned.c_str()) *this = text;
+    }
+
+    const char* c_str() const { return text; }
+    std::string str() const { return text; }
+    friend bool operator==(const CalledName& name, const char* other) { return std::strcmp(name.text, other) == 0; }
+    friend bool operator==(const CalledName& name, const std::string& other) { return other == name.text; }
+    friend std::ostream& operator<<(std::ostream& out, const CalledName& name) { return out << name.text; }
+
+private:
+    const char* text;
+    std::string owned;
+};
 
 // The Lua state shared by the engine and its scripts, and what every crossing
 // between them needs.
@@ -21,7 +53,7 @@ public:
     // Switches on the trace lines of the collection hooks; nothing sets it.
     static bool IsDebug;
     // The script function last entered, named in error lines; never restored.
-    static std::string lastCalled;
+    static CalledName lastCalled;
     // The call adapters of the bound closures, freed at script shutdown.
     static std::vector<std::function<int(lua_State*)>*> ptrs;
     // One shutdown sweep per registered class: deletes what scripts still own.
@@ -38,7 +70,9 @@ public:
     // as a number, 0 without a state.
     static const void* CurrentState() { return currentState != nullptr ? currentState() : nullptr; }
     static lua_Number CurrentStateId();
-    static lua_Number IdOf(const void* object);
+    static lua_Number IdOf(const void* object) {
+        return static_cast<lua_Number>(reinterpret_cast<uintptr_t>(object));
+    }
 
     // A printable form of any value: strings as they are, numbers as Lua writes
     // them, anything else as its type and address.

@@ -8,6 +8,7 @@
 #include "script/luareturner.h"
 #include "script/mastergc.h"
 #include "script/pendingerror.h"
+#include "script/walkscope.h"
 
 int LuaCaller::CellNumber(lua_State* L, int upvalue) {
     return MasterGC::LowBits(lua_touserdata(L, lua_upvalueindex(upvalue)));
@@ -65,7 +66,7 @@ void LuaCaller::RememberFieldCaller(lua_State* L) {
 }
 
 bool LuaCaller::PushEventCaller(lua_State* L) {
-    LuaKeys::PushTable(L);
+    WalkScope::PushKeys(L);
     const int keys = lua_gettop(L);
     lua_rawgeti(L, keys, LuaKeys::kCallFromField);
     // Raw: the engine's lookups run outside protected calls.
@@ -135,7 +136,7 @@ bool LuaCaller::Raise(lua_State* L, int extra) {
     const int top = lua_gettop(L);
     const int caller = top - extra - 3;
     if (lua_tocfunction(L, caller) != &FieldCaller) return Answer(L, 3 + extra);
-    LuaKeys::PushTable(L);
+    WalkScope::PushKeys(L);
     switch (FindEventField(L, top + 1, caller + 1)) {
         case Lookup::Missing: lua_settop(L, caller - 1); return false;
         case Lookup::Unsure: lua_settop(L, top); return Answer(L, 3 + extra);
@@ -156,7 +157,7 @@ bool LuaCaller::Raise(lua_State* L, int extra) {
 // the prelude's caller pushed (three values).
 LuaCaller::Walk LuaCaller::StartWalk(lua_State* L) {
     const int base = lua_gettop(L);
-    LuaKeys::PushTable(L);
+    WalkScope::PushKeys(L);
     lua_rawgeti(L, base + 1, LuaKeys::kCallFromField);
     // Raw: the engine's lookups run outside protected calls.
     lua_rawget(L, LUA_GLOBALSINDEX);
@@ -360,4 +361,35 @@ void LuaCaller::PushArgument(lua_State* L, const GenericPoint<float>& value) {
 
 void LuaCaller::PushArgument(lua_State* L, GameObject* value) {
     MakeLuaObject<GameObject>::Make(L, value, "GameObject", false);
+}
+
+WalkScope::WalkScope() : L(LuaManager::L), outer(innermost) {
+    if (L == nullptr || !lua_checkstack(L, 1)) {
+        L = nullptr;
+        return;
+    }
+    LuaKeys::PushTable(L);
+    slot = lua_gettop(L);
+    keys = lua_topointer(L, slot);
+    innermost = this;
+}
+
+WalkScope::~WalkScope() {
+    if (L == nullptr) return;
+    innermost = outer;
+    // Only the scope's own slot goes; a closed state is not touched.
+    if (LuaManager::L != L || lua_topointer(L, slot) != keys) return;
+    if (lua_gettop(L) == slot)
+        lua_pop(L, 1);
+    else
+        lua_remove(L, slot);
+}
+
+void WalkScope::PushKeys(lua_State* L) {
+    const WalkScope* scope = innermost;
+    if (scope != nullptr && scope->L == L && lua_topointer(L, scope->slot) == scope->keys) {
+        lua_pushvalue(L, scope->slot);
+        return;
+    }
+    LuaKeys::PushTable(L);
 }

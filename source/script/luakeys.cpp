@@ -1,9 +1,5 @@
 #include "script/luakeys.h"
 
-extern "C" {
-#include <lauxlib.h>
-}
-
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,68 +30,27 @@ std::vector<Named>& Names() {
     return *names;
 }
 
-// After the names: a userdata that marks the table as the one of its state, and
-// the table's reference in the registry's array.
-constexpr int kMarkSlot = kLast + static_cast<int>(kMaxNames) + 1;
-constexpr int kRefSlot = kMarkSlot + 1;
-
-// The state whose table was pushed last, with that table's reference and mark:
-// the next push for the same state is an array read and a check of the mark. A
-// new state at a closed one's address finds no table with that mark there.
-struct Last {
-    lua_State* L = nullptr;
-    int ref = LUA_NOREF;
-    const void* mark = nullptr;
-};
-Last last;
-
 void Make(lua_State* L) {
     // The names' slots too lie in the array part, where a look-up is a step.
-    lua_createtable(L, kRefSlot, 0);
+    lua_createtable(L, kLast + static_cast<int>(kMaxNames), 0);
     for (int key = kRefs; key <= kLast; ++key) {
         if (kTexts[key] == nullptr) continue;
         lua_pushstring(L, kTexts[key]);
         lua_rawseti(L, -2, key);
     }
-    lua_newuserdata(L, 1);
-    lua_rawseti(L, -2, kMarkSlot);
-    lua_pushvalue(L, -1);
-    lua_pushinteger(L, luaL_ref(L, LUA_REGISTRYINDEX));
-    lua_rawseti(L, -2, kRefSlot);
     lua_pushlightuserdata(L, &tableKey);
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-// The table on top becomes the one the next push for `L` tries first.
-void Remember(lua_State* L) {
-    lua_rawgeti(L, -1, kMarkSlot);
-    lua_rawgeti(L, -2, kRefSlot);
-    if (lua_isuserdata(L, -2) && lua_isnumber(L, -1))
-        last = {L, static_cast<int>(lua_tointeger(L, -1)), lua_touserdata(L, -2)};
-    lua_pop(L, 2);
-}
-
 }  // namespace
 
 void PushTable(lua_State* L) {
-    if (L == last.L) {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, last.ref);
-        if (lua_istable(L, -1)) {
-            lua_rawgeti(L, -1, kMarkSlot);
-            const bool same = lua_touserdata(L, -1) == last.mark;
-            lua_pop(L, 1);
-            if (same) return;
-        }
-        lua_pop(L, 1);
-    }
     lua_pushlightuserdata(L, &tableKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        Make(L);
-    }
-    Remember(L);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
+    Make(L);
 }
 
 void Push(lua_State* L, Key key) {

@@ -13,6 +13,7 @@ extern "C" {
 #include <vector>
 
 #include "script/luacell.h"
+#include "script/luamemory.h"
 
 // The name of the script function last entered. The crossings that run many times a
 // frame keep a pointer to a name that lives on (a literal, a binder's own name);
@@ -64,7 +65,14 @@ public:
 
     // lua_pcall on L; on failure logs the error and a traceback, restores the stack.
     static bool Pcall(int nargs, int nresults, int errfunc) { return Pcall(L, nargs, nresults, errfunc); }
-    static bool Pcall(lua_State* state, int nargs, int nresults, int errfunc);
+    static bool Pcall(lua_State* state, int nargs, int nresults, int errfunc) {
+        if (state == nullptr) return false;
+        const int base = lua_gettop(state) - nargs - 1;
+        const int status = LuaMemory::ProtectedCall(state, nargs, nresults, errfunc);
+        return status == 0 || Failed(state, status, base);
+    }
+    // The failed call's report: its lines, the stack back to `base`; false.
+    static bool Failed(lua_State* state, int status, int base);
 
     // The state scripts are acting in (null without one), and its id: its address
     // as a number, 0 without a state.

@@ -219,18 +219,6 @@ LuaCaller::Lookup LuaCaller::InstanceOf(lua_State* L, int keys, int stateId, int
     return InstanceFound(L);
 }
 
-LuaCaller::Lookup LuaCaller::InstanceOf(lua_State* L, int keys, lua_Number stateId, lua_Number objectId) {
-    lua_rawgeti(L, keys, LuaKeys::kRefs);
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
-    lua_pushnumber(L, stateId);
-    lua_rawget(L, -2);
-    if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
-    lua_pushnumber(L, objectId);
-    lua_rawget(L, -2);
-    return InstanceFound(L);
-}
-
 // What the prelude's "if obj" makes of the value on top, read from the state's
 // table just below it.
 LuaCaller::Lookup LuaCaller::InstanceFound(lua_State* L) {
@@ -287,13 +275,54 @@ LuaCaller::EventWalk::EventWalk(const void* state, const void* object)
     if (L == nullptr) return;
     base = lua_gettop(L);
     if (!lua_checkstack(L, 24)) return;
-    reached = StartWalk(L);
-    if (reached != Walk::Found) return;
-    const Lookup found = InstanceOf(L, base + 1, LuaManager::IdOf(state), LuaManager::IdOf(object));
-    reached = found == Lookup::Found ? Walk::Found : found == Lookup::Missing ? Walk::Missing : Walk::Unsure;
-    // The instance lies on top: base + 1 to base + 5 hold the kept table, the two
-    // callers, "__REFS" and the state's table.
-    instance = base + 6;
+    // StartWalk's and InstanceOf's steps, from the pass's kept values where there are.
+    const WalkScope::Kept kept = WalkScope::Find(L);
+    keys = kept.keys;
+    if (keys == 0) {
+        LuaKeys::PushTable(L);
+        keys = base + 1;
+    }
+    lua_rawgeti(L, keys, LuaKeys::kCallFromField);
+    // Raw: the engine's lookups run outside protected calls.
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    const int caller = lua_gettop(L);
+    const bool found = lua_isfunction(L, caller);
+    if (LuaManager::FirstTimeMissing("CallFromField", !found))
+        LogTagged("PushPreludeFunction", "The prelude function %s is missing; the engine calls it no more",
+                  "CallFromField");
+    if (!found) {
+        lua_settop(L, base);
+        reached = Walk::NoCaller;
+        return;
+    }
+    int prelude = kept.prelude;
+    if (prelude == 0) {
+        lua_rawgeti(L, keys, LuaKeys::kPreludeCaller);
+        prelude = caller + 1;
+    }
+    // A script's own caller: only it can tell.
+    if (!lua_rawequal(L, caller, prelude)) {
+        lua_settop(L, base);
+        return;
+    }
+    const Lookup instanceFound = FindInstance();
+    reached = instanceFound == Lookup::Found     ? Walk::Found
+              : instanceFound == Lookup::Missing ? Walk::Missing
+                                                 : Walk::Unsure;
+    instance = lua_gettop(L);
+}
+
+LuaCaller::Lookup LuaCaller::EventWalk::FindInstance() {
+    lua_rawgeti(L, keys, LuaKeys::kRefs);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
+    lua_pushnumber(L, LuaManager::IdOf(state));
+    lua_rawget(L, -2);
+    // A state without a table makes the prelude print its line.
+    if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
+    lua_pushnumber(L, LuaManager::IdOf(object));
+    lua_rawget(L, -2);
+    return InstanceFound(L);
 }
 
 LuaCaller::EventWalk::~EventWalk() { Drop(); }
@@ -312,7 +341,7 @@ LuaCaller::Walk LuaCaller::EventWalk::Field(LuaKeys::Key event) {
         case Walk::Unsure: return Walk::Unsure;
     }
     // A walk that found nothing leaves the instance on top.
-    const Lookup found = FieldOf(L, base + 1, instance, 0, event);
+    const Lookup found = FieldOf(L, keys, instance, 0, event);
     if (found == Lookup::Found) {
         // field(instance, ...)
         lua_pushvalue(L, instance);
@@ -364,32 +393,41 @@ void LuaCaller::PushArgument(lua_State* L, GameObject* value) {
 }
 
 WalkScope::WalkScope() : L(LuaManager::L), outer(innermost) {
-    if (L == nullptr || !lua_checkstack(L, 1)) {
+    if (L == nullptr || !lua_checkstack(L, 2)) {
         L = nullptr;
         return;
     }
     LuaKeys::PushTable(L);
     slot = lua_gettop(L);
     keys = lua_topointer(L, slot);
+    lua_rawgeti(L, slot, LuaKeys::kPreludeCaller);
     innermost = this;
 }
 
 WalkScope::~WalkScope() {
     if (L == nullptr) return;
     innermost = outer;
-    // Only the scope's own slot goes; a closed state is not touched.
+    // Only the scope's own two slots go; a closed state is not touched.
     if (LuaManager::L != L || lua_topointer(L, slot) != keys) return;
-    if (lua_gettop(L) == slot)
-        lua_pop(L, 1);
-    else
+    if (lua_gettop(L) == slot + 1) {
+        lua_pop(L, 2);
+    } else {
         lua_remove(L, slot);
+        lua_remove(L, slot);
+    }
+}
+
+WalkScope::Kept WalkScope::Find(lua_State* L) {
+    const WalkScope* scope = innermost;
+    if (scope != nullptr && scope->L == L && lua_topointer(L, scope->slot) == scope->keys)
+        return {scope->slot, scope->slot + 1};
+    return {};
 }
 
 void WalkScope::PushKeys(lua_State* L) {
-    const WalkScope* scope = innermost;
-    if (scope != nullptr && scope->L == L && lua_topointer(L, scope->slot) == scope->keys) {
-        lua_pushvalue(L, scope->slot);
-        return;
-    }
-    LuaKeys::PushTable(L);
+    const Kept kept = Find(L);
+    if (kept.keys != 0)
+        lua_pushvalue(L, kept.keys);
+    else
+        LuaKeys::PushTable(L);
 }

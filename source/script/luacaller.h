@@ -166,7 +166,8 @@ public:
                 case Walk::Found:
                     LuaManager::lastCalled.Keep(LuaKeys::Text(event));
                     (PushArgument(L, args), ...);
-                    return Answer(L, 1 + static_cast<int>(sizeof...(Args)));
+                    // The answer stays on the stack until the walk drops what it pushed.
+                    return Pcall(L, 1 + static_cast<int>(sizeof...(Args)), 1, 0) && lua_toboolean(L, -1) != 0;
                 case Walk::Missing:
                     LuaManager::lastCalled.Keep(LuaKeys::Text(event));
                     return false;
@@ -184,10 +185,15 @@ public:
         Walk Field(LuaKeys::Key event);
         void Drop();
 
+        // The instance of `object`, read raw as the prelude would; its slot.
+        Lookup FindInstance();
+
         lua_State* L;
         const void* state;
         const void* object;
         int base = 0;
+        // The slots of the kept table and of the instance.
+        int keys = 0;
         int instance = 0;
         Walk reached = Walk::Unsure;
     };
@@ -208,6 +214,9 @@ private:
     // the global "CallFromField", or the C steps in its place while it is the
     // prelude's own. Nothing is pushed when the global is no function.
     static bool PushEventCaller(lua_State* L);
+    static bool Pcall(lua_State* L, int nargs, int nresults, int errfunc) {
+        return LuaManager::Pcall(L, nargs, nresults, errfunc);
+    }
     static void PushIds(lua_State* L, const void* state, const void* object) {
         lua_pushnumber(L, LuaManager::IdOf(state));
         lua_pushnumber(L, LuaManager::IdOf(object));
@@ -216,7 +225,6 @@ private:
     static Walk WalkToEvent(lua_State* L, const void* state, const void* object, const char* event);
     static Lookup FindEventField(lua_State* L, int keys, int ids);
     static Lookup InstanceOf(lua_State* L, int keys, int stateId, int objectId);
-    static Lookup InstanceOf(lua_State* L, int keys, lua_Number stateId, lua_Number objectId);
     static Lookup InstanceFound(lua_State* L);
     static Lookup FieldOf(lua_State* L, int keys, int table, int name, LuaKeys::Key key);
     // Runs the event whose caller, ids, name and `extra` arguments lie on top.

@@ -15,8 +15,15 @@ public:
     WalkScope(const WalkScope&) = delete;
     WalkScope& operator=(const WalkScope&) = delete;
 
-    // Pushes the kept table: a copy of the innermost scope's when it is L's and
-    // still in its slot, else the registry's.
+    // The slots of the kept table and of the prelude's own caller (as the table
+    // holds it) of the innermost scope when it is L's and still in place; else 0.
+    struct Kept {
+        int keys = 0;
+        int prelude = 0;
+    };
+    static Kept Find(lua_State* L);
+    // Pushes the kept table: a copy of the innermost scope's when there is one,
+    // else the registry's.
     static void PushKeys(lua_State* L);
 
 private:

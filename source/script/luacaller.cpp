@@ -237,7 +237,6 @@ LuaCaller::Lookup LuaCaller::InstanceFound(lua_State* L) {
 // tables. Found: the field pushed; else the stack as it was.
 LuaCaller::Lookup LuaCaller::FieldOf(lua_State* L, int keys, int table, int name, LuaKeys::Key key) {
     const int top = lua_gettop(L);
-    const int current = top + 1;
     int at = table;
     // The interpreter gives up after as many steps, with an error the caller shows.
     for (int step = 0; step < 100; ++step) {
@@ -247,7 +246,10 @@ LuaCaller::Lookup LuaCaller::FieldOf(lua_State* L, int keys, int table, int name
             lua_rawgeti(L, keys, key);
         lua_rawget(L, at);
         if (!lua_isnil(L, -1)) {
-            if (at == current) lua_replace(L, current);
+            if (at != table) {
+                lua_replace(L, top + 1);
+                lua_settop(L, top + 1);
+            }
             return Lookup::Found;
         }
         if (lua_getmetatable(L, at) == 0) {
@@ -261,10 +263,14 @@ LuaCaller::Lookup LuaCaller::FieldOf(lua_State* L, int keys, int table, int name
             lua_settop(L, top);
             return kind == LUA_TNIL ? Lookup::Missing : Lookup::Unsure;
         }
-        // The __index table takes the walk's slot; the nil and the metatable go.
-        lua_replace(L, current);
-        lua_settop(L, current);
-        at = current;
+        // Each step leaves its nil, metatable and __index table above the last:
+        // the first few stand where they are, a longer chain keeps one step's.
+        at = lua_gettop(L);
+        if (step >= 3) {
+            lua_replace(L, top + 1);
+            lua_settop(L, top + 1);
+            at = top + 1;
+        }
     }
     lua_settop(L, top);
     return Lookup::Unsure;

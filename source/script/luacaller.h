@@ -105,7 +105,7 @@ public:
     template <class... Args>
     static bool CallField(const void* state, const void* object, std::string event, Args... args) {
         lua_State* L = LuaManager::L;
-        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 12)) return false;
+        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 24)) return false;
         if (!PushEventCaller(L)) return false;
         LuaManager::lastCalled = event;
         PushIds(L, state, object);
@@ -118,7 +118,7 @@ public:
     template <class... Args>
     static bool CallField(const void* state, const void* object, const char* event, Args... args) {
         lua_State* L = LuaManager::L;
-        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 12)) return false;
+        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 24)) return false;
         // Numbers and flags are made without a side effect, so the walk may come
         // before them; an object argument may file an instance the walk would see.
         if constexpr ((std::is_arithmetic_v<Args> && ...)) {

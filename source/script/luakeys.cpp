@@ -10,10 +10,6 @@ namespace {
 
 char tableKey;
 
-const char* const kTexts[] = {nullptr, "__REFS", "__self", "__index", "CallFromField", nullptr, nullptr,
-                              "x",     "y",      "w",      "h",       "r",      "g",             "b",     "a",
-                              "IsDead", "Update", "Render"};
-static_assert(sizeof kTexts / sizeof kTexts[0] == kLast + 1, "one text per kept string");
 
 // A buffer whose words keep changing would fill the list: past this many texts,
 // names are interned afresh.
@@ -58,8 +54,6 @@ void Push(lua_State* L, Key key) {
     lua_rawgeti(L, -1, key);
     lua_remove(L, -2);
 }
-
-const char* Text(Key key) { return kTexts[key]; }
 
 void PushName(lua_State* L, int table, const char* text) {
     // Each literal, with the letters it had when first seen, has its own slot after

@@ -21,6 +21,16 @@ extern "C" {
 class CalledName {
 public:
     CalledName(const char* kept) : text(kept) {}
+    // A copy owns a copied text of its own; a kept name stays kept.
+    CalledName(const CalledName& other) : text(other.text) {
+        if (other.Owns()) *this = other.text;
+    }
+    CalledName& operator=(const CalledName& other) {
+        if (this == &other) return *this;
+        if (other.Owns()) return *this = other.text;
+        text = other.text;
+        return *this;
+    }
     CalledName& operator=(const char* copied) {
         owned.assign(copied);
         text = owned.c_str();
@@ -31,7 +41,7 @@ public:
     void Keep(const char* name) { text = name; }
     // Copies a kept name in before what it points to goes.
     void Own() {
-        if (text != owned.c_str()) *this = text;
+        if (!Owns()) *this = text;
     }
 
     const char* c_str() const { return text; }
@@ -41,6 +51,8 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const CalledName& name) { return out << name.text; }
 
 private:
+    bool Owns() const { return text == owned.c_str(); }
+
     const char* text;
     std::string owned;
 };

@@ -9,3 +9,11 @@
 // and update share costly work, done once so. Specialised next to the class.
 template <class T>
 struct StepsInOneCall : std::false_type {};
+
+// What a pass over the objects of class T keeps for its length: an object made at
+// the pass's start and dropped at its end, for work that all its steps share.
+// Nothing by default. Specialised next to the class.
+template <class T>
+struct PassScope {
+    struct type {};
+};

@@ -170,6 +170,7 @@ template <class T>
 void SPP<T>::Update(float dt) {
     // The count is taken again each step: an object may spawn into a higher slot.
     StartPass();
+    [[maybe_unused]] const typename PassScope<T>::type scope;
     for (int i = 0; i < SlotCount(); ++i) {
         T& object = items[i];
         if constexpr (StepsInOneCall<T>::value) {
@@ -186,6 +187,7 @@ void SPP<T>::Update(float dt) {
 template <class T>
 void SPP<T>::PreRender(DepthMap& depthMap) {
     StartPass();
+    [[maybe_unused]] const typename PassScope<T>::type scope;
     for (int i = 0; i < SlotCount(); ++i)
         if (CollectForDrawing(items[i], depthMap)) Learn(i);
 }

@@ -26,8 +26,22 @@ public:
     static void Adopt(lua_State* L, Adapter* adapter);
     // The live adapter of a cell block of that size, or null when the block is no
     // binder's cell or its adapter was released.
-    static Adapter* Find(const void* block, size_t size);
+    static Adapter* Find(const void* block, size_t size) {
+        if (block == nullptr || size != sizeof(Cell)) return nullptr;
+        const auto* cell = static_cast<const Cell*>(block);
+        if (cell->check != CheckOf(*cell) || cell->generation != generation) return nullptr;
+        return cell->adapter;
+    }
     // Frees every adapter once, first to last, and empties LuaManager::ptrs; the
     // cells made before stop naming anything. Safe to call more than once.
     static void Release();
+
+private:
+    static constexpr uintptr_t kCellMark = static_cast<uintptr_t>(0x3A7C91E5B20D4F68ULL);
+    // Bumped by Release: the cells made before it name nothing.
+    static inline uint64_t generation = 1;
+
+    static uintptr_t CheckOf(const Cell& cell) {
+        return (reinterpret_cast<uintptr_t>(cell.adapter) ^ kCellMark) + static_cast<uintptr_t>(cell.generation);
+    }
 };

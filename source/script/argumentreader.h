@@ -26,6 +26,14 @@ struct ReadsInPlace<T> {
     static bool Can(lua_State* L, int slot) { return lua_istable(L, slot); }
 };
 
+// Whether reading a T can run no script code: numbers and flags, and the tables
+// of points, rectangles and colours, which are read raw by kept names. Strings
+// are not: converting a number makes a Lua string.
+template <class T>
+inline constexpr bool ReadsQuietly = std::is_arithmetic_v<T> || std::is_same_v<T, GenericRect<float>> ||
+                                     std::is_same_v<T, GenericPoint<float>> || std::is_same_v<T, GenericPoint<int>> ||
+                                     std::is_same_v<T, SDL_Color>;
+
 // Reads a bound call's arguments into C++ values. The last k values on the stack
 // are the k parameters; they are read from the top down, the last parameter
 // first, each by the reader of its type. A parameter with no value of the call
@@ -39,6 +47,8 @@ struct ArgumentReader {
     // object taken by pointer, whose handle script code could collect mid-call;
     // none when every parameter is copied out before the callable runs.
     static constexpr int kKept = (std::is_pointer_v<std::decay_t<Args>> || ...) ? k : 0;
+    // Whether every reader runs no script code and makes no Lua value.
+    static constexpr bool kQuiet = (ReadsQuietly<std::decay_t<Args>> && ...);
 
     static void Read(lua_State* L, int floor, Values& values) {
         if constexpr (k > 0) {
@@ -50,7 +60,28 @@ struct ArgumentReader {
         }
     }
 
+    // Whether the k values from slot `first` on are all there to be read in place.
+    static bool InPlace(lua_State* L, int first) {
+        return [&]<size_t... I>(std::index_sequence<I...>) {
+            return (ReadsInPlace<std::tuple_element_t<I, Values>>::Can(L, first + static_cast<int>(I)) && ...);
+        }(std::make_index_sequence<sizeof...(Args)>{});
+    }
+    // Reads them there, popping nothing (only where InPlace holds).
+    static void ReadAt(lua_State* L, int first, Values& values) {
+        [&]<size_t... I>(std::index_sequence<I...>) {
+            ((std::get<I>(values) = ReadThere<std::tuple_element_t<I, Values>>(L, first + static_cast<int>(I))), ...);
+        }(std::make_index_sequence<sizeof...(Args)>{});
+    }
+
 private:
+    template <class Value>
+    static Value ReadThere(lua_State* L, int slot) {
+        if constexpr (std::is_arithmetic_v<Value>)
+            return ReadPresent<Value>(L, slot);
+        else
+            return GenericLuaGetter<Value>::Call(L, slot, false);
+    }
+
     template <size_t J>
     static void ReadOne(lua_State* L, int floor, int top, Values& values) {
         using Value = std::tuple_element_t<J, Values>;

@@ -115,7 +115,7 @@ public:
             return false;
         }
         if (checkArg1 && !lua_istable(L, 1)) {
-            PendingError::Set(class_detail::TableExpected(L, LuaManager::lastCalled));
+            PendingError::Set(class_detail::TableExpected(L, LuaManager::lastCalled.str()));
             return false;
         }
         return Wrap(L, object, name);

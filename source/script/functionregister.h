@@ -31,7 +31,7 @@ struct FunctionAdapter {
     int operator()(lua_State* L) const {
         using Reader = ArgumentReader<Args...>;
         constexpr int k = Reader::k;
-        LuaManager::lastCalled = name;
+        LuaManager::lastCalled.Keep(name.c_str());
         if (!lua_checkstack(L, 8)) return 0;
         const int given = lua_gettop(L);
         if constexpr (kind == Kind::Table) {

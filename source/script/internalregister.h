@@ -34,12 +34,20 @@ public:
             static_assert(std::is_base_of_v<C, T>, "the member must belong to the script class or a base of it");
             using Reader = ArgumentReader<Args...>;
             constexpr int k = Reader::k;
-            LuaManager::lastCalled = name;
+            // The value on top is the "__self" that the closure pushed for slot 1.
+            const bool selfRaw = LuaCaller::TakeSelfReadRaw();
+            LuaManager::lastCalled.Keep(name.c_str());
             const int given = lua_gettop(L) - 2;
             if (given != k) adapter_detail::WarnCount("[LUA][3]", given > k, name, k, given);
-            // The value on top is the "__self" that the closure pushed for slot 1.
-            if constexpr (k > 0) lua_settop(L, -2);
-            if (!Call(L)) {
+            Outcome outcome = Outcome::NotTaken;
+            if constexpr (Reader::kQuiet) {
+                if (selfRaw) outcome = CallOnPushedSelf(L);
+            }
+            if (outcome == Outcome::NotTaken) {
+                if constexpr (k > 0) lua_settop(L, -2);
+                outcome = Call(L) ? Outcome::Called : Outcome::NoSelf;
+            }
+            if (outcome == Outcome::NoSelf) {
                 if constexpr (std::is_void_v<R>) {
                     PendingError::Set(adapter_detail::kNullSelf);
                     return 0;
@@ -66,6 +74,35 @@ public:
                 ResultPusher<Result>::Push(L, result, true);
             }
             return true;
+        }
+
+        enum class Outcome { NotTaken, Called, NoSelf };
+
+        // The same where the "__self" the closure pushed is slot 1's own field and
+        // every parameter has its value, read where it lies by a reader that runs no
+        // script code: the raw read would find that very cell again, so it is taken
+        // where it lies and then takes the arguments' place, as the read's value would.
+        Outcome CallOnPushedSelf(lua_State* L) const {
+            using Reader = ArgumentReader<Args...>;
+            const int cell = lua_gettop(L);
+            typename Reader::Values values;
+            if constexpr (Reader::k > 0) {
+                const int first = cell - Reader::k;
+                if (first < 2 || !Reader::InPlace(L, first)) return Outcome::NotTaken;
+                Reader::ReadAt(L, first, values);
+                lua_replace(L, first);
+                lua_settop(L, first);
+            }
+            T* object = LuaCells::As<T>(LuaCells::At(L, -1));
+            if (object == nullptr) return Outcome::NoSelf;
+            C* self = static_cast<C*>(object);
+            if constexpr (std::is_void_v<R>) {
+                std::apply([&](auto&... arg) { (self->*member)(arg...); }, values);
+            } else {
+                const Result result = std::apply([&](auto&... arg) -> Result { return (self->*member)(arg...); }, values);
+                ResultPusher<Result>::Push(L, result, true);
+            }
+            return Outcome::Called;
         }
 
         // Pushes slot 1's "__self" (raw: no script code runs here) and returns the

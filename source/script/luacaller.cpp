@@ -8,19 +8,7 @@
 #include "script/luareturner.h"
 #include "script/mastergc.h"
 #include "script/pendingerror.h"
-
-LuaCaller::Adapter* LuaCaller::AdapterOf(lua_State* L, int upvalue) {
-    // Null for anything but a userdata; a light one has no size and names nothing.
-    void* block = lua_touserdata(L, lua_upvalueindex(upvalue));
-    if (block == nullptr) return nullptr;
-    const size_t size = lua_objlen(L, lua_upvalueindex(upvalue));
-    Adapter* adapter = nullptr;
-    if (size == sizeof(AdapterOwner::Cell))
-        adapter = AdapterOwner::Find(block, size);
-    else if (size >= sizeof(Adapter*))
-        adapter = *static_cast<Adapter**>(block);  // a callable its binder keeps for the process
-    return adapter != nullptr && *adapter ? adapter : nullptr;
-}
+#include "script/walkscope.h"
 
 int LuaCaller::CellNumber(lua_State* L, int upvalue) {
     return MasterGC::LowBits(lua_touserdata(L, lua_upvalueindex(upvalue)));
@@ -32,20 +20,21 @@ int LuaCaller::NullClosure(lua_State* L, int upvalue, const char* method) {
     return luaL_error(L, "[LUA]could not call closure %d because null reference", number);
 }
 
-void LuaCaller::PushFirstSelf(lua_State* L, int cellUpvalue) {
+int LuaCaller::PushSelfThroughMetatables(lua_State* L, int cellUpvalue, int kind) {
     // A userdata in slot 1 is a collected cell handed to a hook: it has no
     // "__self", and indexing it could raise inside the collector.
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
+    if (kind == LUA_TUSERDATA) {
         lua_pushnil(L);
-        return;
+        return LUA_TNIL;
     }
     const int name = lua_upvalueindex(cellUpvalue + 2);
     if (lua_type(L, name) != LUA_TSTRING) {
         lua_getfield(L, 1, "__self");
-        return;
+    } else {
+        lua_pushvalue(L, name);
+        lua_gettable(L, 1);
     }
-    lua_pushvalue(L, name);
-    lua_gettable(L, 1);
+    return lua_type(L, -1);
 }
 
 void LuaCaller::Run(lua_State* L, Adapter& adapter) {
@@ -54,9 +43,9 @@ void LuaCaller::Run(lua_State* L, Adapter& adapter) {
     try {
         adapter(L);
     } catch (const std::exception& error) {
-        OV_LOG("[LUA]Bound function %s failed: %s", LuaManager::lastCalled, error.what());
+        OV_LOG("[LUA]Bound function %s failed: %s", LuaManager::lastCalled.c_str(), error.what());
     } catch (...) {
-        OV_LOG("[LUA]Bound function %s failed", LuaManager::lastCalled);
+        OV_LOG("[LUA]Bound function %s failed", LuaManager::lastCalled.c_str());
     }
 }
 
@@ -77,7 +66,7 @@ void LuaCaller::RememberFieldCaller(lua_State* L) {
 }
 
 bool LuaCaller::PushEventCaller(lua_State* L) {
-    LuaKeys::PushTable(L);
+    WalkScope::PushKeys(L);
     const int keys = lua_gettop(L);
     lua_rawgeti(L, keys, LuaKeys::kCallFromField);
     // Raw: the engine's lookups run outside protected calls.
@@ -147,7 +136,7 @@ bool LuaCaller::Raise(lua_State* L, int extra) {
     const int top = lua_gettop(L);
     const int caller = top - extra - 3;
     if (lua_tocfunction(L, caller) != &FieldCaller) return Answer(L, 3 + extra);
-    LuaKeys::PushTable(L);
+    WalkScope::PushKeys(L);
     switch (FindEventField(L, top + 1, caller + 1)) {
         case Lookup::Missing: lua_settop(L, caller - 1); return false;
         case Lookup::Unsure: lua_settop(L, top); return Answer(L, 3 + extra);
@@ -168,7 +157,7 @@ bool LuaCaller::Raise(lua_State* L, int extra) {
 // the prelude's caller pushed (three values).
 LuaCaller::Walk LuaCaller::StartWalk(lua_State* L) {
     const int base = lua_gettop(L);
-    LuaKeys::PushTable(L);
+    WalkScope::PushKeys(L);
     lua_rawgeti(L, base + 1, LuaKeys::kCallFromField);
     // Raw: the engine's lookups run outside protected calls.
     lua_rawget(L, LUA_GLOBALSINDEX);
@@ -214,7 +203,7 @@ LuaCaller::Walk LuaCaller::WalkToEvent(lua_State* L, const void* state, const vo
 LuaCaller::Lookup LuaCaller::FindEventField(lua_State* L, int keys, int ids) {
     const Lookup instance = InstanceOf(L, keys, ids, ids + 1);
     if (instance != Lookup::Found) return instance;
-    return FieldOf(L, keys, lua_gettop(L), ids + 2);
+    return FieldOf(L, keys, lua_gettop(L), ids + 2, LuaKeys::kIndex);
 }
 
 LuaCaller::Lookup LuaCaller::InstanceOf(lua_State* L, int keys, int stateId, int objectId) {
@@ -227,6 +216,12 @@ LuaCaller::Lookup LuaCaller::InstanceOf(lua_State* L, int keys, int stateId, int
     if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
     lua_pushvalue(L, objectId);
     lua_rawget(L, -2);
+    return InstanceFound(L);
+}
+
+// What the prelude's "if obj" makes of the value on top, read from the state's
+// table just below it.
+LuaCaller::Lookup LuaCaller::InstanceFound(lua_State* L) {
     switch (lua_type(L, -1)) {
         case LUA_TTABLE: return Lookup::Found;
         case LUA_TNIL: return lua_getmetatable(L, -2) != 0 ? Lookup::Unsure : Lookup::Missing;
@@ -237,32 +232,45 @@ LuaCaller::Lookup LuaCaller::InstanceOf(lua_State* L, int keys, int stateId, int
     }
 }
 
-LuaCaller::Lookup LuaCaller::FieldOf(lua_State* L, int keys, int table, int name) {
+// The field named at slot `name` (or, with `name` 0, by the kept `key`) of the
+// table at `table`, as the prelude's ordinary read finds it through __index
+// tables. Found: the field pushed; else the stack as it was.
+LuaCaller::Lookup LuaCaller::FieldOf(lua_State* L, int keys, int table, int name, LuaKeys::Key key) {
     const int top = lua_gettop(L);
-    const int current = top + 1;
-    lua_pushvalue(L, table);
+    int at = table;
     // The interpreter gives up after as many steps, with an error the caller shows.
     for (int step = 0; step < 100; ++step) {
-        lua_pushvalue(L, name);
-        lua_rawget(L, current);
-        if (lua_type(L, current + 1) != LUA_TNIL) {
-            lua_replace(L, current);
+        if (name != 0)
+            lua_pushvalue(L, name);
+        else
+            lua_rawgeti(L, keys, key);
+        lua_rawget(L, at);
+        if (!lua_isnil(L, -1)) {
+            if (at != table) {
+                lua_replace(L, top + 1);
+                lua_settop(L, top + 1);
+            }
             return Lookup::Found;
         }
-        lua_settop(L, current);
-        if (lua_getmetatable(L, current) == 0) {
+        if (lua_getmetatable(L, at) == 0) {
             lua_settop(L, top);
             return Lookup::Missing;
         }
         lua_rawgeti(L, keys, LuaKeys::kIndex);
-        lua_rawget(L, current + 1);
-        const int kind = lua_type(L, current + 2);
+        lua_rawget(L, -2);
+        const int kind = lua_type(L, -1);
         if (kind != LUA_TTABLE) {
             lua_settop(L, top);
             return kind == LUA_TNIL ? Lookup::Missing : Lookup::Unsure;
         }
-        lua_replace(L, current);
-        lua_settop(L, current);
+        // Each step leaves its nil, metatable and __index table above the last:
+        // the first few stand where they are, a longer chain keeps one step's.
+        at = lua_gettop(L);
+        if (step >= 3) {
+            lua_replace(L, top + 1);
+            lua_settop(L, top + 1);
+            at = top + 1;
+        }
     }
     lua_settop(L, top);
     return Lookup::Unsure;
@@ -273,13 +281,54 @@ LuaCaller::EventWalk::EventWalk(const void* state, const void* object)
     if (L == nullptr) return;
     base = lua_gettop(L);
     if (!lua_checkstack(L, 24)) return;
-    reached = StartWalk(L);
-    if (reached != Walk::Found) return;
-    lua_pushnumber(L, LuaManager::IdOf(state));
-    lua_pushnumber(L, LuaManager::IdOf(object));
-    const Lookup found = InstanceOf(L, base + 1, base + 4, base + 5);
-    reached = found == Lookup::Found ? Walk::Found : found == Lookup::Missing ? Walk::Missing : Walk::Unsure;
+    // StartWalk's and InstanceOf's steps, from the pass's kept values where there are.
+    const WalkScope::Kept kept = WalkScope::Find(L);
+    keys = kept.keys;
+    if (keys == 0) {
+        LuaKeys::PushTable(L);
+        keys = base + 1;
+    }
+    lua_rawgeti(L, keys, LuaKeys::kCallFromField);
+    // Raw: the engine's lookups run outside protected calls.
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    const int caller = lua_gettop(L);
+    const bool found = lua_isfunction(L, caller);
+    if (LuaManager::FirstTimeMissing("CallFromField", !found))
+        LogTagged("PushPreludeFunction", "The prelude function %s is missing; the engine calls it no more",
+                  "CallFromField");
+    if (!found) {
+        lua_settop(L, base);
+        reached = Walk::NoCaller;
+        return;
+    }
+    int prelude = kept.prelude;
+    if (prelude == 0) {
+        lua_rawgeti(L, keys, LuaKeys::kPreludeCaller);
+        prelude = caller + 1;
+    }
+    // A script's own caller: only it can tell.
+    if (!lua_rawequal(L, caller, prelude)) {
+        lua_settop(L, base);
+        return;
+    }
+    const Lookup instanceFound = FindInstance();
+    reached = instanceFound == Lookup::Found     ? Walk::Found
+              : instanceFound == Lookup::Missing ? Walk::Missing
+                                                 : Walk::Unsure;
     instance = lua_gettop(L);
+}
+
+LuaCaller::Lookup LuaCaller::EventWalk::FindInstance() {
+    lua_rawgeti(L, keys, LuaKeys::kRefs);
+    lua_rawget(L, LUA_GLOBALSINDEX);
+    if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
+    lua_pushnumber(L, LuaManager::IdOf(state));
+    lua_rawget(L, -2);
+    // A state without a table makes the prelude print its line.
+    if (lua_type(L, -1) != LUA_TTABLE) return Lookup::Unsure;
+    lua_pushnumber(L, LuaManager::IdOf(object));
+    lua_rawget(L, -2);
+    return InstanceFound(L);
 }
 
 LuaCaller::EventWalk::~EventWalk() { Drop(); }
@@ -289,7 +338,7 @@ void LuaCaller::EventWalk::Drop() {
     reached = Walk::Unsure;
 }
 
-LuaCaller::Walk LuaCaller::EventWalk::Field(const char* event) {
+LuaCaller::Walk LuaCaller::EventWalk::Field(LuaKeys::Key event) {
     if (L == nullptr || LuaManager::L != L) return Walk::Unsure;
     switch (reached) {
         case Walk::Found: break;
@@ -297,18 +346,15 @@ LuaCaller::Walk LuaCaller::EventWalk::Field(const char* event) {
         case Walk::NoCaller: return reached;
         case Walk::Unsure: return Walk::Unsure;
     }
-    lua_settop(L, instance);
-    LuaKeys::PushName(L, base + 1, event);
-    const Lookup found = FieldOf(L, base + 1, instance, instance + 1);
+    // A walk that found nothing leaves the instance on top.
+    const Lookup found = FieldOf(L, keys, instance, 0, event);
     if (found == Lookup::Found) {
-        // field(instance, ...): the name's slot takes the field.
-        lua_replace(L, instance + 1);
+        // field(instance, ...)
         lua_pushvalue(L, instance);
         // Whatever the call runs may change what the walk read.
         reached = Walk::Unsure;
         return Walk::Found;
     }
-    lua_settop(L, instance);
     if (found == Lookup::Unsure) reached = Walk::Unsure;
     return found == Lookup::Missing ? Walk::Missing : Walk::Unsure;
 }
@@ -350,4 +396,44 @@ void LuaCaller::PushArgument(lua_State* L, const GenericPoint<float>& value) {
 
 void LuaCaller::PushArgument(lua_State* L, GameObject* value) {
     MakeLuaObject<GameObject>::Make(L, value, "GameObject", false);
+}
+
+WalkScope::WalkScope() : L(LuaManager::L), outer(innermost) {
+    if (L == nullptr || !lua_checkstack(L, 2)) {
+        L = nullptr;
+        return;
+    }
+    LuaKeys::PushTable(L);
+    slot = lua_gettop(L);
+    keys = lua_topointer(L, slot);
+    lua_rawgeti(L, slot, LuaKeys::kPreludeCaller);
+    innermost = this;
+}
+
+WalkScope::~WalkScope() {
+    if (L == nullptr) return;
+    innermost = outer;
+    // Only the scope's own two slots go; a closed state is not touched.
+    if (LuaManager::L != L || lua_topointer(L, slot) != keys) return;
+    if (lua_gettop(L) == slot + 1) {
+        lua_pop(L, 2);
+    } else {
+        lua_remove(L, slot);
+        lua_remove(L, slot);
+    }
+}
+
+WalkScope::Kept WalkScope::Find(lua_State* L) {
+    const WalkScope* scope = innermost;
+    if (scope != nullptr && scope->L == L && lua_topointer(L, scope->slot) == scope->keys)
+        return {scope->slot, scope->slot + 1};
+    return {};
+}
+
+void WalkScope::PushKeys(lua_State* L) {
+    const Kept kept = Find(L);
+    if (kept.keys != 0)
+        lua_pushvalue(L, kept.keys);
+    else
+        LuaKeys::PushTable(L);
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "objects/gameobject.h"
+#include "script/adapterowner.h"
 #include "script/luakeys.h"
 #include "script/luamanager.h"
 #include "script/makeluaobject.h"
@@ -29,13 +30,15 @@ public:
     static int Base(lua_State* L) {
         Adapter* adapter = AdapterOf(L, N);
         if (adapter == nullptr) return NullClosure(L, N, "Base");
-        PushFirstSelf(L, N);
-        if (lua_type(L, -1) == LUA_TUSERDATA) {
+        bool raw = false;
+        if (PushFirstSelf(L, N, raw) == LUA_TUSERDATA) {
+            selfReadRaw = raw;
             Run(L, *adapter);
+            selfReadRaw = false;
             if (PendingError::Has()) return PendingError::Raise(L);
         } else {
             LogTagged("Base", "[LuaCaller][LUA]could not call function because of an deleted reference[addr %d] %d -> %s",
-                      CellNumber(L, N), 1, LuaManager::lastCalled);
+                      CellNumber(L, N), 1, LuaManager::lastCalled.c_str());
         }
         if (lua_gettop(L) == 0) lua_pushnil(L);
         return 1;
@@ -53,12 +56,22 @@ public:
     // anchor and the kept name "__self".
     static constexpr int kSelfNameUpvalue = 3;
 
+    // Whether the "__self" that Base pushed for the adapter it now runs was slot 1's
+    // own field, which a raw read would find again. Taking it clears it, so it
+    // only ever speaks of the call just entered.
+    static bool TakeSelfReadRaw() {
+        const bool raw = selfReadRaw;
+        selfReadRaw = false;
+        return raw;
+    }
+
     // A constructor, table function or global function closure.
     template <int N>
     static int BaseEmpty(lua_State* L) {
         if (L == nullptr) return 0;
         Adapter* adapter = AdapterOf(L, N);
         if (adapter == nullptr) return NullClosure(L, N, "BaseEmpty");
+        selfReadRaw = false;
         Run(L, *adapter);
         if (PendingError::Has()) return PendingError::Raise(L);
         if (lua_gettop(L) == 0) lua_pushnil(L);
@@ -92,7 +105,7 @@ public:
     template <class... Args>
     static bool CallField(const void* state, const void* object, std::string event, Args... args) {
         lua_State* L = LuaManager::L;
-        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 12)) return false;
+        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 24)) return false;
         if (!PushEventCaller(L)) return false;
         LuaManager::lastCalled = event;
         PushIds(L, state, object);
@@ -105,7 +118,7 @@ public:
     template <class... Args>
     static bool CallField(const void* state, const void* object, const char* event, Args... args) {
         lua_State* L = LuaManager::L;
-        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 12)) return false;
+        if (L == nullptr || !lua_checkstack(L, static_cast<int>(sizeof...(Args)) + 24)) return false;
         // Numbers and flags are made without a side effect, so the walk may come
         // before them; an object argument may file an instance the walk would see.
         if constexpr ((std::is_arithmetic_v<Args> && ...)) {
@@ -144,17 +157,19 @@ public:
         EventWalk(const EventWalk&) = delete;
         EventWalk& operator=(const EventWalk&) = delete;
 
-        // As CallField(state, object, event, args...).
+        // As CallField(state, object, the key's text, args...); the name kept in
+        // LuaManager::lastCalled is the key's own text.
         template <class... Args>
             requires(std::is_arithmetic_v<Args> && ...)
-        bool Raise(const char* event, Args... args) {
+        bool Raise(LuaKeys::Key event, Args... args) {
             switch (Field(event)) {
                 case Walk::Found:
-                    LuaManager::lastCalled = event;
+                    LuaManager::lastCalled.Keep(LuaKeys::Text(event));
                     (PushArgument(L, args), ...);
-                    return Answer(L, 1 + static_cast<int>(sizeof...(Args)));
+                    // The answer stays on the stack until the walk drops what it pushed.
+                    return Pcall(L, 1 + static_cast<int>(sizeof...(Args)), 1, 0) && lua_toboolean(L, -1) != 0;
                 case Walk::Missing:
-                    LuaManager::lastCalled = event;
+                    LuaManager::lastCalled.Keep(LuaKeys::Text(event));
                     return false;
                 case Walk::NoCaller:
                     return false;
@@ -162,18 +177,23 @@ public:
                     break;
             }
             Drop();
-            return CallField(state, object, event, args...);
+            return CallField(state, object, LuaKeys::Text(event), args...);
         }
 
     private:
         // Found: the field and the instance pushed, ready for the call.
-        Walk Field(const char* event);
+        Walk Field(LuaKeys::Key event);
         void Drop();
+
+        // The instance of `object`, read raw as the prelude would; its slot.
+        Lookup FindInstance();
 
         lua_State* L;
         const void* state;
         const void* object;
         int base = 0;
+        // The slots of the kept table and of the instance.
+        int keys = 0;
         int instance = 0;
         Walk reached = Walk::Unsure;
     };
@@ -194,6 +214,9 @@ private:
     // the global "CallFromField", or the C steps in its place while it is the
     // prelude's own. Nothing is pushed when the global is no function.
     static bool PushEventCaller(lua_State* L);
+    static bool Pcall(lua_State* L, int nargs, int nresults, int errfunc) {
+        return LuaManager::Pcall(L, nargs, nresults, errfunc);
+    }
     static void PushIds(lua_State* L, const void* state, const void* object) {
         lua_pushnumber(L, LuaManager::IdOf(state));
         lua_pushnumber(L, LuaManager::IdOf(object));
@@ -202,14 +225,47 @@ private:
     static Walk WalkToEvent(lua_State* L, const void* state, const void* object, const char* event);
     static Lookup FindEventField(lua_State* L, int keys, int ids);
     static Lookup InstanceOf(lua_State* L, int keys, int stateId, int objectId);
-    static Lookup FieldOf(lua_State* L, int keys, int table, int name);
+    static Lookup InstanceFound(lua_State* L);
+    static Lookup FieldOf(lua_State* L, int keys, int table, int name, LuaKeys::Key key);
     // Runs the event whose caller, ids, name and `extra` arguments lie on top.
     static bool Raise(lua_State* L, int extra);
     static int FieldCaller(lua_State* L);
-    static Adapter* AdapterOf(lua_State* L, int upvalue);
+    // The live adapter of the closure's cell, or null.
+    static Adapter* AdapterOf(lua_State* L, int upvalue) {
+        // Null for anything but a userdata; a light one has no size and names nothing.
+        void* block = lua_touserdata(L, lua_upvalueindex(upvalue));
+        if (block == nullptr) return nullptr;
+        const size_t size = lua_objlen(L, lua_upvalueindex(upvalue));
+        Adapter* adapter = nullptr;
+        if (size == sizeof(AdapterOwner::Cell))
+            adapter = AdapterOwner::Find(block, size);
+        else if (size >= sizeof(Adapter*))
+            adapter = *static_cast<Adapter**>(block);  // a callable its binder keeps for the process
+        return adapter != nullptr && *adapter ? adapter : nullptr;
+    }
     static int CellNumber(lua_State* L, int upvalue);
     static int NullClosure(lua_State* L, int upvalue, const char* method);
-    static void PushFirstSelf(lua_State* L, int cellUpvalue);
+    // Pushes slot 1's "__self" as an ordinary read finds it and gives its type;
+    // `raw` tells whether it was the table's own field.
+    static int PushFirstSelf(lua_State* L, int cellUpvalue, bool& raw) {
+        const int kind = lua_type(L, 1);
+        // The table's own field is what the ordinary read gives. Without a kept name
+        // the key is nil, which no table holds: the slow way then tells.
+        if (kind == LUA_TTABLE) {
+            lua_pushvalue(L, lua_upvalueindex(cellUpvalue + 2));
+            lua_rawget(L, 1);
+            const int found = lua_type(L, -1);
+            if (found != LUA_TNIL) {
+                raw = true;
+                return found;
+            }
+            lua_pop(L, 1);
+        }
+        raw = false;
+        return PushSelfThroughMetatables(L, cellUpvalue, kind);
+    }
+    static int PushSelfThroughMetatables(lua_State* L, int cellUpvalue, int kind);
+    static inline bool selfReadRaw = false;
     static void Run(lua_State* L, Adapter& adapter);
     static bool PushGlobalFunction(lua_State* L, const char* name);
     static bool Answer(lua_State* L, int nargs);

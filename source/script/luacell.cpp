@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uintptr_t kCellMark = static_cast<uintptr_t>(0x5C2197A3D0E1B4F6ULL);
 const char* const kCellsKey = "orvik.cells";
 const char* const kWeakKey = "orvik.weakvalues";
 
@@ -64,19 +63,12 @@ LuaCell* Push(lua_State* L, void* object, const ScriptClass* cls) {
     auto* cell = static_cast<LuaCell*>(lua_newuserdata(L, sizeof(LuaCell)));
     cell->object = object;
     cell->cls = cls;
-    cell->check = reinterpret_cast<uintptr_t>(cls) ^ kCellMark;
+    cell->check = reinterpret_cast<uintptr_t>(cls) ^ kMark;
     if (object != nullptr) Track(L, -1, object);
     return cell;
 }
 
-LuaCell* At(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(LuaCell)) return nullptr;
-    auto* cell = static_cast<LuaCell*>(lua_touserdata(L, index));
-    if (cell->check != (reinterpret_cast<uintptr_t>(cell->cls) ^ kCellMark)) return nullptr;
-    return cell;
-}
-
-void* Cast(const LuaCell* cell, const ScriptClass* want) {
+void* CastUp(const LuaCell* cell, const ScriptClass* want) {
     void* object = cell->object;
     for (const ScriptClass* cls = cell->cls; cls != nullptr; cls = cls->base) {
         if (cls == want) return object;

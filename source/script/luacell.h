@@ -51,12 +51,23 @@ struct LuaCell {
 // writes null into all of them.
 namespace LuaCells {
 
+// Mixed into every cell's check word with its class.
+inline constexpr uintptr_t kMark = static_cast<uintptr_t>(0x5C2197A3D0E1B4F6ULL);
+
 // Pushes a new cell without metatable.
 LuaCell* Push(lua_State* L, void* object, const ScriptClass* cls);
 // The cell at the index, or null when the value is no cell.
-LuaCell* At(lua_State* L, int index);
+inline LuaCell* At(lua_State* L, int index) {
+    // Only a full userdata has both an address and a length; a light one's is 0.
+    auto* cell = static_cast<LuaCell*>(lua_touserdata(L, index));
+    if (cell == nullptr || lua_objlen(L, index) != sizeof(LuaCell)) return nullptr;
+    return cell->check == (reinterpret_cast<uintptr_t>(cell->cls) ^ kMark) ? cell : nullptr;
+}
 // The cell's object as class `want`, or null when it is gone or of another class.
-void* Cast(const LuaCell* cell, const ScriptClass* want);
+void* CastUp(const LuaCell* cell, const ScriptClass* want);
+inline void* Cast(const LuaCell* cell, const ScriptClass* want) {
+    return cell->cls == want ? cell->object : CastUp(cell, want);
+}
 void Forget(lua_State* L, const void* object);
 // The object at `address` as class `want` when a live cell still names it there;
 // null otherwise. The address itself is never followed.

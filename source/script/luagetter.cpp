@@ -56,7 +56,7 @@ void WarnMismatch(const std::string& expected, const std::string& found) {
 
 void WarnUndefined(lua_State* L, const std::string& expected) {
     QuickDebug::DisplayCurrent(L);
-    LogPlain("[LuaBase][Warning][%s->%s]Undefined type. Returning as number.", LuaManager::lastCalled, expected);
+    LogPlain("[LuaBase][Warning][%s->%s]Undefined type. Returning as number.", LuaManager::lastCalled.c_str(), expected);
 }
 
 Instance ReadInstance(lua_State* L, int position, const std::string& expected) {
@@ -147,34 +147,60 @@ uint8_t LowByte(lua_Number value) { return static_cast<uint8_t>(static_cast<uint
 
 }  // namespace
 
+template <>
+float ReadPresent<float>(lua_State* L, int slot) {
+    return luanumber::ToFloat(lua_tonumber(L, slot));
+}
+
+template <>
+double ReadPresent<double>(lua_State* L, int slot) {
+    const double value = lua_tonumber(L, slot);
+    return std::isnan(value) ? 0.0 : value;
+}
+
+template <>
+int ReadPresent<int>(lua_State* L, int slot) {
+    return luanumber::ToInt32(lua_tonumber(L, slot));
+}
+
+template <>
+unsigned char ReadPresent<unsigned char>(lua_State* L, int slot) {
+    return LowByte(lua_tonumber(L, slot));
+}
+
+template <>
+unsigned int ReadPresent<unsigned int>(lua_State* L, int slot) {
+    return static_cast<unsigned int>(static_cast<uint64_t>(luanumber::ToInt64(lua_tonumber(L, slot))));
+}
+
+template <>
+bool ReadPresent<bool>(lua_State* L, int slot) {
+    return lua_toboolean(L, slot) != 0;
+}
+
 float GenericLuaGetter<float>::Call(lua_State* L, int index, bool pop) {
-    return ReadScalar<float>(L, index, pop, -1.0f, true,
-                             [L](int at) { return luanumber::ToFloat(lua_tonumber(L, at)); });
+    return ReadScalar<float>(L, index, pop, -1.0f, true, [L](int at) { return ReadPresent<float>(L, at); });
 }
 
 double GenericLuaGetter<double>::Call(lua_State* L, int index, bool pop) {
-    return ReadScalar<double>(L, index, pop, -1.0, true, [L](int at) {
-        const double value = lua_tonumber(L, at);
-        return std::isnan(value) ? 0.0 : value;
-    });
+    return ReadScalar<double>(L, index, pop, -1.0, true, [L](int at) { return ReadPresent<double>(L, at); });
 }
 
 int GenericLuaGetter<int>::Call(lua_State* L, int index, bool pop) {
-    return ReadScalar<int>(L, index, pop, 0, true, [L](int at) { return luanumber::ToInt32(lua_tonumber(L, at)); });
+    return ReadScalar<int>(L, index, pop, 0, true, [L](int at) { return ReadPresent<int>(L, at); });
 }
 
 unsigned char GenericLuaGetter<unsigned char>::Call(lua_State* L, int index, bool pop) {
-    return ReadScalar<unsigned char>(L, index, pop, 255, true, [L](int at) { return LowByte(lua_tonumber(L, at)); });
+    return ReadScalar<unsigned char>(L, index, pop, 255, true, [L](int at) { return ReadPresent<unsigned char>(L, at); });
 }
 
 unsigned int GenericLuaGetter<unsigned int>::Call(lua_State* L, int index, bool pop) {
-    return ReadScalar<unsigned int>(L, index, pop, 0xFFFFFFFFu, true, [L](int at) {
-        return static_cast<unsigned int>(static_cast<uint64_t>(luanumber::ToInt64(lua_tonumber(L, at))));
-    });
+    return ReadScalar<unsigned int>(L, index, pop, 0xFFFFFFFFu, true,
+                                    [L](int at) { return ReadPresent<unsigned int>(L, at); });
 }
 
 bool GenericLuaGetter<bool>::Call(lua_State* L, int index, bool pop) {
-    return ReadScalar<bool>(L, index, pop, false, false, [L](int at) { return lua_toboolean(L, at) != 0; });
+    return ReadScalar<bool>(L, index, pop, false, false, [L](int at) { return ReadPresent<bool>(L, at); });
 }
 
 std::string GenericLuaGetter<std::string>::Call(lua_State* L, int index, bool pop) {

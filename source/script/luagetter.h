@@ -49,6 +49,23 @@ OV_SCALAR_GETTER(GenericPoint<int>);
 OV_SCALAR_GETTER(SDL_Color);
 #undef OV_SCALAR_GETTER
 
+// A number or flag that is there, not nil, at the absolute `slot`, converted as
+// its reader converts it; nothing is logged or popped.
+template <class T>
+T ReadPresent(lua_State* L, int slot);
+template <>
+float ReadPresent<float>(lua_State* L, int slot);
+template <>
+double ReadPresent<double>(lua_State* L, int slot);
+template <>
+int ReadPresent<int>(lua_State* L, int slot);
+template <>
+unsigned char ReadPresent<unsigned char>(lua_State* L, int slot);
+template <>
+unsigned int ReadPresent<unsigned int>(lua_State* L, int slot);
+template <>
+bool ReadPresent<bool>(lua_State* L, int slot);
+
 // How an object argument is copied out of the object a script handle names, and
 // what stands in for a missing one. Classes whose copies need care specialise it.
 template <class T>

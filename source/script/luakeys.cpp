@@ -10,9 +10,6 @@ namespace {
 
 char tableKey;
 
-const char* const kTexts[] = {nullptr, "__REFS", "__self", "__index", "CallFromField", nullptr, nullptr,
-                              "x",     "y",      "w",      "h",       "r",      "g",             "b",     "a"};
-static_assert(sizeof kTexts / sizeof kTexts[0] == kLast + 1, "one text per kept string");
 
 // A buffer whose words keep changing would fill the list: past this many texts,
 // names are interned afresh.

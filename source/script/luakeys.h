@@ -24,7 +24,10 @@ enum Key : int {
     kG,
     kB,
     kA,
-    kLast = kA,
+    kIsDead,           // "IsDead", "Update", "Render": the events every script object
+    kUpdate,           // is asked each frame
+    kRender,
+    kLast = kRender,
 };
 
 // Pushes the state's table of kept values, making it when missing; the kept
@@ -32,6 +35,14 @@ enum Key : int {
 void PushTable(lua_State* L);
 // Pushes one kept value.
 void Push(lua_State* L, Key key);
+// The texts of the kept strings, by key (null for the kept functions).
+inline constexpr const char* kTexts[] = {nullptr, "__REFS", "__self", "__index", "CallFromField", nullptr, nullptr,
+                                         "x",     "y",      "w",      "h",       "r",      "g",             "b",
+                                         "a",     "IsDead", "Update", "Render"};
+static_assert(sizeof kTexts / sizeof kTexts[0] == kLast + 1, "one text per kept string");
+
+// The text of a kept string; lives for the process.
+inline const char* Text(Key key) { return kTexts[key]; }
 // Pushes the kept string `text` from the table at `table` (an absolute index):
 // kept under the text's address, checked against its letters, so a buffer whose
 // words change gets a fresh string. Meant for literals.

@@ -47,14 +47,10 @@ std::set<std::string>& Missing() {
 lua_State* LuaManager::L = nullptr;
 bool LuaManager::IsDebug = false;
 bool LuaManager::anyMissing = false;
-std::string LuaManager::lastCalled = "?";
+CalledName LuaManager::lastCalled = "?";
 std::vector<std::function<int(lua_State*)>*> LuaManager::ptrs;
 std::vector<std::function<void()>> LuaManager::eraseLambdas;
 const void* (*LuaManager::currentState)() = &GameState;
-
-lua_Number LuaManager::IdOf(const void* object) {
-    return static_cast<lua_Number>(reinterpret_cast<uintptr_t>(object));
-}
 
 lua_Number LuaManager::CurrentStateId() { return IdOf(CurrentState()); }
 
@@ -120,22 +116,20 @@ bool LuaManager::FirstTimeMissing(const std::string& name, bool missing) {
     return Missing().insert(name).second;
 }
 
-bool LuaManager::Pcall(lua_State* L, int nargs, int nresults, int errfunc) {
-    if (L == nullptr) return false;
-    const int base = lua_gettop(L) - nargs - 1;
-    const int status = LuaMemory::ProtectedCall(L, nargs, nresults, errfunc);
-    if (status == 0) return true;
+// Its lines name the protected call, as the caller sees it.
+// The lines name the protected call, as its callers know it.
+bool LuaManager::Failed(lua_State* L, int status, int base) {
     const std::string message = ToText(L, -1);
-    const long long seen = Repeats().Note(message.substr(0, 400) + "\n" + lastCalled);
+    const long long seen = Repeats().Note(message.substr(0, 400) + "\n" + lastCalled.c_str());
     if (seen <= RepeatedErrors::kWhole) {
-        OV_LOG("Lua error: :c %s -> [%s]", message, lastCalled);
+        LogTagged("Pcall", "Lua error: :c %s -> [%s]", message, lastCalled.c_str());
         std::string trace;
-        if (Traceback(L, -1, trace)) OV_LOG("Trace: %s", trace.c_str());
+        if (Traceback(L, -1, trace)) LogTagged("Pcall", "Trace: %s", trace.c_str());
         if (seen == RepeatedErrors::kWhole)
-            OV_LOG("This error came %lld times; it is counted from now on, with a line every %lld times", seen,
-                   RepeatedErrors::kCountEvery);
+            LogTagged("Pcall", "This error came %lld times; it is counted from now on, with a line every %lld times",
+                      seen, RepeatedErrors::kCountEvery);
     } else if (seen % RepeatedErrors::kCountEvery == 0) {
-        OV_LOG("The same error again, %lld times in all: %s -> [%s]", seen, message, lastCalled);
+        LogTagged("Pcall", "The same error again, %lld times in all: %s -> [%s]", seen, message, lastCalled.c_str());
     }
     lua_settop(L, base < 0 ? 0 : base);
     // What the failed call left unreferenced goes now, so the next call has room.

@@ -6,11 +6,56 @@ extern "C" {
 #include <lualib.h>
 }
 
+#include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "script/luacell.h"
+#include "script/luamemory.h"
+
+// The name of the script function last entered. The crossings that run many times a
+// frame keep a pointer to a name that lives on (a literal, a binder's own name);
+// any other text is copied in, as a string would be.
+class CalledName {
+public:
+    CalledName(const char* kept) : text(kept) {}
+    // A copy owns a copied text of its own; a kept name stays kept.
+    CalledName(const CalledName& other) : text(other.text) {
+        if (other.Owns()) *this = other.text;
+    }
+    CalledName& operator=(const CalledName& other) {
+        if (this == &other) return *this;
+        if (other.Owns()) return *this = other.text;
+        text = other.text;
+        return *this;
+    }
+    CalledName& operator=(const char* copied) {
+        owned.assign(copied);
+        text = owned.c_str();
+        return *this;
+    }
+    CalledName& operator=(const std::string& copied) { return *this = copied.c_str(); }
+    // `name` must stay as it is until the next entry, or until Own is called.
+    void Keep(const char* name) { text = name; }
+    // Copies a kept name in before what it points to goes.
+    void Own() {
+        if (!Owns()) *this = text;
+    }
+
+    const char* c_str() const { return text; }
+    std::string str() const { return text; }
+    friend bool operator==(const CalledName& name, const char* other) { return std::strcmp(name.text, other) == 0; }
+    friend bool operator==(const CalledName& name, const std::string& other) { return other == name.text; }
+    friend std::ostream& operator<<(std::ostream& out, const CalledName& name) { return out << name.text; }
+
+private:
+    bool Owns() const { return text == owned.c_str(); }
+
+    const char* text;
+    std::string owned;
+};
 
 // The Lua state shared by the engine and its scripts, and what every crossing
 // between them needs.
@@ -21,7 +66,7 @@ public:
     // Switches on the trace lines of the collection hooks; nothing sets it.
     static bool IsDebug;
     // The script function last entered, named in error lines; never restored.
-    static std::string lastCalled;
+    static CalledName lastCalled;
     // The call adapters of the bound closures, freed at script shutdown.
     static std::vector<std::function<int(lua_State*)>*> ptrs;
     // One shutdown sweep per registered class: deletes what scripts still own.
@@ -32,13 +77,22 @@ public:
 
     // lua_pcall on L; on failure logs the error and a traceback, restores the stack.
     static bool Pcall(int nargs, int nresults, int errfunc) { return Pcall(L, nargs, nresults, errfunc); }
-    static bool Pcall(lua_State* state, int nargs, int nresults, int errfunc);
+    static bool Pcall(lua_State* state, int nargs, int nresults, int errfunc) {
+        if (state == nullptr) return false;
+        const int base = lua_gettop(state) - nargs - 1;
+        const int status = LuaMemory::ProtectedCall(state, nargs, nresults, errfunc);
+        return status == 0 || Failed(state, status, base);
+    }
+    // The failed call's report: its lines, the stack back to `base`; false.
+    static bool Failed(lua_State* state, int status, int base);
 
     // The state scripts are acting in (null without one), and its id: its address
     // as a number, 0 without a state.
     static const void* CurrentState() { return currentState != nullptr ? currentState() : nullptr; }
     static lua_Number CurrentStateId();
-    static lua_Number IdOf(const void* object);
+    static lua_Number IdOf(const void* object) {
+        return static_cast<lua_Number>(reinterpret_cast<uintptr_t>(object));
+    }
 
     // A printable form of any value: strings as they are, numbers as Lua writes
     // them, anything else as its type and address.

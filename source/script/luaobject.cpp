@@ -17,23 +17,27 @@ LuaObject::LuaObject(int px, int py) : LuaObject() {
     alive = true;
 }
 
-void LuaObject::Update(float dt) { LuaCaller::CallField(LuaManager::CurrentState(), this, "Update", dt); }
+// The events of every frame name themselves by kept keys: no name is looked up
+// or copied per call.
+void LuaObject::Update(float dt) {
+    LuaCaller::EventWalk(LuaManager::CurrentState(), this).Raise(LuaKeys::kUpdate, dt);
+}
 
-void LuaObject::Render() { LuaCaller::CallField(LuaManager::CurrentState(), this, "Render"); }
+void LuaObject::Render() { LuaCaller::EventWalk(LuaManager::CurrentState(), this).Raise(LuaKeys::kRender); }
 
 bool LuaObject::IsDead() {
     if (!alive) return true;
     // Asked of every slot in every pass: where no script defines "IsDead" the
     // event answers false without entering the interpreter.
-    return LuaCaller::CallField(LuaManager::CurrentState(), this, "IsDead");
+    return LuaCaller::EventWalk(LuaManager::CurrentState(), this).Raise(LuaKeys::kIsDead);
 }
 
 bool LuaObject::UpdateIfLive(float dt, const GenericRect<int>& area) {
     if (!alive) return false;
     LuaCaller::EventWalk events(LuaManager::CurrentState(), this);
-    if (events.Raise("IsDead")) return false;
+    if (events.Raise(LuaKeys::kIsDead)) return false;
     // A script "IsDead" may have moved the box or set forceUpdate: asked after it.
-    if (canForceUpdate() || InsideArea(box.x, box.y, area)) events.Raise("Update", dt);
+    if (canForceUpdate() || InsideArea(box.x, box.y, area)) events.Raise(LuaKeys::kUpdate, dt);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "objects/passstep.h"
 #include "objects/slotmemory.h"
 #include "script/luacell.h"
+#include "script/walkscope.h"
 
 // A game object whose behaviour is script code: every virtual the pools, the
 // collision scans and the damage code call is answered by the object's script
@@ -65,3 +66,9 @@ struct TellsItsDeath<LuaObject> : std::true_type {};
 
 template <>
 struct StepsInOneCall<LuaObject> : std::true_type {};
+
+// Every step of a pass walks to an instance from the same kept names.
+template <>
+struct PassScope<LuaObject> {
+    using type = WalkScope;
+};

@@ -256,3 +256,20 @@ TEST(AdapterOwner, FreesEveryAdapterOnceAndLeavesNoneCallable) {
 }
 
 }  // namespace
+
+// The name of the last bound function entered outlives its adapter: error lines
+// written after the release still read it.
+TEST(AdapterOwner, TheLastNameEnteredOutlivesTheRelease) {
+    for (const char* chunk : {"g:Count()", "g_t.Named()", "Global()"}) {
+        GadgetScript script;
+        lua_newtable(script.L());
+        lua_setglobal(script.L(), "g_t");
+        GlobalMethodRegister::RegisterGlobalTableMethod(script.L(), "g_t", "Named", [] { return 1; });
+        LambdaRegister(script.L(), "Global", [] { return 2; });
+        ASSERT_TRUE(script.Run(std::string("g = Gadget() ") + chunk)) << chunk;
+        const std::string entered = LuaManager::lastCalled.str();
+        AdapterOwner::Release();
+        EXPECT_EQ(LuaManager::lastCalled, entered) << chunk;
+        EXPECT_EQ(std::string(chunk).find(entered) != std::string::npos, true) << chunk;
+    }
+}

@@ -356,3 +356,67 @@ TEST(LuaObjectWithoutAState, IsRefusedWithALogLine) {
 }
 
 }  // namespace
+
+// What one object's events do to the script side counts for the very next object
+// of the same pass: a pass keeps nothing it read for an object that came before.
+TEST_F(LuaObjectUnderThePrelude, APassSeesWhatAnEarlierObjectChanged) {
+    struct Row {
+        const char* name;
+        const char* change;  // run by a's Update
+        const char* events;  // what b's and c's events left, in order
+    };
+    const Row rows[] = {
+        {"nothing", "", "bc"},
+        {"the caller replaced",
+         "CallFromField = function(s, i, event, ...) seen = seen .. event .. select('#', ...) return false end",
+         "IsDead0Update1IsDead0Update1"},
+        {"b's instance gone", "for _, t in pairs(__REFS) do t[b.id] = nil end", "c"},
+        {"b given an IsDead", "function b:IsDead() seen = seen .. 'dead' return true end", "deadc"},
+        {"the class given an Update", "b.Update = nil LuaObject.Update = function(self) seen = seen .. 'class' end",
+         "classc"},
+        {"the state's table replaced", "for id in pairs(__REFS) do if id ~= 0 then __REFS[id] = {} end end", ""},
+    };
+    ASSERT_TRUE(script.Run("ownCaller = CallFromField"));
+    for (const Row& row : rows) {
+        LuaObject* objects[] = {Make("a"), Make("b"), Make("c")};
+        ASSERT_TRUE(script.Run(std::string("seen = '' changed = false function a:Update() if not changed then "
+                                           "changed = true ") +
+                               row.change +
+                               " end end "
+                               "function b:Update() seen = seen .. 'b' end function c:Update() seen = seen .. 'c' end "
+                               "for _, o in ipairs({a, b, c}) do o.data.forceUpdate = true end"))
+            << row.name;
+        Pools().Update(0.5f);
+        EXPECT_EQ(script.Eval("seen"), row.events) << row.name;
+        EXPECT_EQ(lua_gettop(script.L()), 0) << row.name;
+        ASSERT_TRUE(script.Run("CallFromField = ownCaller LuaObject.Update = nil")) << row.name;
+        for (LuaObject* object : objects) object->Kill();
+    }
+}
+
+// An event's error line names the event, kept or copied.
+TEST_F(LuaObjectUnderThePrelude, AnEventsErrorLineNamesTheEvent) {
+    struct Row {
+        const char* event;
+        void (*raise)(LuaObject&);
+    };
+    const Row rows[] = {
+        {"Update", [](LuaObject& o) { o.Update(0.5f); }},
+        {"Render", [](LuaObject& o) { o.Render(); }},
+        {"IsDead", [](LuaObject& o) { o.IsDead(); }},
+        {"NotifyCollision", [](LuaObject& o) { o.NotifyCollision(nullptr); }},
+    };
+    for (const Row& row : rows) {
+        LuaObject* object = Make("o");
+        ASSERT_NE(object, nullptr) << row.event;
+        ASSERT_TRUE(script.Run(std::string("o.") + row.event + " = function() error('broken') end")) << row.event;
+        script.log.Clear();
+        row.raise(*object);
+        ASSERT_FALSE(script.Lines().empty()) << row.event;
+        EXPECT_NE(script.Lines()[0].find(std::string("broken -> [") + row.event + "]"), std::string::npos)
+            << script.Lines()[0];
+        EXPECT_EQ(LuaManager::lastCalled, row.event);
+        EXPECT_EQ(lua_gettop(script.L()), 0) << row.event;
+        object->Kill();
+    }
+}

@@ -281,3 +281,28 @@ TEST(MethodAdapter, ArgumentsOutliveScriptCodeTheCallRuns) {
 }
 
 }  // namespace
+
+// A "__self" that slot 1 only reaches through its metatable is found by the
+// closure's ordinary read but is not the table's own: the adapter finds no object,
+// whatever the arguments.
+TEST(MethodAdapter, ASelfReachedThroughAMetatableIsNoObject) {
+    const SelfCase cases[] = {
+        {"r = Gadget.Set(setmetatable({}, {__index = g}), 5)", nullptr},
+        {"r = Gadget.Frame(setmetatable({}, {__index = g}), 1, 2)", nullptr},
+        {"r = Gadget.Reset(setmetatable({}, {__index = g}))", nullptr},
+        {"r = Gadget.Count(setmetatable({}, {__index = g}))", "0"},
+        {"r = Gadget.Count(setmetatable({}, {__index = function() return g.__self end}))", "0"},
+    };
+    for (const SelfCase& c : cases) {
+        GadgetScript script;
+        ASSERT_TRUE(script.Run("g = Gadget()"));
+        script.log.Clear();
+        const bool ran = script.Run(c.chunk);
+        EXPECT_EQ(ran, c.result != nullptr) << c.chunk;
+        if (c.result != nullptr) {
+            EXPECT_EQ(script.Eval("r"), c.result) << c.chunk;
+        }
+        EXPECT_TRUE(Made()[0]->calls.empty()) << c.chunk;
+        EXPECT_EQ(lua_gettop(script.L()), 0);
+    }
+}

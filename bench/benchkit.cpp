@@ -43,6 +43,10 @@ Counting::~Counting() { counting = false; }
 long long Allocations() { return allocations; }
 void ResetAllocations() { allocations = 0; }
 
+double AllocationsPerFrame(long long frames) {
+    return static_cast<double>(Allocations()) / static_cast<double>(frames > 0 ? frames : 1);
+}
+
 SDL_Renderer* Headless() {
     static SDL_Renderer* renderer = [] {
         setenv("SDL_VIDEODRIVER", "dummy", 0);

@@ -48,6 +48,8 @@ public:
 };
 long long Allocations();
 void ResetAllocations();
+// The allocations counted since the reset, per measured frame.
+double AllocationsPerFrame(long long frames);
 
 // Writes the bytes into folder/name (folders made as needed); returns the path.
 std::string WriteFile(const std::string& folder, const std::string& name, const std::string& bytes);

@@ -116,8 +116,7 @@ void BM_PoolUpdateMonstersAndShots(benchmark::State& state) {
         }
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(benchkit::Allocations()) / static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
 }
 BENCHMARK(BM_PoolUpdateMonstersAndShots)->Unit(benchmark::kMicrosecond);
 

@@ -134,8 +134,7 @@ void BM_PlayerWalkUpdate(benchmark::State& state) {
         WalkBack(*scene.body);
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(benchkit::Allocations()) / static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
     state.counters["x"] = scene.body->box.x;
 }
 BENCHMARK(BM_PlayerWalkUpdate);

@@ -165,8 +165,7 @@ void BM_ShotPoolsUpdate(benchmark::State& state) {
         ++frames;
     }
     state.counters["live"] = static_cast<double>(field.Pools().ScanList(-1).size());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(benchkit::Allocations()) / static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
 }
 BENCHMARK(BM_ShotPoolsUpdate)->Unit(benchmark::kMicrosecond);
 

@@ -87,8 +87,7 @@ public:
 };
 
 void Report(benchmark::State& state, long long frames) {
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(benchkit::Allocations()) / static_cast<double>(frames > 0 ? frames : 1);
+    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
 }
 
 void BM_WolfVolleyFrame(benchmark::State& state) {

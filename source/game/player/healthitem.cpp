@@ -1,8 +1,7 @@
 #include "game/player/healthitem.h"
 
 #include "core/camera.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
+#include "game/enemies/enemysheet.h"
 #include "game/gamelevel.h"
 #include "game/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -22,12 +21,7 @@ constexpr float kFrameTime = 2.0f;
 int SaveLocation() { return GameLevel::instance != nullptr ? GameLevel::instance->saveLocation : -1; }
 bool HoldsFloppy(int location) { return location >= 1 && location <= 4; }
 
-Sprite PickupSheet(const char* file) {
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) return Sprite();
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, file, false);
-    return texture.loaded() ? Sprite(texture, file, kFrames, kFrameTime, 1, false) : Sprite();
-}
+Sprite PickupSheet(const char* file) { return EnemySheet(file, kFrames, kFrameTime, 1, false); }
 
 void PlayJingle(const char* file) { Sound::PlayOnce(file, false, 128, GenericPoint3<float>(0, 0, 0), 0); }
 

@@ -2,10 +2,9 @@
 // whenever the wolf can be hurt, until the wolf dies and the level ends.
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <set>
 
 #include "game/bosses/wolfarena.h"
-#include "sound/sound.h"
 
 namespace {
 

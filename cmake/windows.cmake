@@ -28,7 +28,6 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
 else()
   set(TOLVANU_RUNTIME_DLLS libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
 endif()
-set(TOLVANU_RUNTIME_FOLDERS)
 foreach(dll IN LISTS TOLVANU_RUNTIME_DLLS)
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll} OUTPUT_VARIABLE found
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -36,23 +35,17 @@ foreach(dll IN LISTS TOLVANU_RUNTIME_DLLS)
     message(FATAL_ERROR "The compiler does not know where ${dll} is")
   endif()
   set(TOLVANU_RUNTIME_${dll} ${found})
-  get_filename_component(folder ${found} DIRECTORY)
-  list(APPEND TOLVANU_RUNTIME_FOLDERS ${folder})
 endforeach()
-list(REMOVE_DUPLICATES TOLVANU_RUNTIME_FOLDERS)
 
-# The tests run under wine64, in a wine prefix of this build folder, with the DLLs
-# found in the libraries' folder and the compiler's. No 32-bit program runs here: the
-# kernel refuses 32-bit code, and wine would exit 0 after its errors.
+# The tests run under wine64, in a wine prefix of this build folder, with the DLLs of
+# the game folder, which every test depends on: stripped copies, as the compiler's own
+# libstdc++ carries 20 MB of debug information that wine would read into every test
+# process (a tenth of a second each). No 32-bit program runs here: the kernel refuses
+# 32-bit code, and wine would exit 0 after its errors.
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   find_program(TOLVANU_WINE64 wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   find_program(TOLVANU_WINESERVER wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-  set(wine_path)
-  foreach(folder IN ITEMS ${TOLVANU_WINDOWS_DEPS}/bin ${TOLVANU_RUNTIME_FOLDERS})
-    string(REPLACE "/" "\\\\" folder "Z:${folder}")
-    list(APPEND wine_path "${folder}")
-  endforeach()
-  list(JOIN wine_path "\\;" TOLVANU_WINE_PATH)
+  string(REPLACE "/" "\\\\" TOLVANU_WINE_PATH "Z:${TOLVANU_GAME_DIR}")
   set(TOLVANU_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)

@@ -36,7 +36,7 @@ PACKAGES=(
 # Only the 64-bit build has tests.
 [ "$ARCH" = x86_64 ] && PACKAGES+=("googletest 1.12.1-0.2 patched")
 # Raise when the way a library is built changes, so that old folders are not reused.
-RECIPE=2
+RECIPE=3
 if [ "$ARCH" = i686 ]; then
     # Never x87: Lua 5.1's lua_number2int rounds there, and excess precision shifts floats.
     ARCH_FLAGS="-msse2 -mfpmath=sse"
@@ -153,8 +153,10 @@ flock -u 9
 export PKG_CONFIG_LIBDIR=$STAGE/lib/pkgconfig PKG_CONFIG_PATH=
 CC=$TRIPLE-gcc-posix
 CXX=$TRIPLE-g++-posix
+# At -O2, as Debian builds them (CMake's Release alone would be -O3).
 CMAKE_COMMON=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$SOURCE_ROOT/cmake/mingw-$ARCH.cmake"
               -DTOLVANU_WINDOWS_DEPS="$STAGE" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$STAGE"
+              -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
               -DBUILD_SHARED_LIBS=ON)
 
 cmake_package() {

@@ -37,15 +37,21 @@ foreach(dll IN LISTS TOLVANU_RUNTIME_DLLS)
   set(TOLVANU_RUNTIME_${dll} ${found})
 endforeach()
 
-# The tests run under wine64, in a wine prefix of this build folder, with the DLLs of
-# the game folder, which every test depends on: stripped copies, as the compiler's own
-# libstdc++ carries 20 MB of debug information that wine would read into every test
-# process (a tenth of a second each). No 32-bit program runs here: the kernel refuses
-# 32-bit code, and wine would exit 0 after its errors.
+# The tests run under wine64, in a wine prefix of this build folder. Their DLLs come
+# from the game folder, which every test depends on, and then the libraries' folder
+# (libvorbisenc, which the game does not ship): the game folder holds stripped copies,
+# as the compiler's own libstdc++ carries 20 MB of debug information that wine reads
+# into every test process (a tenth of a second each). No 32-bit program runs here: the
+# kernel refuses 32-bit code, and wine would exit 0 after its errors.
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   find_program(TOLVANU_WINE64 wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   find_program(TOLVANU_WINESERVER wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-  string(REPLACE "/" "\\\\" TOLVANU_WINE_PATH "Z:${TOLVANU_GAME_DIR}")
+  set(wine_path)
+  foreach(folder IN ITEMS ${TOLVANU_GAME_DIR} ${TOLVANU_WINDOWS_DEPS}/bin)
+    string(REPLACE "/" "\\\\" folder "Z:${folder}")
+    list(APPEND wine_path "${folder}")
+  endforeach()
+  list(JOIN wine_path "\\;" TOLVANU_WINE_PATH)
   set(TOLVANU_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)

@@ -1,6 +1,7 @@
 #!/bin/bash
 # Shared by play.sh and test.sh: install what is missing, configure and build.
-# BUILD_DIR picks the build folder; CMAKE_ARGS are passed to the configure step.
+# BUILD_DIR picks the build folder; CMAKE_ARGS are passed to the configure step;
+# BUILD_TARGETS, when set, are all that is built.
 set -euo pipefail
 
 PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libopenal-dev
@@ -22,4 +23,5 @@ fi
 BUILD_DIR="${BUILD_DIR:-build}"
 # shellcheck disable=SC2086
 cmake -S . -B "$BUILD_DIR" ${CMAKE_ARGS:-}
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+# shellcheck disable=SC2086
+cmake --build "$BUILD_DIR" -j "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

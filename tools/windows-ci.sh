@@ -2,7 +2,7 @@
 # CI's Windows stage, run by .ci/run after the Linux builds:
 #   tools/windows-ci.sh [host build folder, default build]
 # Builds the libraries for both Windows architectures (cached, tools/windows-deps.sh),
-# builds the 64-bit game and tests and runs the tests under wine64, starts that game
+# builds the 64-bit game and the platform's tests and runs them under wine64, starts that game
 # folder's program under wine and stops it with SIGINT, then builds the 32-bit game
 # folder and zips it into build-win32/tolvanu-windows-i686.zip. No 32-bit program runs:
 # the kernel refuses 32-bit code, and wine64 then exits 0 after its errors.
@@ -47,15 +47,19 @@ tools/windows-deps.sh i686 > "$DEPS32_FILE" &
 DEPS32_JOB=$!
 DEPS64=$(tools/windows-deps.sh x86_64)
 
-# As CI's Linux builds: no debug information, which a stripped game folder drops anyway.
+# As CI's Linux builds: no debug information, which a stripped game folder drops anyway;
+# through the compiler cache when there is one.
 RELEASE_O2=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2)
+if command -v ccache > /dev/null; then
+    RELEASE_O2+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
 step "configuring the x86_64 build"
 cmake -S . -B "$WIN64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTOLVANU_WINDOWS_DEPS="$DEPS64" \
     -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_BENCH=OFF "${RELEASE_O2[@]}" \
     > "$WIN64/configure.log" ||
     { cat "$WIN64/configure.log"; exit 1; }
-step "building the x86_64 game and tests"
+step "building the x86_64 game and the platform's tests"
 cmake --build "$WIN64" -j "$JOBS"
 
 step "the libraries for i686"

@@ -229,7 +229,10 @@ TEST(Format, OneValueThroughPrintf) {
     EXPECT_EQ(utils::format("%.2f", 1.5f), "1.50");
     EXPECT_EQ(utils::format("%lf", 0.25), "0.250000");
     // Longer than the buffer: cut, never written past it.
-    EXPECT_EQ(utils::format(std::string(500, 'a') + "%d", 1), std::string(399, 'a'));
+    // (Built in two steps: GCC 12 sees a false out-of-bounds copy in the sum.)
+    std::string longer(500, 'a');
+    longer += "%d";
+    EXPECT_EQ(utils::format(longer, 1), std::string(399, 'a'));
 }
 
 // Expander warnings go through the log stream; the console's not-started mark is cut off.

@@ -289,7 +289,10 @@ TEST(QuickDebug, NamesTheCallingScriptPosition) {
 
     // A chunk given as text has itself as source: the line is cut, never overrun.
     script.log.Clear();
-    ASSERT_TRUE(script.Run(std::string(2000, ' ') + "where()", std::string(2000, 'x')));
+    // (Built in two steps: GCC 12 sees a false out-of-bounds copy in the sum.)
+    std::string chunk(2000, ' ');
+    chunk += "where()";
+    ASSERT_TRUE(script.Run(chunk, std::string(2000, 'x')));
     ASSERT_EQ(script.Lines().size(), 1u);
     EXPECT_EQ(script.Lines()[0].size(), 399u);
 }

@@ -1,0 +1,26 @@
+# Registers a test binary's cases with ctest one gtest suite at a time (Linux: the
+# binary forks a child per case itself). Run after each build of the binary:
+#   cmake -D EXECUTABLE=... -D TESTS_FILE=... -D PREFIX=... -D LABEL=... -D TIMEOUT=...
+#         -D WORKING_DIRECTORY=... -P testsuites.cmake
+execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
+  WORKING_DIRECTORY "${WORKING_DIRECTORY}" OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests failed (${status}):\n${listing}")
+endif()
+# Suites are the lines that do not start with a space: "Suite." or "Suite.  # TypeParam = ...".
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+set(script "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
+    set(suite "${CMAKE_MATCH_1}")
+    if(suite MATCHES "^DISABLED_|/DISABLED_")
+      continue()
+    endif()
+    set(name "${PREFIX}${suite}")
+    string(APPEND script "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT} "
+                         "WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n")
+  endif()
+endforeach()
+file(WRITE "${TESTS_FILE}" "${script}")

@@ -1,0 +1,140 @@
+#include "support/caseprocess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(__linux__)
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#endif
+
+namespace testkit {
+namespace {
+
+bool GlobMatches(const char* pattern, const char* name) {
+    for (;; ++pattern, ++name) {
+        if (*pattern == '*') {
+            for (const char* rest = name;; ++rest) {
+                if (GlobMatches(pattern + 1, rest)) return true;
+                if (*rest == '\0') return false;
+            }
+        }
+        if (*name == '\0') return *pattern == '\0';
+        if (*pattern != '?' && *pattern != *name) return false;
+    }
+}
+
+bool AnyMatches(const std::string& patterns, const std::string& name) {
+    std::size_t start = 0;
+    while (start <= patterns.size()) {
+        std::size_t end = patterns.find(':', start);
+        if (end == std::string::npos) end = patterns.size();
+        if (GlobMatches(patterns.substr(start, end - start).c_str(), name.c_str())) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool FilterMatches(const std::string& filter, const std::string& name) {
+    const std::size_t dash = filter.find('-');
+    std::string positive = filter.substr(0, dash);
+    if (positive.empty()) positive = "*";
+    if (!AnyMatches(positive, name)) return false;
+    return dash == std::string::npos || !AnyMatches(filter.substr(dash + 1), name);
+}
+
+std::vector<std::string> SelectedCases() {
+    const std::string filter = GTEST_FLAG_GET(filter);
+    const bool disabled_too = GTEST_FLAG_GET(also_run_disabled_tests);
+    std::vector<std::string> cases;
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+        const testing::TestSuite& suite = *unit.GetTestSuite(s);
+        for (int c = 0; c < suite.total_test_count(); ++c) {
+            const testing::TestInfo& info = *suite.GetTestInfo(c);
+            const std::string name = std::string(suite.name()) + "." + info.name();
+            const bool disabled = name.rfind("DISABLED_", 0) == 0 || name.find(".DISABLED_") != std::string::npos ||
+                                  name.find("/DISABLED_") != std::string::npos;
+            if (disabled && !disabled_too) continue;
+            if (FilterMatches(filter, name)) cases.push_back(name);
+        }
+    }
+    return cases;
+}
+
+#if defined(__linux__)
+
+bool CanForkCases() { return true; }
+
+namespace {
+
+// How a child ended, or "" when it passed.
+std::string Failure(int status) {
+    if (WIFEXITED(status)) {
+        const int code = WEXITSTATUS(status);
+        return code == 0 ? std::string() : "exit status " + std::to_string(code);
+    }
+    if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+    return "stopped";
+}
+
+}  // namespace
+
+int RunEachCaseInAChild(const std::vector<std::string>& cases) {
+    const int repeat = GTEST_FLAG_GET(repeat);
+    std::vector<std::string> failures;
+    std::size_t runs = 0;
+    for (int round = 0; repeat < 0 || round < repeat; ++round) {
+        for (const std::string& name : cases) {
+            // What is buffered would be written again by the child.
+            std::fflush(nullptr);
+            ++runs;
+            const pid_t child = fork();
+            if (child < 0) {
+                std::perror("fork");
+                return 1;
+            }
+            if (child == 0) {
+                // A parent killed by ctest's timeout takes its child with it.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                GTEST_FLAG_SET(filter, name);
+                GTEST_FLAG_SET(repeat, 1);
+                // exit, not _exit: the leak check and the static destructors run as at
+                // the end of any program.
+                std::exit(RUN_ALL_TESTS());
+            }
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0) {
+                if (errno != EINTR) {
+                    std::perror("waitpid");
+                    return 1;
+                }
+            }
+            const std::string failure = Failure(status);
+            if (!failure.empty()) failures.push_back(name + " (" + failure + ")");
+        }
+    }
+    std::printf("[==========] %zu runs of a case, each in a process of its own: %zu failed\n", runs, failures.size());
+    for (const std::string& failure : failures) std::printf("[  FAILED  ] %s\n", failure.c_str());
+    std::fflush(nullptr);
+    return failures.empty() ? 0 : 1;
+}
+
+#else
+
+bool CanForkCases() { return false; }
+
+int RunEachCaseInAChild(const std::vector<std::string>&) { return 1; }
+
+#endif
+
+}  // namespace testkit

@@ -10,6 +10,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <iostream>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -108,9 +113,17 @@ int RunEachCaseInAChild(const std::vector<std::string>& cases) {
                 prctl(PR_SET_PDEATHSIG, SIGKILL);
                 GTEST_FLAG_SET(filter, name);
                 GTEST_FLAG_SET(repeat, 1);
-                // exit, not _exit: the leak check and the static destructors run as at
-                // the end of any program.
-                std::exit(RUN_ALL_TESTS());
+                const int result = RUN_ALL_TESTS();
+                // The leak check as at the end of any program, but not the static
+                // destructors: under the sanitizers, unregistering every global takes
+                // a quarter of a case's time. The real program's own end is tested by
+                // the cases that start it.
+#if defined(__SANITIZE_ADDRESS__)
+                __lsan_do_leak_check();
+#endif
+                std::cout.flush();
+                std::fflush(nullptr);
+                _exit(result);
             }
             int status = 0;
             while (waitpid(child, &status, 0) < 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #if defined(__linux__)
 #include <sys/prctl.h>
@@ -23,38 +24,39 @@
 namespace testkit {
 namespace {
 
-bool GlobMatches(const char* pattern, const char* name) {
-    for (;; ++pattern, ++name) {
-        if (*pattern == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (GlobMatches(pattern + 1, rest)) return true;
-                if (*rest == '\0') return false;
-            }
-        }
-        if (*name == '\0') return *pattern == '\0';
-        if (*pattern != '?' && *pattern != *name) return false;
+bool GlobMatches(std::string_view pattern, std::string_view name) {
+    if (pattern.empty()) return name.empty();
+    if (pattern.front() == '*') {
+        for (std::size_t skip = 0; skip <= name.size(); ++skip)
+            if (GlobMatches(pattern.substr(1), name.substr(skip))) return true;
+        return false;
     }
+    if (name.empty() || (pattern.front() != '?' && pattern.front() != name.front())) return false;
+    return GlobMatches(pattern.substr(1), name.substr(1));
 }
 
-bool AnyMatches(const std::string& patterns, const std::string& name) {
-    std::size_t start = 0;
-    while (start <= patterns.size()) {
-        std::size_t end = patterns.find(':', start);
-        if (end == std::string::npos) end = patterns.size();
-        if (GlobMatches(patterns.substr(start, end - start).c_str(), name.c_str())) return true;
-        start = end + 1;
+bool AnyMatches(std::string_view patterns, std::string_view name) {
+    for (;;) {
+        const std::size_t end = patterns.find(':');
+        if (GlobMatches(patterns.substr(0, end), name)) return true;
+        if (end == std::string_view::npos) return false;
+        patterns.remove_prefix(end + 1);
     }
-    return false;
 }
 
 }  // namespace
 
 bool FilterMatches(const std::string& filter, const std::string& name) {
-    const std::size_t dash = filter.find('-');
-    std::string positive = filter.substr(0, dash);
+    std::string_view positive = filter;
+    std::string_view negative;
+    const std::size_t dash = positive.find('-');
+    if (dash != std::string_view::npos) {
+        negative = positive.substr(dash + 1);
+        positive = positive.substr(0, dash);
+    }
     if (positive.empty()) positive = "*";
     if (!AnyMatches(positive, name)) return false;
-    return dash == std::string::npos || !AnyMatches(filter.substr(dash + 1), name);
+    return dash == std::string_view::npos || !AnyMatches(negative, name);
 }
 
 std::vector<std::string> SelectedCases() {
@@ -66,7 +68,8 @@ std::vector<std::string> SelectedCases() {
         const testing::TestSuite& suite = *unit.GetTestSuite(s);
         for (int c = 0; c < suite.total_test_count(); ++c) {
             const testing::TestInfo& info = *suite.GetTestInfo(c);
-            const std::string name = std::string(suite.name()) + "." + info.name();
+            std::string name = suite.name();
+            name.append(".").append(info.name());
             const bool disabled = name.rfind("DISABLED_", 0) == 0 || name.find(".DISABLED_") != std::string::npos ||
                                   name.find("/DISABLED_") != std::string::npos;
             if (disabled && !disabled_too) continue;

@@ -16,6 +16,12 @@
 #include "support/caseprocess.h"
 #include "support/headless.h"
 
+// SDL's header, precompiled into every test file, renames main for its own entry on
+// Windows; the tests keep a plain main, as gtest's own main was.
+#ifdef main
+#undef main
+#endif
+
 namespace testkit {
 namespace {
 

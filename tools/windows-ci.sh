@@ -36,7 +36,7 @@ trap 'finish $?' EXIT
 step "installing the cross compilers and wine"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q -o Acquire::Retries=5 g++-mingw-w64-i686-posix \
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q -o Acquire::Retries=5 -o DPkg::Lock::Timeout=600 g++-mingw-w64-i686-posix \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine64 dpkg-dev make > /dev/null
 
 # Side by side: much of a library's build is a configure script on one core. The i686

@@ -1,5 +1,6 @@
 #include "game/bosses/boss.h"
 
+#include "game/counterhit.h"
 #include "game/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "sound/sound.h"
@@ -26,7 +27,7 @@ void Boss::PlayVoice(const char* file, Voice voice) {
 
 Boss::Hit Boss::TakeHit(int amount, bool immune, Voice voice) {
     // A corpse takes nothing: a late hit must not leave remains twice.
-    if (amount == 9999 || IsDead()) return Hit::Ignored;
+    if (amount == kCounterHit || IsDead()) return Hit::Ignored;
     if (immune) {
         PlayVoice("tolvanu:invulnerability.wav", voice);
         return Hit::Immune;

@@ -24,7 +24,7 @@ public:
     bool Is(int type) override;
     virtual void NotifyCollision(GameObject*, int) {}
 
-    // The common damage rules: the counter-hit 9999 and hits on a corpse are ignored;
+    // The common damage rules: the counter-hit and hits on a corpse are ignored;
     // an immune boss sounds "tolvanu:invulnerability.wav" and keeps its hit points; any
     // other hit costs the amount. Fatal when the boss is left below 1: its remains are due.
     Hit TakeHit(int amount, bool immune, Voice voice = Voice::Positional);

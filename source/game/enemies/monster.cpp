@@ -6,6 +6,7 @@
 #include "core/camera.h"
 #include "core/gamebase.h"
 #include "core/genericstate.h"
+#include "game/counterhit.h"
 #include "game/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "game/score.h"
@@ -53,8 +54,8 @@ void Monster::NotifyDamage(GameObject* source, int amount) {
     // A corpse takes nothing: a late blast must not score or die twice.
     if (IsDead()) return;
     OnDamaged(source, amount);
-    // 9999 is the player's counter-hit and 0 a heavy enemy's: neither flashes.
-    if (amount != 0 && hitFlash && amount != 9999) hitTimer = hitTime;
+    // Neither the counter-hit nor a heavy enemy's 0 flashes.
+    if (amount != 0 && hitFlash && amount != kCounterHit) hitTimer = hitTime;
     if (IsDead()) {
         g_score.Add(points);
         OnDie(source);

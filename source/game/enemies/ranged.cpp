@@ -1,5 +1,6 @@
 #include "game/enemies/ranged.h"
 
+#include "game/counterhit.h"
 #include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
 #include "game/enemies/shuriken.h"
@@ -42,7 +43,7 @@ void Damaged(Monster& robot, int amount) {
     robot.state = 5;
     robot.behaviourTimer = 5.0f;
     const bool left = robot.facing != 0;
-    if (amount == 9999) {
+    if (amount == kCounterHit) {
         // Thrown backwards, unhurt.
         robot.knockback = left ? 6.5f : -6.5f;
         robot.vy = -8;

@@ -10,7 +10,7 @@ namespace shooterrobot {
 void Make(Monster& robot, int drawOffsetX, int drawOffsetY);
 // The attack row's four frames; the shot leaves in the same update.
 void BeginAttack(Monster& robot);
-// Knocked back; the counter-hit (9999) only throws it, anything else costs hit points.
+// Knocked back; the counter-hit only throws it, anything else costs hit points.
 void Damaged(Monster& robot, int amount);
 // Two halves of the small remains sheet, the right-flying one first.
 void Die(Monster& robot);

@@ -1,6 +1,7 @@
 #include "game/enemies/rotateturret.h"
 
 #include "core/console.h"
+#include "game/counterhit.h"
 #include "game/enemies/enemysheet.h"
 #include "game/enemies/shuriken.h"
 #include "game/levelclass.h"
@@ -130,7 +131,7 @@ bool RotateTurret::OnAttack() {
 void RotateTurret::OnDamaged(GameObject*, int amount) {
     attacking = false;
     Sound::PlayOnce("tolvanu:porrada.wav", false, 128, GenericPoint3<float>(0, 0, 0), 0);
-    if (amount == 9999) return;
+    if (amount == kCounterHit) return;
     const GenericPoint<float> centre = Centre();
     ParticleCreator::CreateAnimatedSprite(static_cast<int>(centre.x - 4), static_cast<int>(centre.y - 4), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);

@@ -1,5 +1,6 @@
 #include "game/enemies/stillbomber.h"
 
+#include "game/counterhit.h"
 #include "game/enemies/bomb.h"
 #include "game/enemies/centredistance.h"
 #include "game/enemies/enemysheet.h"
@@ -139,7 +140,7 @@ void StillBomber::OnDamaged(GameObject*, int amount) {
         return;
     }
     const bool left = facing == 1;
-    if (amount == 9999) {
+    if (amount == kCounterHit) {
         knockback = left ? 6.5f : -6.5f;
         vy = -8;
         Sound::PlayOnce("tolvanu:porrada.wav", false, 128, GenericPoint3<float>(0, 0, 0), 0);

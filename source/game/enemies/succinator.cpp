@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/counterhit.h"
 #include "game/enemies/centredistance.h"
 #include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
@@ -191,7 +192,7 @@ void Succinator::OnChangeDir(GenericRect<float>) {
 
 // Slashes cost hit points; the counter-hit changes nothing, nor does any hit change the phase.
 void Succinator::OnDamaged(GameObject*, int amount) {
-    if (amount != 9999) hp -= amount;
+    if (amount != kCounterHit) hp -= amount;
 }
 
 void Succinator::OnDie(GameObject*) {

@@ -1,5 +1,6 @@
 #include "game/enemies/turret.h"
 
+#include "game/counterhit.h"
 #include "game/enemies/bulletbig.h"
 #include "game/enemies/centredistance.h"
 #include "game/enemies/enemysheet.h"
@@ -110,7 +111,7 @@ void Turret::Attack() {
 }
 
 void Turret::OnDamaged(GameObject*, int amount) {
-    if (amount != 9999) hp -= amount;
+    if (amount != kCounterHit) hp -= amount;
 }
 
 void Turret::OnDie(GameObject*) {

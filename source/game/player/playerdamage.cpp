@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/bosses/boss.h"
+#include "game/counterhit.h"
 #include "game/enemies/monster.h"
 #include "game/enemies/projectile.h"
 #include "game/gamelevel.h"
@@ -69,7 +70,7 @@ void Player::NotifyDamage(GameObject* source, int amount) {
             if (!dashWasOn) HurtSound();
         } else if (!shot && dashWasOn) {
             // The dash hit: the source takes the blow and the player bounces off unhurt.
-            source->NotifyDamage(this, 9999);
+            source->NotifyDamage(this, kCounterHit);
             iceSpeed = 0;
             invulnTimer = 1.0f;
             vy = -9;

@@ -6,6 +6,7 @@
 
 #include "core/camera.h"
 #include "game/bosses/wolfarena.h"
+#include "game/counterhit.h"
 #include "game/levelcatalog.h"
 #include "objects/poolmanager.h"
 
@@ -354,8 +355,8 @@ TEST_P(WolfHit, FollowsTheBossRules) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hits, WolfHit,
-                         ::testing::Values(HitCase{"CounterHit", 20, false, 9999, 20, false, false},
-                                           HitCase{"CounterHitInTheAir", 20, true, 9999, 20, false, false},
+                         ::testing::Values(HitCase{"CounterHit", 20, false, kCounterHit, 20, false, false},
+                                           HitCase{"CounterHitInTheAir", 20, true, kCounterHit, 20, false, false},
                                            HitCase{"Immune", 20, true, 1, 20, true, false},
                                            HitCase{"Slash", 20, false, 1, 19, false, false},
                                            HitCase{"LeavesOne", 20, false, 19, 1, false, false},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/bosses/boss.h"
+#include "game/counterhit.h"
 #include "game/enemies/monster.h"
 #include "game/enemies/projectile.h"
 #include "game/player/player.h"
@@ -102,8 +103,9 @@ TEST_P(BossDamage, FollowsTheCommonRules) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BossDamage,
                          ::testing::Values(HitCase{"hurt", 10, false, 1, 9, Boss::Hit::Hurt, 0},
-                                           HitCase{"counterHit", 10, false, 9999, 10, Boss::Hit::Ignored, 0},
-                                           HitCase{"counterHitImmune", 10, true, 9999, 10, Boss::Hit::Ignored, 0},
+                                           HitCase{"counterHit", 10, false, kCounterHit, 10, Boss::Hit::Ignored, 0},
+                                           HitCase{"counterHitImmune", 10, true, kCounterHit, 10, Boss::Hit::Ignored,
+                                                   0},
                                            HitCase{"immune", 10, true, 3, 10, Boss::Hit::Immune, 1},
                                            HitCase{"leftAtOne", 2, false, 1, 1, Boss::Hit::Hurt, 0},
                                            HitCase{"twoToMinusThree", 2, false, 5, -3, Boss::Hit::Fatal, 0}),

@@ -7,6 +7,7 @@
 
 #include "enemyarena.h"
 #include "game/bosses/boss.h"
+#include "game/counterhit.h"
 #include "game/enemies/projectile.h"
 #include "game/score.h"
 
@@ -103,16 +104,16 @@ TEST_P(MonsterDamage, ReachesOnDamagedFlashesAndScoresOnce) {
     EXPECT_EQ(m->journal, c.journal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MonsterDamage,
-                         ::testing::Values(DamageCase{"slash", 3, true, 1, 0.5f, 2, 0, 0, {"OnDamaged:1"}},
-                                           DamageCase{"counterHit", 3, true, 9999, 0, 3, 0, 0, {"OnDamaged:9999"}},
-                                           DamageCase{"heavyCounter", 3, true, 0, 0, 3, 0, 0, {"OnDamaged:0"}},
-                                           DamageCase{"noFlash", 3, false, 2, 0, 1, 0, 0, {"OnDamaged:2"}},
-                                           DamageCase{"killing", 1, true, 1, 0.5f, 0, 10, 1, {"OnDamaged:1", "OnDie"}},
-                                           DamageCase{
-                                               "overkill", 2, true, 5, 0.5f, -3, 10, 1, {"OnDamaged:5", "OnDie"}},
-                                           DamageCase{"alreadyDead", 0, true, 1, 0, 0, 0, 0, {}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MonsterDamage,
+    ::testing::Values(DamageCase{"slash", 3, true, 1, 0.5f, 2, 0, 0, {"OnDamaged:1"}},
+                      DamageCase{"counterHit", 3, true, kCounterHit, 0, 3, 0, 0, {"OnDamaged:9999"}},
+                      DamageCase{"heavyCounter", 3, true, 0, 0, 3, 0, 0, {"OnDamaged:0"}},
+                      DamageCase{"noFlash", 3, false, 2, 0, 1, 0, 0, {"OnDamaged:2"}},
+                      DamageCase{"killing", 1, true, 1, 0.5f, 0, 10, 1, {"OnDamaged:1", "OnDie"}},
+                      DamageCase{"overkill", 2, true, 5, 0.5f, -3, 10, 1, {"OnDamaged:5", "OnDie"}},
+                      DamageCase{"alreadyDead", 0, true, 1, 0, 0, 0, 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MonsterDamage, KillNeitherScoresNorDies) {
     EnemyArena arena;

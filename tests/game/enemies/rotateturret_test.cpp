@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/counterhit.h"
 #include "game/enemies/rotateturret.h"
 #include "game/score.h"
 #include "shooterarena.h"
@@ -188,7 +189,7 @@ TEST(WallTurretHits, ADashOnlySounds) {
     ShooterArena arena;
     RotateTurret* turret = arena.Place(RotateTurret(kCellX, kCellY, 10, 0));
     ASSERT_NE(turret, nullptr);
-    turret->NotifyDamage(arena.sim.Body(), 9999);
+    turret->NotifyDamage(arena.sim.Body(), kCounterHit);
     EXPECT_FALSE(turret->IsDead());
     EXPECT_EQ(arena.sim.record.Played("tolvanu:porrada.wav"), 1);
     EXPECT_TRUE(arena.Particles("fx explosao peq.png").empty());

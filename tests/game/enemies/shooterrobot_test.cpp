@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/blocks/collisionblock.h"
+#include "game/counterhit.h"
 #include "game/enemies/ranged.h"
 #include "game/enemies/stillranged.h"
 #include "game/score.h"
@@ -196,7 +197,7 @@ TEST_P(RobotHits, TheCounterHitThrowsItBackAndASlashSplitsIt) {
                                 : static_cast<Monster*>(arena.Place(Ranged(kCellX, kCellY, 0)));
     ASSERT_NE(robot, nullptr);
     robot->facing = 1;
-    robot->NotifyDamage(arena.sim.Body(), 9999);
+    robot->NotifyDamage(arena.sim.Body(), kCounterHit);
     EXPECT_FALSE(robot->IsDead());
     EXPECT_FLOAT_EQ(robot->knockback, 6.5f);
     EXPECT_FLOAT_EQ(robot->vy, -8);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/counterhit.h"
 #include "game/enemies/stillbomber.h"
 #include "game/score.h"
 #include "objects/collision.h"
@@ -153,7 +154,7 @@ TEST_F(BomberTest, AHitDuringTheWindUpDropsTheBombOnce) {
 
 TEST_F(BomberTest, TheCounterHitThrowsItBackUnhurt) {
     bomber->facing = 1;
-    bomber->NotifyDamage(body, 9999);
+    bomber->NotifyDamage(body, kCounterHit);
     EXPECT_EQ(bomber->hp, 3);
     EXPECT_FLOAT_EQ(bomber->knockback, 6.5f);
     EXPECT_FLOAT_EQ(bomber->vy, -8);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/counterhit.h"
 #include "game/enemies/succinator.h"
 #include "game/score.h"
 #include "shooterarena.h"
@@ -146,7 +147,7 @@ TEST_F(SuccinatorPlaced, RunsItsCycleThroughTheLoop) {
 TEST_F(SuccinatorPlaced, SlashesCostItHitPointsButNeverThePhase) {
     creature->state = Succinator::StateOpened;
     creature->row = 2;
-    creature->NotifyDamage(body, 9999);
+    creature->NotifyDamage(body, kCounterHit);
     EXPECT_EQ(creature->hp, 6);
     creature->NotifyDamage(body, 1);
     EXPECT_EQ(creature->hp, 5);

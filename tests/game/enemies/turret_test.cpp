@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/counterhit.h"
 #include "game/enemies/turret.h"
 #include "game/score.h"
 #include "shooterarena.h"
@@ -131,7 +132,7 @@ TEST(TurretHits, SixSlashesBreakItInTwoHalves) {
     Turret* turret = arena.Place(Turret(kCellX, kCellY, 0, 5));
     ASSERT_NE(turret, nullptr);
     const auto before = g_score.GetLocalScore();
-    turret->NotifyDamage(arena.sim.Body(), 9999);
+    turret->NotifyDamage(arena.sim.Body(), kCounterHit);
     EXPECT_EQ(turret->hp, 6);
     for (int i = 0; i < 5; ++i) turret->NotifyDamage(arena.sim.Body(), 1);
     EXPECT_FALSE(turret->IsDead());

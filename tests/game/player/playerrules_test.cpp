@@ -8,6 +8,7 @@
 #include "game/blocks/deathblock.h"
 #include "game/blocks/plataformblock.h"
 #include "game/bosses/boss.h"
+#include "game/counterhit.h"
 #include "game/enemies/monster.h"
 #include "game/enemies/projectile.h"
 #include "game/gamelevel.h"
@@ -79,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"invulnerable100", true, false, 3, 100, false, 20, 0, 3, false, {}, false},
                       DamageCase{"invulnerable101", true, false, 3, 101, false, -81, -8, 13, false, {}, false},
                       DamageCase{"dashRefused", true, false, 3, 1, true, 20, 0, 3, false, {}, false},
-                      DamageCase{"dashHitOnBoss", true, false, 0, 2, true, 20, -3, 1, true, {9999}, true},
+                      DamageCase{"dashHitOnBoss", true, false, 0, 2, true, 20, -3, 1, true, {kCounterHit}, true},
                       DamageCase{"bossTouch", true, false, 0, 2, false, 18, -8, 10, false, {}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -110,9 +111,9 @@ struct SourceCase {
     bool slashing;
     bool shotInFront;
     bool dashing;
-    int hp;                  // after, from 20
-    float knockback;         // after, facing right
-    std::vector<int> got;    // what the source was sent
+    int hp;                // after, from 20
+    float knockback;       // after, facing right
+    std::vector<int> got;  // what the source was sent
 };
 
 class PlayerSourceTable : public ::testing::TestWithParam<SourceCase> {};
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SourceCase{"plainMonster", SourceCase::Plain, false, false, false, 18, -8, {}},
                       SourceCase{"heavyMonster", SourceCase::HeavyOne, false, false, false, 20, -8, {0}},
                       SourceCase{"heavyWhileDashing", SourceCase::HeavyOne, false, false, true, 20, -3, {0}},
-                      SourceCase{"monsterWhileDashing", SourceCase::Plain, false, false, true, 20, -3, {9999}},
+                      SourceCase{"monsterWhileDashing", SourceCase::Plain, false, false, true, 20, -3, {kCounterHit}},
                       SourceCase{"shotWhileDashing", SourceCase::Shot, false, true, true, 18, -8, {}},
                       SourceCase{"deadMonster", SourceCase::DeadOne, false, false, false, 20, 0, {}}),
     [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });

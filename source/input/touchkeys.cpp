@@ -50,6 +50,6 @@ void TouchKeys::Render() {
     const int y = static_cast<int>(rect.y);
     RenderHelp::DrawSquareColorANS(x, y, static_cast<int>(rect.w), static_cast<int>(rect.h), 0, 0, 255,
                                    pressed ? 100 : 255);
-    // Text has no raw-coordinate drawing yet; the label moves to it once it has.
-    if (label) label->Render(x + 2, y + 2, 0);
+    // In renderer pixels, as the rectangle: without the screen's scale, offset or shake.
+    if (label) label->RenderRS(x + 2, y + 2, 0);
 }

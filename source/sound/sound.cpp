@@ -264,7 +264,7 @@ bool Sound::SetMasterVolume(unsigned char value, int classType) {
 
 namespace {
 // A plain file by its path, else under the program's folder; null when neither opens.
-// The read cursor of the resources takes this over once it can hand out its stream.
+// Archive paths never come here: the resources hand out their streams (Preload).
 SDL_RWops* OpenPlainFile(const std::string& path) {
     if (SDL_RWops* stream = OpenRegularFile(path)) return stream;
     if (DirManager::IsAbsolutePath(path)) return nullptr;

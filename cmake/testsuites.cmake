@@ -1,7 +1,9 @@
 # Registers a test binary's cases with ctest one gtest suite at a time (Linux: the
 # binary forks a child per case itself). Run after each build of the binary:
 #   cmake -D EXECUTABLE=... -D TESTS_FILE=... -D PREFIX=... -D LABEL=... -D TIMEOUT=...
-#         -D WORKING_DIRECTORY=... -P testsuites.cmake
+#         -D WORKING_DIRECTORY=... [-D LONG_SUITES=a,b] -P testsuites.cmake
+# LONG_SUITES start first: a fresh build folder has no ctest timings to order by.
+cmake_minimum_required(VERSION 3.25)
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIRECTORY}" OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
 if(NOT status EQUAL 0)
@@ -10,6 +12,7 @@ endif()
 # Suites are the lines that do not start with a space: "Suite." or "Suite.  # TypeParam = ...".
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
+string(REPLACE "," ";" long_suites "${LONG_SUITES}")
 set(script "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([^ #][^ ]*)\\.( .*)?$")
@@ -19,7 +22,11 @@ foreach(line IN LISTS lines)
     endif()
     set(name "${PREFIX}${suite}")
     string(APPEND script "add_test([==[${name}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n")
-    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT} "
+    set(cost "")
+    if(suite IN_LIST long_suites)
+      set(cost " COST 1000")
+    endif()
+    string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT}${cost} "
                          "WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==])\n")
   endif()
 endforeach()

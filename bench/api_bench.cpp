@@ -9,8 +9,8 @@
 #include <string>
 
 #include "benchkit.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "objects/poolmanager.h"
 #include "script/luainterface.h"
 #include "script/luaobject.h"

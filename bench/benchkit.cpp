@@ -12,8 +12,8 @@
 #include <new>
 #include <vector>
 
+#include "core/app/gamebase.h"
 #include "core/console.h"
-#include "core/gamebase.h"
 #include "core/screenmanager.h"
 
 namespace {

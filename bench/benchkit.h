@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/genericstate.h"
+#include "core/app/genericstate.h"
 #include "graphics/colorreplacer.h"
 
 // What the benchmarks share: one headless renderer, a muted log, art files.

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "benchkit.h"
-#include "core/gamebase.h"
-#include "game/gamelevel.h"
-#include "game/gamemap.h"
-#include "game/levelcatalog.h"
-#include "game/levelclass.h"
-#include "game/mapfile.h"
+#include "core/app/gamebase.h"
+#include "game/level/gamelevel.h"
+#include "game/level/gamemap.h"
+#include "game/level/levelcatalog.h"
+#include "game/level/levelclass.h"
+#include "game/level/mapfile.h"
 #include "graphics/assetmanager.h"
 #include "graphics/smarttileset.h"
 #include "graphics/sprite.h"

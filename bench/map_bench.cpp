@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "benchkit.h"
-#include "game/gamemap.h"
+#include "game/level/gamemap.h"
 #include "graphics/assetmanager.h"
 #include "graphics/smarttileset.h"
 #include "resources/gamefile.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "benchkit.h"
-#include "core/gamebase.h"
-#include "game/gamelevel.h"
-#include "game/title.h"
+#include "core/app/gamebase.h"
+#include "game/level/gamelevel.h"
+#include "game/menus/title.h"
 #include "graphics/sprite.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "benchkit.h"
-#include "core/gamebase.h"
-#include "game/gamelevel.h"
+#include "core/app/gamebase.h"
+#include "game/level/gamelevel.h"
 #include "graphics/sprite.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "benchkit.h"
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "game/bosses/boss.h"
-#include "game/gamelevel.h"
-#include "game/levelcatalog.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelcatalog.h"
+#include "game/level/levelclass.h"
 #include "game/player/player.h"
 #include "input/inputmanager.h"
 #include "objects/collision.h"

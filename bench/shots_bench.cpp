@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "benchkit.h"
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "core/camera.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
 #include "game/blocks/collisionblock.h"
 #include "game/bosses/boss.h"
 #include "game/enemies/bulletbig.h"
 #include "game/enemies/shuriken.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "objects/collision.h"
 #include "objects/poolmanager.h"

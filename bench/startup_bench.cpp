@@ -7,11 +7,11 @@
 #include <string>
 
 #include "benchkit.h"
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "game/api/registration.h"
-#include "game/blankstate.h"
 #include "game/gamebehavior.h"
-#include "game/gamelevel.h"
+#include "game/level/blankstate.h"
+#include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "input/ovinput.h"
 #include "script/luainterface.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "game/gamelevel.h"
-#include "game/gamemap.h"
+#include "game/level/gamelevel.h"
+#include "game/level/gamemap.h"
 #include "scratchfile.h"
 
 namespace {

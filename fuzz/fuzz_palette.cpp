@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "graphics/colorreplacer.h"
 #include "scratchfile.h"
 

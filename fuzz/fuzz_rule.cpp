@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "game/gamemap.h"
+#include "game/level/gamemap.h"
 #include "scratchfile.h"
 
 namespace {

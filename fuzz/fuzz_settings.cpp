@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "game/gamesettings.h"
+#include "game/save/gamesettings.h"
 #include "scratchfile.h"
 
 // Any bytes as "conf.dat": the reader never hangs or reads past the file, and what it

@@ -1,7 +1,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "game/savestate.h"
+#include "game/save/savestate.h"
 #include "scratchfile.h"
 
 // Any bytes as a save slot: loading never reads past the file, whatever it claims.

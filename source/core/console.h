@@ -7,8 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/utils.h"
-#include "objects/geometry.h"
 #include "resources/userfile.h"
 
 // The console's on-screen lines. Drawing is graphics' business: it installs one

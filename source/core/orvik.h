@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 namespace orvik {
 

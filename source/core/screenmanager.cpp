@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "core/app.h"
+#include "core/behavior.h"
 #include "core/console.h"
-#include "core/defaultbehavior.h"
 #include "core/orvik.h"
 #include "settings/configmanager.h"
 

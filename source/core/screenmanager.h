@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 // How the window's pixels map onto the logical screen: a scale per axis in
 // eighths, a horizontal offset that centres the picture, black bars around it,

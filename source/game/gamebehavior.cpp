@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/app/gamebase.h"
 #include "core/console.h"
-#include "core/gamebase.h"
 #include "core/screenmanager.h"
 #include "game/api/registration.h"
-#include "game/gamelevel.h"
-#include "game/gamesettings.h"
-#include "game/score.h"
-#include "game/title.h"
+#include "game/level/gamelevel.h"
+#include "game/menus/title.h"
+#include "game/save/gamesettings.h"
+#include "game/save/score.h"
 #include "graphics/screenconsole.h"
 #include "input/inputmanager.h"
 #include "resources/resourcemanager.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/defaultbehavior.h"
+#include "core/app/defaultbehavior.h"
 #include "input/ovinput.h"
 
 // The game's start-up and its answers to the application's events.

@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "graphics/chainptr.h"
+#include "core/chainptr.h"
 #include "graphics/colorreplacer.h"
 #include "graphics/sprite.h"
 #include "sound/bufferdata.h"

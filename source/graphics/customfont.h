@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
+#include "core/geometry.h"
 #include "graphics/sprite.h"
-#include "objects/geometry.h"
 
 // One glyph of a bitmap font, in the order its descriptor gives the numbers.
 struct Letter {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 class SmartTexture;
 struct Job;

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 class SmartTexture;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 // A buffer of 32-bit pixels with a texture of the same size: compute pixels in
 // memory, upload them in one call.

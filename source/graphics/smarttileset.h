@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "core/geometry.h"
 #include "graphics/sprite.h"
-#include "objects/geometry.h"
 
 // A layered tile map drawn once into a grid of target textures per layer; a frame
 // then copies only the textures the camera sees. Single tiles can be redrawn at once

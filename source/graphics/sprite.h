@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "graphics/chainptr.h"
+#include "core/chainptr.h"
+#include "core/geometry.h"
 #include "graphics/colorreplacer.h"
-#include "objects/geometry.h"
 
 // A view of one cached texture as a grid of animation frames, with its own clip,
 // scale, flip and centre. Sprites are values: a copy shares the texture handle and

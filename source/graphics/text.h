@@ -7,7 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 class CustomFont;
 

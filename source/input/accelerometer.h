@@ -1,6 +1,6 @@
 #pragma once
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 class Joystick;
 

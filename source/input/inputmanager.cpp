@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/app.h"
+#include "core/behavior.h"
 #include "core/console.h"
-#include "core/defaultbehavior.h"
 #include "core/screenmanager.h"
 
 InputManager g_input;

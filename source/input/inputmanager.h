@@ -7,13 +7,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "core/geometry.h"
 #include "input/accelerometer.h"
 #include "input/joystick.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "input/touch.h"
 #include "input/touchkeys.h"
-#include "objects/geometry.h"
 
 // The input hub, g_input. Each frame, before anything else reads input, Update
 // ages the last frame's states, pumps SDL's events into the devices, hands window

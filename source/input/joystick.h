@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/geometry.h"
 #include "input/inputstate.h"
-#include "objects/geometry.h"
 
 // One opened SDL joystick: its axes, balls and hats as last reported and its
 // buttons as per-frame states. The hub creates and closes it; the destructor never

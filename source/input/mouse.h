@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/geometry.h"
 #include "input/inputstate.h"
-#include "objects/geometry.h"
 
 // The mouse in window pixels, with SDL's button numbers (1 left, 2 middle, 3 right).
 class Mouse {

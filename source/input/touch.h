@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/geometry.h"
 #include "input/inputstate.h"
-#include "objects/geometry.h"
 
 // What Touch::GetFinger reports of one finger.
 struct FingerInfo {

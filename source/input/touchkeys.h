@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 class Keyboard;
 class Mouse;

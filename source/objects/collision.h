@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 class GameObject;
 class PoolManager;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "core/geometry.h"
 #include "core/objectwatch.h"
-#include "objects/geometry.h"
 #include "objects/typechecker.h"
 
 // The first statement of every constructor of a class whose objects are built:

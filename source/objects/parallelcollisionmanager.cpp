@@ -1,8 +1,7 @@
 #include "objects/parallelcollisionmanager.h"
 
+#include "core/app.h"
 #include "core/console.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
 #include "objects/gameobject.h"
 #include "objects/poolmanager.h"
 
@@ -86,8 +85,7 @@ void ParallelCollisionManager::checkCB(unsigned i) {
     if (!InBatch(i)) return;
     CollisionRequest& request = active[i];
     if (request.group == -1) return;
-    GenericState* state = Game::GetCurrentState();
-    PoolManager* manager = state != nullptr ? state->GetStatePoolManager() : nullptr;
+    PoolManager* manager = app::StatePools();
     if (manager == nullptr) return;
     for (GameObject* object : manager->ScanList(request.group)) {
         if (object == nullptr || object == request.object || object->IsDead()) continue;

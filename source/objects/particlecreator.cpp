@@ -1,24 +1,21 @@
 #include "objects/particlecreator.h"
 
+#include "core/app.h"
 #include "core/console.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
+#include "graphics/assetmanager.h"
 #include "objects/particles.h"
 #include "objects/spp.h"
 
 namespace {
 // The pool to spawn into, or null with a line saying why.
 SPP<Particle>* CurrentPool(const char* spawner) {
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) {
+    if (!app::HasState()) {
         LogTagged(spawner, "No current state to spawn a particle in");
         return nullptr;
     }
-    if (state->particlePool == nullptr) {
-        LogTagged(spawner, "The current state has no particle pool");
-        return nullptr;
-    }
-    return state->particlePool;
+    SPP<Particle>* pool = app::StateParticles();
+    if (pool == nullptr) LogTagged(spawner, "The current state has no particle pool");
+    return pool;
 }
 }  // namespace
 
@@ -26,7 +23,7 @@ Particle* ParticleCreator::CreateAnimatedSprite(int x, int y, float vx, float vy
                                                 float frameTime, int minimumFrameTime) {
     SPP<Particle>* pool = CurrentPool(__FUNCTION__);
     if (pool == nullptr) return nullptr;
-    chain_ptr<SDL_Texture> texture = Game::GetCurrentState()->assetManager.makeTexture(false, asset, false);
+    chain_ptr<SDL_Texture> texture = app::StateAssets()->makeTexture(false, asset, false);
     Sprite visual = texture.loaded() ? Sprite(texture, asset, frameCount, frameTime, 1, false) : Sprite();
     Particle* slot = pool->AddInstance(Particle(x, y, visual, static_cast<float>(minimumFrameTime), 0), false);
     if (slot == nullptr) return nullptr;

@@ -3,7 +3,7 @@
 #include <deque>
 #include <vector>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 // A search node: a block's column and row, and the key it is expanded by.
 class PFNode : public GenericPoint<float> {

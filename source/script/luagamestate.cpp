@@ -1,7 +1,7 @@
 #include "script/luagamestate.h"
 
+#include "core/app/gamebase.h"
 #include "core/console.h"
-#include "core/gamebase.h"
 #include "script/luacaller.h"
 #include "script/luaobject.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/genericstate.h"
+#include "core/app/genericstate.h"
 #include "objects/poolmanager.h"
 
 // A game state whose behaviour is script code. Each virtual raises the event of

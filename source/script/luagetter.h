@@ -6,9 +6,9 @@
 #include <string>
 
 #include "core/console.h"
+#include "core/geometry.h"
 #include "core/orvik.h"
 #include "graphics/text.h"
-#include "objects/geometry.h"
 #include "script/luamanager.h"
 #include "script/quickdebug.h"
 

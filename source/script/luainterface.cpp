@@ -1,8 +1,8 @@
 #include "script/luainterface.h"
 
 #include "core/app.h"
+#include "core/app/gamebase.h"
 #include "core/console.h"
-#include "core/gamebase.h"
 #include "core/orvik.h"
 #include "script/adapterowner.h"
 #include "script/api/registration.h"

@@ -5,8 +5,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "core/app/gamebase.h"
 #include "core/console.h"
-#include "core/gamebase.h"
 #include "script/luamemory.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include "script/luaobject.h"
 
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "core/console.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
 #include "objects/spp.h"
 #include "script/luacaller.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/console.h"
-#include "objects/geometry.h"
+#include "core/geometry.h"
 #include "objects/typechecker.h"
 #include <initializer_list>
 #include <utility>

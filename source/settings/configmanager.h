@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 class ColorReplacer;
 

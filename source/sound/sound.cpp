@@ -4,14 +4,13 @@
 
 #include <algorithm>
 
-#include "core/orvik.h"
+#include "core/app.h"
 #include "core/dirmanager.h"
+#include "core/orvik.h"
+#include "graphics/assetmanager.h"
 #include "resources/gamefile.h"
 #include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
-#include "graphics/assetmanager.h"
 #include "sound/soundloader.h"
 #include "sound/soundpool.h"
 
@@ -21,12 +20,9 @@ orvik::outstream out;
 // The cache a sound's record lives in: the whole run's, or the current state's.
 AssetMannager* CacheFor(bool global, const char* file) {
     if (global) return GlobalAssetManager::GetInstance();
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) {
-        out << "No current state to keep " << file << "\n";
-        return nullptr;
-    }
-    return &state->assetManager;
+    AssetMannager* cache = app::StateAssets();
+    if (cache == nullptr) out << "No current state to keep " << file << "\n";
+    return cache;
 }
 
 constexpr float kVolumeUnit = 0.0078125f;  // 1/128: volumes run from 0 to 128

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "objects/geometry.h"
-#include "graphics/chainptr.h"
+#include "core/chainptr.h"
+#include "core/geometry.h"
 #include "sound/bufferdata.h"
 
 // Where a sound reads its decoded record: a cell of the cache that owns it, which

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/objectwatch.h"
 #include "graphics/sprite.h"
 #include "graphics/text.h"
-#include "objects/geometry.h"
 #include "ui/uistyle.h"
 
 // A node of a UI tree: an absolute rectangle in logical pixels, an optional sprite

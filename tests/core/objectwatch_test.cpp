@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/genericstate.h"
+#include "core/app/genericstate.h"
 #include "core/objectwatch.h"
 #include "objects/gameobject.h"
 #include "ui/uibase.h"

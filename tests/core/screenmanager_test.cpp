@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/app/defaultbehavior.h"
+#include "core/app/gamebase.h"
 #include "core/camera.h"
-#include "core/defaultbehavior.h"
-#include "core/gamebase.h"
 #include "core/screenmanager.h"
 #include "settings/configmanager.h"
 #include "support/gamerig.h"

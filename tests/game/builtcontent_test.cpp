@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "game/gamelevel.h"
-#include "game/gamemap.h"
-#include "game/levelcatalog.h"
-#include "game/mapfile.h"
+#include "game/level/gamelevel.h"
+#include "game/level/gamemap.h"
+#include "game/level/levelcatalog.h"
+#include "game/level/mapfile.h"
 #include "graphics/colorreplacer.h"
 #include "graphics/sprite.h"
 #include "resources/gamefile.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "game/levelcatalog.h"
+#include "game/level/levelcatalog.h"
+#include "game/standins.h"
 #include "objects/gameobject.h"
-#include "standins.h"
 
 namespace levelcells {
 

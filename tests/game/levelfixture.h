@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/chainptr.h"
+#include "core/chainptr.h"
 #include "support/headlessgraphics.h"
 #include "support/levelbuilder.h"
 

@@ -1,10 +1,10 @@
-#include "levelrun.h"
+#include "game/levelrun.h"
 
 #include <cmath>
 
 #include "game/gamebehavior.h"
-#include "game/levelcatalog.h"
-#include "game/levelclass.h"
+#include "game/level/levelcatalog.h"
+#include "game/level/levelclass.h"
 #include "input/ovinput.h"
 #include "sound/sound.h"
 #include "support/sdlsession.h"

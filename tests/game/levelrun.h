@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "game/bosses/boss.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "support/gamerig.h"
 #include "support/levelbuilder.h"

@@ -7,8 +7,8 @@
 #include <map>
 #include <string>
 
-#include "game/gamelevel.h"
-#include "game/gamesettings.h"
+#include "game/level/gamelevel.h"
+#include "game/save/gamesettings.h"
 #include "support/files.h"
 #include "support/headlessgraphics.h"
 #include "support/pushedstate.h"

@@ -15,17 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "core/screenmanager.h"
 #include "game/bosses/wolfang.h"
-#include "game/enemies/shuriken.h"
 #include "game/bosses/wolfarena.h"
+#include "game/enemies/shuriken.h"
 #include "game/gamebehavior.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
+#include "game/menus/title.h"
 #include "game/player/genericplayer.h"
 #include "game/player/player.h"
-#include "game/savestate.h"
-#include "game/title.h"
+#include "game/save/savestate.h"
 #include "script/luagamestate.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"

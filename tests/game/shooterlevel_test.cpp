@@ -32,7 +32,7 @@
 #include "game/enemies/stillranged.h"
 #include "game/enemies/succinator.h"
 #include "game/enemies/turret.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/player.h"
 #include "objects/particles.h"
 #ifndef _WIN32

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/bosses/boss.h"
-#include "game/levelcatalog.h"
-#include "game/levelclass.h"
+#include "game/level/levelcatalog.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 #include "objects/gameobject.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "core/screenmanager.h"
 #include "graphics/renderhelp.h"
 #include "support/gamerig.h"

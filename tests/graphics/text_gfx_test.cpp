@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "graphics/customfont.h"
 #include "graphics/text.h"
 #include "support/files.h"

@@ -1,4 +1,4 @@
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "support/inputfixture.h"
 
 using testkit::AttachVirtualJoystick;

@@ -1,4 +1,4 @@
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "core/screenmanager.h"
 #include "support/gameharness.h"
 #include "support/inputfixture.h"

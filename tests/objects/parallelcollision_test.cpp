@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "core/genericstate.h"
+#include "core/app/genericstate.h"
 #include "objects/parallelcollisionmanager.h"
 #include "probes.h"
 #include "support/logcapture.h"

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "core/genericstate.h"
+#include "core/app/genericstate.h"
 #include "objects/particlecreator.h"
 #include "objects/particles.h"
 #include "objects/spp.h"

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/app/gamebase.h"
 #include "core/console.h"
-#include "core/gamebase.h"
 #include "helpers.h"
 #include "support/archivewriter.h"
 #include "support/files.h"

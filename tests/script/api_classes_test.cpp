@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/genericstate.h"
+#include "core/app/genericstate.h"
 #include "core/timer.h"
 #include "graphics/colorreplacer.h"
 #include "graphics/customfont.h"

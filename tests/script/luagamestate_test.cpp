@@ -2,7 +2,7 @@
 // the order the stack drives the state, and it ends when the script says so.
 #include <gtest/gtest.h>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "scriptdriven.h"
 #include "support/gamerig.h"
 #include "support/luasession.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "script/luainterface.h"
 #include "support/logcapture.h"
 #include "support/luasession.h"

@@ -2,11 +2,11 @@
 // answers, and the engine's own liveness wins over the script's.
 #include <gtest/gtest.h>
 
+#include "core/app/gamebase.h"
 #include "core/camera.h"
-#include "core/gamebase.h"
+#include "probe.h"
 #include "script/luacaller.h"
 #include "script/luaprelude.h"
-#include "probe.h"
 #include "scriptdriven.h"
 #include "support/luasession.h"
 #include "support/pushedstate.h"

@@ -2,7 +2,7 @@
 // reach the script deepest node first, each node's mouse events before its update.
 #include <gtest/gtest.h>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "input/inputmanager.h"
 #include "scriptdriven.h"
 #include "support/luasession.h"

@@ -1,6 +1,6 @@
 #include "scriptdriven.h"
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "script/luacaller.h"
 #include "script/luagetter.h"
 #include "script/makeluaobject.h"

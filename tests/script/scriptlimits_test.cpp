@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "core/app.h"
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "script/luacaller.h"
 #include "script/luamemory.h"
 #include "support/gamerig.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/app/gamebase.h"
 #include "core/console.h"
-#include "core/gamebase.h"
 #include "settings/configmanager.h"
-#include "support/gamerig.h"
 #include "support/files.h"
+#include "support/gamerig.h"
 #include "support/logcapture.h"
 
 namespace {

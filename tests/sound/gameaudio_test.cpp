@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
 #include "sound/soundpool.h"

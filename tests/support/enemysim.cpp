@@ -1,6 +1,6 @@
 #include "support/enemysim.h"
 
-#include "game/levelclass.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 #include "support/levelsim.h"
 

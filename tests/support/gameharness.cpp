@@ -1,6 +1,6 @@
 #include "support/gameharness.h"
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 
 namespace testkit {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/defaultbehavior.h"
+#include "core/app/defaultbehavior.h"
 
 class Game;
 

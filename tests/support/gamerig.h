@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/defaultbehavior.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
+#include "core/app/defaultbehavior.h"
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 
 namespace testkit {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "resources/resourcemanager.h"
 #include "support/archivewriter.h"
 #include "support/headlessgraphics.h"

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 
+#include "core/app/gamebase.h"
 #include "core/camera.h"
-#include "core/gamebase.h"
 #include "game/api/registration.h"
 #include "game/gamebehavior.h"
-#include "game/gamelevel.h"
-#include "game/gamemap.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/gamemap.h"
+#include "game/level/levelclass.h"
 #include "game/player/player.h"
 #include "objects/particles.h"
 #include "objects/spp.h"

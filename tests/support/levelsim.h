@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/bosses/boss.h"
-#include "game/levelcatalog.h"
+#include "game/level/levelcatalog.h"
 #include "input/ovinput.h"
 #include "support/files.h"
 #include "support/gamerig.h"

@@ -1,7 +1,7 @@
 #include "support/pushedstate.h"
 
-#include "core/gamebase.h"
-#include "core/genericstate.h"
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 
 namespace testkit {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/genericstate.h"
+#include "core/app/genericstate.h"
 
 namespace testkit {
 

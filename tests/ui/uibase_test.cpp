@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/genericstate.h"
+#include "core/app/genericstate.h"
 #include "support/logcapture.h"
 #include "support/pushedstate.h"
 #include "uinode.h"

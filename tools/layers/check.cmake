@@ -3,8 +3,9 @@
 # list stays true. A CMake script, as CI machines may have no Python:
 #   cmake -P tools/layers/check.cmake
 
-# Lowest first; input and sound share a level. A subfolder counts as its top folder.
-set(LAYERS core settings resources graphics objects "input|sound" ui script game)
+# Lowest first; input and sound share a level. A subfolder counts as its top folder, but
+# core/app (the application) is a layer of its own above ui: the rest of core is the leaf.
+set(LAYERS core settings resources graphics objects "input|sound" ui core/app script game)
 set(level 0)
 foreach(layer IN LISTS LAYERS)
   string(REPLACE "|" ";" names "${layer}")
@@ -61,10 +62,20 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
+# The layer a path under source/ is in.
+function(layer_of path result)
+  if(path MATCHES "^core/app/")
+    set(${result} core/app PARENT_SCOPE)
+  else()
+    string(REGEX MATCH "^[^/]+" top "${path}")
+    set(${result} "${top}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 file(GLOB_RECURSE files RELATIVE "${ROOT}/source" "${ROOT}/source/*.h" "${ROOT}/source/*.cpp")
 set(upward 0)
 foreach(file IN LISTS files)
-  string(REGEX MATCH "^[^/]+" folder "${file}")
+  layer_of("${file}" folder)
   if(NOT DEFINED level_${folder})
     problem("source/${file}: folder ${folder} is not in the layer order of tools/layers/check.cmake")
     continue()
@@ -74,11 +85,11 @@ foreach(file IN LISTS files)
   foreach(line IN LISTS lines)
     math(EXPR number "${number} + 1")
     # Only paths from the top of source/ name a folder; a bare name is the file's own.
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"(([^\"/]+)/[^\"]*)\"")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"/]+/[^\"]*)\"")
       continue()
     endif()
     set(header "${CMAKE_MATCH_1}")
-    set(target "${CMAKE_MATCH_2}")
+    layer_of("${header}" target)
     if(NOT DEFINED level_${target} OR NOT level_${target} GREATER level_${folder})
       continue()
     endif()

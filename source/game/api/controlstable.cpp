@@ -1,6 +1,6 @@
 #include "game/api/gametables.h"
 #include "game/api/registration.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "script/api/registration.h"
 #include "script/functionregister.h"
 

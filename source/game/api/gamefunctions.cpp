@@ -1,7 +1,7 @@
 #include "core/console.h"
 #include "game/api/gametables.h"
 #include "game/api/registration.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "graphics/renderhelp.h"
 #include "objects/gameobject.h"

@@ -2,7 +2,7 @@
 #include "game/api/registration.h"
 #include "game/blocks/movingblock.h"
 #include "game/blocks/quicktimeeventblock.h"
-#include "game/levelclass.h"
+#include "game/level/levelclass.h"
 #include "script/api/registration.h"
 #include "script/classregister.h"
 

@@ -1,6 +1,6 @@
 #include "game/api/registration.h"
 #include "game/blocks/movingblock.h"
-#include "game/levelclass.h"
+#include "game/level/levelclass.h"
 #include "script/api/constructorargs.h"
 #include "script/classregister.h"
 

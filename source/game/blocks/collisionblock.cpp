@@ -1,6 +1,6 @@
 #include "game/blocks/collisionblock.h"
 
-#include "game/levelclass.h"
+#include "game/level/levelclass.h"
 
 CollisionBlock::CollisionBlock(int x, int y) {
     OBJ_REGISTER(CollisionBlock);

@@ -1,9 +1,9 @@
 #include "game/blocks/deathblock.h"
 
-#include "core/gamebase.h"
-#include "core/genericstate.h"
-#include "game/gamelevel.h"
-#include "game/levelclass.h"
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "objects/collision.h"
 #include "objects/scansnapshot.h"
 

@@ -1,6 +1,6 @@
 #include "game/blocks/movingblock.h"
 
-#include "game/levelclass.h"
+#include "game/level/levelclass.h"
 
 MovingBlock::MovingBlock() {
     OBJ_REGISTER(MovingBlock);

@@ -1,7 +1,7 @@
 #include "game/blocks/plataformblock.h"
 
-#include "game/gamelevel.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 
 PlataformBlock::PlataformBlock(int x, int y, int kind) {

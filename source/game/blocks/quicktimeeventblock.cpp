@@ -1,11 +1,11 @@
 #include "game/blocks/quicktimeeventblock.h"
 
+#include "core/app/gamebase.h"
 #include "core/camera.h"
-#include "core/gamebase.h"
-#include "game/gamelevel.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
-#include "game/savestate.h"
+#include "game/save/savestate.h"
 #include "graphics/renderhelp.h"
 #include "script/luacaller.h"
 

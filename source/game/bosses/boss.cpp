@@ -1,7 +1,7 @@
 #include "game/bosses/boss.h"
 
 #include "game/counterhit.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "sound/sound.h"
 

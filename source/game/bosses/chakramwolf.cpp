@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "core/camera.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
 #include "game/bosses/wolfang.h"
-#include "game/gamelevel.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 #include "objects/collision.h"
 

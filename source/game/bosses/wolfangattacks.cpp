@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "core/gamerand.h"
-#include "core/genericstate.h"
-#include "game/gamelevel.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 #include "objects/particlecreator.h"
 #include "objects/particles.h"

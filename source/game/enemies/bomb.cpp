@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "core/camera.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
 #include "game/enemies/enemysheet.h"
-#include "game/gamelevel.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 #include "objects/collision.h"
 #include "objects/particlecreator.h"

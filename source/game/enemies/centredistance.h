@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "objects/geometry.h"
+#include "core/geometry.h"
 
 // The distance between the centres of two boxes (x + w / 2, y + h / 2), the reach the
 // standing enemies measure the player by.

@@ -1,7 +1,7 @@
 #include "game/enemies/enemysheet.h"
 
-#include "core/gamebase.h"
-#include "core/genericstate.h"
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 
 Sprite EnemySheet(const char* file, int frames, float frameTime, int repeatCount, bool smooth) {
     GenericState* state = Game::GetCurrentState();

@@ -3,7 +3,7 @@
 #include "core/camera.h"
 #include "core/gamerand.h"
 #include "game/enemies/enemysheet.h"
-#include "game/levelclass.h"
+#include "game/level/levelclass.h"
 #include "objects/particlecreator.h"
 
 namespace {

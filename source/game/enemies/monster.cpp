@@ -3,13 +3,13 @@
 
 #include <cmath>
 
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "core/camera.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
 #include "game/counterhit.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
-#include "game/score.h"
+#include "game/save/score.h"
 #include "graphics/renderhelp.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "core/gamerand.h"
-#include "core/genericstate.h"
 #include "game/blocks/plataformblock.h"
 #include "game/enemies/monster.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "objects/collision.h"
 #include "objects/poolmanager.h"

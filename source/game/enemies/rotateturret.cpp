@@ -4,7 +4,7 @@
 #include "game/counterhit.h"
 #include "game/enemies/enemysheet.h"
 #include "game/enemies/shuriken.h"
-#include "game/levelclass.h"
+#include "game/level/levelclass.h"
 #include "objects/particlecreator.h"
 #include "sound/sound.h"
 

@@ -2,8 +2,8 @@
 
 #include "game/enemies/centredistance.h"
 #include "game/enemies/ranged.h"
-#include "game/gamelevel.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "game/enemies/centredistance.h"
 #include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
-#include "game/gamelevel.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 #include "objects/particlecreator.h"
 

@@ -1,6 +1,6 @@
 #include "game/player/genericplayer.h"
 
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 
 int GenericPlayer::Lives = 6;
 unsigned int GenericPlayer::SavedStorage[16] = {};

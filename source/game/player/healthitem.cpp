@@ -2,8 +2,8 @@
 
 #include "core/camera.h"
 #include "game/enemies/enemysheet.h"
-#include "game/gamelevel.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 #include "objects/collision.h"
 #include "sound/sound.h"

@@ -1,12 +1,12 @@
 // The dog's construction and its frame: movement, jumps and the dash.
 #include "game/player/player.h"
 
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "core/camera.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
 #include "game/bosses/boss.h"
-#include "game/gamelevel.h"
-#include "game/levelclass.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "objects/collision.h"
 #include "sound/sound.h"
 

@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "core/geometry.h"
 #include "core/plainrand.h"
 #include "game/player/genericplayer.h"
 #include "graphics/sprite.h"
-#include "objects/geometry.h"
 
 class PoolManager;
 

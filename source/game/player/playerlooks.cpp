@@ -5,7 +5,7 @@
 #include "game/blocks/collisionblock.h"
 #include "game/bosses/boss.h"
 #include "game/enemies/monster.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/player.h"
 #include "objects/collision.h"
 #include "objects/scansnapshot.h"

@@ -1,5 +1,5 @@
-#include "core/gamebase.h"
-#include "core/genericstate.h"
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "objects/gameobject.h"
 #include "objects/poolmanager.h"
 #include "script/api/enginetables.h"

@@ -1,6 +1,6 @@
+#include "core/app/gamebase.h"
+#include "core/app/genericstate.h"
 #include "core/console.h"
-#include "core/gamebase.h"
-#include "core/genericstate.h"
 #include "script/api/enginetables.h"
 #include "script/api/registration.h"
 #include "script/functionregister.h"

@@ -8,8 +8,8 @@
 
 #include "game/blocks/movingblock.h"
 #include "game/blocks/quicktimeeventblock.h"
-#include "game/gamelevel.h"
-#include "game/title.h"
+#include "game/level/gamelevel.h"
+#include "game/menus/title.h"
 #include "gamescript.h"
 #include "graphics/colorreplacer.h"
 #include "script/luareferencecounter.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/gamebase.h"
+#include "core/app/gamebase.h"
 #include "game/gamebehavior.h"
 #include "script/luainterface.h"
 #include "script/luamanager.h"

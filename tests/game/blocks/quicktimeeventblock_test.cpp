@@ -7,9 +7,9 @@
 
 #include "../api/gamescript.h"
 #include "game/blocks/quicktimeeventblock.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
-#include "game/savestate.h"
+#include "game/save/savestate.h"
 
 namespace {
 

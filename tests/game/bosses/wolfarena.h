@@ -7,7 +7,7 @@
 #include "core/gamerand.h"
 #include "game/bosses/chakramwolf.h"
 #include "game/bosses/wolfang.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/player.h"
 #include "support/levelsim.h"
 

@@ -3,8 +3,8 @@
 
 #include "core/camera.h"
 #include "game/bosses/wolfang.h"
-#include "game/gamelevel.h"
 #include "game/bosses/wolfarena.h"
+#include "game/level/gamelevel.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/camera.h"
 #include "game/bosses/wolfarena.h"
 #include "game/counterhit.h"
-#include "game/levelcatalog.h"
+#include "game/level/levelcatalog.h"
 #include "objects/poolmanager.h"
 
 namespace {

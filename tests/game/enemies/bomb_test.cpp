@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/enemies/bomb.h"
-#include "game/score.h"
+#include "game/save/score.h"
 #include "shotarena.h"
 
 namespace {

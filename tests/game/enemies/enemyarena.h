@@ -8,7 +8,7 @@
 
 #include "game/blocks/collisionblock.h"
 #include "game/blocks/plataformblock.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "objects/poolmanager.h"
 #include "support/enemysim.h"
 #include "support/headlessgraphics.h"

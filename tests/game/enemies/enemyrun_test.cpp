@@ -9,9 +9,9 @@
 
 #include "core/gamerand.h"
 #include "game/blocks/collisionblock.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/player.h"
-#include "game/score.h"
+#include "game/save/score.h"
 #include "support/enemysim.h"
 #include "support/levelsim.h"
 

@@ -9,7 +9,7 @@
 #include "game/bosses/boss.h"
 #include "game/counterhit.h"
 #include "game/enemies/projectile.h"
-#include "game/score.h"
+#include "game/save/score.h"
 
 namespace {
 

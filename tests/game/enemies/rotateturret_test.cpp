@@ -8,7 +8,7 @@
 
 #include "game/counterhit.h"
 #include "game/enemies/rotateturret.h"
-#include "game/score.h"
+#include "game/save/score.h"
 #include "shooterarena.h"
 #include "support/enemysim.h"
 

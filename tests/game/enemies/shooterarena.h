@@ -11,7 +11,7 @@
 #include "game/enemies/bulletbig.h"
 #include "game/enemies/halfdead.h"
 #include "game/enemies/shuriken.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/player.h"
 #include "objects/particles.h"
 #include "objects/poolmanager.h"

@@ -10,7 +10,7 @@
 #include "game/counterhit.h"
 #include "game/enemies/ranged.h"
 #include "game/enemies/stillranged.h"
-#include "game/score.h"
+#include "game/save/score.h"
 #include "shooterarena.h"
 
 namespace {

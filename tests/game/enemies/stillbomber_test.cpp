@@ -7,7 +7,7 @@
 
 #include "game/counterhit.h"
 #include "game/enemies/stillbomber.h"
-#include "game/score.h"
+#include "game/save/score.h"
 #include "objects/collision.h"
 #include "shooterarena.h"
 #include "support/enemysim.h"

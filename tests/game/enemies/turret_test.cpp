@@ -8,7 +8,7 @@
 
 #include "game/counterhit.h"
 #include "game/enemies/turret.h"
-#include "game/score.h"
+#include "game/save/score.h"
 #include "shooterarena.h"
 
 namespace {

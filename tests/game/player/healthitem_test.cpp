@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "game/player/healthitem.h"
 #include "game/player/player.h"
-#include "game/savestate.h"
+#include "game/save/savestate.h"
 #include "sound/sound.h"
 #include "support/levelsim.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/app/gamebase.h"
 #include "core/camera.h"
-#include "core/gamebase.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/player.h"
 #include "graphics/renderhelp.h"
 #include "support/headlessgraphics.h"

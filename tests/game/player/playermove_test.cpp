@@ -1,7 +1,7 @@
 // The dog's movement through the real loop: jumps, the air jump, the dash.
 #include <gtest/gtest.h>
 
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/player.h"
 #include "support/levelsim.h"
 

@@ -11,9 +11,9 @@
 #include "game/counterhit.h"
 #include "game/enemies/monster.h"
 #include "game/enemies/projectile.h"
-#include "game/gamelevel.h"
+#include "game/level/gamelevel.h"
 #include "game/player/player.h"
-#include "game/savestate.h"
+#include "game/save/savestate.h"
 #include "support/levelsim.h"
 
 namespace {

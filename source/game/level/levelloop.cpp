@@ -1,0 +1,253 @@
+// The running level: its first frame, the per-frame update with pause, intro, death
+// and restart, the boss's music and the level's end, the camera target, and its end.
+// Times are frame-time units (1.0 is 100 ms) unless they say milliseconds.
+#include <lua.hpp>
+
+#include <algorithm>
+#include <string>
+
+#include "core/app/gamebase.h"
+#include "core/camera.h"
+#include "core/orvik.h"
+#include "game/bosses/boss.h"
+#include "game/level/gamelevel.h"
+#include "game/level/gamemap.h"
+#include "game/menus/kbselection.h"
+#include "game/menus/menukit.h"
+#include "game/menus/volumeselection.h"
+#include "game/player/genericplayer.h"
+#include "game/save/savestate.h"
+#include "game/save/score.h"
+#include "graphics/customfont.h"
+#include "input/inputmanager.h"
+#include "objects/particles.h"
+#include "objects/spp.h"
+#include "script/luacaller.h"
+#include "script/luamanager.h"
+#include "sound/sound.h"
+
+namespace {
+
+orvik::outstream out;
+
+constexpr float kIntroBlink = 2.5f;
+constexpr float kPauseBlink = 10;
+constexpr float kDeathDelay = 20;
+constexpr float kRestartByKey = 10;
+constexpr float kEndAfterBoss = 30;
+constexpr float kEndByItself = -30;
+constexpr float kFadePerUnit = 10;
+constexpr int kEscape = 27;
+constexpr int kRawX = 120;
+constexpr int kRawZ = 122;
+constexpr int kMouseLeft = 1;
+constexpr float kBlockerCell = 16;
+constexpr int kPauseEntries = 4;
+
+enum PauseEntry { EntryResume = 0, EntryControls = 1, EntrySound = 2, EntryQuit = 3 };
+
+bool Pressed(OVKeyBinds action) { return GameLevel::g_input.KeyPress(action); }
+
+// Touching edges overlap.
+bool OverlapsCell(const GenericRect<float>& r, const GenericPoint<float>& cell) {
+    return !(r.y > cell.y + kBlockerCell || cell.y > r.y + r.h || r.x > cell.x + kBlockerCell || cell.x > r.x + r.w);
+}
+
+bool BodyAlive(GenericPlayer* body) { return body != nullptr && !body->IsDead(); }
+
+}  // namespace
+
+void GameLevel::Begin() {
+    followRect = {0, 0, 16, 16};
+    Camera::Follow(&followRect, false);
+    UpdateCameraPosition(1.0f);
+    font = new CustomFont("tolvanu:letras.kratt");
+    font->SetSprite(letters);
+    if (map == nullptr) return;
+    map->CreateThings(bossType, false, false);
+    if (restart) {
+        // Another level's checkpoint: this restart has nowhere to go.
+        if (!SaveState::g_saveState.Load(this)) finished = true;
+    } else {
+        SaveState::g_saveState.Save(this);
+    }
+    SaveState::SaveOnFile(SaveSlot);
+    UpdateCameraPosition(0.01f);
+    LuaCaller::CallGlobalField(LuaManager::L, "begin", 123, 321, std::string("oiq"));
+}
+
+void GameLevel::Update(float dt) {
+    // Once the intro is over; a frame time that divides 10 ends it on exactly 0.
+    if (introTimer <= 0 && UpdateCheckPause(dt)) return;
+    if (map != nullptr) map->Update(dt);
+    if (particlePool != nullptr) particlePool->Update(dt);
+    if (UpdatePlayerAliveStatus(dt)) return;
+    if (introTimer > 0) {
+        if (readyBlinkTimer <= 0) {
+            readyVisible = !readyVisible;
+            readyBlinkTimer = kIntroBlink;
+        }
+        introTimer -= dt;
+        readyBlinkTimer -= dt;
+        if (introTimer <= 0 && levelMusic != nullptr) levelMusic->Play(true);
+        return;
+    }
+    // Single precision, then cut: the counter a save slot keeps.
+    const float played = static_cast<float>(GenericPlayer::SavedStorage[1]) + 100.0f * dt;
+    GenericPlayer::SavedStorage[1] = static_cast<unsigned int>(played);
+    statePoolManager.Update(dt);
+    UpdateBossStatus(dt);
+    UpdateCameraPosition(dt);
+    // The vectors are emptied, not dropped: the next frame reuses their storage.
+    for (auto& entry : depthMap) entry.second.clear();
+    statePoolManager.PreRender(depthMap);
+    if (particlePool != nullptr) particlePool->PreRender(depthMap);
+    if (InputManager::GetInstance()->MousePress(kMouseLeft)) out << "addando\n";
+    LuaCaller::CallGlobalField(LuaManager::L, "update", dt);
+}
+
+bool GameLevel::UpdateCheckPause(float dt) {
+    if (paused) {
+        UpdatePaused(dt);
+        return true;
+    }
+    GenericPlayer* body = PlayerInstance;
+    if (Pressed(ActionStart) && BodyAlive(body) && body->hp > 0) {
+        paused = true;
+        pauseSelection = EntryResume;
+        pauseLabelVisible = true;
+        menukit::PlaySound("tolvanu:menu select.wav");
+    }
+    return false;
+}
+
+void GameLevel::UpdatePaused(float dt) {
+    pauseBlinkTimer -= dt;
+    if (pauseBlinkTimer <= 0) {
+        pauseLabelVisible = !pauseLabelVisible;
+        pauseBlinkTimer = kPauseBlink;
+    }
+    // Nothing moves while paused; particles are left out of the picture.
+    for (auto& entry : depthMap) entry.second.clear();
+    statePoolManager.PreRender(depthMap);
+    if (InputManager::GetInstance()->KeyPress(kEscape)) paused = false;
+    if (Pressed(ActionJump) || Pressed(ActionStart)) {
+        switch (pauseSelection) {
+            case EntryResume: paused = false; break;
+            case EntryControls: Game::AddState(new KBSelection(), -1); break;
+            case EntrySound: Game::AddState(new VolumeSelection(), -1); break;
+            case EntryQuit: finished = true; break;
+            default: break;
+        }
+    }
+    if (Pressed(ActionAttack)) paused = false;
+    if (Pressed(ActionUp) && --pauseSelection < 0) pauseSelection = kPauseEntries - 1;
+    if (Pressed(ActionDown) && ++pauseSelection >= kPauseEntries) pauseSelection = 0;
+}
+
+bool GameLevel::UpdatePlayerAliveStatus(float dt) {
+    if (GenericPlayer::Lives == 0) finished = true;
+    if (InputManager::GetInstance()->IsQuitPressed()) quitRequested = true;
+    GenericPlayer* body = PlayerInstance;
+    if (BodyAlive(body)) return paused;
+    // The countdown is shared with the level's end: the first death frame cuts it to 20.
+    endTimer -= dt;
+    if (endTimer > kDeathDelay) {
+        endTimer = kDeathDelay;
+    } else {
+        InputManager* keys = InputManager::GetInstance();
+        const bool byKey = endTimer <= kRestartByKey && (keys->KeyPress(kRawX) || keys->KeyPress(kRawZ));
+        if (byKey || endTimer <= 0) {
+            g_score.Reset();
+            if (SaveState::Dificulty != 0) --GenericPlayer::Lives;
+            finished = true;
+            Game::AddState(new GameLevel(restartFile, true, SaveSlot), -1);
+            return true;
+        }
+    }
+    // A dead body left in its pool keeps the world running; a missing one stops it.
+    return paused || body == nullptr;
+}
+
+void GameLevel::UpdateBossStatus(float dt) {
+    if (Boss* boss = Boss::instance) {
+        Duration += dt;
+        // Once the fight's music runs, a boss that shows its intro status again
+        // neither fades nor restarts it.
+        if (!bossMusicStarted && !musicSwitch && boss->status == Boss::StatusIntro) {
+            const double volume = static_cast<double>(levelMusicVolume) - kFadePerUnit * static_cast<double>(dt);
+            levelMusicVolume = static_cast<float>(volume);
+            if (volume >= 0) {
+                if (levelMusic != nullptr) levelMusic->SetVolume(static_cast<int>(volume));
+            } else {
+                musicSwitch = true;
+                if (levelMusic != nullptr) levelMusic->Stop();
+            }
+        }
+        if (!bossMusicStarted && musicSwitch && boss->status == Boss::StatusFight) {
+            if (bossMusic != nullptr) bossMusic->Play(true);
+            musicSwitch = false;
+            bossMusicStarted = true;
+        }
+        if (!boss->IsDead() || musicSwitch) return;
+        musicSwitch = true;
+        if (bossMusic != nullptr) bossMusic->Stop();
+        menukit::PlaySound("tolvanu:fanfarra.ogg");
+        Boss::instance = nullptr;
+        endTimer = kEndAfterBoss;
+    }
+    endTimer -= dt;
+    const bool byKey = (Pressed(ActionAttack) || Pressed(ActionJump)) && endTimer <= 0;
+    if (!byKey && endTimer > kEndByItself) return;
+    finished = true;
+    completed = true;
+    Duration = 0;
+    SaveState::SaveMyProgress(this, SaveSlot, true);
+}
+
+void GameLevel::UpdateCameraPosition(float dt) {
+    scrollClock = static_cast<float>(static_cast<double>(scrollClock) + 0.5 * static_cast<double>(dt));
+    float lean = 0;
+    if (followObject != nullptr) {
+        const GenericRect<float> box = followObject->GetBox();
+        followRect.w = box.w;
+        const float tx = box.x + box.w / 2 - 4 + static_cast<float>(Camera::Offset_x);
+        const float ty = box.y + box.h / 2 - 8 + static_cast<float>(Camera::Offset_y);
+        if (cameraBlockers.empty()) {
+            followRect.x = tx;
+            followRect.y = ty;
+        } else {
+            float nx = tx;
+            float ny = ty;
+            const GenericRect<float> acrossX{tx, followRect.y, followRect.w, followRect.h};
+            const GenericRect<float> acrossY{followRect.x, ty, followRect.w, followRect.h};
+            for (const GenericPoint<float>& cell : cameraBlockers) {
+                if (OverlapsCell(acrossX, cell)) {
+                    nx = followRect.x;
+                    if (lean == 0) lean = std::clamp(tx - followRect.x, -8.0f, 9.0f);
+                }
+                if (OverlapsCell(acrossY, cell)) ny = followRect.y;
+            }
+            followRect.x = nx;
+            followRect.y = ny;
+            // A target that ends up inside a cell leaves it diagonally.
+            for (const GenericPoint<float>& cell : cameraBlockers)
+                while (OverlapsCell(followRect, cell)) {
+                    followRect.x += 2;
+                    followRect.y += 2;
+                }
+        }
+    }
+    // The camera sees the target for this step only, without the dash offsets and
+    // with the lean; the stored rectangle keeps its own values.
+    const GenericRect<float> stored = followRect;
+    followRect.x = stored.x + lean - static_cast<float>(Camera::Offset_x);
+    followRect.y = stored.y - static_cast<float>(Camera::Offset_y);
+    Camera::Update(dt);
+    followRect = stored;
+}
+
+void GameLevel::End() {
+    SaveState::SaveMyProgress(this, SaveSlot, completed);
+    LuaCaller::CallGlobalField(LuaManager::L, "finish");
+}

@@ -1,0 +1,228 @@
+// Start-up's fatal exits, the script hooks on queueing and popping states, and
+// the F3 fullscreen key.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "core/app/gamebase.h"
+#include "core/console.h"
+#include "core/screenmanager.h"
+#include "script/luainterface.h"
+#include "script/luamanager.h"
+#include "settings/configmanager.h"
+#include "support/files.h"
+#include "support/gamerig.h"
+#include "support/headless.h"
+#include "support/logcapture.h"
+
+using testkit::EchoConsoleToStderr;
+using testkit::GameRig;
+using testkit::ScriptedState;
+
+namespace {
+
+constexpr int kSdlAndScreen = StartFlag::Sdl | StartFlag::Screen;
+
+TEST(GameStartDeath, SecondInitLogsAndExitsOne) {
+    EXPECT_EXIT(
+        {
+            GameRig rig(0);
+            EchoConsoleToStderr();
+            rig.Init();
+            rig.game.init("again");
+        },
+        testing::ExitedWithCode(1), "\\[init\\] It seems you created a new Game instance\\. Well\\. Closing");
+}
+
+TEST(GameStartDeath, OnLoadFalseLogsAndExitsOne) {
+    EXPECT_EXIT(
+        {
+            GameRig rig(0);
+            EchoConsoleToStderr();
+            rig.behavior.loadResult = false;
+            rig.Start();
+        },
+        testing::ExitedWithCode(1), "\\[Game::Begin\\]<OnLoad> Returned false\\. May not continue!");
+}
+
+TEST(GameStartDeath, NoWindowLogsAndExitsOne) {
+    EXPECT_EXIT(
+        {
+            testkit::SetEnvironment("SDL_VIDEODRIVER", "no-such-driver");
+            GameRig rig(kSdlAndScreen);
+            EchoConsoleToStderr();
+            rig.Init();
+        },
+        testing::ExitedWithCode(1), "\\[init\\] Failed creating screen");
+}
+
+// On Windows a death test's child is a new run of the test program that runs the test
+// again up to the statement: it takes the parent's folder from the environment rather
+// than making one of its own, where the parent would never look.
+std::string DeathTestFolder(std::optional<testkit::TempFolder>& own) {
+    if (const char* shared = std::getenv("TOLVANU_DEATH_TEST_FOLDER")) return shared;
+    own.emplace();
+    testkit::SetEnvironment("TOLVANU_DEATH_TEST_FOLDER", own->Path().c_str());
+    return own->Path();
+}
+
+TEST(GameStartDeath, MissingEngineArchiveLogsClosesTheFileAndExitsOne) {
+    std::optional<testkit::TempFolder> own;
+    const std::string folder = DeathTestFolder(own);
+    testkit::ScopedCwd cwd(folder);
+    EXPECT_EXIT(
+        {
+            GameRig rig(StartFlag::Log | StartFlag::Archives);
+            // The first call makes the console: it must be the one with the log file.
+            Console::GetInstance(true);
+            EchoConsoleToStderr();
+            rig.Init();
+        },
+        testing::ExitedWithCode(1), "\\[init\\] engine/enginedata\\.krat missing!!!");
+    const std::string file = testkit::ReadWholeFile(folder + "/console.txt");
+    // The registry may say why it could not open the file; the log ends at the missing line.
+    const std::string first = "[Console:Not started] [init] Starting...\r\n";
+    const std::string last = "[Console:Not started] [init] engine/enginedata.krat missing!!!\r\n";
+    EXPECT_EQ(file.substr(0, first.size()), first);
+    ASSERT_GE(file.size(), last.size());
+    EXPECT_EQ(file.substr(file.size() - last.size()), last);
+}
+
+// Sound goes through OpenAL alone: SDL's own audio stays off, while every SDL
+// subsystem the window and input need is on, and all are off after the close.
+TEST(GameStart, SdlStartsWhatWindowAndInputNeedButNotItsAudio) {
+    GameRig rig(StartFlag::Sdl);
+    rig.Init();
+    const Uint32 wanted = SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_JOYSTICK | SDL_INIT_HAPTIC |
+                          SDL_INIT_GAMECONTROLLER;
+    EXPECT_EQ(SDL_WasInit(wanted), wanted);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    rig.Close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
+// Script hooks: a real Lua state whose MakeState and ClearInstances report back here.
+testkit::EventLog* g_hookLog = nullptr;
+
+std::string HookArgument(lua_State* L, int index) {
+    const auto address = static_cast<uintptr_t>(lua_tonumber(L, index));
+    if (address == 0) return "0";
+    return g_hookLog->NameOf(reinterpret_cast<const GenericState*>(address));
+}
+
+int Note(lua_State* L) {
+    std::string entry = std::string("lua:") + lua_tostring(L, 1) + "(" + HookArgument(L, 2);
+    if (lua_gettop(L) >= 3) entry += "," + HookArgument(L, 3);
+    g_hookLog->Add(entry + ")");
+    return 0;
+}
+
+void StartLua(GameRig& rig, const char* script) {
+    g_hookLog = &rig.log;
+    LuaManager::L = luaL_newstate();
+    luaL_openlibs(LuaManager::L);
+    lua_register(LuaManager::L, "note", Note);
+    ASSERT_EQ(luaL_dostring(LuaManager::L, script), 0);
+    // The script facade closes the state at Game::Close as if it had started it.
+    LuaInterface::Instance()->luaState = LuaManager::L;
+    Game::startFlags |= StartFlag::Lua;
+}
+
+TEST(GameScriptHooks, MakeStateAndClearInstancesReceiveTheStates) {
+    GameRig rig(kSdlAndScreen);
+    ConfigManager::MaxFps = 200;
+    rig.Init();
+    StartLua(rig,
+             "function MakeState(new, current) note('MakeState', new, current) end "
+             "function ClearInstances(state) note('ClearInstances', state) end");
+    rig.behavior.onLoad = [&rig] {
+        ScriptedState* a = rig.Make("A");
+        a->onUpdate = [&rig](ScriptedState&, int n) {
+            if (n != 1) return;
+            ScriptedState* b = rig.Make("B");
+            b->onUpdate = [](ScriptedState& self, int) { self.finished = true; };
+            Game::AddState(b, -1);
+        };
+        Game::AddState(a, -1);
+    };
+    rig.game.Begin();
+    rig.Loop(7);
+    rig.Close();
+    EXPECT_EQ(rig.log.Joined(),
+              "lua:MakeState(A,0) #1 A.Begin #2 A.Update lua:MakeState(B,A) A.Render wait 5 "
+              "#3 A.Pause(B) #4 B.Begin #5 B.Update #6 B.End lua:ClearInstances(B) A.Resume(B) B.~ "
+              "#7 A.Update A.Render wait 5 Close A.End A.~ OnClose");
+    EXPECT_EQ(LuaManager::L, nullptr) << "Close closes Lua";
+}
+
+TEST(GameScriptHooks, GlobalsThatAreNotFunctionsLeaveTheStackAlone) {
+    GameRig rig(kSdlAndScreen);
+    rig.Init();
+    StartLua(rig, "MakeState = 5 ClearInstances = 'x'");
+    lua_State* L = LuaManager::L;
+    const int top = lua_gettop(L);
+    ScriptedState* a = rig.Make("A");
+    a->onUpdate = [](ScriptedState& self, int) { self.finished = true; };
+    Game::AddState(a, -1);
+    EXPECT_EQ(lua_gettop(L), top);
+    rig.game.Begin();
+    rig.Loop(3);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(rig.game.StackSize(), 0u);
+}
+
+TEST(GameScriptHooks, ScriptErrorIsLoggedAndTheLoopGoesOn) {
+    GameRig rig(kSdlAndScreen);
+    rig.Init();
+    StartLua(rig,
+             "function MakeState() error('make failed') end "
+             "function ClearInstances() error('clear failed') end");
+    lua_State* L = LuaManager::L;
+    const int top = lua_gettop(L);
+    testkit::LogCapture capture;
+    ScriptedState* a = rig.Make("A");
+    a->onUpdate = [](ScriptedState& self, int) { self.finished = true; };
+    Game::AddState(a, -1);
+    EXPECT_EQ(capture.CountMentions("make failed -> [MakeState]"), 1);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(rig.game.PendingCount(), 1u);
+    rig.game.Begin();
+    rig.Loop(5);
+    EXPECT_EQ(capture.CountMentions("clear failed -> [ClearInstances]"), 1);
+    EXPECT_EQ(lua_gettop(L), top);
+    EXPECT_EQ(rig.log.Joined(), "#1 A.Begin #2 A.Update #3 A.End A.~ stop");
+}
+
+void PushKey(Uint32 type, SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+TEST(GameFullscreenKey, F3TogglesTheScreenTextureAndBack) {
+    GameRig rig(kSdlAndScreen | StartFlag::Input);
+    rig.behavior.onLoad = [&rig] { Game::AddState(rig.Make("A"), -1); };
+    rig.Start();
+    ScreenManager* screen = ScreenManager::GetInstance();
+    rig.Frame();
+    PushKey(SDL_KEYDOWN, SDLK_F3);
+    rig.Frame();  // the input pump sees the key
+    EXPECT_EQ(screen->screenTexture, nullptr);
+    rig.Frame();  // the next frame acts on it
+    EXPECT_NE(screen->screenTexture, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(rig.game.window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    rig.Frame();  // held, not pressed again
+    EXPECT_NE(screen->screenTexture, nullptr);
+    PushKey(SDL_KEYUP, SDLK_F3);
+    PushKey(SDL_KEYDOWN, SDLK_F3);
+    rig.Frame();
+    rig.Frame();
+    EXPECT_EQ(screen->screenTexture, nullptr);
+    EXPECT_EQ(SDL_GetWindowFlags(rig.game.window) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+// The real program, headless, ended the ways a script or the system ends it: an
+// exit while it runs, a quit signal during a script that never returns, a reader of
+// its output that goes away, a script that makes _G strict. Each time the game closes
+// in its order and the process ends with the status it was given.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "core/app/gamebase.h"
+#include "script/luamanager.h"
+#include "support/childprocess.h"
+#include "support/files.h"
+#include "support/gamerig.h"
+#include "support/logcapture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The build's game folder with the program linked in and its own main script.
+void LayOut(const testkit::TempFolder& dir, const std::string& mainScript) {
+    const fs::path from = testkit::GameFolder();
+    const fs::path to = dir.Path();
+    for (const char* folder : {"engine", "data", "lua"})
+        fs::copy(from / folder, to / folder, fs::copy_options::recursive);
+    fs::create_directories(to / "saves");
+    fs::create_symlink(from / "tolvanu", to / "tolvanu");
+    dir.Write("lua/main.lua", mainScript);
+}
+
+// Waits for the text in the log file, for a program whose standard output is gone.
+bool WaitForFile(const std::string& path, const std::string& text) {
+    for (int i = 0; i < 600; ++i) {
+        if (testkit::ReadWholeFile(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+// A state of the script's own, set up while the main script runs. It is first on the
+// stack; the title menu pushed over it pauses it.
+std::string WhenPaused(const std::string& body) {
+    return "s = LuaGameState()\nfunction s:pause()\n" + body + "\nend\ns:Setup()\n";
+}
+
+struct ExitCase {
+    const char* name;
+    std::string script;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramExitTest : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ProgramExitTest, AScriptsExitClosesTheGameAndKeepsItsStatus) {
+    testkit::TempFolder dir;
+    LayOut(dir, GetParam().script);
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(dir.Path()));
+    const int status = game.Wait(60);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 3) << game.Output();
+    std::string missing;
+    EXPECT_TRUE(
+        testkit::InOrder(game.OutputLines(),
+                         {"[Lua]: exiting", "[CloseUnlessClosed] The program is exiting before its close: closing now",
+                          "[Close] Lua is closed.", "[Close] Quit game"},
+                         &missing))
+        << missing << "\n"
+        << game.Output();
+    EXPECT_NE(testkit::ReadWholeFile(dir.File("console.txt")).find("[Close] Quit game\r\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, ProgramExitTest,
+                         testing::Values(ExitCase{"AtStartUp", "g_console.Print('exiting')\nos.exit(3)\n"},
+                                         ExitCase{"InAnEvent", WhenPaused("g_console.Print('exiting') os.exit(3)")}),
+                         [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.name); });
+
+struct LoopCase {
+    const char* name;
+    std::string script;
+    int signal;
+};
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramLoopTest : public testing::TestWithParam<LoopCase> {};
+
+// The signal only queues a quit event, which a script that never returns would never
+// let the loop see: the script is stopped, and the program closes as after any quit.
+TEST_P(ProgramLoopTest, AQuitSignalStopsAScriptThatNeverReturns) {
+    testkit::TempFolder dir;
+    LayOut(dir, GetParam().script);
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(dir.Path()));
+    ASSERT_TRUE(game.WaitForOutput("[Lua]: looping\n", 60)) << game.Output();
+    ASSERT_TRUE(game.Signal(GetParam().signal));
+    const int status = game.Wait(60);
+    ASSERT_NE(status, -1) << "still running:\n" << game.Output();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+    std::string missing;
+    EXPECT_TRUE(testkit::InOrder(testkit::SplitLines(game.Output()), {"[Lua]: looping", "[Close] Quit game"}, &missing))
+        << missing << "\n"
+        << game.Output();
+    EXPECT_NE(game.Output().find("the program was asked to quit: the script is stopped"), std::string::npos)
+        << game.Output();
+}
+
+const std::string kLoop = "g_console.Print('looping')\nlocal n = 0\nwhile true do n = n + 1 end\n";
+
+INSTANTIATE_TEST_SUITE_P(Loops, ProgramLoopTest,
+                         testing::Values(LoopCase{"MainScriptSigterm", kLoop, SIGTERM},
+                                         LoopCase{"MainScriptSigint", kLoop, SIGINT},
+                                         LoopCase{"EventSigterm", WhenPaused(kLoop), SIGTERM},
+                                         LoopCase{"EventSigint", WhenPaused(kLoop), SIGINT}),
+                         [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
+
+// As under "./tolvanu | head -3": the lines after the reader left fail to reach
+// standard output, and the program runs on, logging to its file.
+TEST(ProgramOutput, AClosedPipeOnStandardOutputIsNotFatal) {
+    testkit::TempFolder dir;
+    LayOut(dir, "g_console.Print('main script ran')\n");
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(dir.Path()));
+    ASSERT_TRUE(game.WaitForOutput("[init] Starting...", 60)) << game.Output();
+    game.CloseOutput();
+    ASSERT_TRUE(WaitForFile(dir.File("console.txt"), "Orvik started in"));
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    const int status = game.Wait(60);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string file = testkit::ReadWholeFile(dir.File("console.txt"));
+    EXPECT_NE(file.find("[Lua]: main script ran\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("[Close] Quit game\r\n"), std::string::npos) << file;
+}
+
+// A "strict globals" _G raises on every missing name; with the prelude's functions
+// removed, the engine's own reads of them must neither raise nor go unnoticed.
+TEST(ProgramPrelude, AStrictGlobalTableWithoutThePreludesFunctionsIsOnlyLogged) {
+    testkit::TempFolder dir;
+    LayOut(dir,
+           "MakeState = nil\nClearInstances = nil\nCallFromField = nil\n"
+           "setmetatable(_G, {__index = function(_, name) error('no global ' .. tostring(name), 2) end})\n"
+           "s = LuaGameState()\ns:Setup()\n");
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(dir.Path()));
+    ASSERT_TRUE(game.WaitForOutput("The prelude function CallFromField is missing", 60)) << game.Output();
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    const int status = game.Wait(60);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+    const std::string out = game.Output();
+    EXPECT_NE(out.find("[PushPreludeFunction] The prelude function MakeState is missing; the engine calls it no more"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("[Close] Quit game"), std::string::npos) << out;
+}
+
+struct EngineExitCase {
+    const char* name;
+    void (*exit)();
+    int status;
+};
+
+void PanicLua() {
+    lua_pushstring(LuaManager::L, "raised outside any protected call");
+    lua_error(LuaManager::L);
+}
+
+void ExitFive() { std::exit(5); }
+
+void PrintTo(const EngineExitCase& c, std::ostream* os) { *os << c.name; }
+
+class EngineExitDeathTest : public testing::TestWithParam<EngineExitCase> {};
+
+// In a child process: a game with states and scripts running, then the exit.
+TEST_P(EngineExitDeathTest, TheGameClosesBeforeTheStaticsGo) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const EngineExitCase& c = GetParam();
+    EXPECT_EXIT(
+        {
+            testkit::EchoConsoleToStderr();
+            testkit::TempFolder dir;
+            dir.Enter();
+            testkit::GameRig rig(StartFlag::Sdl | StartFlag::Screen | StartFlag::Log | StartFlag::Lua);
+            rig.behavior.onLoad = [&rig] {
+                Game::AddState(rig.Make("A"), -1);
+                Game::AddState(rig.Make("B"), -1);
+            };
+            rig.Start();
+            rig.Loop(4);
+            c.exit();
+        },
+        testing::ExitedWithCode(c.status), "\\[Close\\] Quit game");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exits, EngineExitDeathTest,
+                         testing::Values(EngineExitCase{"LuaPanic", &PanicLua, 1},
+                                         EngineExitCase{"PlainExit", &ExitFive, 5}),
+                         [](const testing::TestParamInfo<EngineExitCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

@@ -1,0 +1,141 @@
+// The level script: when "onLoad" runs and what exists by then, and what a script
+// that fails leaves behind for the next level.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/level/gamelevel.h"
+#include "game/level/gamemap.h"
+#include "game/levelfixture.h"
+#include "game/standins.h"
+#include "graphics/smarttileset.h"
+#include "support/luasession.h"
+
+namespace {
+
+using Level = std::unique_ptr<GameLevel>;
+
+// What the level being built held when its "onLoad" called back.
+struct Seen {
+    bool called = false;
+    bool map = false;
+    bool tilesDrawn = false;
+    bool tileSet = false;
+    bool music = false;
+    size_t pools = 0;
+};
+Seen seen;
+Standin<1> followed = Standin<1>::Live(40, 40);
+
+int LookAtTheLevel(lua_State*) {
+    GameLevel* level = GameLevel::instance;
+    seen.called = true;
+    seen.map = level->map != nullptr;
+    seen.tilesDrawn = seen.map && level->map->tileset != nullptr && level->map->tileset->sheet.IsLoaded();
+    seen.tileSet = level->tileSet != nullptr;
+    seen.music = level->levelMusic != nullptr && level->bossMusic != nullptr;
+    seen.pools = level->statePoolManager.pools.size();
+    GameLevel::SetFollowObject(&followed, false);
+    return 0;
+}
+
+class LevelScript : public LevelTest {
+protected:
+    testkit::LuaSession lua{testkit::LuaStart::Engine};
+};
+
+TEST_F(LevelScript, OnLoadRunsOnceTheMapExistsAndBeforeItsTilesAreDrawn) {
+    Provide<PlayerStandin>("Player");
+    lua_register(lua.L(), "lookAtTheLevel", &LookAtTheLevel);
+    LevelBuilder b;
+    b.Script("function onLoad() lookAtTheLevel() end");
+    Level level(b.Build());
+    ASSERT_TRUE(seen.called);
+    EXPECT_TRUE(seen.map);
+    EXPECT_TRUE(seen.music);
+    // The player's pool, the pickups' and the remains' that every level keeps.
+    EXPECT_EQ(seen.pools, 3u);
+    EXPECT_FALSE(seen.tilesDrawn);
+    EXPECT_FALSE(seen.tileSet);
+    // What onLoad made the camera follow does not survive loading.
+    EXPECT_EQ(level->followObject, nullptr);
+    EXPECT_TRUE(level->map->tileset->sheet.IsLoaded());
+    EXPECT_NE(level->tileSet, nullptr);
+}
+
+TEST_F(LevelScript, AScriptThatFailsRunsNoHookOfAnEarlierLevel) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> chunk;  // none: the script file is missing
+        std::string mentioned;             // in a logged line
+    };
+    const Case cases[] = {
+        {"a syntax error", "function onLoad(", "[Lua error]"},
+        {"a missing file", std::nullopt, "[Lua error]"},
+        {"an error before any hook", "error('the chunk failed')", "the chunk failed"},
+        {"no hooks at all", "local unused = 1", ""},
+        {"a failing onLoad", "function onLoad() error('the hook failed') end", "the hook failed"},
+        {"values returned", "function onLoad() return 1, 2 end\nreturn 1, 2, 3", ""},
+    };
+    const std::string earlier = "[Lua]: the earlier level's onLoad";
+    LevelBuilder first;
+    first.Script("function onLoad() g_console.Print('the earlier level\\'s onLoad') end");
+    Level earlierLevel(first.Build());
+    ASSERT_EQ(lua.log.Count(earlier), 1);
+    const int top = lua_gettop(lua.L());
+    for (const Case& c : cases) {
+        LevelBuilder b;
+        if (c.chunk)
+            b.Script(*c.chunk);
+        else
+            b.Set("lua", b.folder.File("nowhere.lua"));
+        lua.log.Clear();
+        Level level(b.Build());
+        EXPECT_EQ(lua.log.Count(earlier), 0) << c.name;
+        if (!c.mentioned.empty()) {
+            EXPECT_TRUE(lua.log.Mentions(c.mentioned)) << c.name;
+        }
+        EXPECT_EQ(lua.log.CountMentions("Lua error"), c.mentioned.empty() ? 0 : 1) << c.name;
+        // Loading goes on after the script whatever it did.
+        EXPECT_TRUE(lua.log.Has("Done")) << c.name;
+        EXPECT_NE(level->tileSet, nullptr) << c.name;
+        EXPECT_EQ(lua_gettop(lua.L()), top) << c.name << ": values left on the stack";
+    }
+}
+
+TEST_F(LevelScript, ALevelWithoutAScriptForgetsTheHooksOfTheOneBefore) {
+    LevelBuilder first;
+    first.Script("function begin() end\nfunction update() end\nfunction finish() end");
+    Level earlier(first.Build());
+    ASSERT_EQ(lua.Eval("type(update)"), "function");
+    LevelBuilder b;
+    b.Without("lua");
+    Level level(b.Build());
+    for (const char* hook : {"onLoad", "begin", "update", "finish"})
+        EXPECT_EQ(lua.Eval(std::string("type(") + hook + ")"), "nil") << hook;
+}
+
+TEST_F(LevelScript, AFailingOnLoadIsNamedInItsError) {
+    LevelBuilder b;
+    b.Script("function onLoad() error('the hook failed') end");
+    Level level(b.Build());
+    bool named = false;
+    for (const std::string& line : lua.Lines())
+        named =
+            named || (line.find("the hook failed") != std::string::npos && line.find("[onLoad]") != std::string::npos);
+    EXPECT_TRUE(named);
+}
+
+TEST_F(LevelScript, TheLevelsGlobalsStayAfterItEnds) {
+    LevelBuilder b;
+    b.Script("levelNumber = 7\nfunction update() end");
+    Level(b.Build()).reset();
+    EXPECT_EQ(lua.Eval("levelNumber"), "7");
+    EXPECT_EQ(lua.Eval("type(update)"), "function");
+}
+
+}  // namespace

@@ -63,6 +63,7 @@ SDL_Renderer* ScreenManager::StartRenderer() {
     // A reported 0 means the renderer sets no limit; readers treat it so.
     maxView = GenericPoint<int>(info.max_texture_width, info.max_texture_height);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    FitScreenTexture();
     return renderer;
 }
 
@@ -107,6 +108,17 @@ bool ScreenManager::ClearScreenTexture() {
     return true;
 }
 
+void ScreenManager::FitScreenTexture() {
+    // Resize modes 3 and 4 widen the camera or hand the scaling to SDL: the logical
+    // size no longer holds the picture.
+    const int mode = ConfigManager::GetInstance()->GetResizeMode();
+    const bool whole = scale.x >= 1 && scale.y >= 1 && std::floor(scale.x) == scale.x && std::floor(scale.y) == scale.y;
+    if (stretchWholeScales && whole && mode >= 0 && mode <= 2)
+        MakeDefaultScreenAsTexture();
+    else
+        ClearScreenTexture();
+}
+
 void ScreenManager::PreRender() {
     if (renderer == nullptr) return;
     if (screenTexture != nullptr) SDL_SetRenderTarget(renderer, screenTexture);
@@ -119,7 +131,10 @@ void ScreenManager::Render() {
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
     SDL_RenderClear(renderer);
-    const SDL_Rect where{renderOffset.x, renderOffset.y, static_cast<int>(static_cast<float>(screenSize.x) * scale.x),
+    // The shake moves the stretched picture by the window pixels it moves direct drawing.
+    const SDL_Rect where{static_cast<int>(static_cast<float>(renderOffset.x) + shakeOffset.x),
+                         static_cast<int>(static_cast<float>(renderOffset.y) + shakeOffset.y),
+                         static_cast<int>(static_cast<float>(screenSize.x) * scale.x),
                          static_cast<int>(static_cast<float>(screenSize.y) * scale.y)};
     SDL_RenderCopy(renderer, screenTexture, nullptr, &where);
 }
@@ -160,6 +175,9 @@ void ScreenManager::SetWindowSize(int w, int h) {
     ConfigManager::GetInstance()->SetScreenSize(w, h);
     screenSize = GenericPoint<int>(w, h);
     scale = GenericPoint<float>(1, 1);
+    // A texture of the old logical size would crop the new one.
+    ClearScreenTexture();
+    FitScreenTexture();
 }
 
 void ScreenManager::Resize(int w, int h) {
@@ -191,16 +209,17 @@ void ScreenManager::ResizeToScale(int w, int h, ResizeAction action) {
         renderOffset.x = 0;
     else
         renderOffset.x = static_cast<int>(static_cast<float>(w / 2) - sx * static_cast<float>(screenSize.x / 2));
+    FitScreenTexture();
 }
 
 void ScreenManager::SetScreenName(std::string title) {
     if (window != nullptr) SDL_SetWindowTitle(window, title.c_str());
 }
 
+// In window pixels on both paths: the stretched copy moves as direct drawing would.
 float ScreenManager::ShakeAxis(float amplitude, float axisScale) {
-    const float s = screenTexture != nullptr ? 1.0f : axisScale;
-    const int base = static_cast<int>(s * amplitude);
-    const float range = 2 * amplitude * s;
+    const int base = static_cast<int>(axisScale * amplitude);
+    const float range = 2 * amplitude * axisScale;
     const int r = std::rand();
     if (range < 2) return static_cast<float>(base - r % 2);
     return static_cast<float>(base - r % static_cast<int>(range));
@@ -249,14 +268,18 @@ GenericPoint<float> ScreenManager::DrawScale() const {
     return scale;
 }
 
+GenericPoint<float> ScreenManager::DrawOrigin() const {
+    if (screenTexture != nullptr) return GenericPoint<float>(0, 0);
+    return GenericPoint<float>(static_cast<float>(renderOffset.x) + shakeOffset.x,
+                               static_cast<float>(renderOffset.y) + shakeOffset.y);
+}
+
 int ScreenManager::MapX(float x) const {
-    const double origin = static_cast<double>(static_cast<float>(renderOffset.x) + shakeOffset.x);
-    return static_cast<int>(origin + static_cast<double>(x) * DrawScale().x);
+    return static_cast<int>(static_cast<double>(DrawOrigin().x) + static_cast<double>(x) * DrawScale().x);
 }
 
 int ScreenManager::MapY(float y) const {
-    const double origin = static_cast<double>(static_cast<float>(renderOffset.y) + shakeOffset.y);
-    return static_cast<int>(origin + static_cast<double>(y) * DrawScale().y);
+    return static_cast<int>(static_cast<double>(DrawOrigin().y) + static_cast<double>(y) * DrawScale().y);
 }
 
 int ScreenManager::MapW(float w) const { return static_cast<int>(w * DrawScale().x); }

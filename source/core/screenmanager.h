@@ -7,8 +7,11 @@
 #include "core/geometry.h"
 
 // How the window's pixels map onto the logical screen: a scale per axis in
-// eighths, a horizontal offset that centres the picture, black bars around it,
-// and in fullscreen a screen texture drawn at logical size and stretched.
+// eighths, a horizontal offset that centres the picture and black bars around it.
+// While the scale is whole on both axes, windowed or fullscreen, the frame is drawn
+// into a screen texture at logical size and stretched once onto the window: the same
+// pixels for far less filling. Eighths keep drawing straight onto the window, whose
+// rounding a stretched texture cannot give.
 class ScreenManager {
 public:
     enum ResizeAction { ResizeSameScale = 0, ResizeEachAxis = 1 };
@@ -26,6 +29,9 @@ public:
 
     bool MakeDefaultScreenAsTexture();
     bool ClearScreenTexture();
+    // Makes or releases the screen texture for the current scale and resize mode; the
+    // one place that decides it, called whenever either may have changed.
+    void FitScreenTexture();
 
     void PreRender();
     void Render();
@@ -44,6 +50,9 @@ public:
 
     // The scale drawing uses: 1 while the screen texture takes the drawing.
     GenericPoint<float> DrawScale() const;
+    // Where drawing puts the logical origin: the render offset plus the shake, or 0
+    // in the screen texture, whose copy onto the window applies them once.
+    GenericPoint<float> DrawOrigin() const;
     // The screen mapping of one logical coordinate or length, which every drawing
     // operation in logical pixels applies.
     int MapX(float x) const;
@@ -52,6 +61,8 @@ public:
     int MapH(float h) const;
 
     SDL_Texture* screenTexture = nullptr;
+    // False keeps every scale on the direct path (tests and benches compare the two).
+    bool stretchWholeScales = true;
     float fps = 0;
     float fpsTimer = 11.0f;
     int fpsFrames = 0;

@@ -332,7 +332,7 @@ void Light::Render(GenericPoint<float> at) {
     const int ry = static_cast<int>(std::floor(static_cast<double>(Camera::pos.y))) % blockSize;
     ScreenManager* screen = ScreenManager::GetInstance();
     const GenericPoint<float> s = screen->DrawScale();
-    const float shiftX = static_cast<float>(screen->renderOffset.x) + screen->shakeOffset.x;
+    const float shiftX = screen->DrawOrigin().x;
     // The vertical position takes neither the render offset nor the shake, as it always has.
     const SDL_Rect where{static_cast<int>(at.x + shiftX - (static_cast<float>(rx) + 0.5f * margin.x) * s.x),
                          static_cast<int>(at.y - (static_cast<float>(ry) + 0.5f * margin.y) * s.y),

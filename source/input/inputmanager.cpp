@@ -137,14 +137,15 @@ int InputManager::IsAnyKeyPressed(bool taps) {
     return taps ? IsScreenTapped() : 0;
 }
 
+// By the window's own scale: the screen texture's scale of 1 is not the window's.
 int InputManager::GetMouseX() const {
     const ScreenManager* screen = ScreenManager::GetInstance();
-    return ToLogical(mouse.position.x, screen->renderOffset.x, screen->shakeOffset.x, screen->DrawScale().x);
+    return ToLogical(mouse.position.x, screen->renderOffset.x, screen->shakeOffset.x, screen->scale.x);
 }
 
 int InputManager::GetMouseY() const {
     const ScreenManager* screen = ScreenManager::GetInstance();
-    return ToLogical(mouse.position.y, screen->renderOffset.y, screen->shakeOffset.y, screen->DrawScale().y);
+    return ToLogical(mouse.position.y, screen->renderOffset.y, screen->shakeOffset.y, screen->scale.y);
 }
 
 void InputManager::Update(float dt) {

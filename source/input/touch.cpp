@@ -50,7 +50,8 @@ void Touch::UpdateTouchPosition(int finger, float x, float y, float pressure) {
     target.rawPosition = GenericPoint<float>(x, y);
     target.pressure = pressure;
     const ScreenManager* screen = ScreenManager::GetInstance();
-    const GenericPoint<float> scale = screen->DrawScale();
+    // Window pixels to logical ones by the window's own scale, whichever path draws.
+    const GenericPoint<float> scale = screen->scale;
     target.position = GenericPoint<int>(
         ToLogical(x, screen->windowSize.x, screen->renderOffset.x, screen->shakeOffset.x, scale.x, offset.x),
         ToLogical(y, screen->windowSize.y, screen->renderOffset.y, screen->shakeOffset.y, scale.y, offset.y));

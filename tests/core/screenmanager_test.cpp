@@ -185,6 +185,8 @@ TEST(ScreenTexture, MadeOnceClearedOnce) {
     GameRig rig(kSdlAndScreen);
     rig.Init();
     ScreenManager* screen = ScreenManager::GetInstance();
+    screen->stretchWholeScales = false;
+    screen->FitScreenTexture();
     screen->scale = GenericPoint<float>(4, 4);
     EXPECT_FALSE(screen->ClearScreenTexture());
     EXPECT_TRUE(screen->MakeDefaultScreenAsTexture());
@@ -220,9 +222,9 @@ TEST_P(Shake, OffsetsStayInRangeAndReturnToZeroWhenDone) {
     rig.Init();
     ScreenManager* screen = ScreenManager::GetInstance();
     screen->scale = GenericPoint<float>(row.scale, row.scale);
-    if (row.texture) {
-        ASSERT_TRUE(screen->MakeDefaultScreenAsTexture());
-    }
+    screen->stretchWholeScales = row.texture;
+    screen->FitScreenTexture();
+    ASSERT_EQ(screen->screenTexture != nullptr, row.texture);
     std::srand(11);
     screen->Shake(row.amplitude, row.amplitude, 1, 10);
     int seenLow = 1000, seenHigh = -1000;
@@ -244,7 +246,7 @@ TEST_P(Shake, OffsetsStayInRangeAndReturnToZeroWhenDone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Shake,
-                         testing::Values(ShakeCase{2, 4, false, -7, 8}, ShakeCase{2, 4, true, -1, 2},
+                         testing::Values(ShakeCase{2, 4, false, -7, 8}, ShakeCase{2, 4, true, -7, 8},
                                          ShakeCase{0.2f, 1, false, -1, 0}));
 
 TEST(ShakeInterval, NewOffsetOnlyOncePerInterval) {
@@ -290,6 +292,8 @@ TEST(ScreenBars, BlackBarsCoverEverythingOutsideTheLogicalScreen) {
     ScreenManager* screen = ScreenManager::GetInstance();
     SDL_SetWindowSize(rig.game.window, 640, 576);
     SDL_PumpEvents();
+    // The direct path's bars: at whole scales the stretched texture needs none.
+    screen->stretchWholeScales = false;
     screen->ResizeToScale(640, 576, ScreenManager::ResizeSameScale);
     screen->scale = GenericPoint<float>(2, 2);
     screen->renderOffset.x = 100;
@@ -312,7 +316,7 @@ TEST(ScreenBars, NoBarsOverTheStretchedScreenTexture) {
     SDL_SetWindowSize(rig.game.window, 640, 576);
     SDL_PumpEvents();
     screen->ResizeToScale(640, 576, ScreenManager::ResizeSameScale);
-    ASSERT_TRUE(screen->MakeDefaultScreenAsTexture());
+    ASSERT_NE(screen->screenTexture, nullptr) << "made by the resize to a whole scale";
     screen->PreRender();
     SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
     SDL_RenderClear(renderer);

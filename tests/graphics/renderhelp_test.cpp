@@ -30,6 +30,9 @@ protected:
         rig.Init();
         renderer = rig.game.renderer;
         screen = ScreenManager::GetInstance();
+        // The cases set the mapping by hand; a row asks for the screen texture itself.
+        screen->stretchWholeScales = false;
+        screen->FitScreenTexture();
         target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
         ASSERT_NE(target, nullptr);
         SDL_SetRenderTarget(renderer, target);
@@ -103,6 +106,8 @@ const MappingCase kMappingCases[] = {
     {"ScaleFourNoOffset", 4, 0, 0, 0, false, 10, 20, 30, 40, Box{40, 80, 120, 160, 120 * 160}},
     {"OffsetOnBothAxes", 4, 16, 8, 0, false, 0, 0, 2, 2, Box{16, 8, 8, 8, 64}},
     {"ScreenTextureDrawsAtScaleOne", 4, 0, 0, 0, true, 10, 20, 30, 40, Box{10, 20, 30, 40, 30 * 40}},
+    // Its copy onto the window applies the offset and the shake.
+    {"ScreenTextureTakesNoOffsetOrShake", 4, 16, 8, 2.0f, true, 10, 20, 30, 40, Box{10, 20, 30, 40, 30 * 40}},
     {"ShakeIsTruncatedAfterAdding", 1, 0, 0, 1.5f, false, 10, 0, 5, 5, Box{11, 0, 5, 5, 25}},
     {"NegativeShakeTruncatesTowardZero", 1, 0, 0, -1.5f, false, 10, 0, 5, 5, Box{8, 0, 5, 5, 25}},
     {"FractionalScale", 2.5f, 0, 0, 0, false, 1, 1, 3, 3, Box{2, 2, 7, 7, 49}},

@@ -143,11 +143,12 @@ TEST_F(SpriteTest, MappedDrawFollowsScaleOffsetAndScreenTexture) {
     screen->screenSize = GenericPoint<int>(160, 144);
     ASSERT_TRUE(screen->MakeDefaultScreenAsTexture());
     Clear(0xFF000000);
+    // Into the texture at logical size: the offset waits for the copy onto the window.
     s.Render(10, 20, 0);
-    EXPECT_EQ(Pixel(26, 20), shades::Lightest);
-    EXPECT_EQ(Pixel(41, 35), shades::Lightest);
-    EXPECT_EQ(Pixel(42, 35), 0xFF000000u);
-    EXPECT_EQ(Pixel(25, 20), 0xFF000000u);
+    EXPECT_EQ(Pixel(10, 20), shades::Lightest);
+    EXPECT_EQ(Pixel(25, 35), shades::Lightest);
+    EXPECT_EQ(Pixel(26, 35), 0xFF000000u);
+    EXPECT_EQ(Pixel(9, 20), 0xFF000000u);
     screen->ClearScreenTexture();
 }
 

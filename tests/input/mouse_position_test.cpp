@@ -12,7 +12,7 @@ struct Mapping {
     GenericPoint<int> offset;  // render offset
     GenericPoint<float> shake;
     GenericPoint<float> scale;
-    bool screenTexture;  // fullscreen: drawn unscaled into a texture
+    bool screenTexture;  // drawn unscaled into a texture, stretched by the same scale
     GenericPoint<int> logical;
 };
 
@@ -22,7 +22,7 @@ const Mapping kMappings[] = {
     {"-0.5 truncates to 0", {14, 6}, {16, 8}, {0, 0}, {4, 4}, false, {0, 0}},
     {"shake moves the origin", {100, 50}, {16, 8}, {2.5f, -4}, {4, 4}, false, {20, 11}},
     {"one scale per axis", {100, 50}, {0, 0}, {0, 0}, {2, 5}, false, {50, 10}},
-    {"screen texture divides by 1", {100, 50}, {16, 8}, {0, 0}, {4, 4}, true, {84, 42}},
+    {"the screen texture's window scale", {100, 50}, {16, 8}, {0, 0}, {4, 4}, true, {21, 10}},
     {"no motion yet", {0, 0}, {16, 8}, {0, 0}, {4, 4}, false, {-4, -2}},
 };
 

@@ -1,5 +1,7 @@
 #include "support/gamerig.h"
 
+#include "core/screenmanager.h"
+
 namespace testkit {
 
 std::string EventLog::NameOf(const GenericState* state) const {
@@ -30,7 +32,10 @@ void ScriptedState::Update(float dt) {
     if (onUpdate) onUpdate(*this, static_cast<int>(dts.size()));
 }
 
-void ScriptedState::Render() { log.Add(name + ".Render"); }
+void ScriptedState::Render() {
+    log.Add(name + ".Render");
+    if (onRender) onRender();
+}
 void ScriptedState::Begin() { log.Add(name + ".Begin"); }
 void ScriptedState::End() { log.Add(name + ".End"); }
 void ScriptedState::Pause(GenericState* incoming) { log.Add(name + ".Pause(" + log.NameOf(incoming) + ")"); }
@@ -48,6 +53,7 @@ void TestBehavior::OnClose() {
 
 GameRig::GameRig(int flags) {
     Game::startFlags = flags;
+    ScreenManager::GetInstance()->stretchWholeScales = true;
     game.SetBehavior(&behavior);
     game.ticks = [this] { return now; };
     game.delay = [this](Uint32 ms) {

@@ -43,6 +43,8 @@ public:
 
     // Called after the update is logged, with the count of updates so far (from 1).
     std::function<void(ScriptedState&, int)> onUpdate;
+    // Called after the render is logged: what the state draws.
+    std::function<void()> onRender;
     std::vector<float> dts;
     std::string name;
 

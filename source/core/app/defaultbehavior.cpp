@@ -21,6 +21,8 @@ bool DefaultBehavior::OnResize(int w, int h) {
     ConfigManager* config = ConfigManager::GetInstance();
     const GenericPoint<int> logical = config->GetScreenSize();
     ScreenManager* screen = ScreenManager::GetInstance();
+    // Modes other than 1 and 2 never rescale: the screen texture follows the mode alone.
+    screen->FitScreenTexture();
     switch (config->GetResizeMode()) {
         case 0:
             if (w != logical.x || h != logical.y) screen->Resize(logical.x, logical.y);

@@ -97,15 +97,16 @@ void Game::Run() {
         return;
     }
     if (StartFlag::On(StartFlag::Input) && InputManager::GetInstance()->KeyPress(kF3)) {
-        ScreenManager* screen = ScreenManager::GetInstance();
-        if (fullscreen) {
-            screen->ClearScreenTexture();
-            if (window != nullptr) SDL_SetWindowFullscreen(window, 0);
-        } else {
-            screen->MakeDefaultScreenAsTexture();
-            if (window != nullptr) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (window != nullptr) {
+            if (!fullscreen) SDL_GetWindowSize(window, &windowedSize.x, &windowedSize.y);
+            SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            // Not every video driver gives the window its size back on the way out.
+            if (fullscreen && windowedSize.x > 0) SDL_SetWindowSize(window, windowedSize.x, windowedSize.y);
         }
         fullscreen = !fullscreen;
+        // The mapping follows the new window size now: the size event may come late or,
+        // back to the same size, not at all. The screen texture follows the mapping.
+        ScreenManager::GetInstance()->NotifyResized();
     }
     if (!stack.empty()) {
         GenericState* current = stack.back();

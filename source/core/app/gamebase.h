@@ -73,6 +73,8 @@ private:
     int lastTicks = 0;
     float currentTicks = 0;
     bool fullscreen = false;
+    // The window's size before fullscreen, which leaving it restores.
+    SDL_Point windowedSize{0, 0};
     DefaultBehavior* behavior = nullptr;
 };
 

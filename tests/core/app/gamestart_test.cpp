@@ -2,6 +2,8 @@
 // the F3 fullscreen key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -9,6 +11,7 @@
 #include "core/app/gamebase.h"
 #include "core/console.h"
 #include "core/screenmanager.h"
+#include "graphics/renderhelp.h"
 #include "script/luainterface.h"
 #include "script/luamanager.h"
 #include "settings/configmanager.h"
@@ -203,26 +206,97 @@ void PushKey(Uint32 type, SDL_Keycode key) {
     SDL_PushEvent(&event);
 }
 
-TEST(GameFullscreenKey, F3TogglesTheScreenTextureAndBack) {
-    GameRig rig(kSdlAndScreen | StartFlag::Input);
-    rig.behavior.onLoad = [&rig] { Game::AddState(rig.Make("A"), -1); };
-    rig.Start();
+// The picture a test state draws: a red 8 x 8 square top left, a blue one bottom
+// right, grey between; the window around it stays black.
+void DrawMarkers() {
+    RenderHelp::DrawSquareColorA(0, 0, 160, 144, 128, 128, 128, 255, false);
+    RenderHelp::DrawSquareColorA(0, 0, 8, 8, 255, 0, 0, 255, false);
+    RenderHelp::DrawSquareColorA(152, 136, 8, 8, 0, 0, 255, 255, false);
+}
+
+Uint32 WindowPixel(SDL_Renderer* renderer, int x, int y) {
+    Uint32 pixel = 0;
+    const SDL_Rect at{x, y, 1, 1};
+    SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_RGBA8888, &pixel, 4);
+    return pixel;
+}
+
+// The scale and offset of same-scale resizing for a window of w x h.
+std::pair<float, int> ExpectedMapping(int w, int h) {
+    auto eighths = [](double ratio) { return static_cast<float>(std::round(8.0 * ratio) / 8.0); };
+    float s = std::max(1.0f, std::min(eighths(w / 160.0), eighths(h / 144.0)));
+    while (160 * s > static_cast<float>(w) || 144 * s > static_cast<float>(h)) s -= 0.125f;
+    const int offset = w == 160 ? 0 : static_cast<int>(static_cast<float>(w / 2) - s * 80);
+    return {s, offset};
+}
+
+// Reads the frame back: both markers at the corners of the scaled, centred picture,
+// black just outside it, so nothing is cropped, zoomed or left uncovered.
+void ExpectWholePicture(GameRig& rig, const char* step) {
+    SCOPED_TRACE(step);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(rig.game.window, &w, &h);
+    const auto [s, offset] = ExpectedMapping(w, h);
     ScreenManager* screen = ScreenManager::GetInstance();
-    rig.Frame();
-    PushKey(SDL_KEYDOWN, SDLK_F3);
-    rig.Frame();  // the input pump sees the key
-    EXPECT_EQ(screen->screenTexture, nullptr);
-    rig.Frame();  // the next frame acts on it
-    EXPECT_NE(screen->screenTexture, nullptr);
-    EXPECT_NE(SDL_GetWindowFlags(rig.game.window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
-    rig.Frame();  // held, not pressed again
-    EXPECT_NE(screen->screenTexture, nullptr);
-    PushKey(SDL_KEYUP, SDLK_F3);
-    PushKey(SDL_KEYDOWN, SDLK_F3);
-    rig.Frame();
-    rig.Frame();
-    EXPECT_EQ(screen->screenTexture, nullptr);
-    EXPECT_EQ(SDL_GetWindowFlags(rig.game.window) & SDL_WINDOW_FULLSCREEN, 0u);
+    EXPECT_FLOAT_EQ(screen->scale.x, s) << w << " x " << h;
+    EXPECT_EQ(screen->renderOffset.x, offset) << w << " x " << h;
+    EXPECT_EQ(screen->screenTexture != nullptr, std::floor(s) == s) << "the stretched path at whole scales only";
+    const int right = offset + static_cast<int>(160 * s) - 1;
+    const int bottom = static_cast<int>(144 * s) - 1;
+    SDL_Renderer* r = rig.game.renderer;
+    const Uint32 red = 0xFF0000FF, blue = 0x0000FFFF, grey = 0x808080FF, black = 0x000000FF;
+    EXPECT_EQ(WindowPixel(r, offset, 0), red);
+    EXPECT_EQ(WindowPixel(r, offset + static_cast<int>(8 * s) - 1, static_cast<int>(8 * s) - 1), red);
+    EXPECT_EQ(WindowPixel(r, offset + static_cast<int>(8 * s), 0), grey);
+    EXPECT_EQ(WindowPixel(r, right, bottom), blue);
+    EXPECT_EQ(WindowPixel(r, right - static_cast<int>(8 * s), bottom), grey);
+    if (right + 1 < w) {
+        EXPECT_EQ(WindowPixel(r, right + 1, bottom), black);
+    }
+    if (offset > 0) {
+        EXPECT_EQ(WindowPixel(r, offset - 1, 0), black);
+    }
+    if (bottom + 1 < h) {
+        EXPECT_EQ(WindowPixel(r, offset, bottom + 1), black);
+    }
+}
+
+TEST(GameFullscreenKey, F3AndResizesGiveBackTheWholePicture) {
+    GameRig rig(kSdlAndScreen | StartFlag::Input);
+    rig.behavior.onLoad = [&rig] {
+        ScriptedState* state = rig.Make("A");
+        state->onRender = DrawMarkers;
+        Game::AddState(state, -1);
+    };
+    rig.Start();
+    ConfigManager::GetInstance()->SetResizeMode(1);
+    auto settle = [&rig] {
+        for (int i = 0; i < 3; ++i) rig.Frame();
+    };
+    SDL_SetWindowSize(rig.game.window, 640, 576);
+    settle();
+    ExpectWholePicture(rig, "640 x 576");
+    ASSERT_NE(ScreenManager::GetInstance()->screenTexture, nullptr);
+    for (int press = 1; press <= 4; ++press) {
+        PushKey(SDL_KEYDOWN, SDLK_F3);
+        settle();
+        PushKey(SDL_KEYUP, SDLK_F3);
+        settle();
+        const bool full = press % 2 == 1;
+        EXPECT_EQ((SDL_GetWindowFlags(rig.game.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0, full) << press;
+        ExpectWholePicture(rig, full ? "fullscreen" : "back in the window");
+        if (!full) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(rig.game.window, &w, &h);
+            EXPECT_EQ(w, 640) << "F3 twice returns to the window as it was";
+            EXPECT_EQ(h, 576);
+        }
+    }
+    for (const auto& [w, h] : {std::pair{800, 720}, std::pair{700, 500}, std::pair{640, 576}}) {
+        SDL_SetWindowSize(rig.game.window, w, h);
+        settle();
+        ExpectWholePicture(rig, (std::to_string(w) + " x " + std::to_string(h)).c_str());
+    }
 }
 
 }  // namespace

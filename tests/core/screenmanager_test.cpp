@@ -315,6 +315,7 @@ TEST(ScreenBars, NoBarsOverTheStretchedScreenTexture) {
     ScreenManager* screen = ScreenManager::GetInstance();
     SDL_SetWindowSize(rig.game.window, 640, 576);
     SDL_PumpEvents();
+    screen->stretchWholeScales = true;
     screen->ResizeToScale(640, 576, ScreenManager::ResizeSameScale);
     ASSERT_NE(screen->screenTexture, nullptr) << "made by the resize to a whole scale";
     screen->PreRender();

@@ -1,5 +1,7 @@
 #include "support/gamerig.h"
 
+#include <cstdlib>
+
 #include "core/screenmanager.h"
 
 namespace testkit {
@@ -53,7 +55,9 @@ void TestBehavior::OnClose() {
 
 GameRig::GameRig(int flags) {
     Game::startFlags = flags;
-    ScreenManager::GetInstance()->stretchWholeScales = true;
+    // Whole scales draw through the screen texture; TOLVANU_DIRECT_DRAWING runs a suite
+    // on the direct path instead, to show both give the same read-backs.
+    ScreenManager::GetInstance()->stretchWholeScales = std::getenv("TOLVANU_DIRECT_DRAWING") == nullptr;
     game.SetBehavior(&behavior);
     game.ticks = [this] { return now; };
     game.delay = [this](Uint32 ms) {

@@ -240,7 +240,8 @@ void ExpectWholePicture(GameRig& rig, const char* step) {
     ScreenManager* screen = ScreenManager::GetInstance();
     EXPECT_FLOAT_EQ(screen->scale.x, s) << w << " x " << h;
     EXPECT_EQ(screen->renderOffset.x, offset) << w << " x " << h;
-    EXPECT_EQ(screen->screenTexture != nullptr, std::floor(s) == s) << "the stretched path at whole scales only";
+    EXPECT_EQ(screen->screenTexture != nullptr, screen->stretchWholeScales && std::floor(s) == s)
+        << "the stretched path at whole scales only";
     const int right = offset + static_cast<int>(160 * s) - 1;
     const int bottom = static_cast<int>(144 * s) - 1;
     SDL_Renderer* r = rig.game.renderer;
@@ -276,7 +277,6 @@ TEST(GameFullscreenKey, F3AndResizesGiveBackTheWholePicture) {
     SDL_SetWindowSize(rig.game.window, 640, 576);
     settle();
     ExpectWholePicture(rig, "640 x 576");
-    ASSERT_NE(ScreenManager::GetInstance()->screenTexture, nullptr);
     for (int press = 1; press <= 4; ++press) {
         PushKey(SDL_KEYDOWN, SDLK_F3);
         settle();

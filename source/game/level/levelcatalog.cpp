@@ -1,5 +1,6 @@
 #include "game/level/levelcatalog.h"
 
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -94,6 +95,17 @@ const CreatureKind kCreatures[] = {
     {"cospe-right", "Succinator", 19, 0, true},
 };
 
+const std::map<std::string, NamedBlock>& NamedBlocks() {
+    static const std::map<std::string, NamedBlock> names = {
+        {"beltright", NamedBlock::BeltRight}, {"beltleft", NamedBlock::BeltLeft},
+        {"brittle", NamedBlock::Brittle},     {"slippery", NamedBlock::Slippery},
+        {"ice", NamedBlock::Slippery},        {"piston", NamedBlock::Piston},
+        {"moving", NamedBlock::Moving},       {"movingsmall", NamedBlock::MovingSmall},
+        {"floater", NamedBlock::Floater},     {"fading", NamedBlock::Fading},
+    };
+    return names;
+}
+
 }  // namespace
 
 const std::vector<std::string> kFixedImages = {
@@ -162,15 +174,8 @@ const CreatureKind* FindCreatureById(int mobId) {
 }
 
 NamedBlock FindNamedBlock(const std::string& text) {
-    static const std::map<std::string, NamedBlock> names = {
-        {"beltright", NamedBlock::BeltRight}, {"beltleft", NamedBlock::BeltLeft},
-        {"brittle", NamedBlock::Brittle},     {"slippery", NamedBlock::Slippery},
-        {"ice", NamedBlock::Slippery},        {"piston", NamedBlock::Piston},
-        {"moving", NamedBlock::Moving},       {"movingsmall", NamedBlock::MovingSmall},
-        {"floater", NamedBlock::Floater},     {"fading", NamedBlock::Fading},
-    };
-    const auto found = names.find(text);
-    return found == names.end() ? NamedBlock::None : found->second;
+    const auto found = NamedBlocks().find(text);
+    return found == NamedBlocks().end() ? NamedBlock::None : found->second;
 }
 
 const char* NamedBlockClass(NamedBlock block) {
@@ -187,6 +192,16 @@ const char* NamedBlockClass(NamedBlock block) {
         case NamedBlock::None: break;
     }
     return nullptr;
+}
+
+AnsweredNames EveryAnsweredName() {
+    AnsweredNames names;
+    names.listedCreatures.assign(std::begin(kCreatureClasses), std::end(kCreatureClasses));
+    names.listedBlocks.assign(std::begin(kBlockClasses), std::end(kBlockClasses));
+    for (const BossKind& boss : Bosses()) names.bossTypes.push_back(boss.type);
+    for (const CreatureKind& creature : kCreatures) names.mobStrings.push_back(creature.mobString);
+    for (const auto& entry : NamedBlocks()) names.namedBlocks.push_back(entry.first);
+    return names;
 }
 
 // One line per built class; each class's file defines what it provides.

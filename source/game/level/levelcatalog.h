@@ -89,6 +89,17 @@ enum class NamedBlock { None, BeltRight, BeltLeft, Brittle, Slippery, Piston, Mo
 NamedBlock FindNamedBlock(const std::string& text);
 const char* NamedBlockClass(NamedBlock block);
 
+// Every name the finders above answer, by the finder that answers it, for checks that
+// walk the whole table. Read-only: the answers themselves come from the finders.
+struct AnsweredNames {
+    std::vector<std::string> listedCreatures;  // ListedClass(name, 1)
+    std::vector<std::string> listedBlocks;     // ListedClass(name, 2)
+    std::vector<std::string> bossTypes;        // FindBoss
+    std::vector<std::string> mobStrings;       // FindCreature
+    std::vector<std::string> namedBlocks;      // FindNamedBlock
+};
+AnsweredNames EveryAnsweredName();
+
 // The images every level preloads, the last one becoming the level's letter sheet.
 extern const std::vector<std::string> kFixedImages;
 

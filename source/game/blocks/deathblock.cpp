@@ -1,7 +1,6 @@
 #include "game/blocks/deathblock.h"
 
-#include "core/app/gamebase.h"
-#include "core/app/genericstate.h"
+#include "core/app.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "objects/collision.h"
@@ -23,8 +22,7 @@ const bool* DeathBlock::Hit(const GameObject* object) const {
 
 void DeathBlock::Update(float) {
     hitMap.clear();
-    GenericState* state = Game::GetCurrentState();
-    PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
     // A hit may kill and so spawn remains: the sweep walks its own copy of the group.
     ScanSnapshot creatures(*pools, GameLevel::CreaturePool, scanBuffer);

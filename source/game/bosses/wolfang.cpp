@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/app.h"
 #include "core/app/gamebase.h"
 #include "core/app/genericstate.h"
 #include "core/camera.h"
@@ -221,8 +222,7 @@ void Wolfang::Reset(float t) {
 }
 
 void Wolfang::Collide(float dt) {
-    GenericState* state = Game::GetCurrentState();
-    PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
     Collision::AdjustCollisionIndependent(velocityX, velocityY, dt, this, *pools, GameLevel::CollisionPool, 0.5f, true);
 }

@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/app/gamebase.h"
-#include "core/app/genericstate.h"
+#include "core/app.h"
 #include "core/gamerand.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -231,8 +230,7 @@ void Wolfang::WuffWallJumpCycle(float dt) {
 // counts as gone, so the wolf comes down all the same.
 void Wolfang::Throw() {
     if (anim.frame == 1 && chakram == nullptr) {
-        GenericState* state = Game::GetCurrentState();
-        PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
+        PoolManager* pools = app::StatePools();
         if (pools != nullptr) {
             GameObject* spawned = pools->AddInstance(
                 Chakramwolf(static_cast<int>(box.x), static_cast<int>(box.y), facing, this));
@@ -389,8 +387,7 @@ void Wolfang::ComboVolley() {
     stepTimer = 4.0f;
     if (arcSpeed > 6) return;
     PlaySound("tolvanu:slash2.wav");
-    GenericState* state = Game::GetCurrentState();
-    PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
     const int base = turn % 360;
     const int spin = side % 100 <= 50 ? 1 : 0;

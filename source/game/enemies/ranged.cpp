@@ -1,5 +1,6 @@
 #include "game/enemies/ranged.h"
 
+#include "core/app.h"
 #include "game/counterhit.h"
 #include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
@@ -122,8 +123,7 @@ bool Ranged::OnAttack() {
 
 // Blocked low with head room free: a jump; anything else, or any other state: a turn.
 void Ranged::OnChangeDir(GenericRect<float> ahead) {
-    GenericState* current = Game::GetCurrentState();
-    PoolManager* pools = current != nullptr ? current->GetStatePoolManager() : nullptr;
+    PoolManager* pools = app::StatePools();
     if (!turnPending && state == StatePatrol && pools != nullptr) {
         if (!Collision::CheckCollision(ahead, this, *pools, GameLevel::CollisionPool, false) && jumpCooldown <= 0) {
             jumping = true;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/app/gamebase.h"
-#include "core/app/genericstate.h"
+#include "core/app.h"
 #include "core/console.h"
 #include "game/level/levelcatalog.h"
 #include "objects/poolmanager.h"
@@ -18,8 +17,7 @@ int PoolOf(PoolManager& pools, int capacity) {
 // pool serves its class); null when its pool is full or no state keeps pools.
 template <class T>
 GameObject* SpawnInCurrentState(T prototype) {
-    GenericState* state = Game::GetCurrentState();
-    PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) {
         LogTagged("Spawn", "No current state keeps pools: the object is not made");
         return nullptr;

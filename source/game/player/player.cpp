@@ -1,6 +1,7 @@
 // The dog's construction and its frame: movement, jumps and the dash.
 #include "game/player/player.h"
 
+#include "core/app.h"
 #include "core/app/gamebase.h"
 #include "core/app/genericstate.h"
 #include "core/camera.h"
@@ -11,11 +12,6 @@
 #include "sound/sound.h"
 
 namespace {
-
-PoolManager* CurrentPools() {
-    GenericState* state = Game::GetCurrentState();
-    return state != nullptr ? state->GetStatePoolManager() : nullptr;
-}
 
 // A sheet from the current state's cache; an empty sprite when it cannot be had.
 Sprite Sheet(const char* name) {
@@ -100,7 +96,7 @@ void Player::ComboStart(GameObject*) {}
 bool Player::ProcessCrushing() { return true; }
 
 void Player::Update(float dt) {
-    PoolManager* pools = CurrentPools();
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
     if (!ProcessCrushing()) return;
     HealthLoop(dt);

@@ -59,11 +59,7 @@ void Damaged(Monster& robot, int amount) {
     robot.frameCount = 0;
 }
 
-void Die(Monster& robot) {
-    const int row = static_cast<int>(robot.mobType);
-    SpawnInCurrentState(HalfDead(robot.box.x, robot.box.y, {1.5f, -3}, row, 1, false, false, 0));
-    SpawnInCurrentState(HalfDead(robot.box.x, robot.box.y, {-1.5f, -3}, row, 0, false, false, 0));
-}
+void Die(Monster& robot) { SpawnHalves({.at = {robot.box.x, robot.box.y}, .row = static_cast<int>(robot.mobType)}); }
 
 void Fire(Monster& robot) {
     const GenericPoint<float> velocity(robot.facing == 1 ? -kShotSpeed : kShotSpeed, 0);

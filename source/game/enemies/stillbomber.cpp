@@ -159,10 +159,7 @@ void StillBomber::OnDamaged(GameObject*, int amount) {
 
 void StillBomber::OnDie(GameObject*) {
     if (leavesRemains) {
-        const float x = box.x - 2;
-        const float y = box.y - 4;
-        SpawnInCurrentState(HalfDead(x, y, {1.5f, -3}, 7, 1, true, false, 0));
-        SpawnInCurrentState(HalfDead(x, y, {-1.5f, -3}, 7, 0, true, false, 0));
+        SpawnHalves({.at = {box.x - 2, box.y - 4}, .row = 7, .big = true});
         return;
     }
     // A 2 x 2 block of bursts over the box and its neighbours right and below.

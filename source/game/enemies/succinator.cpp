@@ -196,10 +196,7 @@ void Succinator::OnDamaged(GameObject*, int amount) {
 }
 
 void Succinator::OnDie(GameObject*) {
-    const float x = box.x - 2;
-    const float y = box.y - 4;
-    SpawnInCurrentState(HalfDead(x, y, {1.5f, -3}, 9, 1, true, false, 0));
-    SpawnInCurrentState(HalfDead(x, y, {-1.5f, -3}, 9, 0, true, false, 0));
+    SpawnHalves({.at = {box.x - 2, box.y - 4}, .row = 9, .big = true});
     ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x + 4), static_cast<int>(box.y + 4), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
 }

@@ -114,12 +114,7 @@ void Turret::OnDamaged(GameObject*, int amount) {
     if (amount != kCounterHit) hp -= amount;
 }
 
-void Turret::OnDie(GameObject*) {
-    const float x = box.x - 2;
-    const float y = box.y - 4;
-    SpawnInCurrentState(HalfDead(x, y, {1.5f, -3}, 1, 1, true, false, 0));
-    SpawnInCurrentState(HalfDead(x, y, {-1.5f, -3}, 1, 0, true, false, 0));
-}
+void Turret::OnDie(GameObject*) { SpawnHalves({.at = {box.x - 2, box.y - 4}, .row = 1, .big = true}); }
 
 // It never turns: the turn timer just starts over.
 void Turret::OnChangeDir(GenericRect<float>) {

@@ -21,7 +21,7 @@ void Make(Monster& robot, int drawOffsetX, int drawOffsetY) {
     robot.body = EnemySheet("tolvanu:ranged robot.png", 1, 1.0f, 0, true);
     robot.turnTime = 2.0f;
     robot.hp = 1;
-    robot.state = 7;
+    robot.state = StateStart;
     // Loaded like the melee robot's, but neither overlay flag is ever set.
     robot.effect = EnemySheet("tolvanu:fx melee robot.png", 1, 1.0f, 0, true);
     robot.box.h = 20;
@@ -30,7 +30,7 @@ void Make(Monster& robot, int drawOffsetX, int drawOffsetY) {
 }
 
 void BeginAttack(Monster& robot) {
-    robot.state = 8;
+    robot.state = StateShoot;
     robot.attacking = true;
     robot.attackDone = false;
     robot.row = 3;
@@ -41,7 +41,7 @@ void BeginAttack(Monster& robot) {
 
 void Damaged(Monster& robot, int amount) {
     robot.attacking = false;
-    robot.state = 5;
+    robot.state = StateHurt;
     robot.behaviourTimer = 5.0f;
     const bool left = robot.facing != 0;
     if (amount == kCounterHit) {

@@ -79,7 +79,7 @@ void RotateTurret::OnMake() {
 
 // Never reached in play: the turret never prepares an attack.
 void RotateTurret::Attack() {
-    state = 8;
+    state = StateAttacking;
     attacking = true;
     attackDone = false;
     frame = 0;

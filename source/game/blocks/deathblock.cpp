@@ -46,10 +46,7 @@ void DeathBlock::NotifyCollision(GameObject* other) {
     if (!*hit) other->NotifyDamage(this, damage);
 }
 
-namespace {
-GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(DeathBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.n0));
+void levelcatalog::ProvideDeathBlock() {
+    ProvideClass("DeathBlock",
+                 [](const SpawnArgs& a) { return DeathBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.n0); });
 }
-}  // namespace
-
-void levelcatalog::ProvideDeathBlock() { levelcatalog::Provide("DeathBlock", PoolOf<DeathBlock>, SpawnAt); }

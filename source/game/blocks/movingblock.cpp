@@ -33,10 +33,8 @@ void MovingBlock::Update(float dt) {
     box.y += displacement.y;
 }
 
-namespace {
-GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(MovingBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.velocity, a.text));
+void levelcatalog::ProvideMovingBlock() {
+    ProvideClass("MovingBlock", [](const SpawnArgs& a) {
+        return MovingBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.velocity, a.text);
+    });
 }
-}  // namespace
-
-void levelcatalog::ProvideMovingBlock() { levelcatalog::Provide("MovingBlock", PoolOf<MovingBlock>, SpawnAt); }

@@ -283,8 +283,6 @@ void Wolfang::Render() {
     warningSprite.Render(static_cast<int>(player->box.x - cx), static_cast<int>(player->box.y - cy - 16), 0);
 }
 
-namespace {
-GameObject* SpawnWolf(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(Wolfang(a.x, a.y)); }
-}  // namespace
-
-void levelcatalog::ProvideWolfang() { levelcatalog::Provide("Wolfang", PoolOf<Wolfang>, SpawnWolf); }
+void levelcatalog::ProvideWolfang() {
+    ProvideClass("Wolfang", [](const SpawnArgs& a) { return Wolfang(a.x, a.y); });
+}

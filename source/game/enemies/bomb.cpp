@@ -123,4 +123,4 @@ void Bomb::Render() {
     sprite.Render(static_cast<int>(box.x - Camera::pos.x), static_cast<int>(box.y - Camera::pos.y), 0);
 }
 
-void levelcatalog::ProvideBomb() { levelcatalog::Provide("Bomb", PoolOf<Bomb>, nullptr); }
+void levelcatalog::ProvideBomb() { ProvidePool<Bomb>("Bomb"); }

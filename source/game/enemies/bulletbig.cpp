@@ -81,4 +81,4 @@ void BulletBig::Render() {
     sprite.Render(static_cast<int>(box.x - Camera::pos.x), static_cast<int>(box.y - Camera::pos.y - 3), 0);
 }
 
-void levelcatalog::ProvideBulletBig() { levelcatalog::Provide("BulletBig", PoolOf<BulletBig>, nullptr); }
+void levelcatalog::ProvideBulletBig() { ProvidePool<BulletBig>("BulletBig"); }

@@ -100,10 +100,8 @@ void SpawnHalves(const Remains& remains) {
     half(-1.5f, 0);
 }
 
-namespace {
-GameObject* SpawnPiece(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(HalfDead(a.x, a.y, a.velocity, a.n0, a.n1, a.flag, a.exploding, a.offsetX));
+void levelcatalog::ProvideHalfDead() {
+    ProvideClass("HalfDead", [](const SpawnArgs& a) {
+        return HalfDead(a.x, a.y, a.velocity, a.n0, a.n1, a.flag, a.exploding, a.offsetX);
+    });
 }
-}  // namespace
-
-void levelcatalog::ProvideHalfDead() { levelcatalog::Provide("HalfDead", PoolOf<HalfDead>, SpawnPiece); }

@@ -74,14 +74,9 @@ constexpr float kWalkSpeed = 6;
 
 float Walk(int facing) { return facing != 0 ? -kWalkSpeed : kWalkSpeed; }
 
-GameObject* SpawnRanged(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(Ranged(a.x, a.y, a.mobId)); }
-
 }  // namespace
 
-Ranged::Ranged() {
-    OBJ_REGISTER(Ranged);
-    hp = 0;
-}
+Ranged::Ranged() { OBJ_REGISTER(Ranged); }
 
 Ranged::Ranged(float x, float y, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(Ranged);
@@ -170,4 +165,6 @@ void Ranged::MyBehavior(float dt, float& vx, float&) {
     behaviourTimer -= dt;
 }
 
-void levelcatalog::ProvideRanged() { levelcatalog::Provide("Ranged", PoolOf<Ranged>, SpawnRanged); }
+void levelcatalog::ProvideRanged() {
+    ProvideClass("Ranged", [](const SpawnArgs& a) { return Ranged(a.x, a.y, a.mobId); });
+}

@@ -172,10 +172,6 @@ void Shuriken::Render() {
     sprite.Render(static_cast<int>(box.x - Camera::pos.x + offset), static_cast<int>(box.y - Camera::pos.y + offset), 0);
 }
 
-namespace {
-GameObject* SpawnShot(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(Shuriken(a.x, a.y, a.velocity, nullptr, a.n0, a.flag));
+void levelcatalog::ProvideShuriken() {
+    ProvideClass("Shuriken", [](const SpawnArgs& a) { return Shuriken(a.x, a.y, a.velocity, nullptr, a.n0, a.flag); });
 }
-}  // namespace
-
-void levelcatalog::ProvideShuriken() { levelcatalog::Provide("Shuriken", PoolOf<Shuriken>, SpawnShot); }

@@ -24,16 +24,9 @@ constexpr int RowWindUp = 1;
 constexpr int RowThrow = 2;
 constexpr int RowHurt = 3;
 
-GameObject* SpawnStillBomber(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(StillBomber(a.x, a.y, a.mobId));
-}
-
 }  // namespace
 
-StillBomber::StillBomber() {
-    OBJ_REGISTER(StillBomber);
-    hp = 0;
-}
+StillBomber::StillBomber() { OBJ_REGISTER(StillBomber); }
 
 StillBomber::StillBomber(float x, float y, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(StillBomber);
@@ -172,4 +165,6 @@ void StillBomber::OnDie(GameObject*) {
         }
 }
 
-void levelcatalog::ProvideStillBomber() { levelcatalog::Provide("StillBomber", PoolOf<StillBomber>, SpawnStillBomber); }
+void levelcatalog::ProvideStillBomber() {
+    ProvideClass("StillBomber", [](const SpawnArgs& a) { return StillBomber(a.x, a.y, a.mobId); });
+}

@@ -26,10 +26,6 @@ constexpr float kRightTo = 0.19198622f;
 constexpr double kTwoPi = 6.2831853;
 constexpr float kPushSpeed = 4;
 
-GameObject* SpawnSuccinator(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(Succinator(a.x, a.y, a.facing, a.flag, a.mobId));
-}
-
 // The point of the span [from, from + size] nearest to p: an edge, or p inside it.
 float Nearest(float p, float from, float size) {
     if (from >= p) return from;
@@ -39,10 +35,7 @@ float Nearest(float p, float from, float size) {
 
 }  // namespace
 
-Succinator::Succinator() {
-    OBJ_REGISTER(Succinator);
-    hp = 0;
-}
+Succinator::Succinator() { OBJ_REGISTER(Succinator); }
 
 Succinator::Succinator(float x, float y, int side, bool spitting, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(Succinator);
@@ -201,4 +194,6 @@ void Succinator::OnDie(GameObject*) {
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
 }
 
-void levelcatalog::ProvideSuccinator() { levelcatalog::Provide("Succinator", PoolOf<Succinator>, SpawnSuccinator); }
+void levelcatalog::ProvideSuccinator() {
+    ProvideClass("Succinator", [](const SpawnArgs& a) { return Succinator(a.x, a.y, a.facing, a.flag, a.mobId); });
+}

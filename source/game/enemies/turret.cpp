@@ -18,16 +18,9 @@ constexpr double kReach = 96;
 constexpr float kBulletSpeed = 10;
 constexpr const char* kFlash = "tolvanu:fx turret.png";
 
-GameObject* SpawnTurret(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(Turret(a.x, a.y, a.facing, a.mobId));
-}
-
 }  // namespace
 
-Turret::Turret() {
-    OBJ_REGISTER(Turret);
-    hp = 0;
-}
+Turret::Turret() { OBJ_REGISTER(Turret); }
 
 Turret::Turret(float x, float y, int side, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(Turret);
@@ -121,4 +114,6 @@ void Turret::OnChangeDir(GenericRect<float>) {
     if (state == StateWatching) turnTimer = turnTime;
 }
 
-void levelcatalog::ProvideTurret() { levelcatalog::Provide("Turret", PoolOf<Turret>, SpawnTurret); }
+void levelcatalog::ProvideTurret() {
+    ProvideClass("Turret", [](const SpawnArgs& a) { return Turret(a.x, a.y, a.facing, a.mobId); });
+}

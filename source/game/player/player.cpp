@@ -305,8 +305,6 @@ void Player::AddContact(GameObject* block) {
     contacts[contactCount++] = block;
 }
 
-namespace {
-GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(Player(a.x, a.y)); }
-}  // namespace
-
-void levelcatalog::ProvidePlayer() { levelcatalog::Provide("Player", PoolOf<Player>, SpawnAt); }
+void levelcatalog::ProvidePlayer() {
+    ProvideClass("Player", [](const SpawnArgs& a) { return Player(a.x, a.y); });
+}

@@ -9,10 +9,7 @@ CollisionBlock::CollisionBlock(int x, int y) {
     dead = false;
 }
 
-namespace {
-GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(CollisionBlock(static_cast<int>(a.x), static_cast<int>(a.y)));
+void levelcatalog::ProvideCollisionBlock() {
+    ProvideClass("CollisionBlock",
+                 [](const SpawnArgs& a) { return CollisionBlock(static_cast<int>(a.x), static_cast<int>(a.y)); });
 }
-}  // namespace
-
-void levelcatalog::ProvideCollisionBlock() { levelcatalog::Provide("CollisionBlock", PoolOf<CollisionBlock>, SpawnAt); }

@@ -1,7 +1,6 @@
 #include "game/blocks/deathblock.h"
 
-#include "core/app/gamebase.h"
-#include "core/app/genericstate.h"
+#include "core/app.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "objects/collision.h"
@@ -23,8 +22,7 @@ const bool* DeathBlock::Hit(const GameObject* object) const {
 
 void DeathBlock::Update(float) {
     hitMap.clear();
-    GenericState* state = Game::GetCurrentState();
-    PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
     // A hit may kill and so spawn remains: the sweep walks its own copy of the group.
     ScanSnapshot creatures(*pools, GameLevel::CreaturePool, scanBuffer);
@@ -48,10 +46,7 @@ void DeathBlock::NotifyCollision(GameObject* other) {
     if (!*hit) other->NotifyDamage(this, damage);
 }
 
-namespace {
-GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(DeathBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.n0));
+void levelcatalog::ProvideDeathBlock() {
+    ProvideClass("DeathBlock",
+                 [](const SpawnArgs& a) { return DeathBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.n0); });
 }
-}  // namespace
-
-void levelcatalog::ProvideDeathBlock() { levelcatalog::Provide("DeathBlock", PoolOf<DeathBlock>, SpawnAt); }

@@ -11,7 +11,7 @@ MovingBlock::MovingBlock(int x, int y, GenericPoint<float> v, std::string kind) 
     OBJ_REGISTER(MovingBlock);
     box = GenericRect<float>{static_cast<float>(x), static_cast<float>(y), kind == "small" ? 16.0f : 32.0f, 8};
     solid = kind != "floater";
-    state = kind == "floater" ? 1 : 0;
+    state = kind == "floater" ? StateFloating : StateMoving;
 }
 
 void MovingBlock::Update(float dt) {
@@ -23,7 +23,7 @@ void MovingBlock::Update(float dt) {
             return;
         }
     }
-    if (state != 0) return;
+    if (state != StateMoving) return;
     if (startWait > 0) {
         --startWait;
         return;
@@ -33,10 +33,8 @@ void MovingBlock::Update(float dt) {
     box.y += displacement.y;
 }
 
-namespace {
-GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(MovingBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.velocity, a.text));
+void levelcatalog::ProvideMovingBlock() {
+    ProvideClass("MovingBlock", [](const SpawnArgs& a) {
+        return MovingBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.velocity, a.text);
+    });
 }
-}  // namespace
-
-void levelcatalog::ProvideMovingBlock() { levelcatalog::Provide("MovingBlock", PoolOf<MovingBlock>, SpawnAt); }

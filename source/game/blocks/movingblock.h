@@ -33,8 +33,10 @@ public:
     float duration = -1;
     int startWait = 10;
     bool dead = false;
-    // 0 moving, 1 floating (still, for now).
-    int state = 0;
+    static constexpr int StateMoving = 0;
+    // Floating: still, for now.
+    static constexpr int StateFloating = 1;
+    int state = StateMoving;
 };
 
 // Platform handles also pass where scripts hand over a GameObject.

@@ -25,10 +25,7 @@ void PlataformBlock::Update(float) {
         solid = box.y > player->box.y + player->box.h;
 }
 
-namespace {
-GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(PlataformBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.n0));
+void levelcatalog::ProvidePlataformBlock() {
+    ProvideClass("PlataformBlock",
+                 [](const SpawnArgs& a) { return PlataformBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.n0); });
 }
-}  // namespace
-
-void levelcatalog::ProvidePlataformBlock() { levelcatalog::Provide("PlataformBlock", PoolOf<PlataformBlock>, SpawnAt); }

@@ -90,12 +90,8 @@ void QuickTimeEventBlock::NotifyCollision(GameObject*) { Handle(0, Collision); }
 
 void QuickTimeEventBlock::NotifyDamage(GameObject*, int amount) { Handle(static_cast<float>(amount), Damage); }
 
-namespace {
-GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(QuickTimeEventBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.text));
-}
-}  // namespace
-
 void levelcatalog::ProvideQuickTimeEventBlock() {
-    levelcatalog::Provide("QuickTimeEventBlock", PoolOf<QuickTimeEventBlock>, SpawnAt);
+    ProvideClass("QuickTimeEventBlock", [](const SpawnArgs& a) {
+        return QuickTimeEventBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.text);
+    });
 }

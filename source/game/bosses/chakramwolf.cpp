@@ -163,10 +163,8 @@ void Chakramwolf::Render() {
     sheet.Render(GenericPoint<int>(left, top), 0);
 }
 
-namespace {
-GameObject* SpawnBlade(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(Chakramwolf(static_cast<int>(a.x), static_cast<int>(a.y), a.n0, nullptr));
+void levelcatalog::ProvideChakramwolf() {
+    ProvideClass("Chakramwolf", [](const SpawnArgs& a) {
+        return Chakramwolf(static_cast<int>(a.x), static_cast<int>(a.y), a.n0, nullptr);
+    });
 }
-}  // namespace
-
-void levelcatalog::ProvideChakramwolf() { levelcatalog::Provide("Chakramwolf", PoolOf<Chakramwolf>, SpawnBlade); }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/app.h"
 #include "core/app/gamebase.h"
 #include "core/app/genericstate.h"
 #include "core/camera.h"
@@ -114,7 +115,7 @@ bool Wolfang::processCombo(float dt) {
         Camera::Follow(&Camera::MyFollowPos, true);
         Animate(14, 1);
         anim.loopsDone = 999;
-        attackState = 21;
+        attackState = kReturnJump;
         actionState = kFightingAfterCombo;
         stepTimer = 5.0f;
     }
@@ -163,51 +164,51 @@ void Wolfang::FillHealthStep() {
 
 // In order, so that a state set by one step runs on in the later ones of this frame.
 void Wolfang::Fight(float dt) {
-    if (attackState == 0) {
+    if (attackState == kIdle) {
         moveCount = 0;
         Animate(0, 1);
         drawOffsetY = 0;
         attackTimer -= dt;
         if (attackTimer <= 0) DecideAttack();
     }
-    if (attackState == 1) {
+    if (attackState == kSlashNext) {
         if (moveCount > 2) {
             Reset(kIdleTime);
         } else {
             Animate(4 + moveCount % 2, 1, -1, Loop::No);
             fallSpeed = -9;
             moveCount += 1;
-            attackState = 2;
+            attackState = kSlashHop;
         }
     }
     // The wind-up waits for its own row's end: not for an end the idle row reported in
     // this frame, which would skip the wolf's tell.
-    if (attackState == 4 || attackState == 10 || attackState == 24) {
+    if (attackState == kJumpPrepare || attackState == kWallPrepare || attackState == kComboPrepare) {
         Animate(1, 2, 1.0f);
         attackState += 1;
         return;
     }
-    if (attackState == 2 || attackState == 3) WuffSlashCycle(dt);
-    if (attackState >= 5 && attackState <= 9) WuffJumpCycle(dt);
-    if (attackState >= 11 && attackState <= 23) WuffWallJumpCycle(dt);
-    if (attackState >= 25 && attackState <= 28) WuffCombo(dt);
+    if (attackState == kSlashHop || attackState == kSlashStrike) WuffSlashCycle(dt);
+    if (attackState >= kJumpWindup && attackState < kWallPrepare) WuffJumpCycle(dt);
+    if (attackState >= kWallWindup && attackState <= kWallDrop) WuffWallJumpCycle(dt);
+    if (attackState >= kComboWindup && attackState <= kComboRest) WuffCombo(dt);
 }
 
 // Three chosen attacks, the combo attack, then every two; the wall jump holds two of
 // the chooser's four values.
 void Wolfang::DecideAttack() {
     if (attackCount == 3) {
-        attackState = 24;
+        attackState = kComboPrepare;
         attackCount = 1;
         return;
     }
-    static const int kAttacks[4] = {1, 4, 10, 10};
+    static const int kAttacks[4] = {kSlashNext, kJumpPrepare, kWallPrepare, kWallPrepare};
     attackState = kAttacks[attackChooser.Generate()];
     attackCount += 1;
 }
 
 void Wolfang::EndAttack(float t) {
-    attackState = 0;
+    attackState = kIdle;
     attackTimer = t;
     box.w = 16;
     chakram = nullptr;
@@ -221,8 +222,7 @@ void Wolfang::Reset(float t) {
 }
 
 void Wolfang::Collide(float dt) {
-    GenericState* state = Game::GetCurrentState();
-    PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
     Collision::AdjustCollisionIndependent(velocityX, velocityY, dt, this, *pools, GameLevel::CollisionPool, 0.5f, true);
 }
@@ -283,8 +283,6 @@ void Wolfang::Render() {
     warningSprite.Render(static_cast<int>(player->box.x - cx), static_cast<int>(player->box.y - cy - 16), 0);
 }
 
-namespace {
-GameObject* SpawnWolf(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(Wolfang(a.x, a.y)); }
-}  // namespace
-
-void levelcatalog::ProvideWolfang() { levelcatalog::Provide("Wolfang", PoolOf<Wolfang>, SpawnWolf); }
+void levelcatalog::ProvideWolfang() {
+    ProvideClass("Wolfang", [](const SpawnArgs& a) { return Wolfang(a.x, a.y); });
+}

@@ -22,6 +22,15 @@ public:
     static constexpr int kFilling = 2;
     static constexpr int kFighting = 3;
     static constexpr int kFightingAfterCombo = 64;
+    // attackState, the step of the fight: idle, then each attack's steps in turn.
+    static constexpr int kIdle = 0;
+    static constexpr int kSlashNext = 1, kSlashHop = 2, kSlashStrike = 3;
+    static constexpr int kJumpPrepare = 4, kJumpWindup = 5, kJumpArc = 6, kJumpLanded = 7, kJumpFall = 8;
+    static constexpr int kWallPrepare = 10, kWallWindup = 11, kWallRise = 12, kWallCling = 13;
+    static constexpr int kThrowPrepare = 14, kThrowWait = 15, kThrow = 16, kWallDrop = 23;
+    static constexpr int kDivePrepare = 17, kDiveWait = 18, kDive = 19, kDiveRecover = 20;
+    static constexpr int kReturnJump = 21, kReturnFall = 22;
+    static constexpr int kComboPrepare = 24, kComboWindup = 25, kComboLeap = 26, kComboVolley = 27, kComboRest = 28;
 
     // The dead pool prototype.
     Wolfang();
@@ -65,7 +74,7 @@ public:
     // a throw then copies no sprite and its name, and allocates nothing.
     Sprite bladeSprite;
     SheetAnimation anim;
-    int attackState = 0;
+    int attackState = kIdle;
     int moveCount = 0;
     int attackCount = 0;
     int hopsDone = 0;

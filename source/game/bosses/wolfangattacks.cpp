@@ -7,8 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/app/gamebase.h"
-#include "core/app/genericstate.h"
+#include "core/app.h"
 #include "core/gamerand.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -56,10 +55,10 @@ void Wolfang::Arc(float height) {
 void Wolfang::WuffSlashCycle(float dt) {
     hitBox.x = 0;
     velocityY = fallSpeed;
-    if (attackState == 2) velocityX = Forward(10);
-    if (attackState == 3) {
+    if (attackState == kSlashHop) velocityX = Forward(10);
+    if (attackState == kSlashStrike) {
         if (anim.ended) {
-            if (stepTimer <= 0) attackState = 1;
+            if (stepTimer <= 0) attackState = kSlashNext;
         } else if (anim.frame == 1 || anim.frame == 2) {
             hitBox = {facing != 0 ? box.x - 30 : box.x + 4, box.y - 4, 42, 26};
             if (anim.frameChanged && anim.frame == 2) PlaySound("tolvanu:slash.wav");
@@ -67,8 +66,8 @@ void Wolfang::WuffSlashCycle(float dt) {
         }
     }
     Collide(dt);
-    if (velocityY == 0 && fallSpeed != 0 && attackState == 2) {
-        attackState = 3;
+    if (velocityY == 0 && fallSpeed != 0 && attackState == kSlashHop) {
+        attackState = kSlashStrike;
         anim.frameCount = 4;
         anim.frameTime = anim.clock = 0.8f;
         anim.looping = false;
@@ -81,9 +80,9 @@ void Wolfang::WuffSlashCycle(float dt) {
 
 void Wolfang::WuffJumpCycle(float dt) {
     const float arena = arenaEnds[1].x - arenaEnds[0].x;
-    if (attackState == 5 && anim.ended) {
+    if (attackState == kJumpWindup && anim.ended) {
         box.w = box.h;
-        attackState = 6;
+        attackState = kJumpArc;
         Animate(2, 8, 0.4f, Loop::Yes);
         arcStart = {box.x, box.y};
         invulnerable = true;
@@ -96,7 +95,7 @@ void Wolfang::WuffJumpCycle(float dt) {
         arcSpeed = Distance(arcStart, arcTarget) / 10;
         return;
     }
-    if (attackState == 6) {
+    if (attackState == kJumpArc) {
         Arc(64);
         velocityY = 0;
         velocityX = Forward(arcSpeed);
@@ -108,21 +107,21 @@ void Wolfang::WuffJumpCycle(float dt) {
                 velocityX = 0;
             }
             if (sunk) box.y = arcTarget.y;
-            attackState = 8;
+            attackState = kJumpFall;
             fallSpeed = 15;
         }
         return;
     }
-    if (attackState == 8) {
+    if (attackState == kJumpFall) {
         velocityY = fallSpeed;
         Collide(dt);
         if (velocityY == 0) {
-            attackState = 7;
+            attackState = kJumpLanded;
             hopsDone += 1;
         }
         return;
     }
-    if (attackState != 7) return;
+    if (attackState != kJumpLanded) return;
     if (anim.row == 3) {
         if (anim.ended) EndAttack(kIdleTime);
         return;
@@ -142,21 +141,21 @@ void Wolfang::WuffJumpCycle(float dt) {
     else
         arcTarget.x = end;
     arcSpeed = Distance(arcStart, arcTarget) / 10;
-    attackState = 6;
+    attackState = kJumpArc;
 }
 
 void Wolfang::WuffWallJumpCycle(float dt) {
     switch (attackState) {
-        case 11:
+        case kWallWindup:
             if (!anim.ended) return;
-            attackState = 12;
+            attackState = kWallRise;
             box.w = box.h;
             Animate(2, 8, 0.4f, Loop::Yes);
             invulnerable = true;
             arcStart = {box.x, box.y};
             fallSpeed = -30;
             return;
-        case 12:
+        case kWallRise:
             // Backwards, narrow for the wall test and rising at most 80.
             velocityX = facing != 0 ? 4.0f : -4.0f;
             box.w = 16;
@@ -169,31 +168,31 @@ void Wolfang::WuffWallJumpCycle(float dt) {
             drawOffsetX = facing != 0 ? -5.0f : 7.0f;
             box.w = box.h = 16;
             drawOffsetY = 3;
-            attackState = 13;
+            attackState = kWallCling;
             Animate(6, 3, 0.9f, Loop::No, true);
             stepTimer = 10.0f;
             return;
-        case 13:
-            if (stepTimer <= 0) attackState = wallChooser.Generate() == 0 ? 14 : 17;
+        case kWallCling:
+            if (stepTimer <= 0) attackState = wallChooser.Generate() == 0 ? kThrowPrepare : kDivePrepare;
             return;
-        case 14:
+        case kThrowPrepare:
             Animate(7, 1, 0.8f, Loop::No, true);
-            attackState = 15;
+            attackState = kThrowWait;
             stepTimer = 5.0f;
             return;
-        case 15:
+        case kThrowWait:
             if (stepTimer > 0) return;
             Animate(7, 3, 1.2f, Loop::No, true);
-            attackState = 16;
+            attackState = kThrow;
             return;
-        case 16: Throw(); return;
-        case 23: DropFromWall(dt); return;
-        case 17:
+        case kThrow: Throw(); return;
+        case kWallDrop: DropFromWall(dt); return;
+        case kDivePrepare:
             Animate(8, 1, 0.8f, Loop::No, true);
-            attackState = 18;
+            attackState = kDiveWait;
             stepTimer = 5.0f;
             return;
-        case 18: {
+        case kDiveWait: {
             if (stepTimer > 0) return;
             Animate(9, 2, 0.6f, Loop::Yes, true);
             drawOffsetX = drawOffsetY = 0;
@@ -203,18 +202,18 @@ void Wolfang::WuffWallJumpCycle(float dt) {
             GenericPlayer* player = GameLevel::PlayerInstance;
             arcTarget = {player != nullptr ? player->box.x : box.x, EndBehind().y + 21};
             box.x += facing != 0 ? -1.0f : 1.0f;
-            attackState = 19;
+            attackState = kDive;
             return;
         }
-        case 19: Dive(dt); return;
-        case 20:
+        case kDive: Dive(dt); return;
+        case kDiveRecover:
             if (stepTimer > 0) return;
             Animate(0, 1);
             stepTimer = 5.0f;
-            attackState = 21;
+            attackState = kReturnJump;
             return;
-        case 21: ReturnJump(dt); return;
-        case 22:
+        case kReturnJump: ReturnJump(dt); return;
+        case kReturnFall:
             if (anim.row == 2) {
                 velocityY = fallSpeed;
                 Collide(dt);
@@ -231,8 +230,7 @@ void Wolfang::WuffWallJumpCycle(float dt) {
 // counts as gone, so the wolf comes down all the same.
 void Wolfang::Throw() {
     if (anim.frame == 1 && chakram == nullptr) {
-        GenericState* state = Game::GetCurrentState();
-        PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
+        PoolManager* pools = app::StatePools();
         if (pools != nullptr) {
             GameObject* spawned = pools->AddInstance(
                 Chakramwolf(static_cast<int>(box.x), static_cast<int>(box.y), facing, this));
@@ -241,7 +239,7 @@ void Wolfang::Throw() {
         if (chakram != nullptr) PlaySound("tolvanu:slash2.wav");
     }
     if (!anim.ended || (chakram != nullptr && !chakram->IsDead())) return;
-    attackState = 23;
+    attackState = kWallDrop;
     chakram = nullptr;
     Animate(11, 2, 1.0f, Loop::No, true);
 }
@@ -299,7 +297,7 @@ void Wolfang::Dive(float dt) {
     }
     if (vertical && horizontal && anim.row == 10) {
         invulnerable = false;
-        attackState = 20;
+        attackState = kDiveRecover;
         stepTimer = 5.0f;
     }
 }
@@ -322,22 +320,22 @@ void Wolfang::ReturnJump(float dt) {
     if (std::fabs(box.x - arcTarget.x) > 1 && !Passes(box.x, arcTarget.x, velocityX * dt)) return;
     box.x = arcTarget.x;
     velocityX = 0;
-    attackState = 22;
+    attackState = kReturnFall;
     fallSpeed = 15;
 }
 
 void Wolfang::WuffCombo(float dt) {
     switch (attackState) {
-        case 25:
+        case kComboWindup:
             if (!anim.ended) return;
             box.w = box.h;
-            attackState = 26;
+            attackState = kComboLeap;
             Animate(2, 8, 0.4f, Loop::Yes);
             arcStart = {box.x, box.y};
             arcTarget = EndAhead();
             invulnerable = true;
             return;
-        case 26: {
+        case kComboLeap: {
             Arc(80);
             velocityX = Forward(10);
             velocityY = 0;
@@ -351,13 +349,13 @@ void Wolfang::WuffCombo(float dt) {
             box.x = arcTarget.x - Forward(half);
             velocityX = 0;
             Arc(80);
-            attackState = 27;
+            attackState = kComboVolley;
             stepTimer = 2.0f;
             arcSpeed = 0;
             return;
         }
-        case 27: ComboVolley(); return;
-        case 28: {
+        case kComboVolley: ComboVolley(); return;
+        case kComboRest: {
             if (anim.row == 2) {
                 velocityY = fallSpeed;
                 Collide(dt);
@@ -377,7 +375,7 @@ void Wolfang::WuffCombo(float dt) {
 // Six volleys of four blades at right angles, 4.0 apart, then the fall.
 void Wolfang::ComboVolley() {
     if (arcSpeed >= 7) {
-        attackState = 28;
+        attackState = kComboRest;
         anim.frameTime = anim.clock = 0.8f;
         fallSpeed = -1;
         return;
@@ -389,8 +387,7 @@ void Wolfang::ComboVolley() {
     stepTimer = 4.0f;
     if (arcSpeed > 6) return;
     PlaySound("tolvanu:slash2.wav");
-    GenericState* state = Game::GetCurrentState();
-    PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
     const int base = turn % 360;
     const int spin = side % 100 <= 50 ? 1 : 0;
@@ -414,7 +411,7 @@ void Wolfang::ComboRest() {
         Animate(13, 2, 2.5f, Loop::Yes, true);
     } else if (anim.row == 13) {
         if (!anim.ended || anim.loopsDone <= 2) return;
-        attackState = 21;
+        attackState = kReturnJump;
         actionState = kFightingAfterCombo;
         comboable = false;
     }

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app/gamebase.h"
-#include "core/app/genericstate.h"
+#include "core/app.h"
 #include "core/camera.h"
 #include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
@@ -23,11 +22,6 @@ constexpr float kGravity = 3;
 constexpr float kMaxFall = 15;
 // Below this vertical speed a bomb on ice counts as resting on it.
 constexpr float kIceRest = 0.5f;
-
-PoolManager* CurrentPools() {
-    GenericState* state = Game::GetCurrentState();
-    return state != nullptr ? state->GetStatePoolManager() : nullptr;
-}
 
 }  // namespace
 
@@ -84,7 +78,7 @@ void Bomb::Move(float dt) {
     velocity.y = std::min(velocity.y + kGravity * dt, kMaxFall);
     float dx = velocity.x;
     float dy = velocity.y;
-    PoolManager* pools = CurrentPools();
+    PoolManager* pools = app::StatePools();
     if (pools != nullptr) Collision::AdjustCollisionIndependent(dx, dy, dt, this, *pools, GameLevel::CollisionPool, 0.5f, true);
     if (dx == 0) velocity.x = -velocity.x;
     if (dy == 0 && !noBounce) velocity.y = -velocity.y * 0.5f;
@@ -129,4 +123,4 @@ void Bomb::Render() {
     sprite.Render(static_cast<int>(box.x - Camera::pos.x), static_cast<int>(box.y - Camera::pos.y), 0);
 }
 
-void levelcatalog::ProvideBomb() { levelcatalog::Provide("Bomb", PoolOf<Bomb>, nullptr); }
+void levelcatalog::ProvideBomb() { ProvidePool<Bomb>("Bomb"); }

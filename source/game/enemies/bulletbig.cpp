@@ -1,7 +1,6 @@
 #include "game/enemies/bulletbig.h"
 
-#include "core/app/gamebase.h"
-#include "core/app/genericstate.h"
+#include "core/app.h"
 #include "core/camera.h"
 #include "game/enemies/enemysheet.h"
 #include "game/enemies/monster.h"
@@ -15,11 +14,6 @@
 namespace {
 
 constexpr int kPlayerDamage = 4;
-
-PoolManager* CurrentPools() {
-    GenericState* state = Game::GetCurrentState();
-    return state != nullptr ? state->GetStatePoolManager() : nullptr;
-}
 
 }  // namespace
 
@@ -55,7 +49,7 @@ void BulletBig::Update(float dt) {
         // The hit is the turret's, not the bullet's.
         player->NotifyDamage(shooter, kPlayerDamage);
     }
-    PoolManager* pools = CurrentPools();
+    PoolManager* pools = app::StatePools();
     if (pools != nullptr) BlockPass(*pools);
 }
 
@@ -87,4 +81,4 @@ void BulletBig::Render() {
     sprite.Render(static_cast<int>(box.x - Camera::pos.x), static_cast<int>(box.y - Camera::pos.y - 3), 0);
 }
 
-void levelcatalog::ProvideBulletBig() { levelcatalog::Provide("BulletBig", PoolOf<BulletBig>, nullptr); }
+void levelcatalog::ProvideBulletBig() { ProvidePool<BulletBig>("BulletBig"); }

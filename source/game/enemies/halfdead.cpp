@@ -91,10 +91,17 @@ void HalfDead::Render() {
     sprite.Render(static_cast<int>(box.x - Camera::pos.x), static_cast<int>(box.y - Camera::pos.y), 0);
 }
 
-namespace {
-GameObject* SpawnPiece(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(HalfDead(a.x, a.y, a.velocity, a.n0, a.n1, a.flag, a.exploding, a.offsetX));
+void SpawnHalves(const Remains& remains) {
+    const auto half = [&remains](float speedX, int column) {
+        SpawnInCurrentState(HalfDead(remains.at.x, remains.at.y, {speedX, -3}, remains.row, column, remains.big,
+                                     remains.exploding, remains.burstOffsetX));
+    };
+    half(1.5f, 1);
+    half(-1.5f, 0);
 }
-}  // namespace
 
-void levelcatalog::ProvideHalfDead() { levelcatalog::Provide("HalfDead", PoolOf<HalfDead>, SpawnPiece); }
+void levelcatalog::ProvideHalfDead() {
+    ProvideClass("HalfDead", [](const SpawnArgs& a) {
+        return HalfDead(a.x, a.y, a.velocity, a.n0, a.n1, a.flag, a.exploding, a.offsetX);
+    });
+}

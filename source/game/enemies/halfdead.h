@@ -38,3 +38,16 @@ private:
     // `count` bursts spread over `spread` pixels around the offset point, `depth` deep.
     void Bursts(int count, int spread, int depth);
 };
+
+// What a creature that breaks in two leaves: both cells of one row of a remains sheet,
+// their top-left corner at `at`, the big sheet 32 wide and the small one 16.
+struct Remains {
+    GenericPoint<float> at;
+    int row = 0;
+    bool big = false;
+    bool exploding = false;
+    int burstOffsetX = 0;
+};
+// Spawns both halves into the current state, column 1 flying right first, then column 0
+// flying left, each at 1.5 across and 3 up; a full pool drops a half.
+void SpawnHalves(const Remains& remains);

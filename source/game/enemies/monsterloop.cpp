@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/app/gamebase.h"
-#include "core/app/genericstate.h"
+#include "core/app.h"
 #include "core/gamerand.h"
 #include "game/blocks/plataformblock.h"
 #include "game/enemies/monster.h"
@@ -14,11 +13,6 @@
 #include "objects/poolmanager.h"
 
 namespace {
-
-PoolManager* CurrentPools() {
-    GenericState* state = Game::GetCurrentState();
-    return state != nullptr ? state->GetStatePoolManager() : nullptr;
-}
 
 // Far beyond any real speed; a speed a script sets absurdly high would otherwise make
 // the step search run on for ever.
@@ -53,7 +47,7 @@ float CutComponent(const GenericRect<float>& start, bool horizontal, float speed
 int Monster::ResolveSteps(float& vx, float& vy, float dt, int group) {
     if (vx == 0 && vy == 0) return -1;
     if (!(std::fabs(vx) <= kMaxStepSpeed) || !(std::fabs(vy) <= kMaxStepSpeed)) return -1;
-    PoolManager* pools = CurrentPools();
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) return -1;
     const GenericRect<float> start = box;
     // Both probes come from the speeds on entry and stay put for the whole walk.
@@ -102,7 +96,7 @@ void Monster::Update(float dt) {
     if (!animationPaused) frameTimer -= dt;
     Animate();
     if (state == StatePrepareAttack) OnPrepareAttackIdle();
-    PoolManager* pools = CurrentPools();
+    PoolManager* pools = app::StatePools();
     if (attacking || knockback != 0 || state == StatePrepareAttack)
         AttackBranch(dt, vx, stepVy, pools);
     else

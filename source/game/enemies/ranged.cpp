@@ -1,5 +1,6 @@
 #include "game/enemies/ranged.h"
 
+#include "core/app.h"
 #include "game/counterhit.h"
 #include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
@@ -20,7 +21,7 @@ void Make(Monster& robot, int drawOffsetX, int drawOffsetY) {
     robot.body = EnemySheet("tolvanu:ranged robot.png", 1, 1.0f, 0, true);
     robot.turnTime = 2.0f;
     robot.hp = 1;
-    robot.state = 7;
+    robot.state = StateStart;
     // Loaded like the melee robot's, but neither overlay flag is ever set.
     robot.effect = EnemySheet("tolvanu:fx melee robot.png", 1, 1.0f, 0, true);
     robot.box.h = 20;
@@ -29,7 +30,7 @@ void Make(Monster& robot, int drawOffsetX, int drawOffsetY) {
 }
 
 void BeginAttack(Monster& robot) {
-    robot.state = 8;
+    robot.state = StateShoot;
     robot.attacking = true;
     robot.attackDone = false;
     robot.row = 3;
@@ -40,7 +41,7 @@ void BeginAttack(Monster& robot) {
 
 void Damaged(Monster& robot, int amount) {
     robot.attacking = false;
-    robot.state = 5;
+    robot.state = StateHurt;
     robot.behaviourTimer = 5.0f;
     const bool left = robot.facing != 0;
     if (amount == kCounterHit) {
@@ -58,11 +59,7 @@ void Damaged(Monster& robot, int amount) {
     robot.frameCount = 0;
 }
 
-void Die(Monster& robot) {
-    const int row = static_cast<int>(robot.mobType);
-    SpawnInCurrentState(HalfDead(robot.box.x, robot.box.y, {1.5f, -3}, row, 1, false, false, 0));
-    SpawnInCurrentState(HalfDead(robot.box.x, robot.box.y, {-1.5f, -3}, row, 0, false, false, 0));
-}
+void Die(Monster& robot) { SpawnHalves({.at = {robot.box.x, robot.box.y}, .row = static_cast<int>(robot.mobType)}); }
 
 void Fire(Monster& robot) {
     const GenericPoint<float> velocity(robot.facing == 1 ? -kShotSpeed : kShotSpeed, 0);
@@ -77,14 +74,9 @@ constexpr float kWalkSpeed = 6;
 
 float Walk(int facing) { return facing != 0 ? -kWalkSpeed : kWalkSpeed; }
 
-GameObject* SpawnRanged(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(Ranged(a.x, a.y, a.mobId)); }
-
 }  // namespace
 
-Ranged::Ranged() {
-    OBJ_REGISTER(Ranged);
-    hp = 0;
-}
+Ranged::Ranged() { OBJ_REGISTER(Ranged); }
 
 Ranged::Ranged(float x, float y, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(Ranged);
@@ -122,8 +114,7 @@ bool Ranged::OnAttack() {
 
 // Blocked low with head room free: a jump; anything else, or any other state: a turn.
 void Ranged::OnChangeDir(GenericRect<float> ahead) {
-    GenericState* current = Game::GetCurrentState();
-    PoolManager* pools = current != nullptr ? current->GetStatePoolManager() : nullptr;
+    PoolManager* pools = app::StatePools();
     if (!turnPending && state == StatePatrol && pools != nullptr) {
         if (!Collision::CheckCollision(ahead, this, *pools, GameLevel::CollisionPool, false) && jumpCooldown <= 0) {
             jumping = true;
@@ -174,4 +165,6 @@ void Ranged::MyBehavior(float dt, float& vx, float&) {
     behaviourTimer -= dt;
 }
 
-void levelcatalog::ProvideRanged() { levelcatalog::Provide("Ranged", PoolOf<Ranged>, SpawnRanged); }
+void levelcatalog::ProvideRanged() {
+    ProvideClass("Ranged", [](const SpawnArgs& a) { return Ranged(a.x, a.y, a.mobId); });
+}

@@ -6,6 +6,12 @@
 // death; these are those shared steps, for either class.
 namespace shooterrobot {
 
+// The states both robots share: the one each starts and settles in (the patrol, the
+// watch), the shot and the hurt.
+inline constexpr int StateStart = 7;
+inline constexpr int StateShoot = 8;
+inline constexpr int StateHurt = 5;
+
 // The sheets, the hit point, the patrol state and the short box (12 x 20).
 void Make(Monster& robot, int drawOffsetX, int drawOffsetY);
 // The attack row's four frames; the shot leaves in the same update.
@@ -24,10 +30,10 @@ void Fire(Monster& robot);
 // walks away for a while before it faces the player again.
 class Ranged : public Monster {
 public:
-    static constexpr int StatePatrol = 7;
-    static constexpr int StateShoot = 8;
+    static constexpr int StatePatrol = shooterrobot::StateStart;
+    static constexpr int StateShoot = shooterrobot::StateShoot;
     static constexpr int StateRetreat = 9;
-    static constexpr int StateHurt = 5;
+    static constexpr int StateHurt = shooterrobot::StateHurt;
 
     // The dead pool prototype.
     Ranged();

@@ -24,16 +24,9 @@ constexpr float kVelocity[RotateTurret::kSides][RotateTurret::kAims][2] = {
 // Sides 1 and 3 hang on walls: their box stands upright.
 bool OnWall(int side) { return side == 1 || side == 3; }
 
-GameObject* SpawnRotateTurret(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(RotateTurret(a.x, a.y, a.mobId, a.n0));
-}
-
 }  // namespace
 
-RotateTurret::RotateTurret() {
-    OBJ_REGISTER(RotateTurret);
-    hp = 0;
-}
+RotateTurret::RotateTurret() { OBJ_REGISTER(RotateTurret); }
 
 RotateTurret::RotateTurret(float x, float y, int id, int side) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(RotateTurret);
@@ -79,7 +72,7 @@ void RotateTurret::OnMake() {
 
 // Never reached in play: the turret never prepares an attack.
 void RotateTurret::Attack() {
-    state = 8;
+    state = StateAttacking;
     attacking = true;
     attackDone = false;
     frame = 0;
@@ -139,5 +132,5 @@ void RotateTurret::OnDamaged(GameObject*, int amount) {
 }
 
 void levelcatalog::ProvideRotateTurret() {
-    levelcatalog::Provide("RotateTurret", PoolOf<RotateTurret>, SpawnRotateTurret);
+    ProvideClass("RotateTurret", [](const SpawnArgs& a) { return RotateTurret(a.x, a.y, a.mobId, a.n0); });
 }

@@ -11,6 +11,8 @@ class RotateTurret : public Monster {
 public:
     static constexpr int StateTurning = 7;
     static constexpr int StateAiming = 9;
+    // Where Attack leads; never reached in play.
+    static constexpr int StateAttacking = 8;
     static constexpr int kSides = 4;
     static constexpr int kAims = 5;
 

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "core/app/gamebase.h"
-#include "core/app/genericstate.h"
+#include "core/app.h"
 #include "core/camera.h"
 #include "game/bosses/boss.h"
 #include "game/enemies/enemysheet.h"
@@ -24,11 +23,6 @@ constexpr float kTurnSpeed = 0.5f;
 constexpr int kPlayerDamage = 2;
 constexpr int kBossDamage = 4;
 constexpr float kRadius = 8;
-
-PoolManager* CurrentPools() {
-    GenericState* state = Game::GetCurrentState();
-    return state != nullptr ? state->GetStatePoolManager() : nullptr;
-}
 
 bool IsMole(GameObject* object) { return object != nullptr && object->Is(Types::Get<MoleNinja>()); }
 
@@ -80,7 +74,7 @@ void Shuriken::Update(float dt) {
     box.x += vx * dt;
     box.y += direction.y * dt;
     circle = Circle(box.x + kRadius, box.y + kRadius, kRadius);
-    PoolManager* pools = CurrentPools();
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
     CreaturePass(*pools);
     if (!plainShot && breaksOnBlocks) BlockPass(*pools);
@@ -178,10 +172,6 @@ void Shuriken::Render() {
     sprite.Render(static_cast<int>(box.x - Camera::pos.x + offset), static_cast<int>(box.y - Camera::pos.y + offset), 0);
 }
 
-namespace {
-GameObject* SpawnShot(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(Shuriken(a.x, a.y, a.velocity, nullptr, a.n0, a.flag));
+void levelcatalog::ProvideShuriken() {
+    ProvideClass("Shuriken", [](const SpawnArgs& a) { return Shuriken(a.x, a.y, a.velocity, nullptr, a.n0, a.flag); });
 }
-}  // namespace
-
-void levelcatalog::ProvideShuriken() { levelcatalog::Provide("Shuriken", PoolOf<Shuriken>, SpawnShot); }

@@ -24,16 +24,9 @@ constexpr int RowWindUp = 1;
 constexpr int RowThrow = 2;
 constexpr int RowHurt = 3;
 
-GameObject* SpawnStillBomber(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(StillBomber(a.x, a.y, a.mobId));
-}
-
 }  // namespace
 
-StillBomber::StillBomber() {
-    OBJ_REGISTER(StillBomber);
-    hp = 0;
-}
+StillBomber::StillBomber() { OBJ_REGISTER(StillBomber); }
 
 StillBomber::StillBomber(float x, float y, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(StillBomber);
@@ -159,10 +152,7 @@ void StillBomber::OnDamaged(GameObject*, int amount) {
 
 void StillBomber::OnDie(GameObject*) {
     if (leavesRemains) {
-        const float x = box.x - 2;
-        const float y = box.y - 4;
-        SpawnInCurrentState(HalfDead(x, y, {1.5f, -3}, 7, 1, true, false, 0));
-        SpawnInCurrentState(HalfDead(x, y, {-1.5f, -3}, 7, 0, true, false, 0));
+        SpawnHalves({.at = {box.x - 2, box.y - 4}, .row = 7, .big = true});
         return;
     }
     // A 2 x 2 block of bursts over the box and its neighbours right and below.
@@ -175,4 +165,6 @@ void StillBomber::OnDie(GameObject*) {
         }
 }
 
-void levelcatalog::ProvideStillBomber() { levelcatalog::Provide("StillBomber", PoolOf<StillBomber>, SpawnStillBomber); }
+void levelcatalog::ProvideStillBomber() {
+    ProvideClass("StillBomber", [](const SpawnArgs& a) { return StillBomber(a.x, a.y, a.mobId); });
+}

@@ -11,16 +11,9 @@ namespace {
 // Centre to centre, the player may come this close before the robot shoots.
 constexpr double kReach = 80;
 
-GameObject* SpawnStillRanged(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(StillRanged(a.x, a.y, a.mobId));
-}
-
 }  // namespace
 
-StillRanged::StillRanged() {
-    OBJ_REGISTER(StillRanged);
-    hp = 0;
-}
+StillRanged::StillRanged() { OBJ_REGISTER(StillRanged); }
 
 StillRanged::StillRanged(float x, float y, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(StillRanged);
@@ -71,4 +64,6 @@ void StillRanged::MyBehavior(float dt, float& vx, float&) {
     }
 }
 
-void levelcatalog::ProvideStillRanged() { levelcatalog::Provide("StillRanged", PoolOf<StillRanged>, SpawnStillRanged); }
+void levelcatalog::ProvideStillRanged() {
+    ProvideClass("StillRanged", [](const SpawnArgs& a) { return StillRanged(a.x, a.y, a.mobId); });
+}

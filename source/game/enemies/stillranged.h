@@ -1,14 +1,14 @@
 #pragma once
 
-#include "game/enemies/monster.h"
+#include "game/enemies/ranged.h"
 
 // The standing shooter: always facing the player, it shoots when the player comes
 // within 80 pixels, centre to centre.
 class StillRanged : public Monster {
 public:
-    static constexpr int StateWatch = 7;
-    static constexpr int StateShoot = 8;
-    static constexpr int StateHurt = 5;
+    static constexpr int StateWatch = shooterrobot::StateStart;
+    static constexpr int StateShoot = shooterrobot::StateShoot;
+    static constexpr int StateHurt = shooterrobot::StateHurt;
 
     // The dead pool prototype.
     StillRanged();

@@ -26,10 +26,6 @@ constexpr float kRightTo = 0.19198622f;
 constexpr double kTwoPi = 6.2831853;
 constexpr float kPushSpeed = 4;
 
-GameObject* SpawnSuccinator(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(Succinator(a.x, a.y, a.facing, a.flag, a.mobId));
-}
-
 // The point of the span [from, from + size] nearest to p: an edge, or p inside it.
 float Nearest(float p, float from, float size) {
     if (from >= p) return from;
@@ -39,10 +35,7 @@ float Nearest(float p, float from, float size) {
 
 }  // namespace
 
-Succinator::Succinator() {
-    OBJ_REGISTER(Succinator);
-    hp = 0;
-}
+Succinator::Succinator() { OBJ_REGISTER(Succinator); }
 
 Succinator::Succinator(float x, float y, int side, bool spitting, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(Succinator);
@@ -196,12 +189,11 @@ void Succinator::OnDamaged(GameObject*, int amount) {
 }
 
 void Succinator::OnDie(GameObject*) {
-    const float x = box.x - 2;
-    const float y = box.y - 4;
-    SpawnInCurrentState(HalfDead(x, y, {1.5f, -3}, 9, 1, true, false, 0));
-    SpawnInCurrentState(HalfDead(x, y, {-1.5f, -3}, 9, 0, true, false, 0));
+    SpawnHalves({.at = {box.x - 2, box.y - 4}, .row = 9, .big = true});
     ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x + 4), static_cast<int>(box.y + 4), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
 }
 
-void levelcatalog::ProvideSuccinator() { levelcatalog::Provide("Succinator", PoolOf<Succinator>, SpawnSuccinator); }
+void levelcatalog::ProvideSuccinator() {
+    ProvideClass("Succinator", [](const SpawnArgs& a) { return Succinator(a.x, a.y, a.facing, a.flag, a.mobId); });
+}

@@ -18,16 +18,9 @@ constexpr double kReach = 96;
 constexpr float kBulletSpeed = 10;
 constexpr const char* kFlash = "tolvanu:fx turret.png";
 
-GameObject* SpawnTurret(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(Turret(a.x, a.y, a.facing, a.mobId));
-}
-
 }  // namespace
 
-Turret::Turret() {
-    OBJ_REGISTER(Turret);
-    hp = 0;
-}
+Turret::Turret() { OBJ_REGISTER(Turret); }
 
 Turret::Turret(float x, float y, int side, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(Turret);
@@ -114,16 +107,13 @@ void Turret::OnDamaged(GameObject*, int amount) {
     if (amount != kCounterHit) hp -= amount;
 }
 
-void Turret::OnDie(GameObject*) {
-    const float x = box.x - 2;
-    const float y = box.y - 4;
-    SpawnInCurrentState(HalfDead(x, y, {1.5f, -3}, 1, 1, true, false, 0));
-    SpawnInCurrentState(HalfDead(x, y, {-1.5f, -3}, 1, 0, true, false, 0));
-}
+void Turret::OnDie(GameObject*) { SpawnHalves({.at = {box.x - 2, box.y - 4}, .row = 1, .big = true}); }
 
 // It never turns: the turn timer just starts over.
 void Turret::OnChangeDir(GenericRect<float>) {
     if (state == StateWatching) turnTimer = turnTime;
 }
 
-void levelcatalog::ProvideTurret() { levelcatalog::Provide("Turret", PoolOf<Turret>, SpawnTurret); }
+void levelcatalog::ProvideTurret() {
+    ProvideClass("Turret", [](const SpawnArgs& a) { return Turret(a.x, a.y, a.facing, a.mobId); });
+}

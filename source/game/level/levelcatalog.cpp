@@ -209,7 +209,7 @@ void ProvideBuiltClasses() {
     static const bool provided = [] {
         providingBuilt = true;
         // Script objects are placed by scripts, never by a map cell.
-        Provide("LuaObject", PoolOf<LuaObject>, nullptr);
+        ProvidePool<LuaObject>("LuaObject");
         ProvidePlayer();
         ProvideHealthItem();
         ProvideCollisionBlock();

@@ -36,7 +36,8 @@ using PoolMaker = int (*)(PoolManager& pools, int capacity);
 // the spawned object, null when its pool was full.
 using SpawnMaker = GameObject* (*)(const SpawnArgs& args);
 
-// Called once by each built class's own file.
+// Called once for each built class, by its own file through ProvideClass or ProvidePool
+// (levelclass.h).
 void Provide(const std::string& className, PoolMaker pool, SpawnMaker spawn);
 
 // A pool of the named class on the manager; -1 when the class is not built yet.

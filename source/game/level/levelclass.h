@@ -1,7 +1,9 @@
 #pragma once
 
-#include "core/app/gamebase.h"
-#include "core/app/genericstate.h"
+#include <string>
+#include <type_traits>
+
+#include "core/app.h"
 #include "core/console.h"
 #include "game/level/levelcatalog.h"
 #include "objects/poolmanager.h"
@@ -18,11 +20,30 @@ int PoolOf(PoolManager& pools, int capacity) {
 // pool serves its class); null when its pool is full or no state keeps pools.
 template <class T>
 GameObject* SpawnInCurrentState(T prototype) {
-    GenericState* state = Game::GetCurrentState();
-    PoolManager* pools = state != nullptr ? state->GetStatePoolManager() : nullptr;
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) {
         LogTagged("Spawn", "No current state keeps pools: the object is not made");
         return nullptr;
     }
     return pools->AddInstance<T>(prototype);
 }
+
+namespace levelcatalog {
+
+// A class's whole catalog line: a pool of the class `make` builds, and a spawn that
+// copies what `make` builds from a cell's arguments into the current state. `make` is a
+// lambda without captures, so each spawn makes a fresh one.
+template <class Make>
+void ProvideClass(const std::string& className, Make) {
+    static_assert(std::is_default_constructible_v<Make>, "the maker captures nothing");
+    using T = decltype(Make{}(SpawnArgs{}));
+    Provide(className, PoolOf<T>, [](const SpawnArgs& args) { return SpawnInCurrentState(Make{}(args)); });
+}
+
+// A class that no map cell places (shots, script objects): its pool only.
+template <class T>
+void ProvidePool(const std::string& className) {
+    Provide(className, PoolOf<T>, nullptr);
+}
+
+}  // namespace levelcatalog

@@ -87,10 +87,6 @@ void HealthItem::Render() {
                   static_cast<int>(box.y - static_cast<float>(Camera::pos.y)), 0);
 }
 
-namespace {
-GameObject* SpawnPickup(const levelcatalog::SpawnArgs& a) {
-    return SpawnInCurrentState(HealthItem(a.x, a.y, static_cast<int>(a.n0)));
+void levelcatalog::ProvideHealthItem() {
+    ProvideClass(kPickup, [](const SpawnArgs& a) { return HealthItem(a.x, a.y, static_cast<int>(a.n0)); });
 }
-}  // namespace
-
-void levelcatalog::ProvideHealthItem() { levelcatalog::Provide(levelcatalog::kPickup, PoolOf<HealthItem>, SpawnPickup); }

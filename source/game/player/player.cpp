@@ -1,6 +1,7 @@
 // The dog's construction and its frame: movement, jumps and the dash.
 #include "game/player/player.h"
 
+#include "core/app.h"
 #include "core/app/gamebase.h"
 #include "core/app/genericstate.h"
 #include "core/camera.h"
@@ -11,11 +12,6 @@
 #include "sound/sound.h"
 
 namespace {
-
-PoolManager* CurrentPools() {
-    GenericState* state = Game::GetCurrentState();
-    return state != nullptr ? state->GetStatePoolManager() : nullptr;
-}
 
 // A sheet from the current state's cache; an empty sprite when it cannot be had.
 Sprite Sheet(const char* name) {
@@ -100,7 +96,7 @@ void Player::ComboStart(GameObject*) {}
 bool Player::ProcessCrushing() { return true; }
 
 void Player::Update(float dt) {
-    PoolManager* pools = CurrentPools();
+    PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
     if (!ProcessCrushing()) return;
     HealthLoop(dt);
@@ -309,8 +305,6 @@ void Player::AddContact(GameObject* block) {
     contacts[contactCount++] = block;
 }
 
-namespace {
-GameObject* SpawnAt(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(Player(a.x, a.y)); }
-}  // namespace
-
-void levelcatalog::ProvidePlayer() { levelcatalog::Provide("Player", PoolOf<Player>, SpawnAt); }
+void levelcatalog::ProvidePlayer() {
+    ProvideClass("Player", [](const SpawnArgs& a) { return Player(a.x, a.y); });
+}

@@ -16,6 +16,7 @@
 #include "graphics/screenconsole.h"
 #include "input/inputmanager.h"
 #include "resources/resourcemanager.h"
+#include "resources/safefile.h"
 #include "settings/configmanager.h"
 
 GameBehavior* GameBehavior::GetInstance() {
@@ -83,6 +84,9 @@ void GameBehavior::PrepareStart() {
     Achievements::GetInstance();
     ConfigManager::MaxFps = 200;
     ConfigManager::MinFps = 40;
+    // A write killed midway leaves its temporary behind; none is under way yet.
+    RemoveLeftoverTemporary("conf.dat");
+    RemoveLeftoverTemporaries("saves", ".sv");
     ResourceManager* archives = ResourceManager::GetInstance();
     archives->Load("data.krat", "tolvanu");
     archives->Load("pallet.krat", "pallet");

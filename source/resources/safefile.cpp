@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/dirmanager.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -20,6 +23,27 @@
 namespace {
 
 int failAfter = -1;
+
+std::filesystem::path TemporaryOf(const std::filesystem::path& target) {
+    std::filesystem::path temporary = target;
+    temporary += ".tmp";
+    return temporary;
+}
+
+// Made here or not at all: an existing name fails, a planted link too, so nothing is
+// ever written through one. The MinGW build's msvcrt.dll knows no fopen "x"; _O_EXCL
+// is in every Windows C library.
+std::FILE* CreateExclusive(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const int handle = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (handle < 0) return nullptr;
+    std::FILE* file = _fdopen(handle, "wb");
+    if (file == nullptr) _close(handle);
+    return file;
+#else
+    return std::fopen(path.string().c_str(), "wbx");
+#endif
+}
 
 // The data must be on the disk before the rename makes it the file.
 bool SyncToDisk(std::FILE* file) {
@@ -55,14 +79,14 @@ bool Replace(const std::filesystem::path& from, const std::filesystem::path& to)
 
 bool WriteFileSafely(const std::string& path, const std::string& bytes) {
     const std::filesystem::path target = std::filesystem::path(DirManager::AdjustUserPath(path));
-    std::filesystem::path temporary = target;
-    temporary += ".tmp";
-
-    std::FILE* file = std::fopen(temporary.string().c_str(), "wb");
+    const std::filesystem::path temporary = TemporaryOf(target);
+    std::error_code error;
+    // A stale temporary (or a link planted there) goes; removing a link leaves its target.
+    std::filesystem::remove(temporary, error);
+    std::FILE* file = CreateExclusive(temporary);
     if (file == nullptr) return false;
     const bool written = WriteAll(file, bytes) && SyncToDisk(file);
     const bool closed = std::fclose(file) == 0;
-    std::error_code error;
     if (!written || !closed) {
         std::filesystem::remove(temporary, error);
         return false;
@@ -72,6 +96,24 @@ bool WriteFileSafely(const std::string& path, const std::string& bytes) {
         return false;
     }
     return true;
+}
+
+void RemoveLeftoverTemporary(const std::string& path) {
+    std::error_code error;
+    std::filesystem::remove(TemporaryOf(std::filesystem::path(DirManager::AdjustUserPath(path))), error);
+}
+
+void RemoveLeftoverTemporaries(const std::string& folder, const std::string& extension) {
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(std::filesystem::path(DirManager::AdjustUserPath(folder)), error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        // Compared as paths: a name that no narrow string can hold must not throw.
+        const std::filesystem::path name = entry->path().filename();
+        if (name.extension() == ".tmp" && name.stem().extension() == extension) found.push_back(entry->path());
+    }
+    // Removed once the listing is done, so that no entry is skipped.
+    for (const std::filesystem::path& leftover : found) std::filesystem::remove(leftover, error);
 }
 
 bool MakeFolder(const std::string& path) {

@@ -4,13 +4,16 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "game/level/gamelevel.h"
 #include "game/save/gamesettings.h"
+#include "resources/gamefile.h"
 #include "support/files.h"
 #include "support/headlessgraphics.h"
+#include "support/logcapture.h"
 #include "support/pushedstate.h"
 
 namespace {
@@ -89,6 +92,23 @@ TEST(PaletteFile, AMissingFileChangesOnlyTheSetting) {
     GameLevel::lateralR = 9;
     GameLevel::LoadReplacer("nowhere/p.txt", replacer, false);
     EXPECT_EQ(g_setting.GetFieldS("lastPallete", ""), "nowhere/p.txt");
+    EXPECT_EQ(replacer.replacements, (std::map<unsigned, unsigned>{{shades::Dark, 5u}}));
+    EXPECT_EQ(GameLevel::lateralR, 9);
+}
+
+// Sparse: the size is there, the disk stays empty. Over the read cap the file is not
+// read, whole or a byte at a time: it fails as a missing one does.
+TEST(PaletteFile, AFileOverTheReadCapFailsAsAMissingOne) {
+    TempFolder folder;
+    const std::string path = folder.Write("big.txt", "1,2,3\n4,5,6\n7,8,9\n10,11,12\n");
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(kMostBytesInMemory) + 1);
+    ColorReplacer replacer;
+    replacer.AddReplacer(shades::Dark, 5);
+    GameLevel::lateralR = 9;
+    testkit::LogCapture log;
+    GameLevel::LoadReplacer(path, replacer, false);
+    EXPECT_TRUE(log.Mentions("[FitsInMemory] Refusing to read the file whole: 268435457 bytes"));
+    EXPECT_EQ(g_setting.GetFieldS("lastPallete", ""), path);
     EXPECT_EQ(replacer.replacements, (std::map<unsigned, unsigned>{{shades::Dark, 5u}}));
     EXPECT_EQ(GameLevel::lateralR, 9);
 }

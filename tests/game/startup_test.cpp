@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -147,6 +148,29 @@ TEST(Startup, BindsEachActionToAKeyThenAButtonWhateverTheSettingsFileSays) {
                                                            {"input5", "keyboard"},
                                                            {"input6", "keyboard"},
                                                            {"input7", "keyboard"}}));
+    start.rig.Close();
+}
+
+// A write killed midway leaves its temporary; the next start removes it, and a link
+// there goes without its target.
+TEST(Startup, RemovesTheTemporariesOfWritesCutShort) {
+    CommandLine({});
+    GameStart start(0);
+    testkit::TempFolder outside;
+    const std::string victim = outside.Write("victim", "outside");
+    start.folder.Write("conf.dat.tmp", "half");
+    start.folder.Write("saves/0.sv.tmp", "half");
+    start.folder.Write("saves/12.sv.tmp", "half");
+    start.folder.Write("saves/2.sv", "slot");
+    start.folder.Write("saves/notes.tmp", "not ours");
+    std::error_code error;
+    std::filesystem::create_symlink(victim, "saves/3.sv.tmp", error);
+    start.rig.Start();
+    for (const char* left : {"conf.dat.tmp", "saves/0.sv.tmp", "saves/12.sv.tmp", "saves/3.sv.tmp"})
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(left))) << left;
+    EXPECT_EQ(testkit::ReadWholeFile(victim), "outside");
+    EXPECT_EQ(testkit::ReadWholeFile("saves/2.sv"), "slot");
+    EXPECT_EQ(testkit::ReadWholeFile("saves/notes.tmp"), "not ours");
     start.rig.Close();
 }
 

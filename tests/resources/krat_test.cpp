@@ -160,8 +160,30 @@ TEST_F(KratTest, PackRefusesWhatTheFormatCannotHold) {
         EXPECT_EQ(pack.status, 1);
         EXPECT_NE(pack.err.find(c.named), std::string::npos) << pack.err;
         EXPECT_FALSE(fs::exists(scratch.File("out.krat")));
-        EXPECT_FALSE(fs::exists(scratch.File("out.krat.part")));
+        EXPECT_TRUE(Temporaries(scratch.Path()).empty());
     }
+}
+
+// The archive holds names of up to 255 bytes, as file systems do: the tool's own
+// temporary must not lengthen them.
+TEST_F(KratTest, NamesAtTheFileSystemsLimitAreExtractedAndPacked) {
+    const std::map<std::string, std::string> files = {
+        {"d/" + std::string(253, 'f'), "in a folder"},
+        {std::string(255, 'n'), "at the limit"},
+    };
+    testkit::ArchiveWriter archive;
+    for (const auto& [name, bytes] : files) archive.Add(name, bytes);
+    archive.Save(scratch.File("a.krat"));
+    KratRun extract = Krat({"extract", scratch.File("a.krat"), scratch.File("out")});
+    ASSERT_EQ(extract.status, 0) << extract.err;
+    EXPECT_EQ(Tree(scratch.File("out")), files);
+    EXPECT_TRUE(Temporaries(scratch.File("out")).empty());
+
+    const std::string longest = std::string(250, 'a') + ".krat";
+    KratRun pack = Krat({"pack", scratch.File(longest), scratch.File("out")});
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    EXPECT_EQ(ReadWholeFile(scratch.File(longest)), archive.Bytes());
+    EXPECT_TRUE(Temporaries(scratch.Path()).empty());
 }
 
 TEST_F(KratTest, PackRefusesMoreThan65535Entries) {

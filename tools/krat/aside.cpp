@@ -73,19 +73,24 @@ bool Sync(std::FILE* file) {
 #endif
 }
 
-std::string Suffix() {
+constexpr char kAsidePrefix[] = ".krat-";
+constexpr char kAsideEnd[] = ".part";
+
+// Short and apart from the target's name: a target whose name is already as long as the
+// file system allows (255 bytes) still gets an aside.
+std::string AsideName() {
     static std::mt19937_64 random(std::random_device{}());
     char text[64];
-    std::snprintf(text, sizeof text, ".%d-%016llx.part", static_cast<int>(getpid()),
-                  static_cast<unsigned long long>(random()));
+    std::snprintf(text, sizeof text, "%s%d-%016llx%s", kAsidePrefix, static_cast<int>(getpid()),
+                  static_cast<unsigned long long>(random()), kAsideEnd);
     return text;
 }
 }  // namespace
 
-bool IsAsideName(const fs::path& file, const fs::path& target) {
+bool IsAsideName(const fs::path& file) {
     const std::string name = file.filename().string();
-    const std::string prefix = target.filename().string() + ".";
-    const std::string end = ".part";
+    const std::string prefix = kAsidePrefix;
+    const std::string end = kAsideEnd;
     return name.size() > prefix.size() + end.size() && name.compare(0, prefix.size(), prefix) == 0 &&
            name.compare(name.size() - end.size(), end.size(), end) == 0;
 }
@@ -93,8 +98,7 @@ bool IsAsideName(const fs::path& file, const fs::path& target) {
 AsideFile::AsideFile(const fs::path& target) : target(target) {
     CatchInterrupts();
     for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
-        path = target;
-        path += Suffix();
+        path = target.parent_path() / AsideName();
         // Known to the handler before it exists: a signal landing just after the creation
         // would otherwise leave the file behind. The name is our own random one.
         Remember(path);

@@ -19,7 +19,7 @@ std::string NameFault(const std::string& name);
 // entry is always one line.
 std::string EscapedName(const std::string& name);
 
-// A file of its own beside `target`, created exclusively (never through a link), that
+// A file of its own in the folder of `target`, created exclusively (never through a link), that
 // replaces the target in one rename when Commit succeeds and is removed otherwise. An
 // interrupted run (SIGINT, SIGTERM) removes it too.
 class AsideFile {
@@ -45,5 +45,6 @@ private:
     std::string error;
 };
 
-// A name this tool uses for its own files beside `target`.
-bool IsAsideName(const std::filesystem::path& file, const std::filesystem::path& target);
+// A name this tool uses for its own files (".krat-<pid>-<random>.part"), which lie in
+// their target's folder.
+bool IsAsideName(const std::filesystem::path& file);

@@ -50,8 +50,7 @@ int Gather(const fs::path& output, const fs::path& folder, std::vector<Item>& it
             if (!found.is_regular_file()) continue;
             // The archive being replaced, and what this or another run writes beside it.
             if (SamePath(found.path(), output)) continue;
-            if (IsAsideName(found.path(), output) && SamePath(found.path().parent_path(), output.parent_path()))
-                continue;
+            if (IsAsideName(found.path()) && SamePath(found.path().parent_path(), output.parent_path())) continue;
             Item item;
             item.source = found.path();
             item.name = fs::relative(found.path(), folder).generic_string();

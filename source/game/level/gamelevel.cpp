@@ -139,14 +139,15 @@ void RemakeCurrentState(ColorReplacer& replacer) {
 
 void GameLevel::LoadReplacer(std::string path, ColorReplacer& replacer, bool remake) {
     GameFile file;
-    const bool opened = file.Open(path, false);
+    // A file too big to read whole (Cache logs it) fails as a missing one does, rather
+    // than being read a byte at a time from the disk.
+    const bool opened = file.Open(path, false) && file.Cache();
     g_setting.SetFieldS("lastPallete", path);
     if (opened) {
         lateralR = 27;
         lateralG = 45;
         lateralB = 9;
         replacer.AddReplacer(Packed(255, 255, 255, 255), Packed(0, 0, 0, 0));
-        file.Cache();
         for (int i = 0; i < 4; ++i) {
             const Shade color = ReadColor(file, i > 0);
             const Shade& base = kShades[i];

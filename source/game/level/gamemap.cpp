@@ -78,8 +78,8 @@ GameMap::~GameMap() { delete tileset; }
 
 void GameMap::LoadFile(std::string path) {
     GameFile file;
-    if (!file.Open(path, true)) return;
-    file.Cache();
+    // A file too big to read whole (Cache logs it) is left as a missing one is.
+    if (!file.Open(path, true) || !file.Cache()) return;
     const std::unique_ptr<char[]> bytes(file.PopCache());
     MapRecord record;
     const bool read =
@@ -109,8 +109,8 @@ void GameMap::LoadFile(std::string path) {
 
 void GameMap::LoadRule(const std::string& path) {
     GameFile file;
-    if (file.Open(path, true)) {
-        file.Cache();
+    // Refused whole, a file is not read byte by byte from the disk either.
+    if (file.Open(path, true) && file.Cache()) {
         std::string line;
         // Text after the last line feed is not a line of the file.
         while (file.GetLine(line)) {

@@ -2,6 +2,7 @@
 // changed tiles into the layer textures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "game/level/gamemap.h"
 #include "graphics/assetmanager.h"
 #include "graphics/smarttileset.h"
+#include "resources/gamefile.h"
 #include "support/files.h"
 #include "support/headlessgraphics.h"
 #include "support/logcapture.h"
@@ -383,6 +385,36 @@ TEST(GameMapRead, AMissingFileIsReportedAndLeavesTheMapEmpty) {
     map.RemakeMap();
     map.Update(1);
     map.Render(nullptr, 0, 0, 0);
+}
+
+// Sparse, so the size is there while the disk stays empty. A file over the read cap is
+// not read at all, whole or byte by byte: a map is left as a missing one, a rule file
+// gives no rules, and the other file is read as always.
+TEST(GameMapRead, AFileOverTheReadCapIsLeftAsAMissingOne) {
+    struct Case {
+        const char* what;
+        bool bigMap;
+    };
+    for (const Case& c : {Case{"the rule file", false}, Case{"the map", true}}) {
+        SCOPED_TRACE(c.what);
+        MapFiles files;
+        const std::string map = files.Map(content::WriteMap(WithCamera(1)));
+        const std::string rules = files.Rules("0=1,1;\n");
+        std::filesystem::resize_file(c.bigMap ? map : rules, static_cast<uintmax_t>(kMostBytesInMemory) + 1);
+        Level level;
+        GameLevel::instance = &level;
+        testkit::LogCapture log;
+        GameMap read(map, rules);
+        GameLevel::instance = nullptr;
+        EXPECT_EQ(log.CountMentions("[FitsInMemory] Refusing to read the file whole: 268435457 bytes"), 1);
+        EXPECT_EQ(log.Has(kDone), !c.bigMap);
+        EXPECT_EQ(read.size, c.bigMap ? GenericPoint<int>(0, 0) : GenericPoint<int>(4, 3));
+        EXPECT_EQ(read.tiles.items.empty(), c.bigMap);
+        EXPECT_EQ(read.tileset == nullptr, c.bigMap);
+        EXPECT_EQ(level.cameraBlockers.empty(), c.bigMap);
+        EXPECT_EQ(read.rules.size(), c.bigMap ? 1u : 0u);
+        EXPECT_TRUE(read.animatedCells.empty());
+    }
 }
 
 // The missing properties of a cut file all read as kind 0; one line says so.

@@ -20,7 +20,6 @@
 #include "game/level/levelcatalog.h"
 #include "game/levelcells.h"
 #include "game/levelfixture.h"
-#include "game/standins.h"
 #include "graphics/smarttileset.h"
 #include "resources/resourcemanager.h"
 #include "resources/xml.h"
@@ -29,6 +28,7 @@
 #include "support/luasession.h"
 #include "support/pushedstate.h"
 #include "support/soundfixtures.h"
+#include "support/standins.h"
 
 namespace {
 

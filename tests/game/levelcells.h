@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "game/level/levelcatalog.h"
-#include "game/standins.h"
 #include "objects/gameobject.h"
+#include "support/standins.h"
 
 namespace levelcells {
 
@@ -59,7 +59,7 @@ private:
     static GameObject* Record(const std::string& className, const SpawnArgs& args) {
         Recorder& self = *current;
         if (className == levelcatalog::kPlayer)
-            self.made.push_back(std::make_unique<PlayerStandin>(PlayerStandin::Live()));
+            self.made.push_back(std::make_unique<testkit::PlayerStandin>(testkit::PlayerStandin::Live()));
         else
             self.made.push_back(std::make_unique<Block>());
         GameObject* object = self.made.back().get();

@@ -23,7 +23,6 @@
 #include "game/level/levelcatalog.h"
 #include "game/levelcells.h"
 #include "game/levelfixture.h"
-#include "game/standins.h"
 #include "graphics/smarttileset.h"
 #include "resources/resourcemanager.h"
 #include "resources/xml.h"
@@ -33,6 +32,7 @@
 #include "support/luasession.h"
 #include "support/screentarget.h"
 #include "support/soundfixtures.h"
+#include "support/standins.h"
 
 namespace {
 

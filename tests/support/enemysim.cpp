@@ -14,8 +14,6 @@ GameObject* SpawnJournalMonster(const levelcatalog::SpawnArgs& a) {
     return SpawnInCurrentState(JournalMonster(a.x, a.y, JournalMonster::spawnSpeed));
 }
 
-GameObject* SpawnTestBoss(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(TestBoss::Live(a.x, a.y)); }
-
 std::string Entry(const char* hook, int number) { return std::string(hook) + ":" + std::to_string(number); }
 
 }  // namespace
@@ -63,37 +61,10 @@ int JournalMonster::Count(const std::string& hook) const {
     return count;
 }
 
-TestBoss TestBoss::Live(float x, float y) {
-    TestBoss boss;
-    boss.box = {x, y, 16, 16};
-    boss.hp = 1;
-    boss.status = StatusWaiting;
-    boss.facing = 0;
-    return boss;
-}
-
-// The fill as the bosses step it: a tick when the timer has run out, then the countdown.
-void TestBoss::Update(float dt) {
-    if (!filling) return;
-    if (fillTimer <= 0) {
-        fillTimer += 1.4f;
-        if (FillHealth(voice)) filling = false;
-    }
-    fillTimer -= dt;
-}
-
-void TestBoss::NotifyDamage(GameObject*, int amount) {
-    const Hit hit = TakeHit(amount, immune, voice);
-    hits.push_back(hit);
-    if (hit == Hit::Fatal) remains += 1;
-}
-
 void AddJournalMonsters(LevelSim& sim, char c, int count) {
     levelcatalog::Provide(JournalMonster::kListed, PoolOf<JournalMonster>, SpawnJournalMonster);
     sim.Legend(c, Cell(10, 0, 0, JournalMonster::kCreature)).Instance(JournalMonster::kListed, 1, count);
 }
-
-void UseTestBoss(LevelSim& sim) { sim.StandInBoss(PoolOf<TestBoss>, SpawnTestBoss); }
 
 void HoldCombo(int combo, GameObject* target, float carry) {
     GenericPlayer::Combo = combo;

@@ -25,6 +25,8 @@ namespace {
 constexpr int kServices = StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Audio;
 
 SimRecord* running = nullptr;
+// The stand-in boss the running level spawns.
+const BossStandin* runningBoss = nullptr;
 
 void HearSound(const char* file) {
     if (running != nullptr) running->sounds.emplace_back(file != nullptr ? file : "");
@@ -34,7 +36,13 @@ void HearStart(const std::string& file) {
     if (running != nullptr) running->started.push_back(file);
 }
 
-GameObject* SpawnStillBoss(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(StillBoss::Live(a.x, a.y)); }
+GameObject* SpawnBossStandin(const levelcatalog::SpawnArgs& a) {
+    if (runningBoss == nullptr) return nullptr;
+    BossStandin boss = *runningBoss;
+    boss.box.x = a.x;
+    boss.box.y = a.y;
+    return SpawnInCurrentState(boss);
+}
 
 }  // namespace
 
@@ -61,19 +69,6 @@ void SimRecord::Clear() {
 
 SimRecord* CurrentRecord() { return running; }
 
-StillBoss::StillBoss() { OBJ_REGISTER(StillBoss); }
-
-StillBoss StillBoss::Live(float x, float y) {
-    StillBoss boss;
-    boss.box = {x, y, 16, 16};
-    boss.hp = 100;
-    return boss;
-}
-
-void StillBoss::NotifyDamage(GameObject* source, int amount) {
-    if (running != nullptr) running->damage.push_back({this, source, amount});
-}
-
 SDL_Keycode DefaultKey(OVKeyBinds action) {
     for (int i = 0; i < 7; ++i)
         if (SettingsBindingOrder[i] == action) return GameBehavior::DefaultKeys[i];
@@ -96,8 +91,8 @@ LevelSim::LevelSim(const std::string& shippedLevel) : LevelSim(kServices | Start
 
 LevelSim::LevelSim(int services, const std::string& shippedLevel) : rig(services), shipped(shippedLevel) {
     if (!shipped.empty()) inGame.emplace(GameFolder());
-    bossPool = PoolOf<StillBoss>;
-    bossSpawn = SpawnStillBoss;
+    bossPrototype = BossStandin::Live();
+    bossPrototype.hp = 100;
     legend['#'] = Cell(1);
     legend['-'] = Cell(4, 0, 0);
     legend['1'] = Cell(4, 0, 1);
@@ -117,6 +112,7 @@ LevelSim::~LevelSim() {
     Sound::onPlayOnce = nullptr;
     Sound::onPlay = nullptr;
     running = nullptr;
+    runningBoss = nullptr;
     if (gameMounted) {
         ResourceManager::GetInstance()->Erase("tolvanu");
         ResourceManager::GetInstance()->Erase("pallet");
@@ -138,9 +134,8 @@ LevelSim& LevelSim::Instance(const std::string& name, int type, int count) {
     return *this;
 }
 
-LevelSim& LevelSim::StandInBoss(levelcatalog::PoolMaker pool, levelcatalog::SpawnMaker spawn) {
-    bossPool = pool;
-    bossSpawn = spawn;
+LevelSim& LevelSim::BossAs(const BossStandin& prototype) {
+    bossPrototype = prototype;
     return *this;
 }
 
@@ -183,9 +178,10 @@ GameLevel* LevelSim::BuildFromRows() {
             map.Cell(x, y) = found->second;
         }
     }
-    // The stand-in boss is the table's first boss, played by a still one.
+    // The stand-in boss plays the table's first boss.
     if (withBoss) {
-        levelcatalog::Provide("MoleNinja", bossPool, bossSpawn);
+        runningBoss = &bossPrototype;
+        levelcatalog::Provide("MoleNinja", PoolOf<BossStandin>, SpawnBossStandin);
         builder.Set("boss", "mole ninja");
         bool placed = false;
         for (const std::string& row : rows) placed = placed || row.find('B') != std::string::npos;
@@ -240,8 +236,8 @@ Player* LevelSim::Body() const {
 
 PoolManager& LevelSim::Pools() const { return *level->GetStatePoolManager(); }
 
-StillBoss* LevelSim::Boss() const {
-    auto bosses = Live<StillBoss>();
+BossStandin* LevelSim::Boss() const {
+    auto bosses = Live<BossStandin>();
     return bosses.empty() ? nullptr : bosses.front();
 }
 

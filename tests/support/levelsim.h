@@ -14,6 +14,7 @@
 #include "support/gamerig.h"
 #include "support/levelbuilder.h"
 #include "support/logcapture.h"
+#include "support/standins.h"
 
 class GameLevel;
 class Player;
@@ -43,15 +44,6 @@ struct SimRecord {
 // The run that records; null between runs.
 SimRecord* CurrentRecord();
 
-// A boss that stands still and keeps its hit points: it only makes the player's damage
-// count (with no boss every hit is refused). It records what it is sent.
-class StillBoss : public Boss {
-public:
-    StillBoss();
-    static StillBoss Live(float x, float y);
-    void NotifyDamage(GameObject* source, int amount) override;
-};
-
 // A whole level of the game, run frame by frame through the real loop:
 //
 //     LevelSim sim;
@@ -63,9 +55,9 @@ public:
 //
 // The rows are map cells of 16 pixels; the legend's defaults are '#' a wall, '-' a
 // platform of variant 0, '1' and '5' platforms of those variants, 'X' a death zone of
-// damage 0 (999), 'x' one of damage 3, 'P' the player. A still boss stands in the top
-// left corner (or at a 'B' of the rows) unless NoBoss() is asked; tests give other
-// characters and classes.
+// damage 0 (999), 'x' one of damage 3, 'P' the player. The stand-in boss (BossStandin,
+// of 100 hit points) stands in the top left corner (or at a 'B' of the rows) unless
+// NoBoss() is asked; tests give other characters and classes.
 //
 // A level the game ships runs the same way from its own file, map and script:
 //
@@ -86,8 +78,8 @@ public:
     LevelSim& Legend(char c, const content::MapEntry& cell);
     LevelSim& Instance(const std::string& name, int type, int count);
     LevelSim& NoBoss();
-    // Another class plays the stand-in boss.
-    LevelSim& StandInBoss(levelcatalog::PoolMaker pool, levelcatalog::SpawnMaker spawn);
+    // The stand-in boss as the test sets it up, copied to the boss cell's place.
+    LevelSim& BossAs(const BossStandin& prototype);
 
     // Writes and builds the level (or reads the shipped one), pushes it and runs the loop until the level has begun
     // and spawned its map.
@@ -101,7 +93,7 @@ public:
     GameLevel* Level() const { return level; }
     Player* Body() const;
     PoolManager& Pools() const;
-    StillBoss* Boss() const;
+    BossStandin* Boss() const;
     // The live objects of the class, in pool order.
     template <class T>
     std::vector<T*> Live() const;
@@ -124,8 +116,7 @@ private:
     std::map<char, content::MapEntry> legend;
     std::vector<content::InstanceEntry> instances;
     bool withBoss = true;
-    levelcatalog::PoolMaker bossPool = nullptr;
-    levelcatalog::SpawnMaker bossSpawn = nullptr;
+    BossStandin bossPrototype;
     GameLevel* level = nullptr;
     std::set<SDL_Keycode> down;
 };

@@ -7,11 +7,13 @@
 namespace shotarena {
 namespace {
 
-GameObject* SpawnMole(const levelcatalog::SpawnArgs& a) {
-    MoleProbe mole;
-    mole.box = {a.x, a.y, 16, 32};
+// What the shots ask of a mole without the mole.
+testkit::BossStandin MoleStandin() {
+    testkit::BossStandin mole = testkit::BossStandin::Live();
+    mole.box = {0, 0, 16, 32};
     mole.hp = 20;
-    return SpawnInCurrentState(mole);
+    mole.answersFor = Types::Get<MoleNinja>();
+    return mole;
 }
 
 GameObject* SpawnSpawner(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(SpawningMonster(a.x, a.y)); }
@@ -48,7 +50,7 @@ ShotArena::ShotArena(Setup setup) {
     levelcatalog::Provide("SlipperyBlock", PoolOf<IceProbe>, SpawnIce);
     sim.Instance("Blobby", 1, 24).Instance("SlipperyBlock", 2, 8);
     if (setup.shotPools) sim.Instance("Shuriken", 1, 32).Instance("BulletBig", 1, 16).Instance("Bomb", 1, 8);
-    if (setup.moleBoss) sim.StandInBoss(PoolOf<MoleProbe>, SpawnMole);
+    if (setup.moleBoss) sim.BossAs(MoleStandin());
     if (!setup.remainsPool) levelcatalog::Provide("HalfDead", nullptr, nullptr);
     for (const Art& art : kArt)
         sim.builder.PutInGame(art.name, testkit::EncodePng(art.w, art.h, std::vector<uint32_t>(art.w * art.h, Pack(9, 99, 199))));
@@ -101,11 +103,6 @@ PlataformBlock* ShotArena::Platform(GenericRect<float> box) {
     auto* platform = Spawn(PlataformBlock(0, 0, 0));
     if (platform != nullptr) platform->box = box;
     return platform;
-}
-
-MoleProbe* ShotArena::Mole() const {
-    auto moles = sim.Live<MoleProbe>();
-    return moles.empty() ? nullptr : moles.front();
 }
 
 void ShotArena::PlaceBody(float x, float y) {

@@ -26,18 +26,6 @@ class SlipperyBlock;
 
 namespace shotarena {
 
-// What the shots ask of a mole without the mole: a boss that answers for MoleNinja's id
-// and keeps what touched it.
-class MoleProbe : public Boss {
-public:
-    MoleProbe() { OBJ_REGISTER(MoleProbe); }
-    bool Is(int type) override { return type == Types::Get<MoleNinja>() || Boss::Is(type); }
-    void NotifyCollision(GameObject* other) override { caught.push_back(other); }
-    void NotifyDamage(GameObject*, int amount) override { got.push_back(amount); }
-    std::vector<GameObject*> caught;
-    std::vector<int> got;
-};
-
 // A solid block that answers for SlipperyBlock's id.
 class IceProbe : public CollisionBlock {
 public:
@@ -86,7 +74,8 @@ public:
     IceProbe* Ice(GenericRect<float> box);
     PlataformBlock* Platform(GenericRect<float> box);
     Player* Body() const { return sim.Body(); }
-    MoleProbe* Mole() const;
+    // The stand-in boss as the mole (moleBoss): it answers for MoleNinja's class.
+    testkit::BossStandin* Mole() const { return sim.Boss(); }
     // Puts the body at a box corner, standing still and fully vulnerable.
     void PlaceBody(float x, float y);
     // The live particles drawn from the sheet (its name without "tolvanu:").

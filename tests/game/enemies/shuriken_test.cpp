@@ -12,7 +12,6 @@
 
 namespace {
 
-using shotarena::MoleProbe;
 using shotarena::ShotArena;
 using testkit::JournalMonster;
 
@@ -159,7 +158,7 @@ TEST_P(ShurikenHits, WhomItHurtsAndWhetherItFliesOn) {
     const float y = ShotArena::kFloorY - 16;
     arena.PlaceBody(c.target == Target::Body ? 60 : 300, y);
     JournalMonster* enemy = c.target == Target::Enemy ? arena.Monster({60, y - 8, 12, 24}) : nullptr;
-    MoleProbe* mole = arena.Mole();
+    testkit::BossStandin* mole = arena.Mole();
     if (mole != nullptr) mole->box = c.target == Target::Mole ? GenericRect<float>{60, y - 16, 16, 32}
                                                               : GenericRect<float>{300, 20, 16, 32};
     GameObject* thrower = MakeThrower(arena, c.thrower);
@@ -176,7 +175,7 @@ TEST_P(ShurikenHits, WhomItHurtsAndWhetherItFliesOn) {
         EXPECT_EQ(enemy->hp, 3 - c.enemyDamage);
     }
     if (mole != nullptr) {
-        EXPECT_EQ(mole->caught.size(), c.caught ? 1u : 0u);
+        EXPECT_EQ(mole->touched.size(), c.caught ? 1u : 0u);
     }
     EXPECT_EQ(shot->IsDead(), c.dead);
 }

@@ -10,9 +10,13 @@
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
 #include "game/levelfixture.h"
-#include "game/standins.h"
+#include "support/standins.h"
 
 namespace {
+
+using testkit::BossStandin;
+using testkit::PlayerStandin;
+using testkit::Provide;
 
 using Level = std::unique_ptr<GameLevel>;
 

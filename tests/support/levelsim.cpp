@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/app/gamebase.h"
 #include "core/camera.h"
@@ -44,6 +45,12 @@ GameObject* SpawnBossStandin(const levelcatalog::SpawnArgs& a) {
     return SpawnInCurrentState(boss);
 }
 
+GameObject* SpawnPlayerStandin(const levelcatalog::SpawnArgs& a) {
+    PlayerStandin body = PlayerStandin::Live();
+    body.box = {a.x, a.y, 8, 16};
+    return SpawnInCurrentState(body);
+}
+
 }  // namespace
 
 int SimRecord::Played(const std::string& name) const {
@@ -75,6 +82,8 @@ SDL_Keycode DefaultKey(OVKeyBinds action) {
     return SDLK_UNKNOWN;
 }
 
+int FramesFor(float units, float dt) { return static_cast<int>(std::ceil(units / dt - 1e-3f)); }
+
 content::MapEntry Cell(unsigned kind, uint32_t a, uint32_t b, const std::string& text) {
     content::MapEntry cell;
     cell.value = kind;
@@ -90,7 +99,7 @@ LevelSim::LevelSim() : LevelSim(kServices, "") {}
 LevelSim::LevelSim(const std::string& shippedLevel) : LevelSim(kServices | StartFlag::Lua, shippedLevel) {}
 
 LevelSim::LevelSim(int services, const std::string& shippedLevel) : rig(services), shipped(shippedLevel) {
-    if (!shipped.empty()) inGame.emplace(GameFolder());
+    workingFolder.emplace(shipped.empty() ? builder.folder.Path() : GameFolder());
     bossPrototype = BossStandin::Live();
     bossPrototype.hp = 100;
     legend['#'] = Cell(1);
@@ -139,6 +148,26 @@ LevelSim& LevelSim::BossAs(const BossStandin& prototype) {
     return *this;
 }
 
+LevelSim& LevelSim::StandInPlayer() {
+    standInPlayer = true;
+    return *this;
+}
+
+LevelSim& LevelSim::KeepIntro() {
+    keepIntro = true;
+    return *this;
+}
+
+LevelSim& LevelSim::SaveSlot(int slot) {
+    saveSlot = slot;
+    return *this;
+}
+
+LevelSim& LevelSim::WithScripts() {
+    Game::startFlags |= StartFlag::Lua;
+    return *this;
+}
+
 LevelSim& LevelSim::NoBoss() {
     withBoss = false;
     return *this;
@@ -151,13 +180,13 @@ void LevelSim::Start() {
     level = shipped.empty() ? BuildFromRows() : BuildShipped();
     ASSERT_NE(level, nullptr);
     Game::AddState(level, -1);
-    // Pushed and begun, its map spawned; the intro is cut short, so that the test's
-    // first frame is a frame of play.
+    // Pushed and begun, its map spawned; the intro is cut short unless kept, so that
+    // the test's first frame is a frame of play.
     for (int i = 0; i < 2; ++i) {
         rig.now += 100;
         rig.Frame();
     }
-    level->introTimer = 0;
+    if (!keepIntro) level->introTimer = 0;
 }
 
 GameLevel* LevelSim::BuildFromRows() {
@@ -187,13 +216,14 @@ GameLevel* LevelSim::BuildFromRows() {
         for (const std::string& row : rows) placed = placed || row.find('B') != std::string::npos;
         if (!placed) map.Cell(0, 0) = legend['B'];
     }
+    if (standInPlayer) levelcatalog::Provide(levelcatalog::kPlayer, PoolOf<PlayerStandin>, SpawnPlayerStandin);
     // Every pool as large as the level needs.
     std::vector<content::InstanceEntry> entries = instances;
     for (content::InstanceEntry& entry : entries)
         if (entry.count == 0) entry.count = static_cast<int>(width * height);
     builder.Map(map).Instances(entries);
     rig.Start();
-    return builder.Build();
+    return builder.Build(false, saveSlot);
 }
 
 GameLevel* LevelSim::BuildShipped() {
@@ -212,13 +242,32 @@ GameLevel* LevelSim::BuildShipped() {
 void LevelSim::Frame(const std::set<OVKeyBinds>& held, float dt) {
     std::set<SDL_Keycode> wanted;
     for (OVKeyBinds action : held) wanted.insert(DefaultKey(action));
+    Push(wanted, {});
+    Advance(dt);
+}
+
+void LevelSim::Tap(const std::vector<SDL_Keycode>& keys, float dt) {
+    Push({}, keys);
+    Advance(dt);
+}
+
+// The last frame's taps go up first, then the held keys change, then the new taps go down.
+void LevelSim::Push(const std::set<SDL_Keycode>& held, const std::vector<SDL_Keycode>& taps) {
+    for (SDL_Keycode key : tapped) PushKey(key, false);
     for (SDL_Keycode key : down)
-        if (!wanted.count(key)) PushKey(key, false);
-    for (SDL_Keycode key : wanted)
+        if (!held.count(key)) PushKey(key, false);
+    for (SDL_Keycode key : held)
         if (!down.count(key)) PushKey(key, true);
-    down = wanted;
-    rig.now += static_cast<Uint32>(dt * 100.0f + 0.5f);
+    for (SDL_Keycode key : taps) PushKey(key, true);
+    down = held;
+    tapped = taps;
+}
+
+void LevelSim::Advance(float dt) {
+    rig.now += static_cast<Uint32>(std::lround(dt * 100.0f));
     rig.Frame();
+    // A restart puts a new level in the place of the one that ended.
+    if (level != nullptr) level = GameLevel::instance;
 }
 
 void LevelSim::Frames(int count, const std::set<OVKeyBinds>& held, float dt) {
@@ -229,10 +278,7 @@ void LevelSim::Frames(const std::vector<float>& dts, const std::set<OVKeyBinds>&
     for (float dt : dts) Frame(held, dt);
 }
 
-Player* LevelSim::Body() const {
-    auto bodies = Live<Player>();
-    return bodies.empty() ? nullptr : bodies.front();
-}
+GameLevel* LevelSim::CurrentLevel() const { return dynamic_cast<GameLevel*>(Game::GetCurrentState()); }
 
 PoolManager& LevelSim::Pools() const { return *level->GetStatePoolManager(); }
 

@@ -57,7 +57,9 @@ SimRecord* CurrentRecord();
 // platform of variant 0, '1' and '5' platforms of those variants, 'X' a death zone of
 // damage 0 (999), 'x' one of damage 3, 'P' the player. The stand-in boss (BossStandin,
 // of 100 hit points) stands in the top left corner (or at a 'B' of the rows) unless
-// NoBoss() is asked; tests give other characters and classes.
+// NoBoss() is asked; tests give other characters and classes. The level's files lie
+// in the builder's folder, which is the working folder while the run lasts (its saves
+// go there).
 //
 // A level the game ships runs the same way from its own file, map and script:
 //
@@ -80,18 +82,40 @@ public:
     LevelSim& NoBoss();
     // The stand-in boss as the test sets it up, copied to the boss cell's place.
     LevelSim& BossAs(const BossStandin& prototype);
+    // The body is a stand-in that stands still and counts its updates (PlayerStandin,
+    // 8 x 16) instead of the dog.
+    LevelSim& StandInPlayer();
+    // Start leaves the level's intro to run (10 units) instead of cutting it short.
+    LevelSim& KeepIntro();
+    // The save slot the level is built for (none until set).
+    LevelSim& SaveSlot(int slot);
+    // The script runtime starts too, as the program starts it (a shipped level's always does).
+    LevelSim& WithScripts();
 
-    // Writes and builds the level (or reads the shipped one), pushes it and runs the loop until the level has begun
-    // and spawned its map.
+    // Writes and builds the level (or reads the shipped one), pushes it and runs the
+    // loop until the level has begun and spawned its map.
     void Start();
     // One frame of dt time units with these actions held (keys of the default bindings;
     // a key goes down in the first frame that holds it).
     void Frame(const std::set<OVKeyBinds>& held = {}, float dt = 1.0f);
     void Frames(int count, const std::set<OVKeyBinds>& held = {}, float dt = 1.0f);
     void Frames(const std::vector<float>& dts, const std::set<OVKeyBinds>& held = {});
+    // One frame of dt in which these keys go down afresh (SDLK_ESCAPE too, which no
+    // action has); they go up before the next frame, so a key tapped twice in a row is
+    // pressed twice.
+    void Tap(const std::vector<SDL_Keycode>& keys, float dt = 1.0f);
+    // Whether the game's loop still runs.
+    bool Running() { return !rig.game.CanStop(); }
 
+    // The level Start pushed, or the one a restart put in its place (null once the
+    // game has let the last one go).
     GameLevel* Level() const { return level; }
-    Player* Body() const;
+    // The level on top of the game's stack now, null under another state: a restart
+    // replaces the one Start pushed.
+    GameLevel* CurrentLevel() const;
+    // The first live body of the class (the dog, or the stand-in).
+    template <class T = Player>
+    T* Body() const;
     PoolManager& Pools() const;
     BossStandin* Boss() const;
     // The live objects of the class, in pool order.
@@ -108,24 +132,39 @@ private:
     LevelSim(int services, const std::string& shippedLevel);
     GameLevel* BuildFromRows();
     GameLevel* BuildShipped();
+    void Push(const std::set<SDL_Keycode>& held, const std::vector<SDL_Keycode>& taps);
+    void Advance(float dt);
 
     std::string shipped;
-    std::optional<ScopedCwd> inGame;
+    std::optional<ScopedCwd> workingFolder;
     bool gameMounted = false;
     std::vector<std::string> rows;
     std::map<char, content::MapEntry> legend;
     std::vector<content::InstanceEntry> instances;
     bool withBoss = true;
     BossStandin bossPrototype;
+    bool standInPlayer = false;
+    bool keepIntro = false;
+    int saveSlot = -1;
     GameLevel* level = nullptr;
     std::set<SDL_Keycode> down;
+    std::vector<SDL_Keycode> tapped;
 };
 
-// The default key of an action (Part of the settings' defaults).
+// The default key of an action, as the settings start with it.
 SDL_Keycode DefaultKey(OVKeyBinds action);
+
+// The smallest number of frames of dt that add up to `units`.
+int FramesFor(float units, float dt);
 
 // A map cell of a kind and its two numbers (and a text).
 content::MapEntry Cell(unsigned kind, uint32_t a = 0, uint32_t b = 0, const std::string& text = "");
+
+template <class T>
+T* LevelSim::Body() const {
+    auto bodies = Live<T>();
+    return bodies.empty() ? nullptr : bodies.front();
+}
 
 template <class T>
 std::vector<T*> LevelSim::Live() const {

@@ -117,6 +117,8 @@ LevelSim::LevelSim(int services, const std::string& shippedLevel) : rig(services
 }
 
 LevelSim::~LevelSim() {
+    // A level never pushed is the sim's own; a pushed one the game's.
+    if (unpushed) delete level;
     rig.Close();
     Sound::onPlayOnce = nullptr;
     Sound::onPlay = nullptr;
@@ -168,18 +170,31 @@ LevelSim& LevelSim::WithScripts() {
     return *this;
 }
 
+LevelSim& LevelSim::EngineTablesOnly() {
+    gameTables = false;
+    return *this;
+}
+
 LevelSim& LevelSim::NoBoss() {
     withBoss = false;
     return *this;
 }
 
-void LevelSim::Start() {
+GameLevel* LevelSim::Load() {
+    if (level != nullptr) return level;
     for (int i = 0; i < 7; ++i)
         GameLevel::g_input.RegisterInput(SettingsBindingOrder[i],
                                          InputMethod("keyboard", GameBehavior::DefaultKeys[i]));
     level = shipped.empty() ? BuildFromRows() : BuildShipped();
-    ASSERT_NE(level, nullptr);
+    unpushed = level != nullptr;
+    return level;
+}
+
+void LevelSim::Start() {
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_TRUE(unpushed) << "started twice";
     Game::AddState(level, -1);
+    unpushed = false;
     // Pushed and begun, its map spawned; the intro is cut short unless kept, so that
     // the test's first frame is a frame of play.
     for (int i = 0; i < 2; ++i) {
@@ -232,10 +247,12 @@ GameLevel* LevelSim::BuildShipped() {
     EXPECT_TRUE(archives->Load(GameFolder() + "/data.krat", "tolvanu"));
     EXPECT_TRUE(archives->Load(GameFolder() + "/pallet.krat", "pallet"));
     rig.Start();
-    // The level's script sees the tables the game gives it.
-    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
-    GameApi::Register(LuaManager::L, &collector);
-    GameApi::RegisterCameraExtras(LuaManager::L);
+    // The level's script sees the tables the game gives it, unless only the engine's are asked for.
+    if (gameTables) {
+        static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+        GameApi::Register(LuaManager::L, &collector);
+        GameApi::RegisterCameraExtras(LuaManager::L);
+    }
     return new GameLevel(shipped, false, -1);
 }
 

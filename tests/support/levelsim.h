@@ -68,6 +68,7 @@ SimRecord* CurrentRecord();
 //
 // Its files come from the built game folder's archives, which is the working folder
 // while the run lasts, and its script runs as the game runs it; nothing is put in.
+// Load() alone builds it without running it.
 class LevelSim {
 public:
     LevelSim();
@@ -91,9 +92,15 @@ public:
     LevelSim& SaveSlot(int slot);
     // The script runtime starts too, as the program starts it (a shipped level's always does).
     LevelSim& WithScripts();
+    // A shipped level's script sees the engine's tables alone, without the game's.
+    LevelSim& EngineTablesOnly();
 
-    // Writes and builds the level (or reads the shipped one), pushes it and runs the
-    // loop until the level has begun and spawned its map.
+    // Starts the services and writes and builds the level (or reads the shipped one),
+    // and leaves it out of the game's stack: for a test of the level as its files make
+    // it, or one that walks its map itself. Null when it cannot be built.
+    GameLevel* Load();
+    // Loads the level unless it was, pushes it and runs the loop until the level has
+    // begun and spawned its map.
     void Start();
     // One frame of dt time units with these actions held (keys of the default bindings;
     // a key goes down in the first frame that holds it).
@@ -145,6 +152,8 @@ private:
     BossStandin bossPrototype;
     bool standInPlayer = false;
     bool keepIntro = false;
+    bool gameTables = true;
+    bool unpushed = false;
     int saveSlot = -1;
     GameLevel* level = nullptr;
     std::set<SDL_Keycode> down;

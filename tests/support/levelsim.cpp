@@ -281,8 +281,11 @@ void LevelSim::Push(const std::set<SDL_Keycode>& held, const std::vector<SDL_Key
 }
 
 void LevelSim::Advance(float dt) {
+    if (shielded)
+        if (Player* body = Body()) body->invulnTimer = 100;
     rig.now += static_cast<Uint32>(std::lround(dt * 100.0f));
     rig.Frame();
+    time += dt;
     // A restart puts a new level in the place of the one that ended.
     if (level != nullptr) level = GameLevel::instance;
 }

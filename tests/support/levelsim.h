@@ -111,6 +111,10 @@ public:
     // action has); they go up before the next frame, so a key tapped twice in a row is
     // pressed twice.
     void Tap(const std::vector<SDL_Keycode>& keys, float dt = 1.0f);
+    // Frames of dt with nothing held until the test holds or `limit` units have run;
+    // false when they ran out.
+    template <class Test>
+    bool RunUntil(Test test, float dt, float limit);
     // Whether the game's loop still runs.
     bool Running() { return !rig.game.CanStop(); }
 
@@ -134,6 +138,10 @@ public:
     GameRig rig;
     SimRecord record;
     LogCapture log;
+    // The dog cannot be hurt in the frames run while this is set.
+    bool shielded = false;
+    // The time units the frames run since Start.
+    float time = 0;
 
 private:
     LevelSim(int services, const std::string& shippedLevel);
@@ -168,6 +176,15 @@ int FramesFor(float units, float dt);
 
 // A map cell of a kind and its two numbers (and a text).
 content::MapEntry Cell(unsigned kind, uint32_t a = 0, uint32_t b = 0, const std::string& text = "");
+
+template <class Test>
+bool LevelSim::RunUntil(Test test, float dt, float limit) {
+    for (float spent = 0; spent < limit; spent += dt) {
+        if (test()) return true;
+        Frame({}, dt);
+    }
+    return test();
+}
 
 template <class T>
 T* LevelSim::Body() const {

@@ -1,7 +1,11 @@
 #include "support/enemysim.h"
 
+#include "core/app/gamebase.h"
+#include "game/enemies/halfdead.h"
+#include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
+#include "objects/collision.h"
 #include "support/levelsim.h"
 
 namespace testkit {
@@ -59,6 +63,18 @@ int JournalMonster::Count(const std::string& hook) const {
     for (const std::string& entry : journal)
         if (entry == hook || entry.rfind(hook + ":", 0) == 0) ++count;
     return count;
+}
+
+void SpawningMonster::OnDie(GameObject* killer) {
+    JournalMonster::OnDie(killer);
+    GenericState* state = Game::GetCurrentState();
+    if (state == nullptr) return;
+    PoolManager& pools = *state->GetStatePoolManager();
+    // Its remains, as every enemy leaves them.
+    pools.AddInstance(HalfDead(box.x, box.y, {1, -3}, 0, 0, false, false, 0));
+    // A look at the group, as any scan of its own would: the manager rebuilds it now,
+    // without the dead.
+    Collision::CheckCollision(box, this, pools, GameLevel::CreaturePool, false);
 }
 
 void AddJournalMonsters(LevelSim& sim, char c, int count) {

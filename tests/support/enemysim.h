@@ -44,6 +44,15 @@ public:
     std::vector<GenericRect<float>> aheads;
 };
 
+// An enemy whose death spawns: its OnDie leaves remains and then looks at the creature
+// group, so the group is rebuilt while a pass walks it.
+class SpawningMonster : public JournalMonster {
+public:
+    SpawningMonster() { OBJ_REGISTER(SpawningMonster); }
+    SpawningMonster(float x, float y) : JournalMonster(x, y, 0) { OBJ_REGISTER(SpawningMonster); }
+    void OnDie(GameObject* killer) override;
+};
+
 // The map character `c` becomes a journal monster; the level gets a pool of `count`.
 void AddJournalMonsters(LevelSim& sim, char c, int count);
 // The player's finisher as the enemies see it: its step, target and carry speed.

@@ -18,6 +18,7 @@
 #include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
+#include "support/headlessgraphics.h"
 #include "support/sdlsession.h"
 
 namespace testkit {
@@ -312,6 +313,17 @@ int LevelSim::LiveParticles() const {
     std::vector<GameObject*> live;
     level->particlePool->AppendLive(live);
     return static_cast<int>(live.size());
+}
+
+Sprite LevelSim::Picture(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels,
+                         int frames) const {
+    const std::string png = EncodePng(width, height, pixels);
+    // The cache reads the stream but leaves it open.
+    SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    chain_ptr<SDL_Texture> texture = level->assetManager.makeTexture(false, stream, "test:" + name, false);
+    SDL_RWclose(stream);
+    EXPECT_TRUE(texture.loaded());
+    return Sprite(texture, name, frames, 1, 1, false);
 }
 
 }  // namespace testkit

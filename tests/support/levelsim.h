@@ -9,6 +9,7 @@
 
 #include "game/bosses/boss.h"
 #include "game/level/levelcatalog.h"
+#include "graphics/sprite.h"
 #include "input/ovinput.h"
 #include "support/files.h"
 #include "support/gamerig.h"
@@ -133,6 +134,10 @@ public:
     template <class T>
     std::vector<T*> Live() const;
     int LiveParticles() const;
+    // A picture made a texture of the level's cache (named "test:" and the name), as a
+    // sprite of that many frames side by side.
+    Sprite Picture(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels,
+                   int frames = 1) const;
 
     LevelBuilder builder{LevelBuilder::Storage::Archive};
     GameRig rig;

@@ -49,13 +49,7 @@ protected:
     void TearDown() override { screen.reset(); }
 
     Sprite Sheet(const std::string& name, int columns, int rows, int cw, int ch) {
-        const std::string png = testkit::EncodePng(columns * cw, rows * ch, Grid(columns, rows, cw, ch));
-        // The cache reads the stream but leaves it open.
-        SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-        chain_ptr<SDL_Texture> texture = w.Level()->assetManager.makeTexture(false, stream, "test:" + name, false);
-        SDL_RWclose(stream);
-        EXPECT_TRUE(texture.loaded());
-        return Sprite(texture, name, 1, 1, 1, false);
+        return w.Picture(name, columns * cw, rows * ch, Grid(columns, rows, cw, ch));
     }
     void Clear() {
         screen->Clear();

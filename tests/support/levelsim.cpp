@@ -83,6 +83,28 @@ SDL_Keycode DefaultKey(OVKeyBinds action) {
     return SDLK_UNKNOWN;
 }
 
+std::optional<content::MapDescription> MapOfRows(const std::vector<std::string>& rows,
+                                                 const std::map<char, content::MapEntry>& legend) {
+    EXPECT_FALSE(rows.empty());
+    if (rows.empty()) return std::nullopt;
+    const unsigned width = static_cast<unsigned>(rows[0].size());
+    const unsigned height = static_cast<unsigned>(rows.size());
+    content::MapDescription map = content::MapDescription::Blank(width, height, 1);
+    for (unsigned y = 0; y < height; ++y) {
+        EXPECT_EQ(rows[y].size(), width) << "row " << y;
+        if (rows[y].size() != width) return std::nullopt;
+        for (unsigned x = 0; x < width; ++x) {
+            const char c = rows[y][x];
+            if (c == ' ') continue;
+            const auto found = legend.find(c);
+            EXPECT_NE(found, legend.end()) << "no legend for '" << c << "'";
+            if (found == legend.end()) return std::nullopt;
+            map.Cell(x, y) = found->second;
+        }
+    }
+    return map;
+}
+
 int FramesFor(float units, float dt) { return static_cast<int>(std::ceil(units / dt - 1e-3f)); }
 
 content::MapEntry Cell(unsigned kind, uint32_t a, uint32_t b, const std::string& text) {
@@ -206,23 +228,11 @@ void LevelSim::Start() {
 }
 
 GameLevel* LevelSim::BuildFromRows() {
-    EXPECT_FALSE(rows.empty());
-    if (rows.empty()) return nullptr;
-    const unsigned width = static_cast<unsigned>(rows[0].size());
-    const unsigned height = static_cast<unsigned>(rows.size());
-    content::MapDescription map = content::MapDescription::Blank(width, height, 1);
-    for (unsigned y = 0; y < height; ++y) {
-        EXPECT_EQ(rows[y].size(), width) << "row " << y;
-        if (rows[y].size() != width) return nullptr;
-        for (unsigned x = 0; x < width; ++x) {
-            const char c = rows[y][x];
-            if (c == ' ') continue;
-            const auto found = legend.find(c);
-            EXPECT_NE(found, legend.end()) << "no legend for '" << c << "'";
-            if (found == legend.end()) return nullptr;
-            map.Cell(x, y) = found->second;
-        }
-    }
+    std::optional<content::MapDescription> made = MapOfRows(rows, legend);
+    if (!made) return nullptr;
+    content::MapDescription& map = *made;
+    const unsigned width = map.width;
+    const unsigned height = map.height;
     // The stand-in boss plays the table's first boss.
     if (withBoss) {
         runningBoss = &bossPrototype;

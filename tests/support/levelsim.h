@@ -176,6 +176,11 @@ private:
 // The default key of an action, as the settings start with it.
 SDL_Keycode DefaultKey(OVKeyBinds action);
 
+// The map of one layer that the rows make, a cell of 16 pixels a character by the legend
+// (' ' an empty cell); none, with a failure, when a row's length or a character is wrong.
+std::optional<content::MapDescription> MapOfRows(const std::vector<std::string>& rows,
+                                                 const std::map<char, content::MapEntry>& legend);
+
 // The smallest number of frames of dt that add up to `units`.
 int FramesFor(float units, float dt);
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
+using testkit::Pack;
 constexpr uint32_t kClear = Pack(0, 0, 0);
 
 // A cell's colour tells its column and row; its left and right halves differ.

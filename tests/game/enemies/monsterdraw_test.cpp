@@ -12,6 +12,7 @@
 #include "core/screenmanager.h"
 #include "game/player/player.h"
 #include "support/arena.h"
+#include "support/headlessgraphics.h"
 #include "support/screentarget.h"
 
 namespace {
@@ -31,7 +32,7 @@ testkit::ArenaPlan Room(bool player = false) {
     return plan;
 }
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
+using testkit::Pack;
 constexpr uint32_t kClear = Pack(0, 0, 0);
 constexpr uint32_t kLeftHalf = Pack(200, 40, 40);
 constexpr uint32_t kRightHalf = Pack(40, 200, 40);

@@ -14,6 +14,7 @@
 #include "game/enemies/succinator.h"
 #include "game/enemies/turret.h"
 #include "support/arena.h"
+#include "support/headlessgraphics.h"
 #include "support/screentarget.h"
 
 namespace {
@@ -23,7 +24,7 @@ using testkit::Arena;
 // A room of 30 x 11 cells with a floor along its bottom; the shooters drawn are the test's own.
 testkit::ArenaPlan Range() { return testkit::ArenaPlan().Size(30, 11).Floor(); }
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
+using testkit::Pack;
 constexpr uint32_t kClear = Pack(0, 0, 0);
 
 // The colour of a cell's half: red counts the column, green the row, blue the half.

@@ -12,7 +12,7 @@
 #include "game/enemies/halfdead.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
-#include "game/levelfixture.h"
+#include "game/level/levelfixture.h"
 #include "game/player/healthitem.h"
 #include "game/save/gamesettings.h"
 #include "game/save/savestate.h"

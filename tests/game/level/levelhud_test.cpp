@@ -10,7 +10,7 @@
 #include "core/camera.h"
 #include "game/gamebehavior.h"
 #include "game/level/gamelevel.h"
-#include "game/levelfixture.h"
+#include "game/level/levelfixture.h"
 #include "game/save/savestate.h"
 #include "graphics/customfont.h"
 #include "support/standins.h"

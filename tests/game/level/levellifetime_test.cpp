@@ -9,7 +9,7 @@
 #include "core/camera.h"
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
-#include "game/levelfixture.h"
+#include "game/level/levelfixture.h"
 #include "support/standins.h"
 
 namespace {

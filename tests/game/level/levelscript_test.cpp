@@ -10,7 +10,7 @@
 
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
-#include "game/levelfixture.h"
+#include "game/level/levelfixture.h"
 #include "graphics/smarttileset.h"
 #include "support/luasession.h"
 #include "support/standins.h"

@@ -12,7 +12,7 @@
 
 #include "core/camera.h"
 #include "game/level/gamelevel.h"
-#include "game/levelfixture.h"
+#include "game/level/levelfixture.h"
 #include "sound/sound.h"
 #include "sound/soundpool.h"
 #include "support/pushedstate.h"

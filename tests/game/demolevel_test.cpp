@@ -4,75 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-#include <lua.hpp>
-
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "game/api/registration.h"
+#include "core/app/gamebase.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/level/levelcatalog.h"
-#include "game/levelcells.h"
-#include "game/levelfixture.h"
-#include "game/standins.h"
 #include "graphics/smarttileset.h"
-#include "resources/resourcemanager.h"
 #include "resources/xml.h"
 #include "sound/sound.h"
-#include "support/files.h"
-#include "support/luasession.h"
 #include "support/pushedstate.h"
-#include "support/soundfixtures.h"
+#include "support/shippedlevel.h"
 
 namespace {
 
-using levelcatalog::SpawnArgs;
+using testkit::kWatchScriptCells;
+using testkit::Spawned;
 
-constexpr char kLevelFile[] = "tolvanu:demo.xml";
-
-using levelcells::Block;
-using levelcells::kWatchScriptCells;
-using levelcells::Recorder;
-using levelcells::Spawned;
-
-
-// The game's own archives and its folder, as the program runs from it, with sound on.
-class DemoLevel : public LevelTest {
+class DemoLevel : public testkit::ShippedLevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        ResourceManager* archives = ResourceManager::GetInstance();
-        ASSERT_TRUE(archives->Load(testkit::GameFolder() + "/data.krat", "tolvanu"));
-        ASSERT_TRUE(archives->Load(testkit::GameFolder() + "/pallet.krat", "pallet"));
-        ASSERT_TRUE(audio.IsOpen());
-        inGame.emplace(testkit::GameFolder());
-    }
-    void TearDown() override {
-        GameLevel::PlayerInstance = nullptr;
-        level.reset();
-        inGame.reset();
-        ResourceManager::GetInstance()->Erase("tolvanu");
-        ResourceManager::GetInstance()->Erase("pallet");
-        LevelTest::TearDown();
-    }
-
-    void Build() {
-        lua.log.Clear();
-        level.reset(new GameLevel(kLevelFile, false, -1));
-        ASSERT_NE(level->map, nullptr);
-    }
-
-    testkit::AudioDevice audio;
-    testkit::LuaSession lua{testkit::LuaStart::Engine};
-    std::optional<testkit::ScopedCwd> inGame;
-    Recorder recorder;  // outlives the level, which may still point at the player it made
-    std::unique_ptr<GameLevel> level;
+    DemoLevel() : ShippedLevelTest("tolvanu:demo.xml") {}
 };
 
 TEST_F(DemoLevel, FindsEveryFileAndElementItNames) {
@@ -99,14 +54,15 @@ TEST_F(DemoLevel, FindsEveryFileAndElementItNames) {
 }
 
 // The hooks called as the level loop calls them, on the game's script API over the
-// engine's, with a state current for the objects "begin" makes.
+// engine's, with a state current for the objects "begin" makes: the level stays aside.
 TEST_F(DemoLevel, ItsHooksRunOnTheGameScriptApi) {
     Build();
-    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
-    GameApi::Register(lua.L(), &collector);
-    testkit::PushedState current(new testkit::IdleState);
+    auto* current = new testkit::IdleState;
+    Game::AddState(current, -1);
+    sim.rig.Frame();
+    ASSERT_EQ(Game::GetCurrentState(), current);
     char made[96];
-    std::snprintf(made, sizeof made, "MakeState(%.0f, 0)", LuaManager::IdOf(current.state));
+    std::snprintf(made, sizeof made, "MakeState(%.0f, 0)", LuaManager::IdOf(current));
     ASSERT_TRUE(lua.Run(made)) << lua.lastError;
     ASSERT_TRUE(lua.Run("begin(123, 321, 'oiq')\nfor i = 1, 250 do update(1) end\nfinish()")) << lua.lastError;
     EXPECT_TRUE(lua.log.Has("[Lua]: demo: begins (123, 321, oiq)"));

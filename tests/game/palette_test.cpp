@@ -21,9 +21,7 @@ namespace {
 using testkit::TempFolder;
 namespace shades = testkit::shades;
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) {
-    return r + (g << 8) + (b << 16) + (a << 24);
-}
+using testkit::Pack;
 
 struct Screen {
     int lateral[3];

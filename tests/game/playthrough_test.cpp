@@ -18,7 +18,6 @@
 #include "core/app/gamebase.h"
 #include "core/screenmanager.h"
 #include "game/bosses/wolfang.h"
-#include "game/bosses/wolfarena.h"
 #include "game/enemies/shuriken.h"
 #include "game/gamebehavior.h"
 #include "game/level/gamelevel.h"
@@ -29,6 +28,8 @@
 #include "script/luagamestate.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
+#include "support/draws.h"
+#include "support/draws.h"
 #include "support/files.h"
 #include "support/gamerig.h"
 #include "support/logcapture.h"
@@ -217,7 +218,7 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     EXPECT_TRUE(log.Has("Loading script: lua/levels/wolf.lua"));
 
     // The bot plays until the level is over; a death restarts the level at its last save.
-    wolftest::SeededDraws draws(3);
+    testkit::SeededDraws draws(3);
     Fanfares() = 0;
     Sound::onPlayOnce = HearSound;
     WolfBot bot;

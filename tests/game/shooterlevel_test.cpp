@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <tuple>
@@ -369,15 +370,13 @@ void LayOutGame(const std::string& folder) {
 TEST(ShooterLevelProgram, RunsTheLevelBesideTheBuiltArchivesAndClosesOnSigint) {
     testkit::LevelBuilder b(testkit::LevelBuilder::Storage::Archive);
     LayOutGame(b.folder.Path());
-    const unsigned width = static_cast<unsigned>(kRows[0].size());
-    content::MapDescription map = content::MapDescription::Blank(width, static_cast<unsigned>(kRows.size()), 1);
-    for (unsigned y = 0; y < kRows.size(); ++y)
-        for (unsigned x = 0; x < width; ++x) {
-            const char c = kRows[y][x];
-            if (c == '#') map.Cell(x, y) = Cell(1);
-            if (c == 'P') map.Cell(x, y) = Cell(9);
-            if (Legend().count(c)) map.Cell(x, y) = Legend().at(c);
-        }
+    std::map<char, content::MapEntry> legend = Legend();
+    legend['#'] = Cell(1);
+    legend['P'] = Cell(9);
+    std::optional<content::MapDescription> rows = testkit::MapOfRows(kRows, legend);
+    ASSERT_TRUE(rows.has_value());
+    content::MapDescription& map = *rows;
+    const unsigned width = map.width;
     // A level without a boss ends by itself within a second; the wolf, built and far to the
     // right, keeps this one running while it waits.
     map.Cell(width - 3, 2) = Cell(11);

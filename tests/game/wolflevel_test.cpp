@@ -21,35 +21,27 @@
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/level/levelcatalog.h"
-#include "game/levelcells.h"
-#include "game/levelfixture.h"
-#include "game/standins.h"
 #include "graphics/smarttileset.h"
-#include "resources/resourcemanager.h"
 #include "resources/xml.h"
 #include "sound/sound.h"
 #include "support/files.h"
 #include "support/levelsim.h"
-#include "support/luasession.h"
 #include "support/screentarget.h"
-#include "support/soundfixtures.h"
+#include "support/shippedlevel.h"
 
 namespace {
 
-using levelcatalog::SpawnArgs;
-
 constexpr char kLevelFile[] = "tolvanu:wolf.xml";
 
-using levelcells::Block;
-using levelcells::kWatchScriptCells;
-using levelcells::Recorder;
-using levelcells::Spawned;
+using testkit::kWatchScriptCells;
+using testkit::SpawnRecorder;
+using testkit::Spawned;
 
 // The map's cells as the spawner got them: walls (blocks and solid spikes) and one-way
 // platforms with their passing rule; outside the map counts as wall.
 class Cells {
 public:
-    Cells(int w, int h, const Recorder& spawns) : w(w), h(h), kinds(static_cast<size_t>(w * h), '.') {
+    Cells(int w, int h, const SpawnRecorder& spawns) : w(w), h(h), kinds(static_cast<size_t>(w * h), '.') {
         for (const char* solid : {"CollisionBlock", "DeathBlock"})
             for (const Spawned& s : spawns.Of(solid))
                 if (std::string(solid) != "DeathBlock" || s.args.n0 != 0) Set(s.args.x, s.args.y, 'W');
@@ -210,31 +202,9 @@ double WavSeconds(const std::string& bytes) {
     return bytesPerSecond == 0 ? -1 : static_cast<double>(u32(data + 4)) / bytesPerSecond;
 }
 
-// The game's own archives and its folder, as the program runs from it, with sound on.
-class WolfLevel : public LevelTest {
+class WolfLevel : public testkit::ShippedLevelTest {
 protected:
-    void SetUp() override {
-        LevelTest::SetUp();
-        ResourceManager* archives = ResourceManager::GetInstance();
-        ASSERT_TRUE(archives->Load(testkit::GameFolder() + "/data.krat", "tolvanu"));
-        ASSERT_TRUE(archives->Load(testkit::GameFolder() + "/pallet.krat", "pallet"));
-        ASSERT_TRUE(audio.IsOpen());
-        inGame.emplace(testkit::GameFolder());
-    }
-    void TearDown() override {
-        GameLevel::PlayerInstance = nullptr;
-        level.reset();
-        inGame.reset();
-        ResourceManager::GetInstance()->Erase("tolvanu");
-        ResourceManager::GetInstance()->Erase("pallet");
-        LevelTest::TearDown();
-    }
-
-    void Build() {
-        lua.log.Clear();
-        level.reset(new GameLevel(kLevelFile, false, -1));
-        ASSERT_NE(level->map, nullptr);
-    }
+    WolfLevel() : ShippedLevelTest(kLevelFile) {}
 
     // Builds the level and walks its map; the arena is found from the boss cell.
     void Spawn() {
@@ -250,11 +220,6 @@ protected:
         while (arena.floorRow < cells->h && !cells->Wall(arena.column, arena.floorRow)) ++arena.floorRow;
     }
 
-    testkit::AudioDevice audio;
-    testkit::LuaSession lua{testkit::LuaStart::Engine};
-    std::optional<testkit::ScopedCwd> inGame;
-    Recorder recorder;  // outlives the level, which may still point at the player it made
-    std::unique_ptr<GameLevel> level;
     Arena arena;
     std::optional<Cells> cells;
 };
@@ -311,9 +276,9 @@ TEST_F(WolfLevel, ItsSlashSoundsAreShortAndDistinct) {
     EXPECT_NE(made[0], made[1]);
 }
 
-// The level loop is not there yet: its calls are made as it will make them, and each hook
-// runs on the engine's script API alone.
+// The hooks called as the level loop calls them, each on the engine's script API alone.
 TEST_F(WolfLevel, ItsHooksRunOnTheEngineScriptApi) {
+    sim.EngineTablesOnly();
     Build();
     ASSERT_TRUE(lua.Run("begin(123, 321, 'oiq')\nfor i = 1, 310 do update(1) end\nfinish()")) << lua.lastError;
     EXPECT_TRUE(lua.log.Has("[Lua]: wolf: begins (123, 321, oiq)"));

@@ -1,7 +1,11 @@
 #include "support/enemysim.h"
 
+#include "core/app/gamebase.h"
+#include "game/enemies/halfdead.h"
+#include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
+#include "objects/collision.h"
 #include "support/levelsim.h"
 
 namespace testkit {
@@ -13,8 +17,6 @@ namespace {
 GameObject* SpawnJournalMonster(const levelcatalog::SpawnArgs& a) {
     return SpawnInCurrentState(JournalMonster(a.x, a.y, JournalMonster::spawnSpeed));
 }
-
-GameObject* SpawnTestBoss(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(TestBoss::Live(a.x, a.y)); }
 
 std::string Entry(const char* hook, int number) { return std::string(hook) + ":" + std::to_string(number); }
 
@@ -63,37 +65,22 @@ int JournalMonster::Count(const std::string& hook) const {
     return count;
 }
 
-TestBoss TestBoss::Live(float x, float y) {
-    TestBoss boss;
-    boss.box = {x, y, 16, 16};
-    boss.hp = 1;
-    boss.status = StatusWaiting;
-    boss.facing = 0;
-    return boss;
-}
-
-// The fill as the bosses step it: a tick when the timer has run out, then the countdown.
-void TestBoss::Update(float dt) {
-    if (!filling) return;
-    if (fillTimer <= 0) {
-        fillTimer += 1.4f;
-        if (FillHealth(voice)) filling = false;
-    }
-    fillTimer -= dt;
-}
-
-void TestBoss::NotifyDamage(GameObject*, int amount) {
-    const Hit hit = TakeHit(amount, immune, voice);
-    hits.push_back(hit);
-    if (hit == Hit::Fatal) remains += 1;
+void SpawningMonster::OnDie(GameObject* killer) {
+    JournalMonster::OnDie(killer);
+    GenericState* state = Game::GetCurrentState();
+    if (state == nullptr) return;
+    PoolManager& pools = *state->GetStatePoolManager();
+    // Its remains, as every enemy leaves them.
+    pools.AddInstance(HalfDead(box.x, box.y, {1, -3}, 0, 0, false, false, 0));
+    // A look at the group, as any scan of its own would: the manager rebuilds it now,
+    // without the dead.
+    Collision::CheckCollision(box, this, pools, GameLevel::CreaturePool, false);
 }
 
 void AddJournalMonsters(LevelSim& sim, char c, int count) {
     levelcatalog::Provide(JournalMonster::kListed, PoolOf<JournalMonster>, SpawnJournalMonster);
     sim.Legend(c, Cell(10, 0, 0, JournalMonster::kCreature)).Instance(JournalMonster::kListed, 1, count);
 }
-
-void UseTestBoss(LevelSim& sim) { sim.StandInBoss(PoolOf<TestBoss>, SpawnTestBoss); }
 
 void HoldCombo(int combo, GameObject* target, float carry) {
     GenericPlayer::Combo = combo;

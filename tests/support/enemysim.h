@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses/boss.h"
 #include "game/enemies/monster.h"
 
 namespace testkit {
@@ -45,28 +44,17 @@ public:
     std::vector<GenericRect<float>> aheads;
 };
 
-// A boss that answers damage by the shared rules, immune while `immune` is set, and that
-// fills its health bar while `filling` is set. It counts the remains it was due.
-class TestBoss : public Boss {
+// An enemy whose death spawns: its OnDie leaves remains and then looks at the creature
+// group, so the group is rebuilt while a pass walks it.
+class SpawningMonster : public JournalMonster {
 public:
-    TestBoss() { OBJ_REGISTER(TestBoss); }
-    static TestBoss Live(float x, float y);
-
-    void Update(float dt) override;
-    void NotifyDamage(GameObject* source, int amount) override;
-
-    bool immune = false;
-    bool filling = false;
-    Voice voice = Voice::Positional;
-    float fillTimer = 0;
-    int remains = 0;
-    std::vector<Hit> hits;
+    SpawningMonster() { OBJ_REGISTER(SpawningMonster); }
+    SpawningMonster(float x, float y) : JournalMonster(x, y, 0) { OBJ_REGISTER(SpawningMonster); }
+    void OnDie(GameObject* killer) override;
 };
 
 // The map character `c` becomes a journal monster; the level gets a pool of `count`.
 void AddJournalMonsters(LevelSim& sim, char c, int count);
-// The level's boss is a TestBoss instead of the still stand-in.
-void UseTestBoss(LevelSim& sim);
 // The player's finisher as the enemies see it: its step, target and carry speed.
 void HoldCombo(int combo, GameObject* target = nullptr, float carry = 0);
 

@@ -9,7 +9,12 @@
 
 namespace testkit {
 
-// Packed colours as the engine writes them: r + g*256 + b*65536 + a*16777216.
+// A packed colour as the engine writes them: r + g*256 + b*65536 + a*16777216.
+constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) {
+    return r | g << 8 | b << 16 | a << 24;
+}
+
+// The four base shades and white, packed.
 namespace shades {
 constexpr uint32_t Darkest = 0xFF092D1B;
 constexpr uint32_t Dark = 0xFF156A40;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/app/gamebase.h"
 #include "core/camera.h"
@@ -17,6 +18,7 @@
 #include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
+#include "support/headlessgraphics.h"
 #include "support/sdlsession.h"
 
 namespace testkit {
@@ -25,6 +27,8 @@ namespace {
 constexpr int kServices = StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Audio;
 
 SimRecord* running = nullptr;
+// The stand-in boss the running level spawns.
+const BossStandin* runningBoss = nullptr;
 
 void HearSound(const char* file) {
     if (running != nullptr) running->sounds.emplace_back(file != nullptr ? file : "");
@@ -34,7 +38,19 @@ void HearStart(const std::string& file) {
     if (running != nullptr) running->started.push_back(file);
 }
 
-GameObject* SpawnStillBoss(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(StillBoss::Live(a.x, a.y)); }
+GameObject* SpawnBossStandin(const levelcatalog::SpawnArgs& a) {
+    if (runningBoss == nullptr) return nullptr;
+    BossStandin boss = *runningBoss;
+    boss.box.x = a.x;
+    boss.box.y = a.y;
+    return SpawnInCurrentState(boss);
+}
+
+GameObject* SpawnPlayerStandin(const levelcatalog::SpawnArgs& a) {
+    PlayerStandin body = PlayerStandin::Live();
+    body.box = {a.x, a.y, 8, 16};
+    return SpawnInCurrentState(body);
+}
 
 }  // namespace
 
@@ -61,24 +77,35 @@ void SimRecord::Clear() {
 
 SimRecord* CurrentRecord() { return running; }
 
-StillBoss::StillBoss() { OBJ_REGISTER(StillBoss); }
-
-StillBoss StillBoss::Live(float x, float y) {
-    StillBoss boss;
-    boss.box = {x, y, 16, 16};
-    boss.hp = 100;
-    return boss;
-}
-
-void StillBoss::NotifyDamage(GameObject* source, int amount) {
-    if (running != nullptr) running->damage.push_back({this, source, amount});
-}
-
 SDL_Keycode DefaultKey(OVKeyBinds action) {
     for (int i = 0; i < 7; ++i)
         if (SettingsBindingOrder[i] == action) return GameBehavior::DefaultKeys[i];
     return SDLK_UNKNOWN;
 }
+
+std::optional<content::MapDescription> MapOfRows(const std::vector<std::string>& rows,
+                                                 const std::map<char, content::MapEntry>& legend) {
+    EXPECT_FALSE(rows.empty());
+    if (rows.empty()) return std::nullopt;
+    const unsigned width = static_cast<unsigned>(rows[0].size());
+    const unsigned height = static_cast<unsigned>(rows.size());
+    content::MapDescription map = content::MapDescription::Blank(width, height, 1);
+    for (unsigned y = 0; y < height; ++y) {
+        EXPECT_EQ(rows[y].size(), width) << "row " << y;
+        if (rows[y].size() != width) return std::nullopt;
+        for (unsigned x = 0; x < width; ++x) {
+            const char c = rows[y][x];
+            if (c == ' ') continue;
+            const auto found = legend.find(c);
+            EXPECT_NE(found, legend.end()) << "no legend for '" << c << "'";
+            if (found == legend.end()) return std::nullopt;
+            map.Cell(x, y) = found->second;
+        }
+    }
+    return map;
+}
+
+int FramesFor(float units, float dt) { return static_cast<int>(std::ceil(units / dt - 1e-3f)); }
 
 content::MapEntry Cell(unsigned kind, uint32_t a, uint32_t b, const std::string& text) {
     content::MapEntry cell;
@@ -95,9 +122,9 @@ LevelSim::LevelSim() : LevelSim(kServices, "") {}
 LevelSim::LevelSim(const std::string& shippedLevel) : LevelSim(kServices | StartFlag::Lua, shippedLevel) {}
 
 LevelSim::LevelSim(int services, const std::string& shippedLevel) : rig(services), shipped(shippedLevel) {
-    if (!shipped.empty()) inGame.emplace(GameFolder());
-    bossPool = PoolOf<StillBoss>;
-    bossSpawn = SpawnStillBoss;
+    workingFolder.emplace(shipped.empty() ? builder.folder.Path() : GameFolder());
+    bossPrototype = BossStandin::Live();
+    bossPrototype.hp = 100;
     legend['#'] = Cell(1);
     legend['-'] = Cell(4, 0, 0);
     legend['1'] = Cell(4, 0, 1);
@@ -113,10 +140,13 @@ LevelSim::LevelSim(int services, const std::string& shippedLevel) : rig(services
 }
 
 LevelSim::~LevelSim() {
+    // A level never pushed is the sim's own; a pushed one the game's.
+    if (unpushed) delete level;
     rig.Close();
     Sound::onPlayOnce = nullptr;
     Sound::onPlay = nullptr;
     running = nullptr;
+    runningBoss = nullptr;
     if (gameMounted) {
         ResourceManager::GetInstance()->Erase("tolvanu");
         ResourceManager::GetInstance()->Erase("pallet");
@@ -138,9 +168,33 @@ LevelSim& LevelSim::Instance(const std::string& name, int type, int count) {
     return *this;
 }
 
-LevelSim& LevelSim::StandInBoss(levelcatalog::PoolMaker pool, levelcatalog::SpawnMaker spawn) {
-    bossPool = pool;
-    bossSpawn = spawn;
+LevelSim& LevelSim::BossAs(const BossStandin& prototype) {
+    bossPrototype = prototype;
+    return *this;
+}
+
+LevelSim& LevelSim::StandInPlayer() {
+    standInPlayer = true;
+    return *this;
+}
+
+LevelSim& LevelSim::KeepIntro() {
+    keepIntro = true;
+    return *this;
+}
+
+LevelSim& LevelSim::SaveSlot(int slot) {
+    saveSlot = slot;
+    return *this;
+}
+
+LevelSim& LevelSim::WithScripts() {
+    Game::startFlags |= StartFlag::Lua;
+    return *this;
+}
+
+LevelSim& LevelSim::EngineTablesOnly() {
+    gameTables = false;
     return *this;
 }
 
@@ -149,55 +203,53 @@ LevelSim& LevelSim::NoBoss() {
     return *this;
 }
 
-void LevelSim::Start() {
+GameLevel* LevelSim::Load() {
+    if (level != nullptr) return level;
     for (int i = 0; i < 7; ++i)
         GameLevel::g_input.RegisterInput(SettingsBindingOrder[i],
                                          InputMethod("keyboard", GameBehavior::DefaultKeys[i]));
     level = shipped.empty() ? BuildFromRows() : BuildShipped();
-    ASSERT_NE(level, nullptr);
+    unpushed = level != nullptr;
+    return level;
+}
+
+void LevelSim::Start() {
+    ASSERT_NE(Load(), nullptr);
+    ASSERT_TRUE(unpushed) << "started twice";
     Game::AddState(level, -1);
-    // Pushed and begun, its map spawned; the intro is cut short, so that the test's
-    // first frame is a frame of play.
+    unpushed = false;
+    // Pushed and begun, its map spawned; the intro is cut short unless kept, so that
+    // the test's first frame is a frame of play.
     for (int i = 0; i < 2; ++i) {
         rig.now += 100;
         rig.Frame();
     }
-    level->introTimer = 0;
+    if (!keepIntro) level->introTimer = 0;
 }
 
 GameLevel* LevelSim::BuildFromRows() {
-    EXPECT_FALSE(rows.empty());
-    if (rows.empty()) return nullptr;
-    const unsigned width = static_cast<unsigned>(rows[0].size());
-    const unsigned height = static_cast<unsigned>(rows.size());
-    content::MapDescription map = content::MapDescription::Blank(width, height, 1);
-    for (unsigned y = 0; y < height; ++y) {
-        EXPECT_EQ(rows[y].size(), width) << "row " << y;
-        if (rows[y].size() != width) return nullptr;
-        for (unsigned x = 0; x < width; ++x) {
-            const char c = rows[y][x];
-            if (c == ' ') continue;
-            const auto found = legend.find(c);
-            EXPECT_NE(found, legend.end()) << "no legend for '" << c << "'";
-            if (found == legend.end()) return nullptr;
-            map.Cell(x, y) = found->second;
-        }
-    }
-    // The stand-in boss is the table's first boss, played by a still one.
+    std::optional<content::MapDescription> made = MapOfRows(rows, legend);
+    if (!made) return nullptr;
+    content::MapDescription& map = *made;
+    const unsigned width = map.width;
+    const unsigned height = map.height;
+    // The stand-in boss plays the table's first boss.
     if (withBoss) {
-        levelcatalog::Provide("MoleNinja", bossPool, bossSpawn);
+        runningBoss = &bossPrototype;
+        levelcatalog::Provide("MoleNinja", PoolOf<BossStandin>, SpawnBossStandin);
         builder.Set("boss", "mole ninja");
         bool placed = false;
         for (const std::string& row : rows) placed = placed || row.find('B') != std::string::npos;
         if (!placed) map.Cell(0, 0) = legend['B'];
     }
+    if (standInPlayer) levelcatalog::Provide(levelcatalog::kPlayer, PoolOf<PlayerStandin>, SpawnPlayerStandin);
     // Every pool as large as the level needs.
     std::vector<content::InstanceEntry> entries = instances;
     for (content::InstanceEntry& entry : entries)
         if (entry.count == 0) entry.count = static_cast<int>(width * height);
     builder.Map(map).Instances(entries);
     rig.Start();
-    return builder.Build();
+    return builder.Build(false, saveSlot);
 }
 
 GameLevel* LevelSim::BuildShipped() {
@@ -206,23 +258,47 @@ GameLevel* LevelSim::BuildShipped() {
     EXPECT_TRUE(archives->Load(GameFolder() + "/data.krat", "tolvanu"));
     EXPECT_TRUE(archives->Load(GameFolder() + "/pallet.krat", "pallet"));
     rig.Start();
-    // The level's script sees the tables the game gives it.
-    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
-    GameApi::Register(LuaManager::L, &collector);
-    GameApi::RegisterCameraExtras(LuaManager::L);
+    // The level's script sees the tables the game gives it, unless only the engine's are asked for.
+    if (gameTables) {
+        static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+        GameApi::Register(LuaManager::L, &collector);
+        GameApi::RegisterCameraExtras(LuaManager::L);
+    }
     return new GameLevel(shipped, false, -1);
 }
 
 void LevelSim::Frame(const std::set<OVKeyBinds>& held, float dt) {
     std::set<SDL_Keycode> wanted;
     for (OVKeyBinds action : held) wanted.insert(DefaultKey(action));
+    Push(wanted, {});
+    Advance(dt);
+}
+
+void LevelSim::Tap(const std::vector<SDL_Keycode>& keys, float dt) {
+    Push({}, keys);
+    Advance(dt);
+}
+
+// The last frame's taps go up first, then the held keys change, then the new taps go down.
+void LevelSim::Push(const std::set<SDL_Keycode>& held, const std::vector<SDL_Keycode>& taps) {
+    for (SDL_Keycode key : tapped) PushKey(key, false);
     for (SDL_Keycode key : down)
-        if (!wanted.count(key)) PushKey(key, false);
-    for (SDL_Keycode key : wanted)
+        if (!held.count(key)) PushKey(key, false);
+    for (SDL_Keycode key : held)
         if (!down.count(key)) PushKey(key, true);
-    down = wanted;
-    rig.now += static_cast<Uint32>(dt * 100.0f + 0.5f);
+    for (SDL_Keycode key : taps) PushKey(key, true);
+    down = held;
+    tapped = taps;
+}
+
+void LevelSim::Advance(float dt) {
+    if (shielded)
+        if (Player* body = Body()) body->invulnTimer = 100;
+    rig.now += static_cast<Uint32>(std::lround(dt * 100.0f));
     rig.Frame();
+    time += dt;
+    // A restart puts a new level in the place of the one that ended.
+    if (level != nullptr) level = GameLevel::instance;
 }
 
 void LevelSim::Frames(int count, const std::set<OVKeyBinds>& held, float dt) {
@@ -233,15 +309,12 @@ void LevelSim::Frames(const std::vector<float>& dts, const std::set<OVKeyBinds>&
     for (float dt : dts) Frame(held, dt);
 }
 
-Player* LevelSim::Body() const {
-    auto bodies = Live<Player>();
-    return bodies.empty() ? nullptr : bodies.front();
-}
+GameLevel* LevelSim::CurrentLevel() const { return dynamic_cast<GameLevel*>(Game::GetCurrentState()); }
 
 PoolManager& LevelSim::Pools() const { return *level->GetStatePoolManager(); }
 
-StillBoss* LevelSim::Boss() const {
-    auto bosses = Live<StillBoss>();
+BossStandin* LevelSim::Boss() const {
+    auto bosses = Live<BossStandin>();
     return bosses.empty() ? nullptr : bosses.front();
 }
 
@@ -250,6 +323,17 @@ int LevelSim::LiveParticles() const {
     std::vector<GameObject*> live;
     level->particlePool->AppendLive(live);
     return static_cast<int>(live.size());
+}
+
+Sprite LevelSim::Picture(const std::string& name, int width, int height, const std::vector<uint32_t>& pixels,
+                         int frames) const {
+    const std::string png = EncodePng(width, height, pixels);
+    // The cache reads the stream but leaves it open.
+    SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+    chain_ptr<SDL_Texture> texture = level->assetManager.makeTexture(false, stream, "test:" + name, false);
+    SDL_RWclose(stream);
+    EXPECT_TRUE(texture.loaded());
+    return Sprite(texture, name, frames, 1, 1, false);
 }
 
 }  // namespace testkit

@@ -60,6 +60,7 @@ int KeepError(lua_State* L) {
 }  // namespace
 
 LuaSession::LuaSession(LuaStart how, const std::optional<std::string>& mainScript) : start(how) {
+    if (start == LuaStart::Game) return;
     if (start == LuaStart::Engine) {
         dir.Enter();
         if (mainScript) dir.Write("lua/main.lua", *mainScript);
@@ -80,9 +81,13 @@ LuaSession::LuaSession(LuaStart how, const std::optional<std::string>& mainScrip
 
 LuaSession::~LuaSession() { Close(); }
 
-lua_State* LuaSession::L() const { return start == LuaStart::Engine ? LuaInterface::Instance()->luaState : bare; }
+lua_State* LuaSession::L() const {
+    if (start == LuaStart::Game) return LuaManager::L;
+    return start == LuaStart::Engine ? LuaInterface::Instance()->luaState : bare;
+}
 
 void LuaSession::Close() {
+    if (start == LuaStart::Game) return;
     if (start == LuaStart::Engine) {
         LuaInterface::Instance()->Close();
         return;

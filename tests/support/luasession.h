@@ -19,6 +19,8 @@ enum class LuaStart {
     // The script side as the engine starts it: LuaInterface::Startup in a fresh
     // working folder that holds "lua/main.lua" when a main script is given.
     Engine,
+    // The state the running game started (a LevelSim's), left to the game to close.
+    Game,
 };
 
 // A Lua state for one test, with the console's lines captured from before it

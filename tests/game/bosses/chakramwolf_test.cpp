@@ -4,12 +4,15 @@
 #include <cmath>
 
 #include "core/camera.h"
+#include "game/bosses/chakramwolf.h"
 #include "game/bosses/wolfarena.h"
 #include "objects/poolmanager.h"
 
 namespace {
 
-using wolftest::WolfSim;
+using testkit::LevelSim;
+using wolftest::StartWolf;
+using wolftest::Wolf;
 
 constexpr double kDegree = 3.14159265 / 180;
 
@@ -51,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A blade in the level at a point of the view, flying until the test holds.
 class BladeFlight : public ::testing::Test {
 protected:
+    void SetUp() override { StartWolf(w); }
     Chakramwolf* Throw(float vx, float vy, Chakramwolf blade) {
         blade.box.x = blade.spawnPoint.x = static_cast<float>(Camera::pos.x) + vx;
         blade.box.y = blade.spawnPoint.y = static_cast<float>(Camera::pos.y) + vy;
@@ -58,9 +62,9 @@ protected:
             p.x += blade.box.x - 100;
             p.y += blade.box.y - 100;
         }
-        return static_cast<Chakramwolf*>(w.sim.Pools().AddInstance(blade));
+        return static_cast<Chakramwolf*>(w.Pools().AddInstance(blade));
     }
-    WolfSim w;
+    LevelSim w{wolftest::kLevelFile};
 };
 
 // Off it goes at 20 a unit, nearly straight at its first point, turning in whole degrees
@@ -70,7 +74,7 @@ TEST_F(BladeFlight, HeadsForItsFirstPointAndDropsItWithin16) {
     ASSERT_NE(blade, nullptr);
     const float x = blade->box.x;
     const GenericPoint<float> first = blade->wayPoints[4];
-    w.Frame(0.1f);
+    w.Frame({}, 0.1f);
     EXPECT_NEAR(blade->angle, 357.5 * kDegree, 1e-4);
     EXPECT_NEAR(blade->box.x - x, 20 * 0.1 * std::cos(357.5 * kDegree), 1e-3);
     auto gap = [&] {
@@ -82,7 +86,7 @@ TEST_F(BladeFlight, HeadsForItsFirstPointAndDropsItWithin16) {
     std::vector<double> gaps = {gap()};
     while (blade->wayPointCount == 5 && !blade->IsDead()) {
         gaps.push_back(gap());
-        w.Frame(0.1f);
+        w.Frame({}, 0.1f);
     }
     EXPECT_EQ(blade->wayPointCount, 4);
     ASSERT_GE(gaps.size(), 3u);
@@ -99,7 +103,7 @@ TEST_F(BladeFlight, SweepsTheLoopAndLeavesUpwards) {
         int count = blade->wayPointCount;
         int frames = 0;
         while (!blade->IsDead() && frames++ < 2000) {
-            w.Frame(0.1f);
+            w.Frame({}, 0.1f);
             if (blade->IsDead()) break;
             EXPECT_GE(blade->wayPointCount, count - 1) << "one point at a time";
             count = blade->wayPointCount;
@@ -118,23 +122,24 @@ struct SpiralCase {
 class BladeSpiral : public ::testing::TestWithParam<SpiralCase> {};
 
 TEST_P(BladeSpiral, SpeedsUpAndCurvesToItsSide) {
-    WolfSim w;
+    LevelSim w{wolftest::kLevelFile};
+    StartWolf(w);
     const float x = static_cast<float>(Camera::pos.x) + 80;
     const float y = static_cast<float>(Camera::pos.y) + 70;
-    auto* blade = static_cast<Chakramwolf*>(w.sim.Pools().AddInstance(
+    auto* blade = static_cast<Chakramwolf*>(w.Pools().AddInstance(
         Chakramwolf(static_cast<int>(x), static_cast<int>(y), nullptr, 1.0f, GetParam().spinSide)));
     ASSERT_NE(blade, nullptr);
     EXPECT_EQ(blade->speed, 5);
     EXPECT_EQ(blade->kind, Chakramwolf::kRadial);
     EXPECT_EQ(blade->spin, GetParam().spin);
-    w.Frame(1.0f);
+    w.Frame({}, 1.0f);
     EXPECT_FLOAT_EQ(blade->angle, 1.0f + GetParam().spin);
     EXPECT_FLOAT_EQ(blade->speed, 8.2f);
     // Cut short: 10 units would take it off the view.
     blade->box.x = x;
     blade->box.y = y;
     for (int i = 0; i < 9; ++i) {
-        w.Frame(1.0f);
+        w.Frame({}, 1.0f);
         blade->box.x = x;
         blade->box.y = y;
     }
@@ -155,17 +160,18 @@ class BladeViewEdge : public ::testing::TestWithParam<EdgeCase> {};
 
 // Tested before the move: a blade touching the view lives one more frame.
 TEST_P(BladeViewEdge, EndsOnceWhollyOutsideTheView) {
-    WolfSim w;
+    LevelSim w{wolftest::kLevelFile};
+    StartWolf(w);
     const float x = static_cast<float>(Camera::pos.x + Camera::pos.w) + GetParam().past;
     const float y = static_cast<float>(Camera::pos.y) + 60;
-    auto* blade = static_cast<Chakramwolf*>(w.sim.Pools().AddInstance(Chakramwolf(0, 0, nullptr, 0.0f, 0)));
+    auto* blade = static_cast<Chakramwolf*>(w.Pools().AddInstance(Chakramwolf(0, 0, nullptr, 0.0f, 0)));
     ASSERT_NE(blade, nullptr);
     blade->box.x = x;
     blade->box.y = y;
     blade->spawnPoint = {x, y};
     // The camera must not move under it.
     const GenericRect<int> view = Camera::pos;
-    w.Frame(0.1f);
+    w.Frame({}, 0.1f);
     ASSERT_EQ(Camera::pos.x, view.x);
     EXPECT_EQ(blade->dead, GetParam().deadAfterOne);
     EXPECT_GT(blade->box.x, x) << "it moved all the same";
@@ -186,7 +192,7 @@ TEST_F(BladeFlight, GivesUpAPointItWouldCircleForEver) {
     ASSERT_NE(blade, nullptr);
     float least = 1e9f;
     for (int frame = 0; frame < 400 && blade->wayPointCount == 1; ++frame) {
-        w.Frame(0.1f);
+        w.Frame({}, 0.1f);
         const float dx = blade->wayPoints[0].x - (blade->box.x + 2);
         const float dy = blade->wayPoints[0].y - (blade->box.y + 2);
         least = std::min(least, std::sqrt(dx * dx + dy * dy));
@@ -198,16 +204,17 @@ TEST_F(BladeFlight, GivesUpAPointItWouldCircleForEver) {
 
 // Four in its thrower's name; the dog's slash leaves it as it was.
 TEST(BladeHits, HurtTheDogForFourAndShrugOffItsSlash) {
-    WolfSim w;
+    LevelSim w{wolftest::kLevelFile};
+    StartWolf(w);
     w.shielded = false;
     Player* body = w.Body();
     const int hp = body->hp;
-    auto* blade = static_cast<Chakramwolf*>(w.sim.Pools().AddInstance(
-        Chakramwolf(static_cast<int>(body->box.x), static_cast<int>(body->box.y) + 4, w.Wolf(), 0.0f, 0)));
+    auto* blade = static_cast<Chakramwolf*>(w.Pools().AddInstance(
+        Chakramwolf(static_cast<int>(body->box.x), static_cast<int>(body->box.y) + 4, Wolf(w), 0.0f, 0)));
     ASSERT_NE(blade, nullptr);
     blade->NotifyDamage(body, 1);
     EXPECT_FALSE(blade->IsDead());
-    w.Frame(0.1f);
+    w.Frame({}, 0.1f);
     EXPECT_EQ(body->hp, hp - 4);
     EXPECT_FALSE(blade->IsDead()) << "it flies on";
 }

@@ -8,7 +8,9 @@
 
 namespace {
 
-using wolftest::WolfSim;
+using testkit::LevelSim;
+using wolftest::DogInArena;
+using wolftest::StartWolf;
 
 struct WakeCase {
     const char* name;
@@ -22,13 +24,13 @@ class WolfWake : public ::testing::TestWithParam<WakeCase> {};
 // The boss updates before the dog, so the dog's box is where the test put it.
 TEST_P(WolfWake, WakesOnlyForADogWithinReachAndNotTooFarBelow) {
     const WakeCase& c = GetParam();
-    WolfSim w;
-    Wolfang* wolf = w.Wolf();
+    LevelSim w{wolftest::kLevelFile};
+    Wolfang* wolf = StartWolf(w);
     ASSERT_NE(wolf, nullptr);
     const float y = wolf->box.y;
     w.Body()->box.x = wolf->box.x + c.dx;
     w.Body()->box.y = wolf->box.y + c.dy;
-    w.Frame(0.1f);
+    w.Frame({}, 0.1f);
     EXPECT_EQ(wolf->status, c.wakes ? Boss::StatusIntro : Boss::StatusWaiting);
     EXPECT_EQ(wolf->actionState, c.wakes ? Wolfang::kDropping : Wolfang::kWaiting);
     if (!c.wakes) {
@@ -56,9 +58,9 @@ INSTANTIATE_TEST_SUITE_P(Edges, WolfWake,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WolfArrival, DropsToTheFloorAndFixesTheArenaEnds) {
-    WolfSim w;
-    Wolfang* wolf = w.Wolf();
-    w.DogInArena();
+    LevelSim w{wolftest::kLevelFile};
+    Wolfang* wolf = StartWolf(w);
+    DogInArena(w);
     ASSERT_TRUE(w.RunUntil([&] { return wolf->actionState == Wolfang::kFilling; }, 0.1f, 30));
     EXPECT_LE(wolf->box.y + wolf->box.h, wolftest::kFloorY);
     EXPECT_GT(wolf->box.y + wolf->box.h, wolftest::kFloorY - 2);
@@ -77,17 +79,17 @@ TEST(WolfArrival, DropsToTheFloorAndFixesTheArenaEnds) {
 TEST(WolfArrival, FillsTheBarInNineteenStepsAndFreesTheDogAtTwenty) {
     for (float dt : {0.1f, 0.05f}) {
         SCOPED_TRACE(dt);
-        WolfSim w;
-        Wolfang* wolf = w.Wolf();
-        w.DogInArena();
+        LevelSim w{wolftest::kLevelFile};
+        Wolfang* wolf = StartWolf(w);
+        DogInArena(w);
         ASSERT_TRUE(w.RunUntil([&] { return wolf->status == Boss::StatusIntro; }, dt, 5));
-        w.sim.record.Clear();
+        w.record.Clear();
         const float woke = w.time;
         std::vector<float> steps;
         float landed = -1;
         int hp = wolf->hp;
         while (wolf->status != Boss::StatusFight && w.time - woke < 60) {
-            w.Frame(dt);
+            w.Frame({}, dt);
             if (landed < 0 && wolf->actionState != Wolfang::kDropping) landed = w.time - woke;
             if (wolf->hp != hp) {
                 steps.push_back(w.time - woke);
@@ -98,7 +100,7 @@ TEST(WolfArrival, FillsTheBarInNineteenStepsAndFreesTheDogAtTwenty) {
         }
         ASSERT_EQ(steps.size(), 19u);
         EXPECT_EQ(wolf->hp, 20);
-        EXPECT_EQ(w.sim.record.Played("tolvanu:bosshp.wav"), 19);
+        EXPECT_EQ(w.record.Played("tolvanu:bosshp.wav"), 19);
         // The drop ends its frame: the first point comes in the next.
         EXPECT_GT(landed, 1.4f);
         EXPECT_NEAR(steps[0] - landed, dt, 1e-4f);

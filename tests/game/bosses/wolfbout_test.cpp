@@ -5,10 +5,14 @@
 #include <set>
 
 #include "game/bosses/wolfarena.h"
+#include "game/level/gamelevel.h"
+#include "support/draws.h"
 
 namespace {
 
-using wolftest::WolfSim;
+using testkit::LevelSim;
+using wolftest::StartWolf;
+using wolftest::ToFight;
 
 // Where the dog stands to slash: on the floor just before the wolf, facing it.
 void StandBeside(Player* body, const Wolfang* wolf) {
@@ -22,11 +26,11 @@ class WolfBout : public ::testing::TestWithParam<float> {};
 
 TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
     const float dt = GetParam();
-    wolftest::SeededDraws draws(11);
-    WolfSim w;
-    Wolfang* wolf = w.Wolf();
-    ASSERT_TRUE(w.ToFight(dt));
-    GameLevel* level = w.sim.Level();
+    testkit::SeededDraws draws(11);
+    LevelSim w{wolftest::kLevelFile};
+    Wolfang* wolf = StartWolf(w);
+    ASSERT_TRUE(ToFight(w, dt));
+    GameLevel* level = w.Level();
     std::set<int> states;
     bool press = false;
     float spent = 0;
@@ -37,7 +41,7 @@ TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
         press = !press;
         std::set<OVKeyBinds> held;
         if (press && (open || wolf->hp <= 0)) held.insert(ActionAttack);
-        w.Frame(dt, held);
+        w.Frame(held, dt);
         spent += dt;
         if (level->completed) break;
         if (wolf->hp > 0) {
@@ -60,8 +64,8 @@ TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
     }
     // Started by the game, whether the sound device, playing in real time while the test's
     // clock runs ahead, still had a source free or not.
-    EXPECT_EQ(w.sim.record.Started("tolvanu:bossfight.ogg"), 1);
-    EXPECT_EQ(w.sim.record.Played("tolvanu:fanfarra.ogg"), 1);
+    EXPECT_EQ(w.record.Started("tolvanu:bossfight.ogg"), 1);
+    EXPECT_EQ(w.record.Played("tolvanu:fanfarra.ogg"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, WolfBout, ::testing::Values(0.05f, 1.2f),

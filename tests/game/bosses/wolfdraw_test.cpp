@@ -10,13 +10,16 @@
 
 #include "core/camera.h"
 #include "core/screenmanager.h"
+#include "game/bosses/chakramwolf.h"
 #include "game/bosses/wolfarena.h"
+#include "game/level/gamelevel.h"
+#include "support/draws.h"
 #include "support/headlessgraphics.h"
 #include "support/screentarget.h"
 
 namespace {
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
+using testkit::Pack;
 constexpr uint32_t kClear = Pack(0, 0, 0);
 
 // A cell's colour tells its column and row; its left and right halves differ.
@@ -34,7 +37,7 @@ std::vector<uint32_t> Grid(int columns, int rows, int w, int h) {
 class WolfDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        wolf = w.Wolf();
+        wolf = wolftest::StartWolf(w);
         ASSERT_NE(wolf, nullptr);
         screen.emplace();
         ASSERT_NE(screen->renderer, nullptr);
@@ -46,20 +49,14 @@ protected:
     void TearDown() override { screen.reset(); }
 
     Sprite Sheet(const std::string& name, int columns, int rows, int cw, int ch) {
-        const std::string png = testkit::EncodePng(columns * cw, rows * ch, Grid(columns, rows, cw, ch));
-        // The cache reads the stream but leaves it open.
-        SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-        chain_ptr<SDL_Texture> texture = w.sim.Level()->assetManager.makeTexture(false, stream, "test:" + name, false);
-        SDL_RWclose(stream);
-        EXPECT_TRUE(texture.loaded());
-        return Sprite(texture, name, 1, 1, 1, false);
+        return w.Picture(name, columns * cw, rows * ch, Grid(columns, rows, cw, ch));
     }
     void Clear() {
         screen->Clear();
     }
     uint32_t Pixel(int x, int y) { return screen->Pixel(x, y); }
 
-    wolftest::WolfSim w;
+    testkit::LevelSim w{wolftest::kLevelFile};
     Wolfang* wolf = nullptr;
     std::optional<testkit::ScreenTarget> screen;
 };

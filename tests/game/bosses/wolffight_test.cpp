@@ -5,15 +5,20 @@
 #include <cmath>
 
 #include "core/camera.h"
+#include "game/bosses/chakramwolf.h"
 #include "game/bosses/wolfarena.h"
 #include "game/counterhit.h"
 #include "game/level/levelcatalog.h"
 #include "objects/poolmanager.h"
+#include "support/draws.h"
 
 namespace {
 
-using wolftest::FedDraws;
-using wolftest::WolfSim;
+using testkit::FedDraws;
+using testkit::LevelSim;
+using wolftest::StartWolf;
+using wolftest::ToFight;
+using wolftest::Wolf;
 
 // The first state an attack shows at the end of the frame that chose it: the choice's
 // state runs on in that frame, a wind-up waits there for its own row.
@@ -34,11 +39,11 @@ struct FightLog {
     std::set<int> states;
 };
 
-void RunFight(WolfSim& w, FightLog& log, float dt, float limit, size_t attacks) {
-    Wolfang* wolf = w.Wolf();
+void RunFight(LevelSim& w, FightLog& log, float dt, float limit, size_t attacks) {
+    Wolfang* wolf = Wolf(w);
     int state = wolf->attackState;
     for (float t = 0; t < limit && log.attacks.size() < attacks; t += dt) {
-        w.Frame(dt);
+        w.Frame({}, dt);
         const int now = wolf->attackState;
         log.states.insert(now);
         if (state == 0 && now != 0) log.attacks.push_back(AttackName(now));
@@ -52,12 +57,13 @@ void RunFight(WolfSim& w, FightLog& log, float dt, float limit, size_t attacks) 
 TEST(WolfFight, AttacksInTheOrderOfTheChooserWithTheComboAttackAfterThreeThenEveryTwo) {
     for (unsigned seed : {1u, 7u, 42u}) {
         SCOPED_TRACE(seed);
-        wolftest::SeededDraws draws(seed);
-        WolfSim w;
-        ASSERT_TRUE(w.ToFight(0.25f));
+        testkit::SeededDraws draws(seed);
+        LevelSim w{wolftest::kLevelFile};
+        StartWolf(w);
+        ASSERT_TRUE(ToFight(w, 0.25f));
         FightLog log;
         RunFight(w, log, 0.25f, 4000, 10);
-        const Wolfang* wolf = w.Wolf();
+        const Wolfang* wolf = Wolf(w);
         ASSERT_EQ(log.attacks.size(), 10u) << "held in " << wolf->attackState << " row " << wolf->anim.row << " at "
                                            << wolf->box.x << ", " << wolf->box.y << " fall " << wolf->fallSpeed;
         for (size_t i : {3u, 6u, 9u}) EXPECT_EQ(log.attacks[i], "combo") << i;
@@ -70,9 +76,10 @@ TEST(WolfFight, AttacksInTheOrderOfTheChooserWithTheComboAttackAfterThreeThenEve
 
 // The wall chooser has two values and never repeats one: throw and dive take turns.
 TEST(WolfFight, ThrowAndDiveAlternateFromOneWallJumpToTheNext) {
-    wolftest::SeededDraws draws(3);
-    WolfSim w;
-    ASSERT_TRUE(w.ToFight(0.25f));
+    testkit::SeededDraws draws(3);
+    LevelSim w{wolftest::kLevelFile};
+    StartWolf(w);
+    ASSERT_TRUE(ToFight(w, 0.25f));
     FightLog log;
     RunFight(w, log, 0.25f, 6000, 16);
     ASSERT_GE(log.wallChoices.size(), 3u);
@@ -94,9 +101,10 @@ TEST_P(WolfHops, CrossTheArenaInTwoOrThreeHopsAndTurn) {
     const HopCase& c = GetParam();
     // The chooser's first draw picks the jump; the rest keep every value in reach.
     FedDraws draws({1, c.draw, 0, 1, 2, 3});
-    WolfSim w;
-    ASSERT_TRUE(w.ToFight(c.dt));
-    Wolfang* wolf = w.Wolf();
+    LevelSim w{wolftest::kLevelFile};
+    StartWolf(w);
+    ASSERT_TRUE(ToFight(w, c.dt));
+    Wolfang* wolf = Wolf(w);
     const float a = wolf->arenaEnds[0].x;
     ASSERT_EQ(wolf->box.x, a);
     ASSERT_EQ(wolf->facing, 0);
@@ -146,10 +154,11 @@ float Ticked(float frameTime, float dt) { return std::ceil(frameTime / dt - 1e-4
 // them; at a finer one the rest takes 2.4 + 3.0 to the daze and 15.0 of it.
 TEST(WolfCombo, SixVolleysOfFourBladesFromTheTopThenTheFallAndADazedRest) {
     const float dt = 0.25f;
-    wolftest::SeededDraws draws(5);
-    WolfSim w;
-    ASSERT_TRUE(w.ToFight(dt));
-    Wolfang* wolf = w.Wolf();
+    testkit::SeededDraws draws(5);
+    LevelSim w{wolftest::kLevelFile};
+    StartWolf(w);
+    ASSERT_TRUE(ToFight(w, dt));
+    Wolfang* wolf = Wolf(w);
     wolf->attackCount = 3;
     ASSERT_TRUE(w.RunUntil([&] { return wolf->attackState == 27; }, dt, 40));
     EXPECT_TRUE(wolf->invulnerable);
@@ -157,7 +166,7 @@ TEST(WolfCombo, SixVolleysOfFourBladesFromTheTopThenTheFallAndADazedRest) {
     const float topY = wolf->box.y;
     EXPECT_NEAR(topY, wolf->arenaEnds[0].y - 80, 0.5f);
     EXPECT_NEAR(wolf->box.x, (wolf->arenaEnds[0].x + wolf->arenaEnds[1].x) / 2, 1.5f);
-    w.sim.record.Clear();
+    w.record.Clear();
 
     std::vector<float> volleys;
     std::set<Chakramwolf*> seen;
@@ -168,13 +177,13 @@ TEST(WolfCombo, SixVolleysOfFourBladesFromTheTopThenTheFallAndADazedRest) {
     float rested = -1;
     int played = 0;
     while (rested < 0 && w.time - top < 80) {
-        w.Frame(dt);
+        w.Frame({}, dt);
         const float t = w.time - top;
-        const int heard = w.sim.record.Played("tolvanu:slash2.wav");
+        const int heard = w.record.Played("tolvanu:slash2.wav");
         if (heard != played) volleys.push_back(t);
         played = heard;
         std::set<Chakramwolf*> live;
-        for (Chakramwolf* blade : w.Blades()) {
+        for (Chakramwolf* blade : w.Live<Chakramwolf>()) {
             live.insert(blade);
             if (!seen.count(blade)) ++blades;
         }
@@ -186,7 +195,7 @@ TEST(WolfCombo, SixVolleysOfFourBladesFromTheTopThenTheFallAndADazedRest) {
         if (landed < 0 && wolf->attackState == 28 && wolf->anim.row == 3) landed = t;
         if (dazed < 0 && wolf->comboable) {
             dazed = t;
-            EXPECT_EQ(w.sim.record.Played("tolvanu:yay4.wav"), 1);
+            EXPECT_EQ(w.record.Played("tolvanu:yay4.wav"), 1);
         }
         if (rested < 0 && dazed >= 0 && !wolf->comboable) rested = t;
     }
@@ -203,18 +212,19 @@ TEST(WolfCombo, SixVolleysOfFourBladesFromTheTopThenTheFallAndADazedRest) {
     EXPECT_NEAR(rested - dazed, 6 * Ticked(2.5f, dt), 1e-3f);
     EXPECT_EQ(wolf->attackState, 21);
     EXPECT_EQ(wolf->actionState, Wolfang::kFightingAfterCombo);
-    EXPECT_EQ(w.sim.record.Played("tolvanu:yay4.wav"), 1);
+    EXPECT_EQ(w.record.Played("tolvanu:yay4.wav"), 1);
 }
 
 // The blades of a volley leave from the wolf's middle at right angles to one another.
 TEST(WolfCombo, AVolleyLeavesFromTheMiddleAtRightAngles) {
     FedDraws draws({30, 70, 0, 1, 2, 3});
-    WolfSim w;
-    ASSERT_TRUE(w.ToFight(0.1f));
-    Wolfang* wolf = w.Wolf();
+    LevelSim w{wolftest::kLevelFile};
+    StartWolf(w);
+    ASSERT_TRUE(ToFight(w, 0.1f));
+    Wolfang* wolf = Wolf(w);
     wolf->attackCount = 3;
-    ASSERT_TRUE(w.RunUntil([&] { return !w.Blades().empty(); }, 0.1f, 60));
-    std::vector<Chakramwolf*> blades = w.Blades();
+    ASSERT_TRUE(w.RunUntil([&] { return !w.Live<Chakramwolf>().empty(); }, 0.1f, 60));
+    std::vector<Chakramwolf*> blades = w.Live<Chakramwolf>();
     ASSERT_EQ(blades.size(), 4u);
     for (size_t i = 0; i < blades.size(); ++i) {
         EXPECT_EQ(blades[i]->kind, Chakramwolf::kRadial);
@@ -246,15 +256,16 @@ class WolfHold : public ::testing::TestWithParam<HoldCase> {};
 
 TEST_P(WolfHold, HoldsOnlyForAFinisherOnItself) {
     const HoldCase& c = GetParam();
-    WolfSim w;
-    ASSERT_TRUE(w.ToFight(0.1f));
-    Wolfang* wolf = w.Wolf();
+    LevelSim w{wolftest::kLevelFile};
+    StartWolf(w);
+    ASSERT_TRUE(ToFight(w, 0.1f));
+    Wolfang* wolf = Wolf(w);
     const float y = wolf->box.y;
     const float timer = wolf->attackTimer;
     GenericPlayer::Combo = c.combo;
     GenericPlayer::CStatus.target = c.onWolf ? static_cast<GameObject*>(wolf) : w.Body();
     GenericPlayer::CStatus.carrySpeed = c.carry;
-    w.Frame(0.5f);
+    w.Frame({}, 0.5f);
     GenericPlayer::Combo = 0;
     GenericPlayer::CStatus.target = nullptr;
     GenericPlayer::CStatus.carrySpeed = 0;
@@ -320,19 +331,20 @@ class WolfHit : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(WolfHit, FollowsTheBossRules) {
     const HitCase& c = GetParam();
-    WolfSim w;
-    ASSERT_TRUE(w.ToFight(0.1f));
-    Wolfang* wolf = w.Wolf();
+    LevelSim w{wolftest::kLevelFile};
+    StartWolf(w);
+    ASSERT_TRUE(ToFight(w, 0.1f));
+    Wolfang* wolf = Wolf(w);
     wolf->hp = c.hp;
     wolf->invulnerable = c.invulnerable;
-    w.sim.record.Clear();
+    w.record.Clear();
     Remains().clear();
     levelcatalog::RecordSpawns(HearSpawn);
     wolf->NotifyDamage(w.Body(), c.amount);
     levelcatalog::RecordSpawns(nullptr);
     EXPECT_EQ(wolf->hp, c.hpAfter);
-    EXPECT_EQ(w.sim.record.Played("tolvanu:invulnerability.wav"), c.immuneSound ? 1 : 0);
-    EXPECT_EQ(w.sim.record.sounds.size(), c.immuneSound ? 1u : 0u);
+    EXPECT_EQ(w.record.Played("tolvanu:invulnerability.wav"), c.immuneSound ? 1 : 0);
+    EXPECT_EQ(w.record.sounds.size(), c.immuneSound ? 1u : 0u);
     ASSERT_EQ(Remains().size(), c.remains ? 2u : 0u);
     if (!c.remains) return;
     struct Half {
@@ -366,20 +378,21 @@ INSTANTIATE_TEST_SUITE_P(Hits, WolfHit,
 
 // Its blades die with it, at their next update; the level ends the fight.
 TEST(WolfDeath, TakesItsBladesAlongAndEndsTheFight) {
-    WolfSim w;
-    ASSERT_TRUE(w.ToFight(0.1f));
-    Wolfang* wolf = w.Wolf();
-    GameObject* blade = w.sim.Pools().AddInstance(Chakramwolf(static_cast<int>(wolf->box.x), 120, 0, wolf));
+    LevelSim w{wolftest::kLevelFile};
+    StartWolf(w);
+    ASSERT_TRUE(ToFight(w, 0.1f));
+    Wolfang* wolf = Wolf(w);
+    GameObject* blade = w.Pools().AddInstance(Chakramwolf(static_cast<int>(wolf->box.x), 120, 0, wolf));
     ASSERT_NE(blade, nullptr);
-    w.Frame(0.1f);
+    w.Frame({}, 0.1f);
     ASSERT_FALSE(blade->IsDead());
-    w.sim.record.Clear();
+    w.record.Clear();
     wolf->NotifyDamage(w.Body(), 20);
     ASSERT_TRUE(wolf->IsDead());
-    w.Frame(0.1f);
+    w.Frame({}, 0.1f);
     EXPECT_TRUE(blade->IsDead());
     EXPECT_EQ(Boss::instance, nullptr);
-    EXPECT_EQ(w.sim.record.Played("tolvanu:fanfarra.ogg"), 1);
+    EXPECT_EQ(w.record.Played("tolvanu:fanfarra.ogg"), 1);
 }
 
 }  // namespace

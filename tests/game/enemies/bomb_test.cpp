@@ -6,21 +6,62 @@
 #include <string>
 #include <vector>
 
+#include "game/blocks/collisionblock.h"
 #include "game/enemies/bomb.h"
 #include "game/save/score.h"
-#include "shotarena.h"
+#include "support/arena.h"
+#include "support/headlessgraphics.h"
+
+// Not built yet: the ice stands in for it.
+class SlipperyBlock;
 
 namespace {
 
-using shotarena::ShotArena;
+using testkit::Arena;
+
+// The floor's top, where the dog stands: the room's bottom row is wall.
+constexpr float kFloorY = 176;
+// The colour of the sheets' stand-ins, which no palette replaces.
+constexpr uint32_t kArt = testkit::Pack(9, 99, 199);
+
+// A solid block that answers for SlipperyBlock's id.
+class IceProbe : public CollisionBlock {
+public:
+    IceProbe() { OBJ_REGISTER(IceProbe); }
+    bool Is(int type) override { return type == Types::Get<SlipperyBlock>() || type == typeId; }
+};
+
+// The bomb's room: a floor with the dog near the left, journal monsters, ice, and the
+// sheets of the bomb, its blast and the remains' bursts.
+testkit::ArenaPlan Range() {
+    return testkit::ArenaPlan()
+        .Floor()
+        .Player()
+        .WideCamera()
+        .Monsters(16)
+        .StandIn<IceProbe>("SlipperyBlock", 8, 2)
+        .Pool("Bomb", 8)
+        .Art("cold/fx bomber.png", 16, 32, kArt)
+        .Art("fx explosao big.png", 14, 1, kArt)
+        .Art("fx explosao peq.png", 12, 1, kArt);
+}
+
+// A stretch of ice, solid.
+IceProbe* Ice(Arena& arena, GenericRect<float> box) {
+    IceProbe ice;
+    ice.dead = false;
+    ice.solid = true;
+    ice.box = box;
+    return arena.Place(ice);
+}
 using testkit::JournalMonster;
 
 // Resting on the arena's floor.
-constexpr float kRestY = ShotArena::kFloorY - 12;
+constexpr float kRestY = kFloorY - 12;
 
 TEST(BombFlight, GravityActsFromTheFirstUpdate) {
-    ShotArena arena;
-    Bomb* bomb = arena.Spawn(Bomb(100, 50, {7, -13}, nullptr));
+    Arena arena(Range());
+    Bomb* bomb = arena.Place(Bomb(100, 50, {7, -13}, nullptr));
     ASSERT_NE(bomb, nullptr);
     EXPECT_EQ(bomb->box, (GenericRect<float>{100, 50, 12, 12}));
     EXPECT_FALSE(bomb->screenBound);
@@ -44,8 +85,8 @@ TEST(BombFlight, ThePrototypeIsDead) {
 // Dropped from 40 pixels above the floor: each landing sends it up with half the speed
 // it came down with, and it never sinks into the floor.
 TEST(BombFlight, EachLandingHalvesTheSpeed) {
-    ShotArena arena;
-    Bomb* bomb = arena.Spawn(Bomb(100, static_cast<int>(kRestY) - 40, {0, 0}, nullptr));
+    Arena arena(Range());
+    Bomb* bomb = arena.Place(Bomb(100, static_cast<int>(kRestY) - 40, {0, 0}, nullptr));
     int landings = 0;
     // Short of the fuse's 19.9.
     for (int frame = 0; frame < 19; ++frame) {
@@ -64,9 +105,9 @@ TEST(BombFlight, EachLandingHalvesTheSpeed) {
 
 // Flying at a wall, it comes back at the same speed and never enters the wall.
 TEST(BombFlight, AWallSendsItBack) {
-    ShotArena arena;
+    Arena arena(Range());
     arena.Wall({140, 0, 16, 176});
-    Bomb* bomb = arena.Spawn(Bomb(100, 100, {7, -6}, nullptr));
+    Bomb* bomb = arena.Place(Bomb(100, 100, {7, -6}, nullptr));
     bool back = false;
     for (int frame = 0; frame < 12 && !back; ++frame) {
         bomb->Update(1.0f);
@@ -92,13 +133,13 @@ class BombIce : public ::testing::TestWithParam<IceCase> {};
 
 TEST_P(BombIce, IceRestoresTheThrowSpeed) {
     const IceCase& c = GetParam();
-    ShotArena arena;
+    Arena arena(Range());
     if (c.ice)
-        arena.Ice({100, 112, 300, 16});
+        Ice(arena, {100, 112, 300, 16});
     else
         arena.Wall({100, 112, 300, 16});
     arena.Wall({260, 0, 16, 112});
-    Bomb* bomb = arena.Spawn(Bomb(200, 90, {6, -6}, nullptr));
+    Bomb* bomb = arena.Place(Bomb(200, 90, {6, -6}, nullptr));
     bool sentBack = false, slidingOn = false;
     // Short of the fuse's 19.9.
     for (int frame = 0; frame < 190; ++frame) {
@@ -121,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Floors, BombIce, ::testing::Values(IceCase{"ice", true}
 // The fuse steps shorten from 4.0 by 0.7 to 2.6 and then by 0.3; the bomb blows at the
 // eleventh blink change. Each step ends at the first update at or after its end.
 TEST(BombFuse, BlowsAtTheEleventhBlink) {
-    ShotArena arena;
-    Bomb* bomb = arena.Spawn(Bomb(100, static_cast<int>(kRestY), {0, 0}, nullptr));
+    Arena arena(Range());
+    Bomb* bomb = arena.Place(Bomb(100, static_cast<int>(kRestY), {0, 0}, nullptr));
     const float steps[] = {4.0f, 3.3f, 2.6f, 2.3f, 2.0f, 1.7f, 1.4f, 1.1f, 0.8f, 0.5f, 0.2f};
     const float dt = 0.1f;
     std::vector<double> changes;
@@ -165,13 +206,13 @@ class BombBlast : public ::testing::TestWithParam<BlastCase> {};
 
 TEST_P(BombBlast, HurtsWhatIsInTheSquare) {
     const BlastCase& c = GetParam();
-    ShotArena arena;
+    Arena arena(Range());
     // The bomb at (100, 164): its centre (106, 170), the square (90, 154) - (122, 186).
     const float bodyX = c.body == BlastCase::Far ? 300 : c.body == BlastCase::Near ? 116 : 104;
-    arena.PlaceBody(bodyX, ShotArena::kFloorY - 16);
+    arena.PlaceBody(bodyX, kFloorY - 16);
     JournalMonster* thrower = arena.Monster({c.throwerNear ? 80.0f : 250.0f, 150, 12, 24}, 10);
     if (c.throwerDead) thrower->Kill();
-    Bomb* bomb = arena.Spawn(Bomb(100, static_cast<int>(kRestY), {0, 0}, thrower));
+    Bomb* bomb = arena.Place(Bomb(100, static_cast<int>(kRestY), {0, 0}, thrower));
     const int hp = arena.Body()->hp;
     const auto score = g_score.GetLocalScore();
     if (c.end == BlastCase::Fuse) {

@@ -6,17 +6,37 @@
 #include <vector>
 
 #include "game/enemies/bulletbig.h"
-#include "shotarena.h"
+#include "support/arena.h"
+#include "support/headlessgraphics.h"
 
 namespace {
 
-using shotarena::ShotArena;
+using testkit::Arena;
+
+// The floor's top, where the dog stands: the room's bottom row is wall.
+constexpr float kFloorY = 176;
+// The colour of the sheets' stand-ins, which no palette replaces.
+constexpr uint32_t kArt = testkit::Pack(9, 99, 199);
+
+// The bullet's room: a floor with the dog near the left, journal monsters, and the
+// sheets of the bullet, its burst and the remains' bursts.
+testkit::ArenaPlan Range() {
+    return testkit::ArenaPlan()
+        .Floor()
+        .Player()
+        .WideCamera()
+        .Monsters(16)
+        .Pool("BulletBig", 16)
+        .Art("tiro turret.png", 8, 2, kArt)
+        .Art("fx tiro turret.png", 12, 1, kArt)
+        .Art("fx explosao peq.png", 12, 1, kArt);
+}
 using testkit::JournalMonster;
 
 TEST(BulletBigFlight, FliesStraightFromThreeBelowTheMuzzle) {
-    ShotArena arena;
+    Arena arena(Range());
     JournalMonster* turret = arena.Monster({300, 40, 12, 24});
-    BulletBig* bullet = arena.Spawn(BulletBig(100, 50, {10, 0}, turret));
+    BulletBig* bullet = arena.Place(BulletBig(100, 50, {10, 0}, turret));
     ASSERT_NE(bullet, nullptr);
     EXPECT_EQ(bullet->box, (GenericRect<float>{100, 53, 16, 10}));
     EXPECT_EQ(bullet->spawnPoint, (GenericPoint<float>{100, 53}));
@@ -55,7 +75,7 @@ class BulletBigMirror : public ::testing::TestWithParam<MirrorCase> {};
 
 TEST_P(BulletBigMirror, ByItsHorizontalSpeed) {
     const MirrorCase& c = GetParam();
-    ShotArena arena;
+    Arena arena(Range());
     const BulletBig bullet(100, 50, {c.vx, 1}, nullptr);
     ASSERT_TRUE(bullet.sprite.IsLoaded());
     EXPECT_EQ(bullet.sprite.GetFlip() == SDL_FLIP_HORIZONTAL, c.mirrored);
@@ -82,13 +102,13 @@ class BulletBigHits : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(BulletBigHits, BurstsOnThePlayerAndOnEveryBlock) {
     const HitCase& c = GetParam();
-    ShotArena arena;
+    Arena arena(Range());
     arena.PlaceBody(c.player ? 104 : 300, c.player ? 50 : 40);
     JournalMonster* turret = arena.Monster({300, 100, 12, 24});
     turret->mobType = c.heavyTurret ? Heavy : Normal;
     for (int i = 0; i < c.walls; ++i) arena.Wall({100 + 4 * static_cast<float>(i), 60, 16, 16});
     for (int i = 0; i < c.platforms; ++i) arena.Platform({96, 40, 16, 16})->solid = false;
-    BulletBig* bullet = arena.Spawn(BulletBig(100, 50, {0, 0}, turret));
+    BulletBig* bullet = arena.Place(BulletBig(100, 50, {0, 0}, turret));
     const int hp = arena.Body()->hp;
     bullet->Update(1.0f);
     EXPECT_EQ(arena.Particles("fx tiro turret.png").size(), c.bursts);
@@ -112,9 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A block that died since the lists were last made is still listed; the pass asks.
 TEST(BulletBigHits, ABlockDeadSinceTheListsWereMadeIsPassed) {
-    ShotArena arena;
+    Arena arena(Range());
     CollisionBlock* wall = arena.Wall({100, 50, 16, 16});
-    BulletBig* bullet = arena.Spawn(BulletBig(100, 50, {0, 0}, nullptr));
+    BulletBig* bullet = arena.Place(BulletBig(100, 50, {0, 0}, nullptr));
     ASSERT_FALSE(arena.sim.Pools().ScanList(GameLevel::CollisionPool).empty());
     wall->Kill();
     bullet->Update(1.0f);
@@ -135,10 +155,10 @@ class BulletBigDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(BulletBigDamage, TheSlashDoesNotStopIt) {
     const DamageCase& c = GetParam();
-    ShotArena arena;
+    Arena arena(Range());
     arena.PlaceBody(300, 40);
     GameObject* turret = c.enemyTurret ? static_cast<GameObject*>(arena.Monster({300, 100, 12, 24})) : arena.sim.Boss();
-    BulletBig* bullet = arena.Spawn(BulletBig(100, 50, {0, 0}, turret));
+    BulletBig* bullet = arena.Place(BulletBig(100, 50, {0, 0}, turret));
     CollisionBlock other(0, 0);
     GameObject* source = c.source == DamageCase::Player ? static_cast<GameObject*>(arena.Body())
                          : c.source == DamageCase::Other ? &other
@@ -159,12 +179,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A body that slashes, facing the bullet, still takes its 4.
 TEST(BulletBigDamage, ASlashingBodyIsStillHit) {
-    ShotArena arena;
-    const float y = ShotArena::kFloorY - 16;
+    Arena arena(Range());
+    const float y = kFloorY - 16;
     arena.PlaceBody(96, y);
     arena.Body()->facing = 0;
     arena.Body()->slashing = true;
-    BulletBig* bullet = arena.Spawn(BulletBig(100, static_cast<int>(y), {-1, 0}, arena.Monster({300, 40, 12, 24})));
+    BulletBig* bullet = arena.Place(BulletBig(100, static_cast<int>(y), {-1, 0}, arena.Monster({300, 40, 12, 24})));
     const int hp = arena.Body()->hp;
     bullet->Update(1.0f);
     EXPECT_EQ(hp - arena.Body()->hp, 4);

@@ -7,15 +7,40 @@
 #include <memory>
 #include <string>
 
+#include "game/enemies/bomb.h"
+#include "game/enemies/bulletbig.h"
+#include "game/enemies/halfdead.h"
 #include "game/enemies/ranged.h"
 #include "game/enemies/rotateturret.h"
+#include "game/enemies/shuriken.h"
 #include "game/enemies/stillbomber.h"
 #include "game/enemies/stillranged.h"
 #include "game/enemies/succinator.h"
 #include "game/enemies/turret.h"
-#include "shooterarena.h"
+#include "support/arena.h"
 
 namespace {
+
+using testkit::Arena;
+
+// The colour of the burst and flash sheets' stand-ins, so that their particles carry
+// the names of their pictures.
+constexpr uint32_t kArt = 0xFF4080C0u;
+
+// A room of 30 x 11 cells with a floor along its bottom (its top at y 160), the dog at
+// the left end, and pools for every shot.
+testkit::ArenaPlan Range() {
+    return testkit::ArenaPlan()
+        .Size(30, 11)
+        .Floor()
+        .Player()
+        .Pool("Shuriken", 40)
+        .Pool("BulletBig", 10)
+        .Pool("Bomb", 10)
+        .Art("fx explosao peq.png", 8, 8, kArt)
+        .Art("fx explosao big.png", 8, 8, kArt)
+        .Art("fx turret.png", 8, 8, kArt);
+}
 
 struct DeadCase {
     const char* name;
@@ -25,7 +50,7 @@ struct DeadCase {
 class DeadShooter : public ::testing::TestWithParam<DeadCase> {};
 
 TEST_P(DeadShooter, IsLeftAsItLay) {
-    ShooterArena arena;
+    Arena arena(Range());
     // In the dog's reach, ready to act at once.
     std::unique_ptr<Monster> shooter = GetParam().make();
     shooter->attackCooldown = 0;

@@ -8,17 +8,35 @@
 #include "core/gamerand.h"
 #include "game/enemies/halfdead.h"
 #include "game/enemies/projectile.h"
-#include "shotarena.h"
+#include "support/arena.h"
+#include "support/enemysim.h"
+#include "support/headlessgraphics.h"
+#include "support/screentarget.h"
 
 namespace {
 
-using shotarena::ShotArena;
+using testkit::Arena;
 
-std::vector<Particle*> Bursts(const ShotArena& arena) { return arena.Particles("fx explosao peq.png"); }
+// The floor's top, where the dog stands: the room's bottom row is wall.
+constexpr float kFloorY = 176;
+// The colour of the sheets' stand-ins, which no palette replaces.
+constexpr uint32_t kArt = testkit::Pack(9, 99, 199);
+
+// The remains' room: a floor with the dog near the left and the bursts' sheets.
+testkit::ArenaPlan Range() {
+    return testkit::ArenaPlan()
+        .Floor()
+        .Player()
+        .WideCamera()
+        .Art("fx explosao peq.png", 12, 1, kArt)
+        .Art("fx explosao big.png", 14, 1, kArt);
+}
+
+std::vector<Particle*> Bursts(const Arena& arena) { return arena.Particles("fx explosao peq.png"); }
 
 TEST(HalfDeadFlight, RisesThreeUpdatesThenFallsAndBurstsAtTheEnd) {
-    ShotArena arena;
-    HalfDead* piece = arena.Spawn(HalfDead(100, 50, {1.5f, -3}, 0, 1, false, false, 0));
+    Arena arena(Range());
+    HalfDead* piece = arena.Place(HalfDead(100, 50, {1.5f, -3}, 0, 1, false, false, 0));
     ASSERT_NE(piece, nullptr);
     // y after each update with dt 1.0: the move uses the speed from before gravity.
     const float ys[] = {47, 45, 44, 44, 45, 47, 50, 54, 59, 65};
@@ -60,9 +78,9 @@ int Fed() { return fed[turn++ % 2]; }
 // An exploding piece, updated at dt 1.0: new bursts after each update, and whether it
 // has left its corner.
 TEST(HalfDeadExploding, BurstsInStepsThenFlies) {
-    ShotArena arena;
+    Arena arena(Range());
     orvik::SetRandSource(Fed);
-    HalfDead* piece = arena.Spawn(HalfDead(100, 50, {2, -1}, 7, 2, true, true, 0));
+    HalfDead* piece = arena.Place(HalfDead(100, 50, {2, -1}, 7, 2, true, true, 0));
     size_t seen = 0;
     std::vector<int> news;
     for (int t = 1; t <= 36; ++t) {
@@ -102,12 +120,12 @@ class HalfDeadSpread : public ::testing::TestWithParam<SpreadCase> {};
 
 TEST_P(HalfDeadSpread, AroundTheOffsetPoint) {
     const SpreadCase& c = GetParam();
-    ShotArena arena;
+    Arena arena(Range());
     fed[0] = c.a;
     fed[1] = c.b;
     turn = 0;
     orvik::SetRandSource(Fed);
-    HalfDead* piece = arena.Spawn(HalfDead(100, 50, {0, 0}, 0, 0, c.big, true, c.offset));
+    HalfDead* piece = arena.Place(HalfDead(100, 50, {0, 0}, 0, 0, c.big, true, c.offset));
     for (int t = 0; t < 5; ++t) piece->Update(1.0f);
     std::vector<Particle*> bursts = Bursts(arena);
     ASSERT_EQ(bursts.size(), 1u);
@@ -142,8 +160,8 @@ class HalfDeadArea : public ::testing::TestWithParam<AreaCase> {};
 
 TEST_P(HalfDeadArea, OutsideTheUpdateAreaItStandsStill) {
     const AreaCase& c = GetParam();
-    ShotArena arena;
-    HalfDead* piece = arena.Spawn(HalfDead(c.x, 20, {1, 0}, 0, 0, false, false, 0));
+    Arena arena(Range());
+    HalfDead* piece = arena.Place(HalfDead(c.x, 20, {1, 0}, 0, 0, false, false, 0));
     arena.sim.Frames(3);
     const GenericRect<int> area = Camera::UpdateArea;
     ASSERT_EQ(c.x >= area.x && c.x <= area.x + area.w, c.moves) << "area x " << area.x << " w " << area.w;
@@ -166,14 +184,14 @@ class HalfDeadDrawing : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(HalfDeadDrawing, ItsCellAtItsCorner) {
     const CellCase& c = GetParam();
-    ShotArena arena;
-    shotarena::ReadBack screen(arena);
+    Arena arena(Range());
+    testkit::ScreenTarget screen;
     const int width = c.big ? 32 : 16;
     std::vector<std::vector<uint32_t>> cells(10, std::vector<uint32_t>(3));
     for (int r = 0; r < 10; ++r)
-        for (int k = 0; k < 3; ++k) cells[r][k] = shotarena::Pack(20 + 20 * r, 40 + 60 * k, 90);
+        for (int k = 0; k < 3; ++k) cells[r][k] = testkit::Pack(20 + 20 * r, 40 + 60 * k, 90);
     HalfDead piece(40.7f, 30.2f, {0, 0}, c.row, c.column, c.big, false, 0);
-    piece.sprite = screen.Sheet(c.big ? "big.png" : "small.png", width, 32, cells);
+    piece.sprite = arena.Sheet(c.big ? "big.png" : "small.png", width, 32, cells);
     Camera::pos = GenericRect<int>{10, 5, 160, 144};
     screen.Clear();
     piece.Render();
@@ -193,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, HalfDeadDrawing,
 
 // The catalog's spawner hands every argument to the piece.
 TEST(HalfDeadCatalog, TheSpawnerPassesEveryArgument) {
-    ShotArena arena;
+    Arena arena(Range());
     levelcatalog::SpawnArgs args;
     args.x = 12.5f;
     args.y = 30;

@@ -5,18 +5,31 @@
 #include <string>
 #include <vector>
 
-#include "enemyarena.h"
 #include "game/bosses/boss.h"
 #include "game/counterhit.h"
 #include "game/enemies/projectile.h"
 #include "game/save/score.h"
+#include "support/arena.h"
 
 namespace {
 
+using testkit::Arena;
 using testkit::JournalMonster;
 
+// The combo marker's one colour, which no palette replaces.
+constexpr uint32_t kMarker = 0xFF3070D0;
+
+// Open space with room for journal monsters and the combo marker's sheet, in which the
+// test places monsters, walls and platforms at boxes of its own. With the dog, it
+// stands in the bottom left cell, far from the test's boxes.
+testkit::ArenaPlan Room(bool player = false) {
+    testkit::ArenaPlan plan = testkit::ArenaPlan().Monsters(8).Art("warning.png", 4, 4, kMarker);
+    if (player) plan.Player();
+    return plan;
+}
+
 TEST(MonsterMaking, TheValueConstructorGivesTheBaseDefaults) {
-    EnemyArena arena;
+    Arena arena(Room());
     const Monster m(100, 50, 7, Heavy);
     EXPECT_EQ(m.box.x, 100);
     EXPECT_EQ(m.box.y, 34);
@@ -44,7 +57,7 @@ TEST(MonsterMaking, WithoutAStateTheMarkerStaysEmpty) {
 }
 
 TEST(MonsterMaking, AnEnemyClassRunsItsOwnOnMake) {
-    EnemyArena arena;
+    Arena arena(Room());
     const JournalMonster m(0, 0, 3);
     EXPECT_EQ(m.journal, std::vector<std::string>{"OnMake"});
     EXPECT_EQ(m.typeId, Types::Get<JournalMonster>());
@@ -88,7 +101,7 @@ class MonsterDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(MonsterDamage, ReachesOnDamagedFlashesAndScoresOnce) {
     const DamageCase& c = GetParam();
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* m = arena.Monster({100, 40, 12, 24});
     m->journal.clear();
     m->hp = c.hp;
@@ -116,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MonsterDamage, KillNeitherScoresNorDies) {
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* m = arena.Monster({100, 40, 12, 24});
     m->journal.clear();
     const auto before = g_score.GetLocalScore();
@@ -129,7 +142,7 @@ TEST(MonsterDamage, KillNeitherScoresNorDies) {
 }
 
 TEST(MonsterIs, AnswersItsClassesAndTheFinisherQuestion) {
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* m = arena.Monster({100, 40, 12, 24});
     EXPECT_TRUE(m->Is(Types::Get<Monster>()));
     EXPECT_TRUE(m->Is(Types::Get<JournalMonster>()));
@@ -313,7 +326,7 @@ void ExpectSameFields(const Monster& a, const Monster& b) {
 }
 
 TEST(MonsterCopying, ASpawnedPrototypeEqualsItFieldByField) {
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster prototype(0, 0, 4);
     Sprite sheet = prototype.warning;
     ASSERT_TRUE(sheet.IsLoaded());
@@ -329,7 +342,7 @@ TEST(MonsterCopying, ASpawnedPrototypeEqualsItFieldByField) {
 }
 
 TEST(MonsterCopying, AFullPoolSaysSoAndSpawnsNothing) {
-    EnemyArena arena;
+    Arena arena(Room());
     std::vector<JournalMonster*> live;
     for (int i = 0; i < 8; ++i) live.push_back(arena.Monster({40.0f + 16 * i, 40, 12, 24}));
     const JournalMonster extra(300, 40, 1);

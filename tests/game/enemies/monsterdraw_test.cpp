@@ -10,15 +10,29 @@
 
 #include "core/camera.h"
 #include "core/screenmanager.h"
-#include "enemyarena.h"
 #include "game/player/player.h"
+#include "support/arena.h"
+#include "support/headlessgraphics.h"
 #include "support/screentarget.h"
 
 namespace {
 
+using testkit::Arena;
 using testkit::JournalMonster;
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
+// The combo marker's one colour, which no palette replaces.
+constexpr uint32_t kMarker = 0xFF3070D0;
+
+// Open space with room for journal monsters and the combo marker's sheet, in which the
+// test places monsters, walls and platforms at boxes of its own. With the dog, it
+// stands in the bottom left cell, far from the test's boxes.
+testkit::ArenaPlan Room(bool player = false) {
+    testkit::ArenaPlan plan = testkit::ArenaPlan().Monsters(8).Art("warning.png", 4, 4, kMarker);
+    if (player) plan.Player();
+    return plan;
+}
+
+using testkit::Pack;
 constexpr uint32_t kClear = Pack(0, 0, 0);
 constexpr uint32_t kLeftHalf = Pack(200, 40, 40);
 constexpr uint32_t kRightHalf = Pack(40, 200, 40);
@@ -42,14 +56,7 @@ protected:
     void TearDown() override { screen.reset(); }
 
     Sprite Sheet(const std::string& name, int w, int h, const std::vector<uint32_t>& pixels) {
-        const std::string png = testkit::EncodePng(w, h, pixels);
-        // The stream stays the caller's.
-        SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-        chain_ptr<SDL_Texture> texture =
-            arena.sim.Level()->assetManager.makeTexture(false, stream, "test:" + name, false);
-        SDL_RWclose(stream);
-        EXPECT_TRUE(texture.loaded());
-        return Sprite(texture, name, 1, 1, 1, false);
+        return arena.sim.Picture(name, w, h, pixels);
     }
     void Draw() {
         screen->Clear();
@@ -57,7 +64,7 @@ protected:
     }
     uint32_t Pixel(int x, int y) { return screen->Pixel(x, y); }
 
-    EnemyArena arena{true};
+    Arena arena{Room(true)};
     JournalMonster* monster = nullptr;
     std::optional<testkit::ScreenTarget> screen;
 };
@@ -172,8 +179,8 @@ TEST_P(MonsterMarker, ShowsWithinReachOfTheFinisher) {
     // Centres on one line: the monster's centre lies `apart` right of the player's.
     monster->box = {64 + GetParam().apart - 6, 88 - 12, 12, 24};
     Draw();
-    EXPECT_EQ(Pixel(60, 64), GetParam().shown ? EnemyArena::kMarker : kClear);
-    EXPECT_EQ(Pixel(63, 67), GetParam().shown ? EnemyArena::kMarker : kClear);
+    EXPECT_EQ(Pixel(60, 64), GetParam().shown ? kMarker : kClear);
+    EXPECT_EQ(Pixel(63, 67), GetParam().shown ? kMarker : kClear);
     EXPECT_EQ(Pixel(64, 64), kClear);
     monster->comboable = false;
     Draw();
@@ -197,7 +204,7 @@ TEST_F(MonsterDrawing, OnRenderFalseHidesBodyOverlayMarkerAndBox) {
     Draw();
     EXPECT_EQ(Pixel(61, 50), kLeftHalf);
     EXPECT_EQ(Pixel(100, 50), kOverlay);
-    EXPECT_EQ(Pixel(20, 24), EnemyArena::kMarker);
+    EXPECT_EQ(Pixel(20, 24), kMarker);
     EXPECT_NE(Pixel(45, 50), kClear);
     monster->renders = false;
     Draw();

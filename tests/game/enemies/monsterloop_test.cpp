@@ -6,13 +6,26 @@
 #include <vector>
 
 #include "core/gamerand.h"
-#include "enemyarena.h"
 #include "game/player/genericplayer.h"
 #include "game/player/player.h"
+#include "support/arena.h"
 
 namespace {
 
+using testkit::Arena;
 using testkit::JournalMonster;
+
+// The combo marker's one colour, which no palette replaces.
+constexpr uint32_t kMarker = 0xFF3070D0;
+
+// Open space with room for journal monsters and the combo marker's sheet, in which the
+// test places monsters, walls and platforms at boxes of its own. With the dog, it
+// stands in the bottom left cell, far from the test's boxes.
+testkit::ArenaPlan Room(bool player = false) {
+    testkit::ArenaPlan plan = testkit::ArenaPlan().Monsters(8).Art("warning.png", 4, 4, kMarker);
+    if (player) plan.Player();
+    return plan;
+}
 
 // What one resolution against one blocker does to the two speeds.
 struct StepCase {
@@ -30,7 +43,7 @@ class StepResolution : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(StepResolution, CutsTheSpeedsToTheLastFreeStep) {
     const StepCase& c = GetParam();
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* monster = arena.Monster(c.box);
     ASSERT_NE(monster, nullptr);
     monster->collideAll = c.collideAll;
@@ -76,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(StepResolution, CountsThePlayerBodyEvenWhenNeitherIsSolid) {
-    EnemyArena arena(true);
+    Arena arena(Room(true));
     Player* body = arena.sim.Body();
     ASSERT_NE(body, nullptr);
     JournalMonster* monster = arena.Monster({body->box.x + body->box.w + 4, body->box.y, 12, 24});
@@ -99,7 +112,7 @@ class MonsterContact : public ::testing::TestWithParam<ContactCase> {};
 
 TEST_P(MonsterContact, ThePlayerStopsTheFall) {
     const ContactCase& c = GetParam();
-    EnemyArena arena(true);
+    Arena arena(Room(true));
     JournalMonster* monster = arena.Monster({200, 40, 12, 24});
     monster->creatureCollision = c.creatureCollision;
     monster->vy = 12;
@@ -116,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MonsterContact,
 
 // An enemy far from everything, on the ground, with no player: only the update's own
 // steps act on it.
-JournalMonster* Alone(EnemyArena& arena) {
+JournalMonster* Alone(Arena& arena) {
     JournalMonster* monster = arena.Monster({200, 40, 12, 24});
     monster->journal.clear();
     monster->ledgeCheck = false;
@@ -124,7 +137,7 @@ JournalMonster* Alone(EnemyArena& arena) {
 }
 
 TEST(MonsterUpdate, GravityTestsTheSpeedBeforeAdding) {
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* monster = Alone(arena);
     monster->vy = 14.9f;
     monster->Update(1.2f);
@@ -143,7 +156,7 @@ class KnockbackDecay : public ::testing::TestWithParam<KnockbackCase> {};
 
 TEST_P(KnockbackDecay, StopsAtZeroAndPushesWithTheNewValue) {
     const KnockbackCase& c = GetParam();
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* monster = Alone(arena);
     monster->noFall = true;
     monster->knockback = c.knockback;
@@ -159,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KnockbackDecay,
                                            KnockbackCase{0, 1, 0, 0}));
 
 TEST(MonsterUpdate, TheWrapInStateFourEndsTheAnimationThenAttacks) {
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* monster = Alone(arena);
     monster->noFall = true;
     monster->state = Monster::StatePrepareAttack;
@@ -176,7 +189,7 @@ TEST(MonsterUpdate, TheWrapInStateFourEndsTheAnimationThenAttacks) {
 }
 
 TEST(MonsterUpdate, HitAndJumpTimersCountDownOnlyWhileRunning) {
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* monster = Alone(arena);
     monster->noFall = true;
     monster->hitTimer = 0.25f;
@@ -207,7 +220,7 @@ class BranchChoice : public ::testing::TestWithParam<BranchCase> {};
 
 TEST_P(BranchChoice, FollowsAttackKnockbackAndState) {
     const BranchCase& c = GetParam();
-    EnemyArena arena(true);
+    Arena arena(Room(true));
     JournalMonster* monster = Alone(arena);
     monster->noFall = true;
     monster->attacking = c.attacking;
@@ -238,7 +251,7 @@ TEST(MonsterUpdate, AnAttackBegunInMyBehaviorStandsStillThatUpdate) {
             state = StatePrepareAttack;
         }
     };
-    EnemyArena arena(true);
+    Arena arena(Room(true));
     JournalMonster* monster = Alone(arena);
     Starter starter(0, 0, 5);
     static_cast<Monster&>(starter) = *monster;
@@ -267,7 +280,7 @@ class LedgeProbes : public ::testing::TestWithParam<ProbeCase> {};
 
 TEST_P(LedgeProbes, JumpAGapWithGroundBeyondIt) {
     const ProbeCase& c = GetParam();
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* monster = arena.Monster({200, 40, 12, 24});
     monster->journal.clear();
     monster->facing = c.facing;
@@ -302,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LedgeProbes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LedgeProbes, AnOpenPlatformIsGroundToo) {
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* monster = arena.Monster({200, 40, 12, 24});
     monster->facing = 0;
     monster->noFall = true;
@@ -322,7 +335,7 @@ class PlatformSnap : public ::testing::TestWithParam<SnapCase> {};
 
 TEST_P(PlatformSnap, TakesFeetWithinFourPixelsOntoThePlatform) {
     const SnapCase& c = GetParam();
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* monster = Alone(arena);
     monster->noFall = true;
     arena.Platform({196, 100, 16, 8});
@@ -348,7 +361,7 @@ class ComboHold : public ::testing::TestWithParam<ComboCase> {};
 
 TEST_P(ComboHold, FreezesEveryEnemyAndCarriesTheTarget) {
     const ComboCase& c = GetParam();
-    EnemyArena arena;
+    Arena arena(Room());
     JournalMonster* monster = Alone(arena);
     monster->comboable = true;
     monster->row = 2;

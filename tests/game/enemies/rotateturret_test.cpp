@@ -7,12 +7,33 @@
 #include <vector>
 
 #include "game/counterhit.h"
+#include "game/enemies/halfdead.h"
 #include "game/enemies/rotateturret.h"
+#include "game/enemies/shuriken.h"
 #include "game/save/score.h"
-#include "shooterarena.h"
+#include "spawnwatch.h"
+#include "support/arena.h"
 #include "support/enemysim.h"
 
 namespace {
+
+using testkit::Arena;
+
+// The colour of the burst and flash sheets' stand-ins, so that their particles carry
+// the names of their pictures.
+constexpr uint32_t kArt = 0xFF4080C0u;
+
+// A room of 30 x 11 cells with a floor along its bottom (its top at y 160), the dog at
+// the left end, and pools for the wall guns and their blades.
+testkit::ArenaPlan Range() {
+    return testkit::ArenaPlan()
+        .Size(30, 11)
+        .Floor()
+        .Player()
+        .Pool("RotateTurret", 8)
+        .Pool("Shuriken", 40)
+        .Art("fx explosao peq.png", 8, 8, kArt);
+}
 
 // The map cell the turrets hang in.
 constexpr float kCellX = 64;
@@ -43,7 +64,7 @@ class WallTurretShot : public ::testing::TestWithParam<ShotCase> {};
 
 TEST_P(WallTurretShot, LeavesFromTheSidesMuzzleAlongTheBarrel) {
     const ShotCase& c = GetParam();
-    ShooterArena arena;
+    Arena arena(Range());
     RotateTurret* turret = arena.Place(RotateTurret(kCellX, kCellY, 10, c.side));
     ASSERT_NE(turret, nullptr);
     turret->aim = c.aim;
@@ -104,7 +125,7 @@ struct Fired {
     GenericPoint<float> velocity;
 };
 
-std::vector<Fired> RunAndWatch(ShooterArena& arena, RotateTurret* turret, int frames, float& clock) {
+std::vector<Fired> RunAndWatch(Arena& arena, RotateTurret* turret, int frames, float& clock) {
     std::vector<Fired> fired;
     SpawnWatch<Shuriken> watch;
     watch.New(arena.sim);
@@ -120,7 +141,7 @@ std::vector<Fired> RunAndWatch(ShooterArena& arena, RotateTurret* turret, int fr
 }
 
 TEST(WallTurretSweep, StepsTheBarrelBackAndForthAndFiresEveryTenUnits) {
-    ShooterArena arena;
+    Arena arena(Range());
     RotateTurret* turret = arena.Place(RotateTurret(kCellX, kCellY, 10, 0));
     ASSERT_NE(turret, nullptr);
     float clock = 0;
@@ -138,7 +159,7 @@ TEST(WallTurretSweep, StepsTheBarrelBackAndForthAndFiresEveryTenUnits) {
 // The combo freeze puts every monster on its idle row 0; a floor turret still fires
 // upwards afterwards and draws its own row again.
 TEST(WallTurretSweep, KeepsItsSideThroughTheComboFreeze) {
-    ShooterArena arena;
+    Arena arena(Range());
     RotateTurret* turret = arena.Place(RotateTurret(kCellX, kCellY, 10, 2));
     ASSERT_NE(turret, nullptr);
     testkit::HoldCombo(8);
@@ -156,7 +177,7 @@ TEST(WallTurretSweep, KeepsItsSideThroughTheComboFreeze) {
 }
 
 TEST(WallTurretSweep, AnUnknownSideFiresNothingAndIsReportedOnce) {
-    ShooterArena arena;
+    Arena arena(Range());
     RotateTurret* turret = arena.Place(RotateTurret(kCellX, kCellY, 10, 7));
     ASSERT_NE(turret, nullptr);
     float clock = 0;
@@ -169,7 +190,7 @@ TEST(WallTurretSweep, AnUnknownSideFiresNothingAndIsReportedOnce) {
 }
 
 TEST(WallTurretHits, ASlashDestroysItWithABurstAndTenPoints) {
-    ShooterArena arena;
+    Arena arena(Range());
     RotateTurret* turret = arena.Place(RotateTurret(kCellX, kCellY, 10, 0));
     ASSERT_NE(turret, nullptr);
     const auto before = g_score.GetLocalScore();
@@ -186,7 +207,7 @@ TEST(WallTurretHits, ASlashDestroysItWithABurstAndTenPoints) {
 }
 
 TEST(WallTurretHits, ADashOnlySounds) {
-    ShooterArena arena;
+    Arena arena(Range());
     RotateTurret* turret = arena.Place(RotateTurret(kCellX, kCellY, 10, 0));
     ASSERT_NE(turret, nullptr);
     turret->NotifyDamage(arena.sim.Body(), kCounterHit);

@@ -13,12 +13,18 @@
 #include "game/enemies/rotateturret.h"
 #include "game/enemies/succinator.h"
 #include "game/enemies/turret.h"
-#include "shooterarena.h"
+#include "support/arena.h"
+#include "support/headlessgraphics.h"
 #include "support/screentarget.h"
 
 namespace {
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
+using testkit::Arena;
+
+// A room of 30 x 11 cells with a floor along its bottom; the shooters drawn are the test's own.
+testkit::ArenaPlan Range() { return testkit::ArenaPlan().Size(30, 11).Floor(); }
+
+using testkit::Pack;
 constexpr uint32_t kClear = Pack(0, 0, 0);
 
 // The colour of a cell's half: red counts the column, green the row, blue the half.
@@ -43,14 +49,7 @@ protected:
     void TearDown() override { screen.reset(); }
 
     Sprite Sheet(const std::string& name, int rows, int columns, int w, int h, bool halves, int frames = 1) {
-        const std::string png = testkit::EncodePng(columns * w, rows * h, CodedSheet(rows, columns, w, h, halves));
-        // The stream stays the caller's.
-        SDL_RWops* stream = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
-        chain_ptr<SDL_Texture> texture =
-            arena.sim.Level()->assetManager.makeTexture(false, stream, "test:" + name, false);
-        SDL_RWclose(stream);
-        EXPECT_TRUE(texture.loaded());
-        return Sprite(texture, name, frames, 1, 1, false);
+        return arena.sim.Picture(name, columns * w, rows * h, CodedSheet(rows, columns, w, h, halves), frames);
     }
     void Draw(Monster& monster) {
         screen->Clear();
@@ -58,7 +57,7 @@ protected:
     }
     uint32_t Pixel(int x, int y) { return screen->Pixel(x, y); }
 
-    ShooterArena arena{false};
+    Arena arena{Range()};
     std::optional<testkit::ScreenTarget> screen;
 };
 

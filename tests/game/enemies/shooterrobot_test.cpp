@@ -8,12 +8,34 @@
 
 #include "game/blocks/collisionblock.h"
 #include "game/counterhit.h"
+#include "game/enemies/halfdead.h"
 #include "game/enemies/ranged.h"
+#include "game/enemies/shuriken.h"
 #include "game/enemies/stillranged.h"
 #include "game/save/score.h"
-#include "shooterarena.h"
+#include "spawnwatch.h"
+#include "support/arena.h"
 
 namespace {
+
+using testkit::Arena;
+
+// The colour of the burst and flash sheets' stand-ins, so that their particles carry
+// the names of their pictures.
+constexpr uint32_t kArt = 0xFF4080C0u;
+
+// A room of 30 x 11 cells with a floor along its bottom (its top at y 160), the dog at
+// the left end, and pools for the robots and their blades.
+testkit::ArenaPlan Range() {
+    return testkit::ArenaPlan()
+        .Size(30, 11)
+        .Floor()
+        .Player()
+        .Pool("Ranged", 8)
+        .Pool("StillRanged", 8)
+        .Pool("Shuriken", 40)
+        .Art("fx explosao peq.png", 8, 8, kArt);
+}
 
 // On the floor at (48, 144): the box (48, 128, 12, 20), centred at (54, 138).
 constexpr float kCellX = 48;
@@ -27,12 +49,12 @@ void Behave(Monster& robot, float dt = 0.1f) {
 
 TEST(StillRangedReach, PreparesWithThePlayerAt80AndNotAt80AndAHalf) {
     for (const float gap : {80.5f, 80.0f}) {
-        ShooterArena arena;
+        Arena arena(Range());
         StillRanged* robot = arena.Place(StillRanged(kCellX, kCellY, 3));
         ASSERT_NE(robot, nullptr);
         ASSERT_EQ(robot->box, (GenericRect<float>{48, 128, 12, 20}));
         robot->attackCooldown = 0;
-        arena.BodyAt(54 + gap - 4, 130);
+        arena.PlaceBody(54 + gap - 4, 130);
         Behave(*robot);
         EXPECT_EQ(robot->state == Monster::StatePrepareAttack, gap == 80.0f) << gap;
         // Either way it faces the player, to its right.
@@ -43,7 +65,7 @@ TEST(StillRangedReach, PreparesWithThePlayerAt80AndNotAt80AndAHalf) {
 // The standing robot next to the dog: its first shot waits for the 10 units of the
 // cooldown and then the 3 of the preparation.
 TEST(StillRangedReach, FiresNoSoonerThanTenUnitsAfterItsSpawn) {
-    ShooterArena arena;
+    Arena arena(Range());
     Player* body = arena.sim.Body();
     ASSERT_NE(body, nullptr);
     body->invulnTimer = 1e6f;
@@ -75,7 +97,7 @@ class RobotShot : public ::testing::TestWithParam<ShotCase> {};
 // From (x, y - 2) at 14 in its facing; the patrolling robot then turns its back.
 TEST_P(RobotShot, LeavesTheRobotsCornerInItsFacing) {
     const ShotCase& c = GetParam();
-    ShooterArena arena;
+    Arena arena(Range());
     Monster* robot = c.still ? static_cast<Monster*>(arena.Place(StillRanged(kCellX, kCellY, 3)))
                              : static_cast<Monster*>(arena.Place(Ranged(kCellX, kCellY, 0)));
     ASSERT_NE(robot, nullptr);
@@ -113,12 +135,12 @@ INSTANTIATE_TEST_SUITE_P(BothRobots, RobotShot,
 // The player touching the box in front starts the preparation only once the cooldown
 // is over; until then the robot walks on towards the player.
 TEST(RangedPatrol, AttacksWhatTouchesItsFrontOnceTheCooldownIsOver) {
-    ShooterArena arena;
+    Arena arena(Range());
     Ranged* robot = arena.Place(Ranged(kCellX, kCellY, 0));
     ASSERT_NE(robot, nullptr);
     robot->lookTimer = 5;
     // Facing left, the box in front is (16, 112, 32, 34): its left edge touched.
-    arena.BodyAt(8, 130);
+    arena.PlaceBody(8, 130);
     robot->attackCooldown = 0.5f;
     float vx = 0;
     float vy = 0;
@@ -133,10 +155,10 @@ TEST(RangedPatrol, AttacksWhatTouchesItsFrontOnceTheCooldownIsOver) {
 }
 
 TEST(RangedPatrol, TheRetreatEndsFacingThePlayer) {
-    ShooterArena arena;
+    Arena arena(Range());
     Ranged* robot = arena.Place(Ranged(kCellX, kCellY, 0));
     ASSERT_NE(robot, nullptr);
-    arena.BodyAt(120, 130);
+    arena.PlaceBody(120, 130);
     robot->state = Ranged::StateRetreat;
     robot->facing = 1;
     robot->behaviourTimer = 0.05f;
@@ -164,7 +186,7 @@ class RangedTurn : public ::testing::TestWithParam<TurnCase> {};
 // A patrol with head room jumps; a blocked head, the retreat or the hurt pause turn it.
 TEST_P(RangedTurn, JumpsOrTurnsWhenItsTurnTimerRunsOut) {
     const TurnCase& c = GetParam();
-    ShooterArena arena;
+    Arena arena(Range());
     Ranged* robot = arena.Place(Ranged(kCellX, kCellY, 0));
     ASSERT_NE(robot, nullptr);
     robot->state = c.state;
@@ -192,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(States, RangedTurn,
 class RobotHits : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RobotHits, TheCounterHitThrowsItBackAndASlashSplitsIt) {
-    ShooterArena arena;
+    Arena arena(Range());
     Monster* robot = GetParam() ? static_cast<Monster*>(arena.Place(StillRanged(kCellX, kCellY, 3)))
                                 : static_cast<Monster*>(arena.Place(Ranged(kCellX, kCellY, 0)));
     ASSERT_NE(robot, nullptr);

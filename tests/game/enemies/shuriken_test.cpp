@@ -8,12 +8,55 @@
 
 #include "game/enemies/halfdead.h"
 #include "game/enemies/shuriken.h"
-#include "shotarena.h"
+#include "support/arena.h"
+#include "support/enemysim.h"
+#include "support/headlessgraphics.h"
+#include "support/screentarget.h"
+
+// Not built yet: the stand-in boss answers for it.
+class MoleNinja;
 
 namespace {
 
-using shotarena::MoleProbe;
-using shotarena::ShotArena;
+using testkit::Arena;
+
+// The floor's top, where the dog stands: the room's bottom row is wall.
+constexpr float kFloorY = 176;
+// The colour of the sheets' stand-ins, which no palette replaces.
+constexpr uint32_t kArt = testkit::Pack(9, 99, 199);
+
+// The blade's room: a floor with the dog near the left, journal monsters and ones whose
+// death spawns, the blade's pool and the sheets of its halves and of the remains'
+// bursts. With a mole, the stand-in boss answers for MoleNinja's class, as a shot asks.
+testkit::ArenaPlan Range(bool mole = false) {
+    testkit::ArenaPlan plan = testkit::ArenaPlan()
+                                  .Floor()
+                                  .Player()
+                                  .WideCamera()
+                                  .Monsters(16)
+                                  .StandIn<testkit::SpawningMonster>("Blobby", 24)
+                                  .Pool("Shuriken", 32)
+                                  .Art("fx tiro corte.png", 4, 1, kArt)
+                                  .Art("fx explosao peq.png", 12, 1, kArt);
+    if (mole) {
+        testkit::BossStandin ninja = testkit::BossStandin::Live();
+        ninja.box = {0, 0, 16, 32};
+        ninja.hp = 20;
+        ninja.answersFor = Types::Get<MoleNinja>();
+        plan.Boss(ninja);
+    }
+    return plan;
+}
+
+// An enemy whose death spawns, at the box, with the hit points.
+testkit::SpawningMonster* Spawner(Arena& arena, GenericRect<float> box, int hp) {
+    auto* monster = arena.Place(testkit::SpawningMonster(box.x, box.y + 16));
+    if (monster != nullptr) {
+        monster->box = box;
+        monster->hp = hp;
+    }
+    return monster;
+}
 using testkit::JournalMonster;
 
 constexpr float kX = 100;
@@ -22,9 +65,9 @@ constexpr float kY = 120;
 // The thrower a case names, made in the arena: the mole is the level's boss.
 enum class Thrower { Mole, Boss, Enemy, Nobody, Player };
 
-GameObject* MakeThrower(ShotArena& arena, Thrower thrower) {
+GameObject* MakeThrower(Arena& arena, Thrower thrower) {
     switch (thrower) {
-        case Thrower::Mole: return arena.Mole();
+        case Thrower::Mole: return arena.sim.Boss();
         case Thrower::Boss: return arena.sim.Boss();
         case Thrower::Enemy: return arena.Monster({300, 40, 12, 24});
         case Thrower::Player: return arena.Body();
@@ -45,7 +88,7 @@ class ShurikenKinds : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(ShurikenKinds, TheThrowerChoosesTheShot) {
     const KindCase& c = GetParam();
-    ShotArena arena({.moleBoss = c.thrower == Thrower::Mole});
+    Arena arena(Range(c.thrower == Thrower::Mole));
     GameObject* thrower = MakeThrower(arena, c.thrower);
     const Shuriken shot(kX, kY, {14, -3}, thrower, -1, true);
     EXPECT_EQ(shot.plainShot, c.plain);
@@ -84,10 +127,10 @@ class ShurikenBoomerang : public ::testing::TestWithParam<float> {};
 
 TEST_P(ShurikenBoomerang, SlowsTurnsAndComesBackAtFullSpeed) {
     const float dt = GetParam();
-    ShotArena arena({.moleBoss = true});
+    Arena arena(Range(true));
     const float start = 40;
     const int turnAt = 168;
-    Shuriken* shot = arena.Spawn(Shuriken(start, 20, {14, 0}, arena.Mole(), turnAt, false));
+    Shuriken* shot = arena.Place(Shuriken(start, 20, {14, 0}, arena.sim.Boss(), turnAt, false));
     ASSERT_NE(shot, nullptr);
     float lastSpeed = 14;
     bool sawTurn = false, sawReturn = false;
@@ -155,16 +198,16 @@ class ShurikenHits : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(ShurikenHits, WhomItHurtsAndWhetherItFliesOn) {
     const HitCase& c = GetParam();
-    ShotArena arena({.moleBoss = c.ninja || c.thrower == Thrower::Mole || c.target == Target::Mole});
-    const float y = ShotArena::kFloorY - 16;
+    Arena arena(Range(c.ninja || c.thrower == Thrower::Mole || c.target == Target::Mole));
+    const float y = kFloorY - 16;
     arena.PlaceBody(c.target == Target::Body ? 60 : 300, y);
     JournalMonster* enemy = c.target == Target::Enemy ? arena.Monster({60, y - 8, 12, 24}) : nullptr;
-    MoleProbe* mole = arena.Mole();
+    testkit::BossStandin* mole = arena.sim.Boss();
     if (mole != nullptr) mole->box = c.target == Target::Mole ? GenericRect<float>{60, y - 16, 16, 32}
                                                               : GenericRect<float>{300, 20, 16, 32};
     GameObject* thrower = MakeThrower(arena, c.thrower);
     // A blade flies level with the body's middle; a plain shot's box sits 8 lower.
-    Shuriken* shot = arena.Spawn(Shuriken(58, c.ninja ? y : y - 4, {1, 0}, thrower, -1, false));
+    Shuriken* shot = arena.Place(Shuriken(58, c.ninja ? y : y - 4, {1, 0}, thrower, -1, false));
     ASSERT_NE(shot, nullptr);
     ASSERT_EQ(shot->plainShot, !c.ninja);
     shot->turned = c.turned;
@@ -176,7 +219,7 @@ TEST_P(ShurikenHits, WhomItHurtsAndWhetherItFliesOn) {
         EXPECT_EQ(enemy->hp, 3 - c.enemyDamage);
     }
     if (mole != nullptr) {
-        EXPECT_EQ(mole->caught.size(), c.caught ? 1u : 0u);
+        EXPECT_EQ(mole->touched.size(), c.caught ? 1u : 0u);
     }
     EXPECT_EQ(shot->IsDead(), c.dead);
 }
@@ -197,9 +240,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A shot whose thrower is gone and no player in the level: nothing takes it for the
 // player's own.
 TEST(ShurikenHits, WithoutThrowerOrPlayerItHurtsNobody) {
-    ShotArena arena;
+    Arena arena(Range());
     JournalMonster* enemy = arena.Monster({60, 100, 12, 24});
-    Shuriken* shot = arena.Spawn(Shuriken(58, 100, {1, 0}, nullptr, -1, false));
+    Shuriken* shot = arena.Place(Shuriken(58, 100, {1, 0}, nullptr, -1, false));
     GenericPlayer* body = GameLevel::PlayerInstance;
     GameLevel::PlayerInstance = nullptr;
     shot->Update(1.0f);
@@ -219,10 +262,10 @@ class ShurikenCircle : public ::testing::TestWithParam<CircleCase> {};
 
 TEST_P(ShurikenCircle, MeetsBoxesWithinItsRadius) {
     const CircleCase& c = GetParam();
-    ShotArena arena({.moleBoss = true});
+    Arena arena(Range(true));
     arena.PlaceBody(300, 40);
     // After one update at speed 0 the centre is (108, 28).
-    Shuriken* shot = arena.Spawn(Shuriken(100, 20, {0, 0}, arena.Mole(), -1, false));
+    Shuriken* shot = arena.Place(Shuriken(100, 20, {0, 0}, arena.sim.Boss(), -1, false));
     arena.Body()->box = {108 + c.box.x, 28 + c.box.y, c.box.w, c.box.h};
     const int hp = arena.Body()->hp;
     shot->Update(1.0f);
@@ -254,16 +297,16 @@ class ShurikenCut : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(ShurikenCut, TheSlashCutsOnlyPlainShots) {
     const CutCase& c = GetParam();
-    ShotArena arena({.moleBoss = true});
-    const float y = ShotArena::kFloorY - 16;
+    Arena arena(Range(true));
+    const float y = kFloorY - 16;
     arena.PlaceBody(60, y);
     Player* body = arena.Body();
     body->facing = 0;
     body->slashing = true;
     // Later in the creature group than the body.
     JournalMonster* enemy = arena.Monster({64, y - 8, 12, 24});
-    GameObject* thrower = c.ninja ? static_cast<GameObject*>(arena.Mole()) : arena.Monster({300, 40, 12, 24});
-    Shuriken* shot = arena.Spawn(Shuriken(64, c.ninja ? y : y - 4, {-10, 0}, thrower, -1, false));
+    GameObject* thrower = c.ninja ? static_cast<GameObject*>(arena.sim.Boss()) : arena.Monster({300, 40, 12, 24});
+    Shuriken* shot = arena.Place(Shuriken(64, c.ninja ? y : y - 4, {-10, 0}, thrower, -1, false));
     const int hp = body->hp;
     shot->Update(0.1f);
     EXPECT_EQ(body->hp, hp);
@@ -289,17 +332,17 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ShurikenCut,
 // A cut shot kills what it meets later in the pass; each death spawns remains, and the
 // group is rebuilt under the pass. Every one of them is still hit once.
 TEST(ShurikenCut, KillsInThePassLeaveTheRestOfThePassWhole) {
-    ShotArena arena;
-    const float y = ShotArena::kFloorY - 16;
+    Arena arena(Range());
+    const float y = kFloorY - 16;
     arena.PlaceBody(60, y);
     Player* body = arena.Body();
     body->facing = 0;
     body->slashing = true;
-    std::vector<shotarena::SpawningMonster*> victims;
-    for (int i = 0; i < 6; ++i) victims.push_back(arena.Spawner({62 + static_cast<float>(i), y - 8, 12, 24}, 2));
-    Shuriken* shot = arena.Spawn(Shuriken(64, y - 4, {-10, 0}, arena.Monster({300, 40, 12, 24}), -1, false));
+    std::vector<testkit::SpawningMonster*> victims;
+    for (int i = 0; i < 6; ++i) victims.push_back(Spawner(arena, {62 + static_cast<float>(i), y - 8, 12, 24}, 2));
+    Shuriken* shot = arena.Place(Shuriken(64, y - 4, {-10, 0}, arena.Monster({300, 40, 12, 24}), -1, false));
     shot->Update(0.1f);
-    for (shotarena::SpawningMonster* victim : victims) {
+    for (testkit::SpawningMonster* victim : victims) {
         EXPECT_EQ(victim->journal, (std::vector<std::string>{"OnMake", "OnDamaged:2", "OnDie"}));
         EXPECT_TRUE(victim->IsDead());
     }
@@ -319,12 +362,12 @@ class ShurikenBursts : public ::testing::TestWithParam<BurstCase> {};
 
 TEST_P(ShurikenBursts, OnEveryBlockMet) {
     const BurstCase& c = GetParam();
-    ShotArena arena({.moleBoss = true});
+    Arena arena(Range(true));
     arena.PlaceBody(300, 40);
     for (int i = 0; i < c.blocks; ++i) arena.Wall({100 + 8 * static_cast<float>(i), 100, 8, 16});
-    GameObject* thrower = c.ninja ? static_cast<GameObject*>(arena.Mole()) : arena.Monster({300, 40, 12, 24});
+    GameObject* thrower = c.ninja ? static_cast<GameObject*>(arena.sim.Boss()) : arena.Monster({300, 40, 12, 24});
     arena.sim.record.Clear();
-    Shuriken* shot = arena.Spawn(Shuriken(100, 92, {2, 0}, thrower, -1, c.breaks));
+    Shuriken* shot = arena.Place(Shuriken(100, 92, {2, 0}, thrower, -1, c.breaks));
     shot->Update(1.0f);
     const std::vector<Particle*> bursts = arena.Particles("fx explosao peq.png");
     ASSERT_EQ(bursts.size(), c.bursts);
@@ -355,10 +398,10 @@ class ShurikenBossCheck : public ::testing::TestWithParam<BossCase> {};
 
 TEST_P(ShurikenBossCheck, ShotsOutliveTheirBossByOneUpdate) {
     const BossCase& c = GetParam();
-    ShotArena arena;
+    Arena arena(Range());
     JournalMonster* enemy = arena.Monster({60, 100, 12, 24});
-    Shuriken* cut = arena.Spawn(Shuriken(50, 100, {8, 0}, arena.Body(), -1, false));
-    Shuriken* stray = arena.Spawn(Shuriken(150, 20, {8, 0}, arena.Monster({300, 40, 12, 24}), -1, false));
+    Shuriken* cut = arena.Place(Shuriken(50, 100, {8, 0}, arena.Body(), -1, false));
+    Shuriken* stray = arena.Place(Shuriken(150, 20, {8, 0}, arena.Monster({300, 40, 12, 24}), -1, false));
     if (c.boss == BossCase::Dead) arena.sim.Boss()->hp = 0;
     Boss* boss = Boss::instance;
     if (c.boss == BossCase::None) Boss::instance = nullptr;
@@ -387,12 +430,12 @@ class ShurikenDrawing : public ::testing::TestWithParam<DrawCase> {};
 
 TEST_P(ShurikenDrawing, WhereTheSheetLands) {
     const DrawCase& c = GetParam();
-    ShotArena arena({.moleBoss = true});
-    shotarena::ReadBack screen(arena);
-    constexpr uint32_t kShot = shotarena::Pack(220, 30, 160);
-    GameObject* thrower = c.ninja ? static_cast<GameObject*>(arena.Mole()) : arena.Monster({300, 40, 12, 24});
+    Arena arena(Range(true));
+    testkit::ScreenTarget screen;
+    constexpr uint32_t kShot = testkit::Pack(220, 30, 160);
+    GameObject* thrower = c.ninja ? static_cast<GameObject*>(arena.sim.Boss()) : arena.Monster({300, 40, 12, 24});
     Shuriken shot(40, 30, {0, 0}, thrower, -1, false);
-    shot.sprite = screen.Sheet("shot.png", 7, 7, {{kShot}});
+    shot.sprite = arena.Sheet("shot.png", 7, 7, {{kShot}});
     Camera::pos = GenericRect<int>{10, 5, 160, 144};
     screen.Clear();
     shot.Render();

@@ -6,13 +6,34 @@
 #include <vector>
 
 #include "game/counterhit.h"
+#include "game/enemies/bomb.h"
+#include "game/enemies/halfdead.h"
 #include "game/enemies/stillbomber.h"
 #include "game/save/score.h"
 #include "objects/collision.h"
-#include "shooterarena.h"
+#include "spawnwatch.h"
+#include "support/arena.h"
 #include "support/enemysim.h"
 
 namespace {
+
+using testkit::Arena;
+
+// The colour of the burst and flash sheets' stand-ins, so that their particles carry
+// the names of their pictures.
+constexpr uint32_t kArt = 0xFF4080C0u;
+
+// A room of 30 x 11 cells with a floor along its bottom (its top at y 160), the dog at
+// the left end, and pools for the bombers and their bombs.
+testkit::ArenaPlan Range() {
+    return testkit::ArenaPlan()
+        .Size(30, 11)
+        .Floor()
+        .Player()
+        .Pool("StillBomber", 8)
+        .Pool("Bomb", 10)
+        .Art("fx explosao big.png", 8, 8, kArt);
+}
 
 // On the floor: the box (50, 128, 9, 20), centred at (54.5, 138).
 constexpr float kCellX = 48;
@@ -40,17 +61,17 @@ protected:
         return own;
     }
 
-    ShooterArena arena;
+    Arena arena{Range()};
     StillBomber* bomber = nullptr;
     Player* body = nullptr;
 };
 
 TEST_F(BomberTest, WindsUpWithThePlayerAt146AndNotAt146AndAHalf) {
     bomber->attackCooldown = 0;
-    arena.BodyAt(54.5f + 146.5f - 4, 130);
+    arena.PlaceBody(54.5f + 146.5f - 4, 130);
     Behave();
     EXPECT_EQ(bomber->row, 0);
-    arena.BodyAt(54.5f + 146 - 4, 130);
+    arena.PlaceBody(54.5f + 146 - 4, 130);
     Behave();
     EXPECT_EQ(bomber->row, 1);
     EXPECT_EQ(bomber->frameCount, 5);
@@ -70,7 +91,7 @@ class BomberSide : public BomberTest, public ::testing::WithParamInterface<SideC
 // Turned once, at the wind-up's start; an even x counts as the player on the right.
 TEST_P(BomberSide, FacesThePlayerWhenTheWindUpStarts) {
     bomber->attackCooldown = 0;
-    arena.BodyAt(GetParam().playerX, 130);
+    arena.PlaceBody(GetParam().playerX, 130);
     Behave();
     EXPECT_EQ(bomber->facing, GetParam().facing);
     EXPECT_EQ(bomber->drawOffsetX, GetParam().drawOffsetX);
@@ -135,7 +156,7 @@ TEST_F(BomberTest, ThrowsItsOwnArcFromTheHold) {
 // Two hits in the wind-up drop one bomb, popping up at (0, -1.5), at the next step.
 TEST_F(BomberTest, AHitDuringTheWindUpDropsTheBombOnce) {
     bomber->attackCooldown = 0;
-    arena.BodyAt(120, 130);
+    arena.PlaceBody(120, 130);
     Behave();
     ASSERT_EQ(bomber->row, 1);
     bomber->NotifyDamage(body, 1);

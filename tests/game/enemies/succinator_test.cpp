@@ -7,11 +7,29 @@
 #include <vector>
 
 #include "game/counterhit.h"
+#include "game/enemies/halfdead.h"
 #include "game/enemies/succinator.h"
 #include "game/save/score.h"
-#include "shooterarena.h"
+#include "support/arena.h"
 
 namespace {
+
+using testkit::Arena;
+
+// The colour of the burst and flash sheets' stand-ins, so that their particles carry
+// the names of their pictures.
+constexpr uint32_t kArt = 0xFF4080C0u;
+
+// A room of 30 x 11 cells with a floor along its bottom (its top at y 160), the dog at
+// the left end, and a pool for the swallowing creatures.
+testkit::ArenaPlan Range() {
+    return testkit::ArenaPlan()
+        .Size(30, 11)
+        .Floor()
+        .Player()
+        .Pool("Succinator", 8)
+        .Art("fx explosao peq.png", 8, 8, kArt);
+}
 
 // Built at (100, 100): facing left the box is (100, 84, 24, 20) and the cone's origin
 // (120, 92); facing right the box is (104, 84, 24, 20) and the origin (108, 92).
@@ -97,16 +115,16 @@ protected:
         EXPECT_EQ(vx, 0);
     }
 
-    ShooterArena arena;
+    Arena arena{Range()};
     Succinator* creature = nullptr;
     Player* body = nullptr;
 };
 
 TEST_F(SuccinatorPlaced, WakesWithThePlayerAt200AndNotAt200AndAHalf) {
-    arena.BodyAt(60 + 200.5f - 4, 130);
+    arena.PlaceBody(60 + 200.5f - 4, 130);
     Behave();
     EXPECT_EQ(creature->state, Succinator::StateRest);
-    arena.BodyAt(60 + 200 - 4, 130);
+    arena.PlaceBody(60 + 200 - 4, 130);
     Behave();
     EXPECT_EQ(creature->state, Succinator::StateOpening);
     EXPECT_EQ(creature->row, 1);

@@ -7,11 +7,34 @@
 #include <vector>
 
 #include "game/counterhit.h"
+#include "game/enemies/bulletbig.h"
+#include "game/enemies/halfdead.h"
 #include "game/enemies/turret.h"
 #include "game/save/score.h"
-#include "shooterarena.h"
+#include "spawnwatch.h"
+#include "support/arena.h"
 
 namespace {
+
+using testkit::Arena;
+
+// The floor's top.
+constexpr float kFloorTop = 160;
+// The colour of the burst and flash sheets' stand-ins, so that their particles carry
+// the names of their pictures.
+constexpr uint32_t kArt = 0xFF4080C0u;
+
+// A room of 30 x 11 cells with a floor along its bottom (its top at y 160), the dog at
+// the left end, and pools for the heavy guns and their bullets.
+testkit::ArenaPlan Range() {
+    return testkit::ArenaPlan()
+        .Size(30, 11)
+        .Floor()
+        .Player()
+        .Pool("Turret", 8)
+        .Pool("BulletBig", 10)
+        .Art("fx turret.png", 8, 8, kArt);
+}
 
 // The map cell the turrets stand in: on the floor.
 constexpr float kCellX = 48;
@@ -36,7 +59,7 @@ class TurretFacing : public ::testing::TestWithParam<FacingCase> {};
 
 TEST_P(TurretFacing, StandsInItsCellAndFiresAheadWithAFlash) {
     const FacingCase& c = GetParam();
-    ShooterArena arena;
+    Arena arena(Range());
     const Turret built(kCellX, kCellY, c.facing, 5 + c.facing);
     EXPECT_EQ(built.box, c.box);
     EXPECT_EQ(built.hp, 6);
@@ -77,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(BothFacings, TurretFacing, ::testing::ValuesIn(kFacings
 // Centre to centre: the box (52, 128, 24, 20) has its centre at (64, 138).
 TEST(TurretReach, ChargesWithThePlayerAt96AndNotAt96AndAHalf) {
     for (const float gap : {96.0f, 96.5f}) {
-        ShooterArena arena;
+        Arena arena(Range());
         Turret* turret = arena.Place(Turret(kCellX, kCellY, 0, 5));
         ASSERT_NE(turret, nullptr);
         turret->knockback = 0;
-        arena.BodyAt(64 + gap - 4, 130);
+        arena.PlaceBody(64 + gap - 4, 130);
         float vx = 3;
         float vy = 5;
         turret->MyBehavior(0.1f, vx, vy);
@@ -97,7 +120,7 @@ TEST(TurretReach, ChargesWithThePlayerAt96AndNotAt96AndAHalf) {
 // The loop steps each animation frame in whole frames of dt, so each of the 16 frames of
 // charge and recoil may end up to one dt late.
 TEST(TurretCycle, FiresEveryTwentyTwoAndAHalfUnitsWithThePlayerNear) {
-    ShooterArena arena;
+    Arena arena(Range());
     Turret* turret = arena.Place(Turret(kCellX, kCellY, 1, 6));
     ASSERT_NE(turret, nullptr);
     Player* body = arena.sim.Body();
@@ -119,7 +142,7 @@ TEST(TurretCycle, FiresEveryTwentyTwoAndAHalfUnitsWithThePlayerNear) {
     ASSERT_GE(chargeStart, 0);
     // The start-up slide: right by at most 2.25 and down onto the floor.
     EXPECT_LE(settled.x - 48, 2.25f);
-    EXPECT_NEAR(settled.y + settled.h, ShooterArena::kFloorTop, 1.5f);
+    EXPECT_NEAR(settled.y + settled.h, kFloorTop, 1.5f);
     EXPECT_EQ(turret->box, settled);
     ASSERT_GE(shots.size(), 3u);
     EXPECT_NEAR(shots[0] - chargeStart, 6.3f + 4.5f * dt, 4.5f * dt + 0.01f);
@@ -128,7 +151,7 @@ TEST(TurretCycle, FiresEveryTwentyTwoAndAHalfUnitsWithThePlayerNear) {
 }
 
 TEST(TurretHits, SixSlashesBreakItInTwoHalves) {
-    ShooterArena arena;
+    Arena arena(Range());
     Turret* turret = arena.Place(Turret(kCellX, kCellY, 0, 5));
     ASSERT_NE(turret, nullptr);
     const auto before = g_score.GetLocalScore();

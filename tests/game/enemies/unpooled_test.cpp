@@ -10,24 +10,40 @@
 #include "game/enemies/bulletbig.h"
 #include "game/enemies/halfdead.h"
 #include "game/enemies/shuriken.h"
-#include "shotarena.h"
+#include "support/arena.h"
+#include "support/headlessgraphics.h"
 
 namespace {
 
-using shotarena::ShotArena;
+using testkit::Arena;
+
+// The floor's top, where the dog stands: the room's bottom row is wall.
+constexpr float kFloorY = 176;
+// The colour of the sheets' stand-ins, which no palette replaces.
+constexpr uint32_t kArt = testkit::Pack(9, 99, 199);
+
+// A room whose level lists no pool for the shots nor the remains: a floor with the dog
+// near the left, journal monsters, and the sheets of every shot and burst, so that a
+// burst would show.
+testkit::ArenaPlan Range() {
+    testkit::ArenaPlan plan = testkit::ArenaPlan().Floor().Player().WideCamera().Monsters(16).NoPool("HalfDead");
+    for (const char* name : {"fx tiro corte.png", "fx explosao peq.png", "fx tiro turret.png", "fx explosao big.png"})
+        plan.Art(name, 12, 1, kArt);
+    return plan.Art("tiro turret.png", 8, 2, kArt).Art("cold/fx bomber.png", 16, 32, kArt);
+}
 
 struct UnpooledCase {
     const char* name;
     // Spawns a live shot over the point, thrown by the thrower.
-    std::function<GameObject*(ShotArena&, float, float, GameObject*)> spawn;
+    std::function<GameObject*(Arena&, float, float, GameObject*)> spawn;
 };
 
 class UnpooledShots : public ::testing::TestWithParam<UnpooledCase> {};
 
 TEST_P(UnpooledShots, ADeadOneDoesNothing) {
     const UnpooledCase& c = GetParam();
-    ShotArena arena({.shotPools = false, .remainsPool = false});
-    const float y = ShotArena::kFloorY - 16;
+    Arena arena(Range());
+    const float y = kFloorY - 16;
     arena.PlaceBody(60, y);
     GameObject* shot = c.spawn(arena, 58, y, arena.Monster({300, 40, 12, 24}));
     ASSERT_NE(shot, nullptr);
@@ -45,20 +61,20 @@ INSTANTIATE_TEST_SUITE_P(
     Classes, UnpooledShots,
     ::testing::Values(
         UnpooledCase{"shuriken",
-                     [](ShotArena& a, float x, float y, GameObject* t) -> GameObject* {
-                         return a.Spawn(Shuriken(x, y - 4, {1, 0}, t, -1, true));
+                     [](Arena& a, float x, float y, GameObject* t) -> GameObject* {
+                         return a.Place(Shuriken(x, y - 4, {1, 0}, t, -1, true));
                      }},
         UnpooledCase{"bulletBig",
-                     [](ShotArena& a, float x, float y, GameObject* t) -> GameObject* {
-                         return a.Spawn(BulletBig(static_cast<int>(x), static_cast<int>(y), {1, 0}, t));
+                     [](Arena& a, float x, float y, GameObject* t) -> GameObject* {
+                         return a.Place(BulletBig(static_cast<int>(x), static_cast<int>(y), {1, 0}, t));
                      }},
         UnpooledCase{"bomb",
-                     [](ShotArena& a, float x, float y, GameObject* t) -> GameObject* {
-                         return a.Spawn(Bomb(static_cast<int>(x), static_cast<int>(y), {1, 0}, t));
+                     [](Arena& a, float x, float y, GameObject* t) -> GameObject* {
+                         return a.Place(Bomb(static_cast<int>(x), static_cast<int>(y), {1, 0}, t));
                      }},
         UnpooledCase{"halfDead",
-                     [](ShotArena& a, float x, float y, GameObject*) -> GameObject* {
-                         return a.Spawn(HalfDead(x, y, {1, -3}, 0, 0, false, false, 0));
+                     [](Arena& a, float x, float y, GameObject*) -> GameObject* {
+                         return a.Place(HalfDead(x, y, {1, -3}, 0, 0, false, false, 0));
                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 

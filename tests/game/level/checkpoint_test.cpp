@@ -10,12 +10,15 @@
 #include "game/player/genericplayer.h"
 #include "game/player/player.h"
 #include "game/save/savestate.h"
-#include "game/standins.h"
 #include "support/files.h"
 #include "support/levelsim.h"
 #include "support/logcapture.h"
+#include "support/standins.h"
 
 namespace {
+
+using testkit::PlayerStandin;
+using testkit::Standin;
 
 class LevelCheckpoint : public ::testing::Test {
 protected:

@@ -12,11 +12,10 @@
 #include "game/enemies/halfdead.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
-#include "game/levelfixture.h"
+#include "game/level/levelfixture.h"
 #include "game/player/healthitem.h"
 #include "game/save/gamesettings.h"
 #include "game/save/savestate.h"
-#include "game/standins.h"
 #include "graphics/blocktileset.h"
 #include "graphics/smarttileset.h"
 #include "script/luaobject.h"
@@ -24,8 +23,14 @@
 #include "support/logcapture.h"
 #include "support/luasession.h"
 #include "support/soundfixtures.h"
+#include "support/standins.h"
 
 namespace {
+
+using testkit::BossStandin;
+using testkit::PlayerStandin;
+using testkit::Standin;
+using testkit::Provide;
 
 using Level = std::unique_ptr<GameLevel>;
 

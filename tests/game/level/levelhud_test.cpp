@@ -10,12 +10,16 @@
 #include "core/camera.h"
 #include "game/gamebehavior.h"
 #include "game/level/gamelevel.h"
-#include "game/levelfixture.h"
+#include "game/level/levelfixture.h"
 #include "game/save/savestate.h"
-#include "game/standins.h"
 #include "graphics/customfont.h"
+#include "support/standins.h"
 
 namespace {
+
+using testkit::BossStandin;
+using testkit::PlayerStandin;
+using testkit::Standin;
 
 using Level = std::unique_ptr<GameLevel>;
 

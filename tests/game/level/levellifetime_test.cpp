@@ -9,10 +9,14 @@
 #include "core/camera.h"
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
-#include "game/levelfixture.h"
-#include "game/standins.h"
+#include "game/level/levelfixture.h"
+#include "support/standins.h"
 
 namespace {
+
+using testkit::BossStandin;
+using testkit::PlayerStandin;
+using testkit::Provide;
 
 using Level = std::unique_ptr<GameLevel>;
 

@@ -6,55 +6,66 @@
 #include <lua.hpp>
 
 #include <string>
+#include <vector>
 
 #include "game/level/gamelevel.h"
-#include "game/levelrun.h"
 #include "game/menus/kbselection.h"
 #include "game/menus/volumeselection.h"
 #include "game/save/savestate.h"
 #include "objects/particles.h"
 #include "script/luamanager.h"
 #include "support/files.h"
-#include "support/logcapture.h"
+#include "support/levelsim.h"
 #include "support/sdlsession.h"
+#include "support/standins.h"
 
 namespace {
 
-using looptest::LevelRun;
+using testkit::LevelSim;
+using testkit::PlayerStandin;
+
+// A room of 10 x 9 cells, the body at cell (2, 5), no boss: a level of the real loop
+// whose body stands still.
+void OpenRoom(LevelSim& run) {
+    std::vector<std::string> rows(9, std::string(10, ' '));
+    rows[5][2] = 'P';
+    run.StandInPlayer().KeepIntro().NoBoss().Rows(rows);
+}
 
 class LevelPause : public ::testing::Test {
 protected:
     void SetUp() override {
         SaveState::Dificulty = 1;
         GenericPlayer::Lives = 6;
-        run.builder.Map(looptest::PlayMap(false)).Set("save", "0");
-        run.Start(false, 1);
-        level = run.Level();
+        OpenRoom(run);
+        run.builder.Set("save", "0");
+        run.SaveSlot(1).Start();
+        level = run.CurrentLevel();
         ASSERT_NE(level, nullptr);
         run.Frames(10);
     }
     void Open() {
-        run.Frame(1, {SDLK_RETURN});
+        run.Tap({SDLK_RETURN});
         ASSERT_TRUE(level->paused);
     }
     template <class Menu>
     Menu* PushedMenu() {
-        run.Frame(1, {SDLK_RETURN});
+        run.Tap({SDLK_RETURN});
         run.Frames(2);
         return dynamic_cast<Menu*>(Game::GetCurrentState());
     }
+    PlayerStandin* Body() { return run.Body<PlayerStandin>(); }
 
-    testkit::LogCapture log;
-    LevelRun run;
+    LevelSim run;
     GameLevel* level = nullptr;
 };
 
 TEST_F(LevelPause, TheOpeningFrameStopsThePoolsAndShowsResumeWithTheLabel) {
     run.Frames(2);
-    const int updates = run.Body()->updates;
+    const int updates = Body()->updates;
     ASSERT_GT(updates, 0);
     // A moving particle where the body is: particles still move in the opening frame.
-    Particle spark(static_cast<int>(run.Body()->box.x), static_cast<int>(run.Body()->box.y), Sprite(), 1000, 1000);
+    Particle spark(static_cast<int>(Body()->box.x), static_cast<int>(Body()->box.y), Sprite(), 1000, 1000);
     spark.SetPatternMoveLine({1, 0}, {0, 0});
     GameObject* moving = level->particlePool->AddInstance(spark, false);
     ASSERT_NE(moving, nullptr);
@@ -62,14 +73,14 @@ TEST_F(LevelPause, TheOpeningFrameStopsThePoolsAndShowsResumeWithTheLabel) {
     level->pauseSelection = 2;
     level->pauseLabelVisible = false;
     Open();
-    EXPECT_EQ(run.Body()->updates, updates);
+    EXPECT_EQ(Body()->updates, updates);
     const float opened = moving->box.x;
     EXPECT_GT(opened, before) << "the opening frame still updates the particles";
     EXPECT_EQ(level->pauseSelection, 0);
     EXPECT_TRUE(level->pauseLabelVisible);
-    EXPECT_EQ(run.PlayedCount("tolvanu:menu select.wav"), 1);
+    EXPECT_EQ(run.record.Played("tolvanu:menu select.wav"), 1);
     run.Frames(3);
-    EXPECT_EQ(run.Body()->updates, updates);
+    EXPECT_EQ(Body()->updates, updates);
     EXPECT_EQ(moving->box.x, opened) << "nothing moves while paused";
 }
 
@@ -80,26 +91,26 @@ TEST_F(LevelPause, TheSelectionWrapsBothWays) {
         int selection;
     } steps[] = {{SDLK_UP, 3}, {SDLK_UP, 2}, {SDLK_DOWN, 3}, {SDLK_DOWN, 0}, {SDLK_DOWN, 1}};
     for (const auto& step : steps) {
-        run.Frame(1, {step.key});
+        run.Tap({step.key});
         EXPECT_EQ(level->pauseSelection, step.selection);
     }
 }
 
 TEST_F(LevelPause, ControlsAndSoundComeBackToTheOpenMenu) {
     Open();
-    run.Frame(1, {SDLK_DOWN});
+    run.Tap({SDLK_DOWN});
     ASSERT_NE(PushedMenu<KBSelection>(), nullptr);
-    run.Frame(1, {SDLK_ESCAPE});
+    run.Tap({SDLK_ESCAPE});
     run.Frame();
-    ASSERT_EQ(run.Level(), level);
+    ASSERT_EQ(run.CurrentLevel(), level);
     EXPECT_TRUE(level->paused);
     EXPECT_EQ(level->pauseSelection, 1);
     run.Frame();
-    run.Frame(1, {SDLK_DOWN});
+    run.Tap({SDLK_DOWN});
     ASSERT_NE(PushedMenu<VolumeSelection>(), nullptr);
-    run.Frame(1, {SDLK_ESCAPE});
+    run.Tap({SDLK_ESCAPE});
     run.Frame();
-    ASSERT_EQ(run.Level(), level);
+    ASSERT_EQ(run.CurrentLevel(), level);
     EXPECT_TRUE(level->paused);
     EXPECT_EQ(level->pauseSelection, 2);
 }
@@ -107,7 +118,7 @@ TEST_F(LevelPause, ControlsAndSoundComeBackToTheOpenMenu) {
 TEST_F(LevelPause, EscapeAttackAndResumeCloseTheMenu) {
     for (const SDL_Keycode key : {SDLK_ESCAPE, SDLK_x, SDLK_RETURN, SDLK_z}) {
         Open();
-        run.Frame(1, {key});
+        run.Tap({key});
         EXPECT_FALSE(level->paused) << key;
         run.Frame();
     }
@@ -117,13 +128,13 @@ TEST_F(LevelPause, QuitFinishesTheLevelAndItsEndSavesProgress) {
     ASSERT_TRUE(SaveState::HasSave(1)) << "written by Begin";
     Open();
     run.Frames(1);
-    for (int i = 0; i < 3; ++i) run.Frame(1, {SDLK_DOWN});
+    for (int i = 0; i < 3; ++i) run.Tap({SDLK_DOWN});
     ASSERT_EQ(level->pauseSelection, 3);
-    run.Frame(1, {SDLK_RETURN});
+    run.Tap({SDLK_RETURN});
     EXPECT_TRUE(level->finished);
-    EXPECT_FALSE(log.Has("Saved progress on 0 and slot 1"));
+    EXPECT_FALSE(run.log.Has("Saved progress on 0 and slot 1"));
     run.Frame();
-    EXPECT_TRUE(log.Has("Saved progress on 0 and slot 1"));
+    EXPECT_TRUE(run.log.Has("Saved progress on 0 and slot 1"));
     EXPECT_FALSE(run.Running());
 }
 
@@ -135,13 +146,13 @@ TEST_F(LevelPause, ClosingTheWindowWhilePausedEndsTheProgram) {
 }
 
 TEST(LevelQuit, ClosingTheWindowFromTheControlsMenuOverAPausedLevelEndsTheProgram) {
-    LevelRun menu;
-    menu.builder.Map(looptest::PlayMap(false));
+    LevelSim menu;
+    OpenRoom(menu);
     menu.Start();
     menu.Frames(10);
-    menu.Frame(1, {SDLK_RETURN});
-    menu.Frame(1, {SDLK_DOWN});
-    menu.Frame(1, {SDLK_RETURN});
+    menu.Tap({SDLK_RETURN});
+    menu.Tap({SDLK_DOWN});
+    menu.Tap({SDLK_RETURN});
     menu.Frames(2);
     ASSERT_NE(dynamic_cast<KBSelection*>(Game::GetCurrentState()), nullptr);
     testkit::PushQuit();
@@ -150,9 +161,9 @@ TEST(LevelQuit, ClosingTheWindowFromTheControlsMenuOverAPausedLevelEndsTheProgra
 }
 
 TEST(LevelHooks, BeginUpdateAndFinishGetTheirArguments) {
-    LevelRun run(looptest::kServices | StartFlag::Lua);
-    run.builder.Map(looptest::PlayMap(false));
-    run.builder.Script(
+    LevelSim run;
+    OpenRoom(run);
+    run.WithScripts().builder.Script(
         "function begin(a, b, c) began = a .. ',' .. b .. ',' .. c end\n"
         "function update(dt) updates = (updates or 0) + 1; lastDt = dt end\n"
         "function finish(...) finished = select('#', ...) end\n");
@@ -168,11 +179,11 @@ TEST(LevelHooks, BeginUpdateAndFinishGetTheirArguments) {
     EXPECT_EQ(global("began"), "123,321,oiq");
     run.Frames(10);
     EXPECT_EQ(global("updates"), "nil") << "the intro calls no update";
-    run.Frames(3, 0.5f);
+    run.Frames(3, {}, 0.5f);
     EXPECT_EQ(global("updates"), "3");
     EXPECT_EQ(global("lastDt"), "0.5");
     EXPECT_EQ(global("finished"), "nil");
-    run.Level()->finished = true;
+    run.CurrentLevel()->finished = true;
     run.Frame();
     EXPECT_EQ(global("finished"), "0");
 }
@@ -180,38 +191,38 @@ TEST(LevelHooks, BeginUpdateAndFinishGetTheirArguments) {
 TEST(LevelScriptedRun, PlayPauseDeathAndARestartAtTheCheckpointWithALifeLess) {
     SaveState::Dificulty = 1;
     GenericPlayer::Lives = 6;
-    LevelRun run;
-    run.builder.Map(looptest::PlayMap(false));
+    LevelSim run;
+    OpenRoom(run);
     testkit::WriteWholeFile(run.builder.folder.File("saves/1.sv"), "dead");
-    run.Start(false, 1);
+    run.SaveSlot(1).Start();
     const std::string written = testkit::ReadWholeFile("saves/1.sv");
     ASSERT_EQ(written.size(), 84u) << "Begin rewrites the slot";
     EXPECT_EQ(written.substr(0, 5), "murel");
     EXPECT_EQ(written[6], 6);
-    ASSERT_NE(run.Body(), nullptr);
-    EXPECT_EQ(run.Body()->box.x, 32);
-    EXPECT_EQ(run.Body()->box.y, 80);
+    ASSERT_NE(run.Body<PlayerStandin>(), nullptr);
+    EXPECT_EQ(run.Body<PlayerStandin>()->box.x, 32);
+    EXPECT_EQ(run.Body<PlayerStandin>()->box.y, 80);
 
     run.Frames(12);
-    run.Frame(1, {SDLK_RETURN});
+    run.Tap({SDLK_RETURN});
     run.Frames(2);
-    run.Frame(1, {SDLK_RETURN});
-    EXPECT_FALSE(run.Level()->paused);
-    run.Body()->box.x = 100;
-    run.Body()->hp = 0;
-    GameLevel* dying = run.Level();
-    for (int i = 0; i < 12 && !dying->finished; ++i) run.Frame(1, i % 2 == 0 ? std::vector<SDL_Keycode>{SDLK_x}
-                                                                              : std::vector<SDL_Keycode>{});
+    run.Tap({SDLK_RETURN});
+    EXPECT_FALSE(run.CurrentLevel()->paused);
+    run.Body<PlayerStandin>()->box.x = 100;
+    run.Body<PlayerStandin>()->hp = 0;
+    GameLevel* dying = run.CurrentLevel();
+    for (int i = 0; i < 12 && !dying->finished; ++i) run.Tap(i % 2 == 0 ? std::vector<SDL_Keycode>{SDLK_x}
+                                                                          : std::vector<SDL_Keycode>{});
     ASSERT_TRUE(dying->finished);
     run.Frames(3);
-    GameLevel* restarted = run.Level();
+    GameLevel* restarted = run.CurrentLevel();
     ASSERT_NE(restarted, nullptr);
     ASSERT_NE(restarted, dying);
     EXPECT_TRUE(restarted->restart);
     EXPECT_EQ(GenericPlayer::Lives, 5);
-    ASSERT_NE(run.Body(), nullptr);
-    EXPECT_EQ(run.Body()->box.x, 32) << "the checkpoint Begin took";
-    EXPECT_EQ(run.Body()->box.y, 75);
+    ASSERT_NE(run.Body<PlayerStandin>(), nullptr);
+    EXPECT_EQ(run.Body<PlayerStandin>()->box.x, 32) << "the checkpoint Begin took";
+    EXPECT_EQ(run.Body<PlayerStandin>()->box.y, 75);
     const std::string rewritten = testkit::ReadWholeFile("saves/1.sv");
     ASSERT_EQ(rewritten.size(), 84u);
     EXPECT_EQ(rewritten[6], 5);

@@ -10,12 +10,16 @@
 
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
-#include "game/levelfixture.h"
-#include "game/standins.h"
+#include "game/level/levelfixture.h"
 #include "graphics/smarttileset.h"
 #include "support/luasession.h"
+#include "support/standins.h"
 
 namespace {
+
+using testkit::PlayerStandin;
+using testkit::Standin;
+using testkit::Provide;
 
 using Level = std::unique_ptr<GameLevel>;
 

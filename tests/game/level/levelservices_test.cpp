@@ -12,14 +12,16 @@
 
 #include "core/camera.h"
 #include "game/level/gamelevel.h"
-#include "game/levelfixture.h"
-#include "game/standins.h"
+#include "game/level/levelfixture.h"
 #include "sound/sound.h"
 #include "sound/soundpool.h"
 #include "support/pushedstate.h"
 #include "support/soundfixtures.h"
+#include "support/standins.h"
 
 namespace {
+
+using testkit::Standin;
 
 struct Played {
     GenericPoint3<float> position;

@@ -19,12 +19,18 @@
 #include "support/logcapture.h"
 #include "support/luasession.h"
 #include "support/pushedstate.h"
+#include "support/spawnrecorder.h"
+#include "support/standins.h"
 #include "writers/mapwriter.h"
 
 namespace {
 
 using content::MapProperty;
 using levelcatalog::SpawnArgs;
+using testkit::BossStandin;
+using testkit::PlayerStandin;
+using testkit::Spawned;
+using testkit::SpawnRecorder;
 
 // A wall as a class's file would provide it.
 class Wall : public GameObject {
@@ -38,19 +44,6 @@ public:
     bool IsDead() override { return !alive; }
     bool alive = false;
 };
-
-// Stand-ins for what the classes' spawns give back: a live object with a 16 x 16 box.
-class Block : public GameObject {
-public:
-    bool IsDead() override { return false; }
-};
-class Body : public GenericPlayer {
-public:
-    bool IsDead() override { return false; }
-};
-class BossBody : public Boss {};
-
-const char* const kBossClasses[] = {"MoleNinja", "BlastRara", "ThunderDurr", "FlamingFlamingo", "Wolfang"};
 
 // Spawn arguments as a row names them: the place, then only what differs from the defaults.
 class Args {
@@ -78,11 +71,6 @@ private:
     SpawnArgs args;
 };
 
-struct Spawned {
-    std::string className;
-    SpawnArgs args;
-};
-
 std::string Describe(const Spawned& s) {
     const SpawnArgs& a = s.args;
     return s.className + " at (" + std::to_string(a.x) + "," + std::to_string(a.y) + ") n0 " + std::to_string(a.n0) +
@@ -96,49 +84,6 @@ std::vector<std::string> Describe(const std::vector<Spawned>& spawns) {
     for (const Spawned& s : spawns) lines.push_back(Describe(s));
     return lines;
 }
-
-// Takes every spawn while it lives and answers as the class's pool would: a live
-// object until `capacity` of its class were made, then null.
-class Recorder {
-public:
-    Recorder() {
-        current = this;
-        levelcatalog::RecordSpawns(&Record);
-    }
-    ~Recorder() {
-        levelcatalog::RecordSpawns(nullptr);
-        current = nullptr;
-    }
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
-
-    std::vector<Spawned> spawns;
-    std::map<std::string, int> capacity;
-    std::vector<std::unique_ptr<GameObject>> made;
-
-private:
-    static GameObject* Record(const std::string& className, const SpawnArgs& args) {
-        Recorder& self = *current;
-        self.spawns.push_back({className, args});
-        const auto limit = self.capacity.find(className);
-        int& count = self.madeOf[className];
-        if (limit != self.capacity.end() && count >= limit->second) return nullptr;
-        ++count;
-        self.made.push_back(Make(className));
-        self.made.back()->box = {args.x, args.y, 16, 16};
-        return self.made.back().get();
-    }
-    static std::unique_ptr<GameObject> Make(const std::string& className) {
-        if (className == "Player") return std::make_unique<Body>();
-        for (const char* boss : kBossClasses)
-            if (className == boss) return std::make_unique<BossBody>();
-        return std::make_unique<Block>();
-    }
-
-    std::map<std::string, int> madeOf;
-    static Recorder* current;
-};
-Recorder* Recorder::current = nullptr;
 
 // The script's side: every call of onMakeObject is written down with its argument types.
 const char* const kRecordingScript = R"lua(
@@ -419,7 +364,7 @@ void CheckRow(const Row& row) {
     testkit::LuaSession lua;
     ASSERT_TRUE(lua.Run(kRecordingScript)) << lua.lastError;
     Level level;
-    Recorder recorder;
+    SpawnRecorder recorder;
     SpawnMap files(7, 5, {{row.x, row.y, row.type, row.properties}});
     const int top = lua_gettop(lua.L());
     testkit::LogCapture log;
@@ -457,7 +402,7 @@ TEST(MapSpawning, WallNumbersTrimTheSpawnedBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.n0) + "/" + std::to_string(c.n1));
-        Recorder recorder;
+        SpawnRecorder recorder;
         SpawnMap files(7, 5, {{5, 2, 1, {N(c.n0), N(c.n1)}}});
         files.map->CreateThings("", false, false);
         ASSERT_EQ(recorder.made.size(), 1u);
@@ -468,7 +413,7 @@ TEST(MapSpawning, WallNumbersTrimTheSpawnedBox) {
         EXPECT_EQ(box.h, c.box.h);
     }
     // A full pool gives no wall to trim.
-    Recorder recorder;
+    SpawnRecorder recorder;
     recorder.capacity["CollisionBlock"] = 0;
     SpawnMap files(7, 5, {{5, 2, 1, {N(8), N(108)}}});
     files.map->CreateThings("", false, false);
@@ -477,7 +422,7 @@ TEST(MapSpawning, WallNumbersTrimTheSpawnedBox) {
 }
 
 TEST(MapSpawning, TheWalkGoesColumnByColumn) {
-    Recorder recorder;
+    SpawnRecorder recorder;
     std::vector<PlacedCell> cells;
     for (unsigned x = 0; x < 3; ++x)
         for (unsigned y = 0; y < 2; ++y) cells.push_back({x, y, 8, {N(10 * x + y)}});
@@ -501,7 +446,7 @@ TEST(MapSpawning, AMapWithoutCellsSpawnsNothing) {
         SCOPED_TRACE(c.name);
         testkit::LuaSession lua;
         ASSERT_TRUE(lua.Run(kRecordingScript));
-        Recorder recorder;
+        SpawnRecorder recorder;
         SpawnMap files(c.width, c.height, {});
         testkit::LogCapture log;
         files.map->CreateThings("mole ninja", false, false);
@@ -509,7 +454,7 @@ TEST(MapSpawning, AMapWithoutCellsSpawnsNothing) {
         EXPECT_TRUE(ScriptCalls(lua).empty());
         EXPECT_TRUE(log.Lines().empty());
     }
-    Recorder recorder;
+    SpawnRecorder recorder;
     testkit::TempFolder folder;
     GameMap missing(folder.File("none.ovm"), folder.Write("rules.txt", ""));
     missing.CreateThings("mole ninja", false, false);
@@ -520,7 +465,7 @@ TEST(MapSpawning, AMapWithoutCellsSpawnsNothing) {
 TEST(MapSpawning, TheFirstPlayerCellIsThePlayerAndTheCameraFollowsIt) {
     Level level;
     GameLevel::PlayerInstance = nullptr;
-    Recorder recorder;
+    SpawnRecorder recorder;
     recorder.capacity["Player"] = 1;
     SpawnMap files(4, 2, {{3, 0, 9, {}}, {1, 1, 9, {}}});
     files.map->CreateThings("", false, false);
@@ -541,9 +486,9 @@ TEST(MapSpawning, TheFirstPlayerCellIsThePlayerAndTheCameraFollowsIt) {
 // A full player pool leaves the player and the camera as they were.
 TEST(MapSpawning, APlayerCellThatFindsThePoolFullChangesNothing) {
     Level level;
-    Body before;
+    PlayerStandin before;
     GameLevel::PlayerInstance = &before;
-    Recorder recorder;
+    SpawnRecorder recorder;
     recorder.capacity["Player"] = 0;
     SpawnMap files(2, 2, {{1, 1, 9, {}}});
     files.map->CreateThings("", false, false);
@@ -570,8 +515,8 @@ TEST(MapSpawning, TheBossOfTheLevelsType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bossType);
-        Recorder recorder;
-        BossBody before;
+        SpawnRecorder recorder;
+        BossStandin before;
         Boss::instance = &before;
         SpawnMap files(7, 5, {{5, 2, 11, {T("ignored"), N(3)}}});
         testkit::LogCapture log;
@@ -591,7 +536,7 @@ TEST(MapSpawning, TheBossOfTheLevelsType) {
 }
 
 TEST(MapSpawning, ASecondBossCellLeavesNoBoss) {
-    Recorder recorder;
+    SpawnRecorder recorder;
     recorder.capacity["Wolfang"] = 1;
     SpawnMap files(4, 2, {{0, 1, 11, {}}, {2, 0, 11, {}}});
     files.map->CreateThings("wolfang", false, false);
@@ -620,7 +565,7 @@ TEST(MapSpawning, ScriptCallsThatCannotRunAreSkipped) {
             lua.emplace();
             ASSERT_TRUE(lua->Run(c.script)) << lua->lastError;
         }
-        Recorder recorder;
+        SpawnRecorder recorder;
         SpawnMap files(3, 2, {{0, 0, 7, {T("door"), T("brittle")}}, {0, 1, 12, {T("lamp")}}, {1, 0, 8, {}}});
         const int top = lua ? lua_gettop(lua->L()) : 0;
         testkit::LogCapture log;
@@ -641,7 +586,7 @@ TEST(MapSpawning, ScriptCallsThatCannotRunAreSkipped) {
 // Called by themselves, with cells outside the map: the position is still 16 per cell,
 // and the numbers are 0.
 TEST(MapSpawning, CreateCreatureAtAnyCell) {
-    Recorder recorder;
+    SpawnRecorder recorder;
     SpawnMap files(4, 3, {{2, 1, 10, {T("wallie"), N(7), N(9)}}});
     testkit::LogCapture log;
     files.map->CreateCreature(2, 1, "wallie");
@@ -661,7 +606,7 @@ TEST(MapSpawning, CreateCreatureAtAnyCell) {
 }
 
 TEST(MapSpawning, CreateCreatureByIdNamesTheFirstMobStringOfTheId) {
-    Recorder recorder;
+    SpawnRecorder recorder;
     SpawnMap files(4, 3, {{2, 1, 0, {N(7), N(9)}}});
     testkit::LogCapture log;
     for (int id = -1; id <= 20; ++id) files.map->CreateCreatureById(2, 1, id);

@@ -19,7 +19,7 @@ namespace {
 
 using testkit::LevelSim;
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b) { return r + (g << 8) + (b << 16) + (255u << 24); }
+using testkit::Pack;
 
 // No palette shade and not white: colours the level's palette leaves as they are.
 uint32_t BodyColour(int column, int row, int half) {

@@ -10,33 +10,42 @@
 #include "game/enemies/monster.h"
 #include "game/enemies/projectile.h"
 #include "game/player/player.h"
-#include "support/enemysim.h"
 #include "support/levelsim.h"
+#include "support/standins.h"
 
 namespace {
 
 using testkit::LevelSim;
-using testkit::TestBoss;
+using testkit::BossStandin;
 
 constexpr const char* kFill = "tolvanu:bosshp.wav";
 constexpr const char* kImmune = "tolvanu:invulnerability.wav";
 
+// A boss of one hit point, waiting, that takes hits by the common rules.
+BossStandin RuledBoss(float x = 0, float y = 0) {
+    BossStandin boss = BossStandin::Live(x, y);
+    boss.hp = 1;
+    boss.status = Boss::StatusWaiting;
+    boss.takesHits = true;
+    return boss;
+}
+
 // The boss stands beside the player, in view.
 void StartFight(LevelSim& sim) {
-    testkit::UseTestBoss(sim);
+    sim.BossAs(RuledBoss());
     sim.Rows({"            ", "            ", "            ", "            ", "   P  B     ", "############"}).Start();
-    ASSERT_NE(dynamic_cast<TestBoss*>(Boss::instance), nullptr);
+    ASSERT_NE(dynamic_cast<BossStandin*>(Boss::instance), nullptr);
     sim.record.Clear();
 }
 
-TestBoss* TheBoss() { return static_cast<TestBoss*>(Boss::instance); }
+BossStandin* TheBoss() { return static_cast<BossStandin*>(Boss::instance); }
 
 TEST(BossIs, AnswersItsClassTheBaseAndTheFinisherQuestion) {
-    TestBoss prototype;
+    BossStandin prototype;
     EXPECT_TRUE(prototype.IsDead());
     EXPECT_FALSE(prototype.Is(1337));
-    TestBoss boss = TestBoss::Live(0, 0);
-    EXPECT_TRUE(boss.Is(Types::Get<TestBoss>()));
+    BossStandin boss = RuledBoss(0, 0);
+    EXPECT_TRUE(boss.Is(Types::Get<BossStandin>()));
     EXPECT_TRUE(boss.Is(Types::Get<Boss>()));
     EXPECT_FALSE(boss.Is(Types::Get<Monster>()));
     EXPECT_FALSE(boss.Is(Types::Get<Projectile>()));
@@ -47,7 +56,7 @@ TEST(BossIs, AnswersItsClassTheBaseAndTheFinisherQuestion) {
 }
 
 TEST(BossIs, KillAndNegativeHitPointsAreDeath) {
-    TestBoss boss = TestBoss::Live(0, 0);
+    BossStandin boss = RuledBoss(0, 0);
     EXPECT_FALSE(boss.IsDead());
     boss.Kill();
     EXPECT_TRUE(boss.IsDead());
@@ -56,20 +65,20 @@ TEST(BossIs, KillAndNegativeHitPointsAreDeath) {
 }
 
 TEST(BossCopying, TheBaseFieldsArrive) {
-    TestBoss boss = TestBoss::Live(3, 4);
+    BossStandin boss = RuledBoss(3, 4);
     boss.contactDamage = 5;
     boss.status = 3;
     boss.hp = 17;
     boss.facing = 1;
     boss.comboable = true;
-    const TestBoss copy(boss);
+    const BossStandin copy(boss);
     EXPECT_EQ(copy.contactDamage, 5);
     EXPECT_EQ(copy.status, 3);
     EXPECT_EQ(copy.hp, 17);
     EXPECT_EQ(copy.facing, 1);
     EXPECT_TRUE(copy.comboable);
     EXPECT_EQ(copy.box.x, 3);
-    EXPECT_EQ(copy.typeId, Types::Get<TestBoss>());
+    EXPECT_EQ(copy.typeId, Types::Get<BossStandin>());
 }
 
 // One hit by the common rules: what it costs, what it sounds, what it reports.
@@ -89,7 +98,7 @@ TEST_P(BossDamage, FollowsTheCommonRules) {
     const HitCase& c = GetParam();
     LevelSim sim;
     StartFight(sim);
-    TestBoss* boss = TheBoss();
+    BossStandin* boss = TheBoss();
     boss->hp = c.hp;
     boss->immune = c.immune;
     boss->NotifyDamage(nullptr, c.amount);
@@ -114,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BossDamage,
 TEST(BossDamage, ACorpseTakesNoMoreHits) {
     LevelSim sim;
     StartFight(sim);
-    TestBoss* boss = TheBoss();
+    BossStandin* boss = TheBoss();
     boss->hp = 2;
     boss->NotifyDamage(nullptr, 5);
     boss->NotifyDamage(nullptr, 1);
@@ -130,7 +139,7 @@ TEST(BossDamage, ACorpseTakesNoMoreHits) {
 TEST(BossDamage, ThePlainVoiceSoundsOutOfView) {
     LevelSim sim;
     StartFight(sim);
-    TestBoss* boss = TheBoss();
+    BossStandin* boss = TheBoss();
     boss->immune = true;
     boss->box.x += 2000;
     boss->NotifyDamage(nullptr, 1);
@@ -143,7 +152,7 @@ TEST(BossDamage, ThePlainVoiceSoundsOutOfView) {
 TEST(BossHealthFill, NineteenStepsOfOnePointFourFreeThePlayerAtTwenty) {
     LevelSim sim;
     StartFight(sim);
-    TestBoss* boss = TheBoss();
+    BossStandin* boss = TheBoss();
     Player* body = sim.Body();
     ASSERT_NE(body, nullptr);
     body->inputLocked = true;

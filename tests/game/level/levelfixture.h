@@ -12,9 +12,7 @@
 namespace shades = testkit::shades;
 using testkit::LevelBuilder;
 
-constexpr uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) {
-    return r + (g << 8) + (b << 16) + (a << 24);
-}
+using testkit::Pack;
 
 // What see-through pixels show when a texture is read back.
 constexpr uint32_t kGround = Pack(1, 2, 3);

@@ -5,6 +5,7 @@
 #include <AL/alc.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -135,6 +136,12 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The allocator's own state is the process's too: glibc maps each large block afresh
+    // (every page a fault, which costs dearly on a virtual machine) until a freed mapping
+    // raises its threshold, so a bench ran warm after others and cold alone. Fixed limits
+    // keep large blocks in the heap and freed memory there, for every bench alike.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CheckingReporter reporter(benchmark::CreateDefaultDisplayReporter());

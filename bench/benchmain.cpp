@@ -142,6 +142,12 @@ int main(int argc, char** argv) {
     // keep large blocks in the heap and freed memory there, for every bench alike.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // The heap grown and touched once up front, as the first benches of a whole run leave
+    // it: a bench's first block of megabytes costs no page faults alone either.
+    {
+        std::vector<std::vector<char>> blocks;
+        for (int i = 0; i < 96; ++i) blocks.emplace_back(1 << 20, '\1');
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     CheckingReporter reporter(benchmark::CreateDefaultDisplayReporter());

@@ -9,6 +9,11 @@
 # than one (say the build of an older commit) are measured in the same turns.
 # ROUNDS (3), SIDEBYSIDE_FRAMES (1000) and CORE (2) change the run. Needs `love`
 # (apt-get install -y love), xvfb-run and taskset.
+#
+# The game sleeps out the rest of a frame shorter than 5 ms (its cap of 200 frames a
+# second, set in code; no script or setting lifts it), so its figure is never below
+# about 5 ms. UNCAPPED=1 runs it with SDL_Delay made a no-op from outside (a preloaded
+# shim built here with cc): the frame's own work, for comparison only.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,6 +24,13 @@ if [ $# -eq 0 ]; then set -- "$here/../../build/game"; fi
 
 work=$(mktemp -d /tmp/tolvanu-sidebyside.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+
+preload=""
+if [ "${UNCAPPED:-0}" = 1 ]; then
+    printf '#include <stdint.h>\nvoid SDL_Delay(uint32_t ms) { (void)ms; }\n' > "$work/nodelay.c"
+    cc -shared -fPIC -O2 -o "$work/nodelay.so" "$work/nodelay.c"
+    preload="$work/nodelay.so"
+fi
 
 # LOVE's game folder: the scene and the image.
 mkdir -p "$work/love"
@@ -53,7 +65,7 @@ under_x() {
     fi
 }
 
-run_tolvanu() { (cd "$1" && under_x ./tolvanu); }
+run_tolvanu() { (cd "$1" && if [ -n "$preload" ]; then under_x env LD_PRELOAD="$preload" ./tolvanu; else under_x ./tolvanu; fi); }
 run_love() { under_x love "$work/love"; }
 
 declare -a love_ms
@@ -71,7 +83,7 @@ done
 mean() { printf '%s\n' "$@" | awk '$1 != "failed" { s += $1; n++ } END { if (n) printf "%.3f", s / n; else print "failed" }'; }
 
 love_mean=$(mean "${love_ms[@]}")
-echo "frames timed: $SIDEBYSIDE_FRAMES per run, $rounds runs each, core $core"
+echo "frames timed: $SIDEBYSIDE_FRAMES per run, $rounds runs each, core $core$([ -n "$preload" ] && echo ", the game's frame sleep removed")"
 echo "love 11.4        mean frame $love_mean ms"
 for i in "${!folders[@]}"; do
     values=()

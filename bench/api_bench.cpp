@@ -112,6 +112,7 @@ public:
     explicit ObjectFrame(const std::string& chunk, int slots = kObjects) {
         quiet = new QuietOutput();
         savedFlags = Game::startFlags;
+        savedInstance = Game::instance;
         Game::startFlags = 0;
         Game::instance = &g_game;
         world = new World();
@@ -130,7 +131,7 @@ public:
         world->finished = true;
         g_game.Run();
         LuaInterface::Instance()->Close();
-        Game::instance = nullptr;
+        Game::instance = savedInstance;
         Game::startFlags = savedFlags;
         delete quiet;
     }
@@ -147,6 +148,7 @@ public:
 private:
     QuietOutput* quiet;
     int savedFlags;
+    Game* savedInstance;
 };
 
 // Each measured step is a function of its own, so that an instruction count
@@ -246,7 +248,8 @@ __attribute__((noinline)) void FloorScene(lua_State* L, SDL_Renderer* renderer) 
 }
 
 void BM_ScriptSceneFrame(benchmark::State& state) {
-    SDL_Renderer* renderer = benchkit::Headless();
+    benchkit::Headless headless;
+    SDL_Renderer* renderer = headless.renderer;
     ScriptFolder folder;
     ObjectFrame frame(SceneChunk());
     for (auto _ : state) ObjectScene(frame.world, renderer);
@@ -255,7 +258,8 @@ void BM_ScriptSceneFrame(benchmark::State& state) {
 BENCHMARK(BM_ScriptSceneFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_ScriptSceneFrameFloor(benchmark::State& state) {
-    SDL_Renderer* renderer = benchkit::Headless();
+    benchkit::Headless headless;
+    SDL_Renderer* renderer = headless.renderer;
     ScriptFolder folder;
     ObjectFrame frame(SceneChunk());
     for (auto _ : state) FloorScene(frame.L, renderer);

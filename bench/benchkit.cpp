@@ -1,6 +1,7 @@
 #include "benchkit.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <SDL_ttf.h>
 #include <stb_image_write.h>
 #include <unistd.h>
 
@@ -13,8 +14,14 @@
 #include <vector>
 
 #include "core/app/gamebase.h"
+#include "core/camera.h"
 #include "core/console.h"
 #include "core/screenmanager.h"
+#include "game/bosses/boss.h"
+#include "game/level/gamelevel.h"
+#include "game/player/genericplayer.h"
+#include "graphics/text.h"
+#include "settings/configmanager.h"
 
 namespace {
 
@@ -47,32 +54,131 @@ double AllocationsPerFrame(long long frames) {
     return static_cast<double>(Allocations()) / static_cast<double>(frames > 0 ? frames : 1);
 }
 
-SDL_Renderer* Headless() {
-    static SDL_Renderer* renderer = [] {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        SDL_Init(SDL_INIT_VIDEO);
-        SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 640, 576, SDL_WINDOW_HIDDEN);
-        SDL_Renderer* made = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-        ScreenManager* screen = ScreenManager::GetInstance();
-        screen->window = window;
-        screen->renderer = made;
-        Game::instance = &g_game;
-        g_game.renderer = made;
-        g_game.window = window;
-        // The console logs the teardown: made before the handler, it is destroyed after it.
-        Console::GetInstance(false);
-        // Before the application object's own teardown, which would close a game never started.
-        std::atexit([] {
-            ScreenManager::GetInstance()->TerminateScreen();
-            g_game.renderer = nullptr;
-            g_game.window = nullptr;
-            Game::instance = nullptr;
-            SDL_Quit();
-        });
-        return made;
-    }();
-    return renderer;
+ScopedEnvironment::ScopedEnvironment(const char* variable, const char* value, bool replace) : name(variable) {
+    const char* current = std::getenv(variable);
+    had = current != nullptr;
+    if (had) previous = current;
+    if (replace || !had) setenv(variable, value, 1);
 }
+
+ScopedEnvironment::~ScopedEnvironment() {
+    if (had)
+        setenv(name.c_str(), previous.c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
+KeptScreen::KeptScreen() {
+    const ScreenManager* screen = ScreenManager::GetInstance();
+    renderer = screen->renderer;
+    window = screen->window;
+    scale = screen->scale;
+    renderOffset = screen->renderOffset;
+    screenSize = screen->screenSize;
+    windowSize = screen->windowSize;
+    stretchWholeScales = screen->stretchWholeScales;
+}
+
+KeptScreen::~KeptScreen() {
+    ScreenManager* screen = ScreenManager::GetInstance();
+    screen->renderer = renderer;
+    screen->window = window;
+    screen->scale = scale;
+    screen->renderOffset = renderOffset;
+    screen->screenSize = screenSize;
+    screen->windowSize = windowSize;
+    screen->stretchWholeScales = stretchWholeScales;
+}
+
+Headless::Headless() : driver("SDL_VIDEODRIVER", "dummy") {
+    videoWasOn = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    SDL_InitSubSystem(SDL_INIT_VIDEO);
+    window = SDL_CreateWindow("bench", 0, 0, 640, 576, SDL_WINDOW_HIDDEN);
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    ScreenManager* screenManager = ScreenManager::GetInstance();
+    screenManager->window = window;
+    screenManager->renderer = renderer;
+    instance = Game::instance;
+    gameRenderer = g_game.renderer;
+    gameWindow = g_game.window;
+    Game::instance = &g_game;
+    g_game.renderer = renderer;
+    g_game.window = window;
+    // The console logs the teardown: made before the handler, it is destroyed after it.
+    Console::GetInstance(false);
+}
+
+Headless::~Headless() {
+    // The screen texture is this renderer's: it goes first.
+    ScreenManager::GetInstance()->ClearScreenTexture();
+    g_game.renderer = gameRenderer;
+    g_game.window = gameWindow;
+    Game::instance = instance;
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    if (!videoWasOn) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Nothing else on: SDL's own leftovers (hints, the error text) go as well.
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+ScreenScale::ScreenScale(Headless& on, int scale, bool stretched) : headless(on) {
+    SDL_GetWindowSize(headless.window, &width, &height);
+    const GenericPoint<int> logical = ConfigManager::GetInstance()->GetScreenSize();
+    SDL_SetWindowSize(headless.window, logical.x * scale, logical.y * scale);
+    ScreenManager* screen = ScreenManager::GetInstance();
+    screen->ClearScreenTexture();
+    screen->screenSize = logical;
+    screen->windowSize = GenericPoint<int>(logical.x * scale, logical.y * scale);
+    screen->scale = GenericPoint<float>(static_cast<float>(scale), static_cast<float>(scale));
+    screen->renderOffset = GenericPoint<int>(0, 0);
+    screen->stretchWholeScales = stretched;
+    screen->FitScreenTexture();
+}
+
+ScreenScale::~ScreenScale() {
+    ScreenManager::GetInstance()->ClearScreenTexture();
+    SDL_SetWindowSize(headless.window, width, height);
+}
+
+struct KeptLevel::Saved {
+    Kept<int> collisionPool{GameLevel::CollisionPool};
+    Kept<int> creaturePool{GameLevel::CreaturePool};
+    Kept<GenericPlayer*> player{GameLevel::PlayerInstance};
+    Kept<GameLevel*> level{GameLevel::instance};
+    Kept<std::string> lastPalette{GameLevel::LastPallete};
+    Kept<Boss*> boss{Boss::instance};
+    Kept<GenericRect<float>> realPosition{Camera::RealPos};
+    Kept<GenericRect<int>> position{Camera::pos};
+    Kept<GenericRect<int>> effectArea{Camera::EffectArea};
+    Kept<GenericRect<int>> updateArea{Camera::UpdateArea};
+    Kept<int> offsetEffect{Camera::OffsetEffect};
+    Kept<int> offsetUpdate{Camera::OffsetUpdate};
+    Kept<GameObject*> focus{Camera::focus};
+    Kept<GenericRect<float>*> focusRect{Camera::focusRect};
+    Kept<GenericPoint<float>*> focusPoint{Camera::focusPoint};
+    Kept<bool> smooth{Camera::Smooth};
+};
+
+KeptLevel::KeptLevel() : saved(new Saved) {}
+KeptLevel::~KeptLevel() { delete saved; }
+
+Fonts::Fonts() : wasOn(TTF_WasInit() != 0) {
+    if (!wasOn) TTF_Init();
+}
+
+Fonts::~Fonts() {
+    if (wasOn) return;
+    Text::Clear();
+    TTF_Quit();
+}
+
+StandIn::StandIn(const char* className, levelcatalog::PoolMaker pool, levelcatalog::SpawnMaker spawn,
+                 void (*provider)())
+    : builtProvider(provider) {
+    levelcatalog::Provide(className, pool, spawn);
+}
+
+StandIn::~StandIn() { builtProvider(); }
 
 Quiet::Quiet() : saved(dup(1)) {
     std::fflush(stdout);

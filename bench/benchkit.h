@@ -5,14 +5,145 @@
 #include <string>
 
 #include "core/app/genericstate.h"
+#include "core/geometry.h"
+#include "game/level/levelcatalog.h"
 #include "graphics/colorreplacer.h"
 
-// What the benchmarks share: one headless renderer, a muted log, art files.
+class Game;
+
+// What the benchmarks share: a headless renderer, a muted log, art files. Each bench
+// leaves the process as it found it (bench/benchmain.cpp checks that after every one):
+// what it sets up here it gets back at the end of its scope.
 namespace benchkit {
 
-// One hidden window with SDL's software renderer for every benchmark of the run,
-// wired into the engine as the application's renderer.
-SDL_Renderer* Headless();
+// An environment variable set for a scope, then put back as it was, or unset again.
+class ScopedEnvironment {
+public:
+    // Without `replace`, a value the caller already set is kept: the caller's choice.
+    ScopedEnvironment(const char* name, const char* value, bool replace = false);
+    ~ScopedEnvironment();
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    std::string name;
+    bool had = false;
+    std::string previous;
+};
+
+// The screen manager's window, renderer and mapping put back at the end of the scope;
+// a screen texture made meanwhile must be gone by then (its renderer with it).
+class KeptScreen {
+public:
+    KeptScreen();
+    ~KeptScreen();
+    KeptScreen(const KeptScreen&) = delete;
+    KeptScreen& operator=(const KeptScreen&) = delete;
+
+private:
+    SDL_Renderer* renderer = nullptr;
+    SDL_Window* window = nullptr;
+    GenericPoint<float> scale;
+    GenericPoint<int> renderOffset;
+    GenericPoint<int> screenSize;
+    GenericPoint<int> windowSize;
+    bool stretchWholeScales = true;
+};
+
+// A hidden window with SDL's software renderer for one bench, on the dummy video driver
+// unless SDL_VIDEODRIVER names another, wired into the engine as the application's
+// renderer (Game::instance is the global game meanwhile). Its end frees the screen
+// texture, destroys the window and gives SDL, the engine's pointers, the screen mapping
+// and the environment back as they were. Textures of this renderer must go before it.
+class Headless {
+public:
+    Headless();
+    ~Headless();
+    Headless(const Headless&) = delete;
+    Headless& operator=(const Headless&) = delete;
+
+    SDL_Renderer* renderer = nullptr;
+    SDL_Window* window = nullptr;
+
+private:
+    ScopedEnvironment driver;
+    KeptScreen screen;
+    bool videoWasOn = false;
+    Game* instance = nullptr;
+    SDL_Renderer* gameRenderer = nullptr;
+    SDL_Window* gameWindow = nullptr;
+};
+
+// The screen mapping at a whole scale for a scope: the logical 160 x 144 at `scale` on
+// the path chosen (stretched through the screen texture, or drawn straight onto the
+// window), the window sized to match; the previous mapping comes back at its end.
+class ScreenScale {
+public:
+    ScreenScale(Headless& headless, int scale, bool stretched);
+    ~ScreenScale();
+    ScreenScale(const ScreenScale&) = delete;
+    ScreenScale& operator=(const ScreenScale&) = delete;
+
+private:
+    Headless& headless;
+    int width = 0;
+    int height = 0;
+};
+
+// A variable of the engine's (a camera rectangle, a static pointer) put back at the end
+// of the scope as it was at its start.
+template <class T>
+class Kept {
+public:
+    explicit Kept(T& variable) : variable(variable), saved(variable) {}
+    ~Kept() { variable = saved; }
+    Kept(const Kept&) = delete;
+    Kept& operator=(const Kept&) = delete;
+
+private:
+    T& variable;
+    T saved;
+};
+
+// The statics a level or a bench's scene sets, put back at the end of the scope: the
+// collision and creature groups, the player, the level, its last palette, the boss, and
+// the camera with what it follows.
+class KeptLevel {
+public:
+    KeptLevel();
+    ~KeptLevel();
+    KeptLevel(const KeptLevel&) = delete;
+    KeptLevel& operator=(const KeptLevel&) = delete;
+
+private:
+    struct Saved;
+    Saved* saved;
+};
+
+// SDL_ttf on for a scope, when it was off: the fonts opened meanwhile close with it.
+class Fonts {
+public:
+    Fonts();
+    ~Fonts();
+    Fonts(const Fonts&) = delete;
+    Fonts& operator=(const Fonts&) = delete;
+
+private:
+    bool wasOn = false;
+};
+
+// A bench's own class in the level catalog's place of a built one while it lives; the
+// built class's provider (levelcatalog::ProvidePlayer ...) puts it back at its end.
+class StandIn {
+public:
+    StandIn(const char* className, levelcatalog::PoolMaker pool, levelcatalog::SpawnMaker spawn, void (*builtProvider)());
+    ~StandIn();
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+private:
+    void (*builtProvider)();
+};
 
 // A state that does nothing of its own: a place on the stack whose pools a bench fills.
 class BenchState : public State {

@@ -14,8 +14,8 @@ namespace {
 // The on-screen console after one very long log line: thirty short lines follow, each
 // scrolling all 25 lines. The argument is the long line's length in bytes.
 void BM_ConsoleLinesAfterALongOne(benchmark::State& state) {
-    benchkit::Headless();
-    if (TTF_WasInit() == 0) TTF_Init();
+    benchkit::Headless headless;
+    benchkit::Fonts fonts;
     benchkit::Quiet quiet;
     // The engine font, from the game folder beside the benchmark's own folder.
     char* base = SDL_GetBasePath();

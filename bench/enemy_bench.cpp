@@ -88,8 +88,6 @@ public:
         Camera::UpdateArea = GenericRect<int>{-100, -100, 100000, 100000};
     }
     ~Field() {
-        GameLevel::PlayerInstance = nullptr;
-        GameLevel::CollisionPool = GameLevel::CreaturePool = -1;
         state->finished = true;
         g_game.Run();
     }
@@ -98,12 +96,14 @@ public:
 
     PoolManager& Pools() { return *state->GetStatePoolManager(); }
 
+    // What this scene sets of the level's statics and the camera comes back after it.
+    benchkit::KeptLevel kept;
     BenchState* state;
     Body body;
 };
 
 void BM_PoolUpdateMonstersAndShots(benchmark::State& state) {
-    benchkit::Headless();
+    benchkit::Headless headless;
     Field field;
     PoolManager& pools = field.Pools();
     for (int i = 0; i < 50; ++i) pools.Update(1.0f);

@@ -22,7 +22,8 @@ constexpr int kSprites = 1000;
 
 // 1,000 sprites of one sheet, drawn through the screen mapping at the scale given.
 void BM_SpritesPerFrame(benchmark::State& state) {
-    SDL_Renderer* renderer = Headless();
+    Headless headless;
+    SDL_Renderer* renderer = headless.renderer;
     const float scale = static_cast<float>(state.range(0));
     ScreenManager::GetInstance()->scale = GenericPoint<float>(scale, scale);
     AssetMannager cache;
@@ -40,7 +41,8 @@ BENCHMARK(BM_SpritesPerFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 // The same frame as bare renderer calls: the floor the sprites are measured against.
 void BM_BareRenderCopyEx(benchmark::State& state) {
-    SDL_Renderer* renderer = Headless();
+    Headless headless;
+    SDL_Renderer* renderer = headless.renderer;
     const int scale = static_cast<int>(state.range(0));
     AssetMannager cache;
     const chain_ptr<SDL_Texture> texture = cache.makeTexture(false, ArtFile("sheet", 64, 16), false);
@@ -58,14 +60,14 @@ void BM_BareRenderCopyEx(benchmark::State& state) {
 BENCHMARK(BM_BareRenderCopyEx)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeSheet(benchmark::State& state) {
-    Headless();
+    Headless headless;
     const std::string path = ArtFile("decode", 256, 256);
     for (auto _ : state) SDL_DestroyTexture(Sprite::Preload(path.c_str(), true, false));
 }
 BENCHMARK(BM_DecodeSheet)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeSheetThroughPalette(benchmark::State& state) {
-    Headless();
+    Headless headless;
     const std::string path = ArtFile("decode", 256, 256);
     ColorReplacer palette = LevelPalette();
     for (auto _ : state) SDL_DestroyTexture(Sprite::Preload(path, palette, false));
@@ -74,7 +76,7 @@ BENCHMARK(BM_DecodeSheetThroughPalette)->Unit(benchmark::kMicrosecond);
 
 // The level map's case: 110 x 20 tiles of 16 x 16 in three layers, textures of 800 x 800.
 void BM_MakeMap(benchmark::State& state) {
-    Headless();
+    Headless headless;
     AssetMannager cache;
     ColorReplacer palette = LevelPalette();
     Sprite sheet = cache.make<Sprite>(ArtFile("tiles", 256, 256), palette);

@@ -46,14 +46,12 @@ GameObject* SpawnBenchWall(const levelcatalog::SpawnArgs& args) {
     return SpawnInCurrentState(BenchWall(args.x, args.y));
 }
 
-// The walls of the map are the bench's own: the catalog builds them as a class's file would.
-void ProvideWalls() {
-    static const bool provided = [] {
-        levelcatalog::Provide(levelcatalog::kWall, PoolOf<BenchWall>, SpawnBenchWall);
-        return true;
-    }();
-    (void)provided;
-}
+// The walls of the map are the bench's own while it runs: the catalog builds them as a
+// class's file would.
+class BenchWalls : public benchkit::StandIn {
+public:
+    BenchWalls() : StandIn(levelcatalog::kWall, PoolOf<BenchWall>, SpawnBenchWall, levelcatalog::ProvideCollisionBlock) {}
+};
 
 using benchkit::BenchState;
 
@@ -123,7 +121,7 @@ void KillAll(PoolManager& pools, int pool) {
 
 // The floor: the same 2,000 walls copied straight into the same kind of pool.
 void BM_AddTwoThousandWalls(benchmark::State& state) {
-    Headless();
+    Headless headless;
     Staged staged;
     PoolManager& pools = staged.Pools();
     const int pool = pools.Register<BenchWall>(kWalls);
@@ -140,8 +138,8 @@ BENCHMARK(BM_AddTwoThousandWalls)->Unit(benchmark::kMillisecond);
 
 // The map's walk spawning the 2,000 wall cells through the catalog into the state's pool.
 void BM_CreateThingsTwoThousandWalls(benchmark::State& state) {
-    Headless();
-    ProvideWalls();
+    Headless headless;
+    BenchWalls walls;
     Staged staged;
     PoolManager& pools = staged.Pools();
     const int pool = levelcatalog::RegisterPool(pools, levelcatalog::kWall, kWalls);
@@ -161,6 +159,7 @@ BENCHMARK(BM_CreateThingsTwoThousandWalls)->Unit(benchmark::kMillisecond);
 // sheet, a background and a palette; no music, no script.
 struct LargeLevel {
     std::string file;
+    std::string archive;
     std::string map;
     std::string rules;
     std::string palette;
@@ -187,9 +186,9 @@ std::string Archive(const std::vector<std::pair<std::string, std::string>>& entr
     return directory + data;
 }
 
-// Every image the level decodes, packed into an archive mounted as "tolvanu"; their paths
+// Every image the level decodes, packed into an archive to mount as "tolvanu"; their paths
 // as the level names them. The listed sprites are "sprite0.png" to "sprite19.png".
-std::vector<std::string> MountImages() {
+std::vector<std::string> PackImages(std::string& archive) {
     std::vector<std::pair<std::string, std::string>> entries;
     auto art = [&entries](const std::string& name, int w, int h) {
         const unsigned seed = static_cast<unsigned>(300 + entries.size());
@@ -201,7 +200,7 @@ std::vector<std::string> MountImages() {
     for (int i = 0; i < 20; ++i) art("sprite" + std::to_string(i) + ".png", 128, 128);
     for (const std::string& image : levelcatalog::kFixedImages) art(Stripped(image), 128, 64);
     for (const char* hud : {"playerhp.png", "playerhp easy.png", "hpdot.png"}) art(hud, 64, 16);
-    ResourceManager::GetInstance()->Load(WriteFile(kFolder + "level.krat", Archive(entries)), "tolvanu");
+    archive = WriteFile(kFolder + "level.krat", Archive(entries));
     std::vector<std::string> paths;
     for (const auto& entry : entries) paths.push_back("tolvanu:" + entry.first);
     return paths;
@@ -243,7 +242,7 @@ std::string LargeLevelFile(const LargeLevel& level) {
 const LargeLevel& Large() {
     static const LargeLevel level = [] {
         LargeLevel made;
-        made.images = MountImages();
+        made.images = PackImages(made.archive);
         made.map = LargeMap();
         made.rules = NoRules();
         made.palette = WriteFile(kFolder + "palette.txt", "10,10,10\n20,20,20\n30,30,30\n40,40,40\n");
@@ -252,6 +251,15 @@ const LargeLevel& Large() {
     }();
     return level;
 }
+
+// The level's archive mounted as "tolvanu" while a bench reads it.
+class Mounted {
+public:
+    explicit Mounted(const LargeLevel& level) { ResourceManager::GetInstance()->Load(level.archive, "tolvanu"); }
+    ~Mounted() { ResourceManager::GetInstance()->Erase("tolvanu"); }
+    Mounted(const Mounted&) = delete;
+    Mounted& operator=(const Mounted&) = delete;
+};
 
 // The level's own colours: white is transparent, then the palette.
 ColorReplacer LevelColours(const LargeLevel& level) {
@@ -267,8 +275,9 @@ void DecodeImages(const LargeLevel& level, ColorReplacer& replacer) {
 
 // The floor: the level's images decoded with its colours and its map file parsed, alone.
 void BM_LargeLevelImagesAndMap(benchmark::State& state) {
-    Headless();
+    Headless headless;
     const LargeLevel& level = Large();
+    const Mounted mounted(level);
     Quiet quiet;
     ColorReplacer replacer = LevelColours(level);
     for (auto _ : state) {
@@ -287,8 +296,9 @@ BENCHMARK(BM_LargeLevelImagesAndMap)->Unit(benchmark::kMillisecond);
 // The floor with the map as a level must have it: its tile set's render textures made
 // and every tile drawn into them.
 void BM_LargeLevelImagesAndDrawnMap(benchmark::State& state) {
-    Headless();
+    Headless headless;
     const LargeLevel& level = Large();
+    const Mounted mounted(level);
     Quiet quiet;
     ColorReplacer replacer = LevelColours(level);
     AssetMannager cache;
@@ -306,9 +316,11 @@ BENCHMARK(BM_LargeLevelImagesAndDrawnMap)->Unit(benchmark::kMillisecond);
 
 // The whole construction of the same level, its pools, tile set and drawn layers included.
 void BM_LargeLevelConstruct(benchmark::State& state) {
-    Headless();
-    ProvideWalls();
+    Headless headless;
+    BenchWalls walls;
     const LargeLevel& level = Large();
+    const Mounted mounted(level);
+    const benchkit::KeptLevel kept;
     Quiet quiet;
     for (auto _ : state) {
         GameLevel* built = new GameLevel(level.file, false, -1);

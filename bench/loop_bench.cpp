@@ -112,19 +112,17 @@ std::string SaturatedLevel() {
 }
 
 // The saturated level pushed and begun as the frame loop does it, with its creatures
-// and particles, and the intro over.
-GameLevel* Saturated() {
-    static GameLevel* level = [] {
-        benchkit::Headless();
-        levelcatalog::Provide(levelcatalog::kWall, PoolOf<LoopWall>, SpawnWall);
-        levelcatalog::Provide(levelcatalog::kPlayer, PoolOf<LoopBody>, SpawnBody);
+// and particles, and the intro over; popped again, with the script side closed, after.
+class SaturatedScene {
+public:
+    SaturatedScene() : startFlags(Game::startFlags) {
         Game::startFlags = StartFlag::Screen | StartFlag::Lua;
         LuaInterface::Instance()->Startup();
-        GameLevel* made = new GameLevel(SaturatedLevel(), false, -1);
-        g_game.AddState(made, -1);
+        level = new GameLevel(SaturatedLevel(), false, -1);
+        g_game.AddState(level, -1);
         g_game.Run();
         g_game.Run();
-        PoolManager& pools = made->statePoolManager;
+        PoolManager& pools = level->statePoolManager;
         pools.Register<LoopCreature>(100);
         for (int i = 0; i < 100; ++i) {
             LoopCreature creature;
@@ -135,14 +133,29 @@ GameLevel* Saturated() {
         }
         for (int i = 0; i < 100; ++i) {
             Particle spark(i % 160, 20 + i / 2, Sprite(), 1000, 1000000);
-            made->particlePool->AddInstance(spark, false);
+            level->particlePool->AddInstance(spark, false);
         }
-        made->introTimer = -1;
-        made->endTimer = 1e9f;
-        return made;
-    }();
-    return level;
-}
+        level->introTimer = -1;
+        level->endTimer = 1e9f;
+    }
+    ~SaturatedScene() {
+        level->finished = true;
+        g_game.Run();
+        LuaInterface::Instance()->Close();
+        Game::startFlags = startFlags;
+    }
+    SaturatedScene(const SaturatedScene&) = delete;
+    SaturatedScene& operator=(const SaturatedScene&) = delete;
+
+    benchkit::Headless headless;
+    benchkit::KeptLevel kept;
+    benchkit::StandIn walls{levelcatalog::kWall, PoolOf<LoopWall>, SpawnWall, levelcatalog::ProvideCollisionBlock};
+    benchkit::StandIn body{levelcatalog::kPlayer, PoolOf<LoopBody>, SpawnBody, levelcatalog::ProvidePlayer};
+    GameLevel* level = nullptr;
+
+private:
+    int startFlags;
+};
 
 // The game's window is the logical screen, 160 x 144 at scale 1, so the level's border
 // boxes fall outside it; the shared bench window is bigger and gets its size back after.
@@ -186,7 +199,8 @@ void Measure(benchmark::State& state, Frame frame) {
 
 void BM_SaturatedLevelFrame(benchmark::State& state) {
     benchkit::Quiet quiet;
-    GameLevel* level = Saturated();
+    SaturatedScene scene;
+    GameLevel* level = scene.level;
     GameWindow window;
     Measure(state, [level] {
         level->Update(1.0f / 6);
@@ -198,7 +212,8 @@ BENCHMARK(BM_SaturatedLevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(200
 // The floor: the same frame's engine work alone.
 void BM_SaturatedLevelEngineWork(benchmark::State& state) {
     benchkit::Quiet quiet;
-    GameLevel* level = Saturated();
+    SaturatedScene scene;
+    GameLevel* level = scene.level;
     GameWindow window;
     Measure(state, [level] {
         PoolManager& pools = level->statePoolManager;

@@ -120,7 +120,7 @@ BENCHMARK(BM_MapLoadFile)->Unit(benchmark::kMicrosecond);
 
 // The whole construction as a level does it: the tile set's textures made too.
 void BM_MapConstruct(benchmark::State& state) {
-    Headless();
+    Headless headless;
     Quiet quiet;
     const std::string path = LevelFile();
     for (auto _ : state) {
@@ -133,7 +133,6 @@ BENCHMARK(BM_MapConstruct)->Unit(benchmark::kMillisecond);
 // 1,000 animated cells of a 50 x 20 map, their timers spread so that 100 change each frame.
 struct AnimatedMap {
     AnimatedMap() {
-        Headless();
         Quiet quiet;
         content::MapDescription description = content::MapDescription::Blank(50, 20, 1);
         for (content::MapTileEntry& tile : description.tiles) tile = {1, 0};
@@ -161,6 +160,7 @@ struct AnimatedMap {
         return path;
     }
 
+    Headless headless;
     GameMap* map = nullptr;
     AssetMannager cache;
     Sprite sheet;
@@ -170,7 +170,7 @@ void BM_MapUpdate(benchmark::State& state) {
     AnimatedMap animated;
     Quiet quiet;
     for (auto _ : state) animated.map->Update(1);
-    SDL_RenderFlush(Headless());
+    SDL_RenderFlush(animated.headless.renderer);
 }
 BENCHMARK(BM_MapUpdate)->Unit(benchmark::kMicrosecond);
 
@@ -187,7 +187,7 @@ void BM_HundredDirectTiles(benchmark::State& state) {
         tiles->ResetFocus();
         ++frame;
     }
-    SDL_RenderFlush(Headless());
+    SDL_RenderFlush(animated.headless.renderer);
 }
 BENCHMARK(BM_HundredDirectTiles)->Unit(benchmark::kMicrosecond);
 

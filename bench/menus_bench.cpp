@@ -22,7 +22,7 @@ std::vector<std::string> TitleImages() {
 
 // The floor: decoding the same images into textures with no palette.
 void BM_DecodeTitleImages(benchmark::State& state) {
-    benchkit::Headless();
+    benchkit::Headless headless;
     const std::vector<std::string> paths = TitleImages();
     for (auto _ : state)
         for (const std::string& path : paths) SDL_DestroyTexture(Sprite::Preload(path.c_str(), true, false));
@@ -32,7 +32,7 @@ BENCHMARK(BM_DecodeTitleImages)->Unit(benchmark::kMicrosecond);
 // Back on the title from a menu: every picture of its cache is made again through the
 // palette loaded last.
 void BM_TitleResume(benchmark::State& state) {
-    benchkit::Headless();
+    benchkit::Headless headless;
     const std::vector<std::string> paths = TitleImages();
     const std::string palette = "/tmp/tolvanu-bench-title-palette.txt";
     if (std::FILE* file = std::fopen(palette.c_str(), "wb")) {
@@ -40,6 +40,7 @@ void BM_TitleResume(benchmark::State& state) {
         std::fclose(file);
     }
     benchkit::Quiet quiet;
+    const benchkit::Kept<std::string> lastPalette(GameLevel::LastPallete);
     Title* title = new Title();
     g_game.AddState(title, -1);
     g_game.Run();
@@ -48,6 +49,8 @@ void BM_TitleResume(benchmark::State& state) {
     GameLevel::LastPallete = palette;
     for (auto _ : state) title->Resume(title);
     title->assetManager.erase();
+    title->finished = true;
+    g_game.Run();
 }
 BENCHMARK(BM_TitleResume)->Unit(benchmark::kMicrosecond);
 

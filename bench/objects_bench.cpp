@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "benchkit.h"
 #include "core/camera.h"
 #include "objects/collision.h"
 #include "objects/poolmanager.h"
@@ -43,6 +44,8 @@ void FillThings(PoolManager& manager, int perPool, std::integer_sequence<int, N.
 // One frame of a busy level: 40 pools of 50 objects, 30 % of them dead, through the
 // update pass and the draw selection.
 void BM_FrameOfPools(benchmark::State& state) {
+    const benchkit::Kept<GenericRect<int>> updateArea(Camera::UpdateArea);
+    const benchkit::Kept<GenericRect<int>> effectArea(Camera::EffectArea);
     Camera::UpdateArea = {-50, -50, 500, 400};
     Camera::EffectArea = {0, 0, 260, 244};
     PoolManager manager(false, true);

@@ -22,7 +22,7 @@ std::vector<std::string> TwentyImages() {
 
 // The floor: decoding the twenty images into textures, with no palette.
 void BM_DecodeTwentyImages(benchmark::State& state) {
-    benchkit::Headless();
+    benchkit::Headless headless;
     const std::vector<std::string> paths = TwentyImages();
     for (auto _ : state)
         for (const std::string& path : paths) SDL_DestroyTexture(Sprite::Preload(path.c_str(), true, false));
@@ -39,8 +39,9 @@ public:
 };
 
 void BM_RemakeTwentyImages(benchmark::State& state) {
-    benchkit::Headless();
+    benchkit::Headless headless;
     const std::vector<std::string> paths = TwentyImages();
+    const benchkit::Kept<std::string> lastPalette(GameLevel::LastPallete);
     RemakeState* level = new RemakeState();
     g_game.AddState(level, -1);
     g_game.Run();
@@ -57,6 +58,8 @@ void BM_RemakeTwentyImages(benchmark::State& state) {
         GameLevel::LoadReplacer(palette, replacer, true);
     }
     level->assetManager.erase();
+    level->finished = true;
+    g_game.Run();
 }
 BENCHMARK(BM_RemakeTwentyImages)->Unit(benchmark::kMillisecond);
 

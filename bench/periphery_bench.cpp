@@ -19,8 +19,9 @@ using benchkit::Quiet;
 // A whole lighting frame on the 12 x 11 grid of the 160 x 144 view: reset, 20 opaque
 // blocks, 8 lights, casting, combining, generating and drawing.
 void BM_LightFrame(benchmark::State& state) {
-    Headless();
+    Headless headless;
     Quiet quiet;
+    const benchkit::Kept<GenericRect<int>> camera(Camera::pos);
     Camera::pos = GenericRect<int>{0, 0, 160, 144};
     Light* light = Light::GetInstance();
     light->StartLights(GenericPoint<float>(160, 144), GenericPoint<float>(32, 32), 16, 4, 200);
@@ -32,7 +33,7 @@ void BM_LightFrame(benchmark::State& state) {
         light->Update(0, LightCombine);
         light->Update(0, LightGenerate);
         light->Render(GenericPoint<float>(16, 16));
-        SDL_RenderFlush(Headless());
+        SDL_RenderFlush(headless.renderer);
     }
     light->Shutdown();
 }
@@ -40,7 +41,8 @@ BENCHMARK(BM_LightFrame)->Unit(benchmark::kMicrosecond);
 
 // The floor under it: uploading the same 12 x 11 pixels and stretching them over the view.
 void BM_BareLightUpload(benchmark::State& state) {
-    SDL_Renderer* renderer = Headless();
+    Headless headless;
+    SDL_Renderer* renderer = headless.renderer;
     Quiet quiet;
     SmartTexture texture(0, 0, 12, 11, true, true);
     for (int i = 0; i < 12 * 11; ++i) texture.pixels[i] = 0x0D0DB7C8u;

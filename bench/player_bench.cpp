@@ -64,31 +64,29 @@ std::string WalkLevel() {
     return WriteFile("walk.xml", xml);
 }
 
-struct Scene {
-    GameLevel* level = nullptr;
-    Player* body = nullptr;
-};
+SDL_Event RightArrow(Uint32 type) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.sym = SDLK_RIGHT;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
 
 // The level pushed and begun by the frame loop, its creatures placed, the intro over, the
-// right arrow held.
-Scene& Walking() {
-    static Scene scene = [] {
-        benchkit::Headless();
-        // Other benches of the run stand in for these classes: the real ones come back.
-        levelcatalog::ProvidePlayer();
-        levelcatalog::ProvideCollisionBlock();
-        levelcatalog::Provide("Ranged", PoolOf<StandingCreature>, nullptr);
+// right arrow held; after the bench the arrow is let go, the level popped and the script
+// side closed.
+class WalkScene {
+public:
+    WalkScene() : startFlags(Game::startFlags) {
         Game::startFlags = StartFlag::Screen | StartFlag::Lua;
         LuaInterface::Instance()->Startup();
-        Scene made;
-        made.level = new GameLevel(WalkLevel(), false, -1);
-        g_game.AddState(made.level, -1);
+        level = new GameLevel(WalkLevel(), false, -1);
+        g_game.AddState(level, -1);
         g_game.Run();
         g_game.Run();
-        made.level->introTimer = -1;
-        static StandingBoss boss;
+        level->introTimer = -1;
         Boss::instance = &boss;
-        PoolManager& pools = made.level->statePoolManager;
+        PoolManager& pools = level->statePoolManager;
         for (int i = 0; i < 200; ++i) {
             StandingCreature creature;
             creature.alive = true;
@@ -96,21 +94,38 @@ Scene& Walking() {
             pools.AddInstance<StandingCreature>(creature);
         }
         GameObject* spawned = GameLevel::PlayerInstance;
-        if (spawned != nullptr && spawned->Is(Types::Get<Player>())) made.body = static_cast<Player*>(spawned);
-        if (made.body == nullptr) return made;
-        made.body->input.clear();
-        made.body->input.RegisterInput(ActionRight, InputMethod("keyboard", SDLK_RIGHT));
-        SDL_Event press{};
-        press.type = SDL_KEYDOWN;
-        press.key.keysym.sym = SDLK_RIGHT;
-        press.key.state = SDL_PRESSED;
-        SDL_PushEvent(&press);
+        if (spawned != nullptr && spawned->Is(Types::Get<Player>())) body = static_cast<Player*>(spawned);
+        if (body == nullptr) return;
+        body->input.clear();
+        body->input.RegisterInput(ActionRight, InputMethod("keyboard", SDLK_RIGHT));
+        Press(SDL_KEYDOWN);
+    }
+    ~WalkScene() {
+        if (body != nullptr) Press(SDL_KEYUP);
+        level->finished = true;
+        g_game.Run();
+        LuaInterface::Instance()->Close();
+        Game::startFlags = startFlags;
+    }
+    WalkScene(const WalkScene&) = delete;
+    WalkScene& operator=(const WalkScene&) = delete;
+
+    benchkit::Headless headless;
+    benchkit::KeptLevel kept;
+    benchkit::StandIn creatures{"Ranged", PoolOf<StandingCreature>, nullptr, levelcatalog::ProvideRanged};
+    StandingBoss boss;
+    GameLevel* level = nullptr;
+    Player* body = nullptr;
+
+private:
+    static void Press(Uint32 type) {
+        SDL_Event event = RightArrow(type);
+        SDL_PushEvent(&event);
         InputManager::GetInstance()->Update(kDt);
         InputManager::GetInstance()->Update(kDt);
-        return made;
-    }();
-    return scene;
-}
+    }
+    int startFlags;
+};
 
 void WalkBack(Player& body) {
     if (body.box.x > kTurnX) body.box.x = kStartX;
@@ -118,7 +133,7 @@ void WalkBack(Player& body) {
 
 void BM_PlayerWalkUpdate(benchmark::State& state) {
     benchkit::Quiet quiet;
-    Scene& scene = Walking();
+    WalkScene scene;
     if (scene.body == nullptr) {
         state.SkipWithError("no dog in the level");
         return;
@@ -143,7 +158,7 @@ BENCHMARK(BM_PlayerWalkUpdate);
 // blocks and creatures each, and the overlap pass over the creatures.
 void BM_PlayerWalkCollisionBare(benchmark::State& state) {
     benchkit::Quiet quiet;
-    Scene& scene = Walking();
+    WalkScene scene;
     if (scene.body == nullptr) {
         state.SkipWithError("no dog in the level");
         return;

@@ -13,7 +13,7 @@
 namespace {
 constexpr size_t kEntrySize = 4 << 20;
 
-// A scratch archive with one 4 MiB entry, written once per run.
+// A scratch archive with one 4 MiB entry, written and mounted as "bench" for one bench.
 struct BigArchive {
     BigArchive() {
         path = (std::filesystem::temp_directory_path() /
@@ -36,17 +36,13 @@ struct BigArchive {
         ResourceManager::GetInstance()->Load(path, "bench");
     }
     ~BigArchive() {
-        ResourceManager::GetInstance()->ClearAll();
+        ResourceManager::GetInstance()->Erase("bench");
         std::filesystem::remove(path);
     }
     std::string path;
     long dataStart = 0;
 };
 
-BigArchive& Archive() {
-    static BigArchive archive;
-    return archive;
-}
 
 std::string LevelLikeXml(size_t targetBytes) {
     std::string text =
@@ -65,7 +61,7 @@ std::string LevelLikeXml(size_t targetBytes) {
 
 // GetFile of a 4 MiB entry, read to the end into the caller's buffer.
 static void BM_ArchiveEntryRead(benchmark::State& state) {
-    Archive();
+    const BigArchive archive;
     std::vector<char> out(kEntrySize);
     for (auto _ : state) {
         SDL_RWops* stream = ResourceManager::GetInstance()->GetFile("bench:music/theme.ogg");
@@ -80,7 +76,7 @@ BENCHMARK(BM_ArchiveEntryRead)->Unit(benchmark::kMicrosecond);
 
 // The same bytes from the same file with plain fread: the yardstick.
 static void BM_FreadSameBytes(benchmark::State& state) {
-    BigArchive& archive = Archive();
+    const BigArchive archive;
     std::FILE* file = std::fopen(archive.path.c_str(), "rb");
     std::vector<char> out(kEntrySize);
     for (auto _ : state) {
@@ -114,7 +110,7 @@ BENCHMARK(BM_XmlParseLevel)->Unit(benchmark::kMicrosecond);
 // GetFile of the same entry read to the end in pieces: 64 KiB, and 2 KiB as
 // libvorbisfile asks for its input.
 static void BM_ArchiveEntryReadInPieces(benchmark::State& state) {
-    Archive();
+    const BigArchive archive;
     std::vector<char> piece(static_cast<size_t>(state.range(0)));
     for (auto _ : state) {
         SDL_RWops* stream = ResourceManager::GetInstance()->GetFile("bench:music/theme.ogg");
@@ -131,7 +127,7 @@ BENCHMARK(BM_ArchiveEntryReadInPieces)->Arg(64 << 10)->Arg(2 << 10)->Unit(benchm
 
 // GetFile alone: the stream record; no byte is read yet.
 static void BM_ArchiveGetFileOnly(benchmark::State& state) {
-    Archive();
+    const BigArchive archive;
     for (auto _ : state) {
         SDL_RWops* stream = ResourceManager::GetInstance()->GetFile("bench:music/theme.ogg");
         benchmark::DoNotOptimize(stream);
@@ -142,7 +138,7 @@ BENCHMARK(BM_ArchiveGetFileOnly)->Unit(benchmark::kMicrosecond);
 
 // The image loaders' road: GetFile, then the whole entry into a new buffer.
 static void BM_ArchiveEntryToNewBuffer(benchmark::State& state) {
-    Archive();
+    const BigArchive archive;
     for (auto _ : state) {
         SDL_RWops* stream = ResourceManager::GetInstance()->GetFile("bench:music/theme.ogg");
         unsigned long size = 0;
@@ -157,7 +153,7 @@ BENCHMARK(BM_ArchiveEntryToNewBuffer)->Unit(benchmark::kMicrosecond);
 
 // Its yardstick: a new buffer of the same size filled by plain fread.
 static void BM_FreadIntoNewBuffer(benchmark::State& state) {
-    BigArchive& archive = Archive();
+    const BigArchive archive;
     std::FILE* file = std::fopen(archive.path.c_str(), "rb");
     for (auto _ : state) {
         char* buffer = new char[kEntrySize + 1];

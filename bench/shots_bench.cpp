@@ -112,9 +112,6 @@ public:
         }
     }
     ~Field() {
-        GameLevel::PlayerInstance = nullptr;
-        Boss::instance = nullptr;
-        GameLevel::CollisionPool = GameLevel::CreaturePool = -1;
         state->finished = true;
         g_game.Run();
     }
@@ -136,6 +133,8 @@ public:
             if (std::abs(bullet->box.x - bullet->spawnPoint.x) > kFlight) bullet->box.x = bullet->spawnPoint.x;
     }
 
+    // What this scene sets of the level's statics and the camera comes back after it.
+    benchkit::KeptLevel kept;
     BenchState* state;
     Body body;
     LiveBoss boss;
@@ -147,7 +146,7 @@ public:
 };
 
 void BM_ShotPoolsUpdate(benchmark::State& state) {
-    benchkit::Headless();
+    benchkit::Headless headless;
     benchkit::Quiet quiet;
     Field field;
     for (int i = 0; i < 50; ++i) {
@@ -173,7 +172,7 @@ BENCHMARK(BM_ShotPoolsUpdate)->Unit(benchmark::kMicrosecond);
 // the player, each bullet moved and tested against the player and every block, as plain
 // overlap loops over the same lists of the same objects.
 void BM_BareShotWalks(benchmark::State& state) {
-    benchkit::Headless();
+    benchkit::Headless headless;
     benchkit::Quiet quiet;
     Field field;
     PoolManager& pools = field.Pools();

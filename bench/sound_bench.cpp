@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "benchkit.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
 
@@ -114,19 +115,36 @@ const std::string& Music() {
     return bytes;
 }
 
-// The null device: the loader uploads into a context like the game's.
-bool OpenAudio() {
-    static const bool open = [] {
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        ALCdevice* device = alcOpenDevice(nullptr);
-        if (device == nullptr) return false;
-        ALCcontext* context = alcCreateContext(device, nullptr);
-        if (context == nullptr || !alcMakeContextCurrent(context)) return false;
+// The null device for one bench: the loader uploads into a context like the game's. At
+// its end the context and the device close, and the audio flag and the environment are
+// as they were. OpenAL reads ALSOFT_DRIVERS once, at its first use in the process.
+class NullAudio {
+public:
+    NullAudio() : drivers("ALSOFT_DRIVERS", "null"), audioWasOn(ConfigManager::GetInstance()->IsAudioOn()) {
+        device = alcOpenDevice(nullptr);
+        if (device == nullptr) return;
+        context = alcCreateContext(device, nullptr);
+        if (context == nullptr || !alcMakeContextCurrent(context)) return;
         ConfigManager::GetInstance()->SetAudio(true);
-        return true;
-    }();
-    return open;
-}
+        open = true;
+    }
+    ~NullAudio() {
+        ConfigManager::GetInstance()->SetAudio(audioWasOn);
+        alcMakeContextCurrent(nullptr);
+        if (context != nullptr) alcDestroyContext(context);
+        if (device != nullptr) alcCloseDevice(device);
+    }
+    NullAudio(const NullAudio&) = delete;
+    NullAudio& operator=(const NullAudio&) = delete;
+
+    bool open = false;
+
+private:
+    benchkit::ScopedEnvironment drivers;
+    bool audioWasOn;
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+};
 
 struct Memory {
     const std::string* bytes;
@@ -156,7 +174,8 @@ long MemoryTell(void* source) { return static_cast<long>(static_cast<Memory*>(so
 
 static void BM_PreloadOgg(benchmark::State& state) {
     const std::string& music = Music();
-    if (music.empty() || !OpenAudio()) {
+    const NullAudio audio;
+    if (music.empty() || !audio.open) {
         state.SkipWithError("no encoder or no audio device");
         return;
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <lua.hpp>
+#include <memory>
 #include <string>
 
 #include "benchkit.h"
@@ -144,28 +145,50 @@ public:
     void OnClose() override { GameBehavior::GetInstance()->OnClose(); }
 };
 
+// What a start and close leave behind, given back after the bench: the frame-rate limits
+// the game sets, the screen mapping its window set, its key bindings, the audio flag; headless drivers
+// unless the caller chose others (OpenAL reads its choice once, at its first use).
+class StartedAndClosed {
+public:
+    StartedAndClosed() : audioOn(ConfigManager::GetInstance()->IsAudioOn()) {}
+    ~StartedAndClosed() {
+        GameLevel::g_input.clear();
+        ConfigManager::GetInstance()->SetAudio(audioOn);
+    }
+    StartedAndClosed(const StartedAndClosed&) = delete;
+    StartedAndClosed& operator=(const StartedAndClosed&) = delete;
+
+private:
+    benchkit::ScopedEnvironment video{"SDL_VIDEODRIVER", "dummy"};
+    benchkit::ScopedEnvironment render{"SDL_RENDER_DRIVER", "software"};
+    benchkit::ScopedEnvironment audio{"ALSOFT_DRIVERS", "null"};
+    benchkit::Kept<int> maxFps{ConfigManager::MaxFps};
+    benchkit::Kept<int> minFps{ConfigManager::MinFps};
+    benchkit::KeptScreen screen;
+    bool audioOn;
+};
+
 // Every service, the game's load, then one frame: the first state's Begin; with
-// `quit`, the close that follows is measured instead.
+// `quit`, the close that follows is measured instead. Each start is a new application
+// object, as a new process has; the command line stays empty (no option is read).
 void StartToFirstFrame(benchmark::State& state, DefaultBehavior* behavior, bool quit = false) {
     benchkit::Quiet quiet;
     GameFolderCopy folder;
-    char program[] = "./tolvanu";
-    char* argv[] = {program};
-    ConfigManager::GetInstance()->RegisterArgs(1, argv);
-    g_game.SetBehavior(behavior);
+    StartedAndClosed kept;
     for (auto _ : state) {
         if (quit) state.PauseTiming();
         GameLevel::g_input.clear();
-        g_game.init("Tolvanu");
-        Game::instance->Begin();
-        Game::instance->Run();
+        auto game = std::make_unique<Game>();
+        game->SetBehavior(behavior);
+        game->init("Tolvanu");
+        game->Begin();
+        game->Run();
         if (quit)
             state.ResumeTiming();
         else
             state.PauseTiming();
-        Game::instance->Close();
-        // The application object stays the running one after its close; a new start needs none.
-        Game::instance = nullptr;
+        game->Close();
+        game.reset();
         if (!quit) state.ResumeTiming();
     }
 }

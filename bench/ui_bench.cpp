@@ -16,15 +16,21 @@ namespace {
 
 constexpr int kEach = 20;
 
-void UseUiFont() {
-    static const bool ready = [] {
-        benchkit::Headless();
-        TTF_Init();
-        UIStyle::BaseStyle.font = TOLVANU_UI_FONT;
-        return true;
-    }();
-    (void)ready;
-}
+// The renderer, the text library and the UI font for one bench; the style's own font
+// comes back after it.
+class UiScene {
+public:
+    UiScene() : font(UIStyle::BaseStyle.font) { UIStyle::BaseStyle.font = TOLVANU_UI_FONT; }
+    ~UiScene() { UIStyle::BaseStyle.font = font; }
+    UiScene(const UiScene&) = delete;
+    UiScene& operator=(const UiScene&) = delete;
+
+    benchkit::Headless headless;
+    benchkit::Fonts fonts;
+
+private:
+    std::string font;
+};
 
 GenericPoint<float> Slot(int i, float top) {
     return GenericPoint<float>(static_cast<float>(i % 5 * 32), top + static_cast<float>(i / 5 * 20));
@@ -65,8 +71,7 @@ std::unique_ptr<UIBase> PlainTree() {
     return root;
 }
 
-void Frames(benchmark::State& state, UIBase& root) {
-    SDL_Renderer* renderer = benchkit::Headless();
+void Frames(benchmark::State& state, SDL_Renderer* renderer, UIBase& root) {
     for (auto _ : state) {
         root.Update(1);
         root.Render(GenericPoint<float>(0, 0));
@@ -75,16 +80,16 @@ void Frames(benchmark::State& state, UIBase& root) {
 }
 
 void BM_WidgetWindowFrame(benchmark::State& state) {
-    UseUiFont();
+    UiScene scene;
     const std::unique_ptr<UIBase> root = WidgetTree();
-    Frames(state, *root);
+    Frames(state, scene.headless.renderer, *root);
 }
 BENCHMARK(BM_WidgetWindowFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainNodeTreeFrame(benchmark::State& state) {
-    UseUiFont();
+    UiScene scene;
     const std::unique_ptr<UIBase> root = PlainTree();
-    Frames(state, *root);
+    Frames(state, scene.headless.renderer, *root);
 }
 BENCHMARK(BM_PlainNodeTreeFrame)->Unit(benchmark::kMicrosecond);
 

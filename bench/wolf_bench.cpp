@@ -53,8 +53,6 @@ public:
         Camera::UpdateArea = GenericRect<int>{-100, -100, 100000, 100000};
     }
     ~Arena() {
-        GameLevel::PlayerInstance = nullptr;
-        GameLevel::CollisionPool = GameLevel::CreaturePool = -1;
         state->finished = true;
         g_game.Run();
     }
@@ -81,6 +79,8 @@ public:
         }
     }
 
+    // What this scene sets of the level's statics and the camera comes back after it.
+    benchkit::KeptLevel kept;
     BenchState* state;
     Wolfang* wolf = nullptr;
     Body body;
@@ -91,7 +91,7 @@ void Report(benchmark::State& state, long long frames) {
 }
 
 void BM_WolfVolleyFrame(benchmark::State& state) {
-    benchkit::Headless();
+    benchkit::Headless headless;
     benchkit::Quiet quiet;
     Arena arena;
     PoolManager& pools = arena.Pools();
@@ -122,7 +122,7 @@ void BM_WolfVolleyFrame(benchmark::State& state) {
 BENCHMARK(BM_WolfVolleyFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_WolfFrameWithoutVolley(benchmark::State& state) {
-    benchkit::Headless();
+    benchkit::Headless headless;
     benchkit::Quiet quiet;
     Arena arena;
     PoolManager& pools = arena.Pools();

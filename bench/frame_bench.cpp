@@ -1,0 +1,115 @@
+// Whole frames at scale 4 (160 x 144 on a 640 x 576 window) through both drawing paths:
+// stretched, where the frame is drawn into the screen texture and copied onto the window
+// once, and direct, where each sprite is drawn scaled onto the window. Each frame is
+// what the frame loop draws: the clear, the drawing, the copy or the bars, the present.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <lua.hpp>
+#include <string>
+
+#include "benchkit.h"
+#include "core/app/gamebase.h"
+#include "core/screenmanager.h"
+#include "game/api/registration.h"
+#include "game/level/gamelevel.h"
+#include "graphics/assetmanager.h"
+#include "graphics/sprite.h"
+#include "resources/resourcemanager.h"
+#include "script/adapterowner.h"
+#include "script/luainterface.h"
+#include "script/luamanager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kScale = 4;
+constexpr int kSprites = 1500;
+
+const char* PathName(bool stretched) { return stretched ? "stretched" : "direct"; }
+
+// 1,500 sprites of one 8 x 8 image spread over the logical screen.
+void BM_SpriteFrameAtScale4(benchmark::State& state) {
+    const bool stretched = state.range(0) != 0;
+    benchkit::Headless headless;
+    const benchkit::ScreenScale scale(headless, kScale, stretched);
+    ScreenManager* screen = ScreenManager::GetInstance();
+    AssetMannager cache;
+    Sprite dot = cache.make<Sprite>(benchkit::ArtFile("dot8", 8, 8).c_str());
+    for (auto _ : state) {
+        screen->PreRender();
+        for (int i = 0; i < kSprites; ++i) dot.Render((i * 7) % 152, (i * 13) % 136, 0);
+        screen->Render();
+        screen->RenderPresent();
+    }
+    state.SetLabel(PathName(screen->screenTexture != nullptr));
+    state.SetItemsProcessed(state.iterations() * kSprites);
+    cache.erase();
+}
+BENCHMARK(BM_SpriteFrameAtScale4)->ArgName("stretched")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The shipped wolf level begun as the game begins it, its intro over, the dog standing at
+// the start: the game folder entered and its archives mounted, the script side started
+// with the game's tables; all of it undone after the bench.
+class WolfLevel {
+public:
+    WolfLevel() : previous(fs::current_path()), startFlags(Game::startFlags) {
+        fs::current_path(TOLVANU_GAME_DIR);
+        ResourceManager::GetInstance()->Load("data.krat", "tolvanu");
+        ResourceManager::GetInstance()->Load("pallet.krat", "pallet");
+        Game::startFlags = StartFlag::Screen | StartFlag::Lua;
+        LuaInterface::Instance()->Startup();
+        static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+        GameApi::Register(LuaManager::L, &collector);
+        GameApi::RegisterCameraExtras(LuaManager::L);
+        level = new GameLevel("tolvanu:wolf.xml", false, -1);
+        g_game.AddState(level, -1);
+        g_game.Run();
+        g_game.Run();
+        level->introTimer = -1;
+    }
+    ~WolfLevel() {
+        level->finished = true;
+        g_game.Run();
+        LuaInterface::Instance()->Close();
+        Game::startFlags = startFlags;
+        ResourceManager::GetInstance()->Erase("pallet");
+        ResourceManager::GetInstance()->Erase("tolvanu");
+        fs::current_path(previous);
+    }
+    WolfLevel(const WolfLevel&) = delete;
+    WolfLevel& operator=(const WolfLevel&) = delete;
+
+    benchkit::KeptLevel kept;
+    GameLevel* level = nullptr;
+
+private:
+    fs::path previous;
+    int startFlags;
+};
+
+// One frame of the level as the frame loop runs it, without the input pump and the sleep.
+void BM_WolfLevelFrameAtScale4(benchmark::State& state) {
+    const bool stretched = state.range(0) != 0;
+    benchkit::Headless headless;
+    const benchkit::ScreenScale scale(headless, kScale, stretched);
+    benchkit::Quiet quiet;
+    WolfLevel wolf;
+    ScreenManager* screen = ScreenManager::GetInstance();
+    auto frame = [&] {
+        screen->PreRender();
+        wolf.level->Update(1.0f / 6);
+        screen->Update(1.0f / 6);
+        wolf.level->Render();
+        screen->Render();
+        screen->RenderPresent();
+    };
+    for (int i = 0; i < 20; ++i) frame();
+    for (auto _ : state) frame();
+    state.SetLabel(PathName(screen->screenTexture != nullptr));
+}
+BENCHMARK(BM_WolfLevelFrameAtScale4)->ArgName("stretched")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

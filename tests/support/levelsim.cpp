@@ -138,6 +138,11 @@ LevelSim& LevelSim::Instance(const std::string& name, int type, int count) {
     return *this;
 }
 
+LevelSim& LevelSim::Instances(const std::vector<content::InstanceEntry>& entries) {
+    instances = entries;
+    return *this;
+}
+
 LevelSim& LevelSim::StandInBoss(levelcatalog::PoolMaker pool, levelcatalog::SpawnMaker spawn) {
     bossPool = pool;
     bossSpawn = spawn;

@@ -132,12 +132,11 @@ BENCHMARK(BM_MapConstruct)->Unit(benchmark::kMillisecond);
 
 // 1,000 animated cells of a 50 x 20 map, their timers spread so that 100 change each frame.
 struct AnimatedMap {
-    AnimatedMap() {
+    explicit AnimatedMap(const std::string& rules = "1=2,9.5;\n2=1,9.5;\n") {
         Quiet quiet;
         content::MapDescription description = content::MapDescription::Blank(50, 20, 1);
         for (content::MapTileEntry& tile : description.tiles) tile = {1, 0};
-        map = new GameMap(WriteFile("animated.ovm", content::WriteMap(description)),
-                          WriteFile("animated.txt", "1=2,9.5;\n2=1,9.5;\n"));
+        map = new GameMap(WriteFile("animated.ovm", content::WriteMap(description)), WriteFile("animated.txt", rules));
         sheet = cache.make<Sprite>(Sheet().c_str());
         map->tileset->SetSprite(sheet);
         map->RemakeMap();
@@ -173,6 +172,23 @@ void BM_MapUpdate(benchmark::State& state) {
     SDL_RenderFlush(animated.headless.renderer);
 }
 BENCHMARK(BM_MapUpdate)->Unit(benchmark::kMicrosecond);
+
+// The same map under 1,000 rules of tile 1: 999 that wait longer than any run, then the
+// one that fires, and the rule back. Each cell is listed once per rule of its tile, so its
+// timer runs a thousand steps a frame and its tile flips a hundred times.
+std::string ThousandRulesOfOneTile() {
+    std::string rules;
+    for (int i = 0; i < 999; ++i) rules += "1=2," + std::to_string(100000 + i) + ";\n";
+    return rules + "1=2,9.5;\n2=1,9.5;\n";
+}
+
+void BM_MapUpdateThousandRulesOfOneTile(benchmark::State& state) {
+    AnimatedMap animated(ThousandRulesOfOneTile());
+    Quiet quiet;
+    for (auto _ : state) animated.map->Update(1);
+    SDL_RenderFlush(animated.headless.renderer);
+}
+BENCHMARK(BM_MapUpdateThousandRulesOfOneTile)->Unit(benchmark::kMicrosecond);
 
 // The floor: the 100 direct redraws and one restored target on the same tile set.
 void BM_HundredDirectTiles(benchmark::State& state) {

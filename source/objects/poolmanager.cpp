@@ -58,9 +58,9 @@ Holder_s* PoolManager::PoolById(int id) {
     return pool.poolId == id ? &pool : nullptr;
 }
 
-int PoolManager::CreatePoolGroup(std::vector<int16_t> ids) {
+int PoolManager::CreatePoolGroup(std::vector<int> ids) {
     PoolGroup_ group;
-    for (int16_t id : ids)
+    for (int id : ids)
         if (PoolById(id) != nullptr) group.poolIds.push_back(id);
     group.id = groupCount;
     groups.push_back(std::move(group));
@@ -103,7 +103,7 @@ void PoolManager::RemakeGroups() {
     groupsStale = false;
     for (PoolGroup_& group : groups) {
         group.objects.clear();
-        for (int16_t id : group.poolIds) {
+        for (int id : group.poolIds) {
             Holder_s* pool = PoolById(id);
             if (pool != nullptr) AppendLive(*pool, group.objects);
         }
@@ -155,7 +155,7 @@ std::span<GameObject* const> PoolManager::ScanList(int group) {
     return {chosen.objects.data(), static_cast<size_t>(chosen.count)};
 }
 
-int PoolManager::GetMaxInstancesGlobal(int16_t poolId) {
+int PoolManager::GetMaxInstancesGlobal(int poolId) {
     if (poolId >= 0) {
         Holder_s* pool = PoolById(poolId);
         return pool != nullptr ? pool->getMaxInstances() : 0;
@@ -165,7 +165,7 @@ int PoolManager::GetMaxInstancesGlobal(int16_t poolId) {
     return total;
 }
 
-GameObject* PoolManager::GetInstanceGlobal(int index, int16_t poolId) {
+GameObject* PoolManager::GetInstanceGlobal(int index, int poolId) {
     if (poolId >= 0) {
         Holder_s* pool = PoolById(poolId);
         return pool != nullptr ? pool->getInstance(index) : nullptr;

@@ -19,7 +19,8 @@ struct Holder_s {
     std::function<void(DepthMap&)> preRender;
     std::function<void(float)> update;
     bool eraseOnDestroy = true;
-    uint8_t poolId = 0;
+    // As wide as the pool count: a level file's instance list may make any number of pools.
+    int poolId = 0;
     // Optional: appends the live objects of the visited slots in slot order, in one
     // call instead of one getInstance per slot. Pools made by Register<T> have it.
     std::function<void(std::vector<GameObject*>&)> appendLive;
@@ -29,7 +30,7 @@ struct Holder_s {
 // walk it instead of the whole level.
 struct PoolGroup_ {
     std::vector<GameObject*> objects;
-    std::vector<int16_t> poolIds;
+    std::vector<int> poolIds;
     int count = 0;
     int id = 0;
 };
@@ -63,7 +64,7 @@ public:
                      std::function<void()> erase, std::function<void(DepthMap&)> preRender,
                      std::function<void(float)> update, std::function<GameObject*(GameObject*)> addInstance,
                      std::function<int()> getTypeId, bool eraseOnDestroy);
-    int CreatePoolGroup(std::vector<int16_t> ids);
+    int CreatePoolGroup(std::vector<int> ids);
     GameObject* InternalAddInstance(GameObject* object, bool deleteSource);
 
     // Rebuild now. Readers never need to call these: the accessors below do it.
@@ -75,8 +76,8 @@ public:
     GameObject* GetInstance(int index);
     int GetMaxInstancesGroup(int group);
     GameObject* GetInstanceGroup(int index, int group);
-    int GetMaxInstancesGlobal(int16_t poolId);
-    GameObject* GetInstanceGlobal(int index, int16_t poolId);
+    int GetMaxInstancesGlobal(int poolId);
+    GameObject* GetInstanceGlobal(int index, int poolId);
     // The list a collision scan walks: -1 for every live object, else one group's.
     // Valid until the next spawn or registration; an unknown group gives nothing.
     std::span<GameObject* const> ScanList(int group);
@@ -88,7 +89,7 @@ public:
 
     bool silent = true;
     bool insertUnregistered = true;
-    uint8_t poolCount = 0;
+    int poolCount = 0;
     int groupCount = 0;
     std::vector<Holder_s> pools;
     std::vector<std::unique_ptr<GameObject>> unregistered;

@@ -198,6 +198,11 @@ LevelSim& LevelSim::EngineTablesOnly() {
     return *this;
 }
 
+LevelSim& LevelSim::Instances(const std::vector<content::InstanceEntry>& entries) {
+    instances = entries;
+    return *this;
+}
+
 LevelSim& LevelSim::NoBoss() {
     withBoss = false;
     return *this;

@@ -81,6 +81,9 @@ public:
     LevelSim& Rows(const std::vector<std::string>& rows);
     LevelSim& Legend(char c, const content::MapEntry& cell);
     LevelSim& Instance(const std::string& name, int type, int count);
+    // The whole instance list in place of the defaults (walls, platforms, death zones),
+    // for a test that needs other entries before them.
+    LevelSim& Instances(const std::vector<content::InstanceEntry>& entries);
     LevelSim& NoBoss();
     // The stand-in boss as the test sets it up, copied to the boss cell's place.
     LevelSim& BossAs(const BossStandin& prototype);

@@ -86,8 +86,8 @@ public:
     bool musicSwitch = false;
     std::string restartFile;
     std::string bossType;
-    std::vector<short> collisionPools;
-    std::vector<short> creaturePools;
+    std::vector<int> collisionPools;
+    std::vector<int> creaturePools;
     CustomFont* font = nullptr;
     int pauseSelection = 0;
     bool paused = false;

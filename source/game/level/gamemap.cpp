@@ -124,14 +124,17 @@ void GameMap::LoadRule(const std::string& path) {
 // A cell is listed once per rule whose source is its tile at load time.
 void GameMap::CollectAnimatedCells() {
     animatedCells.clear();
+    listings.clear();
+    ruleIndex.Build(rules);
     // An empty grid may still claim many rows and layers.
     if (rules.empty() || tiles.items.empty()) return;
     for (int layer = 0; layer < layers; ++layer)
         for (int y = 0; y < size.y; ++y)
             for (int x = 0; x < size.x; ++x) {
-                const int tile = tiles.At(layer, y, x).tile;
-                for (const AnimationRule& rule : rules)
-                    if (rule.from == tile) animatedCells.emplace_back(x, y, layer);
+                const int count = ruleIndex.RulesOf(tiles.At(layer, y, x).tile);
+                if (count == 0) continue;
+                animatedCells.emplace_back(x, y, layer);
+                listings.push_back(count);
             }
 }
 
@@ -147,17 +150,17 @@ void GameMap::RemakeMap() {
 void GameMap::Update(float dt) {
     SmartTileset* drawn = useTileset ? tileset : nullptr;
     bool changed = false;
-    for (const GenericPoint3<int>& cell : animatedCells) {
+    ruleIndex.StartFrame(dt);
+    for (size_t i = 0; i < animatedCells.size(); ++i) {
+        const GenericPoint3<int>& cell = animatedCells[i];
         MapTile& tile = tiles.At(cell.z, cell.y, cell.x);
-        tile.timer += dt;
-        for (const AnimationRule& rule : rules) {
-            if (rule.from != tile.tile || !(rule.time < tile.timer)) continue;
-            tile.timer = 0;
-            tile.tile = static_cast<uint16_t>(rule.to);
-            if (drawn != nullptr) drawn->SetTileDirect(cell.z, cell.x, cell.y, rule.to);
-            changed = true;
-            break;
-        }
+        const TileRuleIndex::Outcome outcome = ruleIndex.Advance(tile.tile, tile.timer, listings[i]);
+        tile.tile = outcome.tile;
+        tile.timer = outcome.timer;
+        if (!outcome.fired) continue;
+        // Each redraw clears the cell first, so of a frame's changes only the last shows.
+        if (drawn != nullptr) drawn->SetTileDirect(cell.z, cell.x, cell.y, outcome.drawn);
+        changed = true;
     }
     // Each direct redraw leaves its texture as the target; the screen comes back once.
     if (changed && drawn != nullptr) drawn->ResetFocus();

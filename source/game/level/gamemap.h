@@ -5,17 +5,10 @@
 
 #include "core/geometry.h"
 #include "game/level/mapfile.h"
+#include "game/level/tilerules.h"
 
 class BlockTileSet;
 class SmartTileset;
-
-// One line of the animation rule file: tile `from` becomes `to` once it has shown
-// for more than `time` frame-time units.
-struct AnimationRule {
-    int from = 0;
-    int to = 0;
-    float time = 0;
-};
 
 // A level's map: its tile layers drawn through a tile set, its collision layer, and
 // the animation that swaps tile images over time.
@@ -45,8 +38,12 @@ public:
     bool useTileset = true;
     SmartTileset* tileset = nullptr;
     std::vector<AnimationRule> rules;
-    // x = column, y = row, z = layer.
+    // x = column, y = row, z = layer; each cell once, in the order of the scan.
     std::vector<GenericPoint3<int>> animatedCells;
+    // How often each of those cells is listed: once per rule whose source was its tile
+    // at load time. Kept as a count, as a thousand rules of one tile would otherwise
+    // list every such cell a thousand times.
+    std::vector<int> listings;
     int layers = 0;
     TileGrid tiles;
     CellGrid cells;
@@ -55,4 +52,6 @@ private:
     void CollectAnimatedCells();
     void SpawnCell(int x, int y, MapCell& cell, const std::string& bossType, bool actorsOnly, bool skipCreatures);
     void SpawnNamedBlocks(int px, int py, const MapCell& cell);
+
+    TileRuleIndex ruleIndex;
 };

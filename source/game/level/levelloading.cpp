@@ -142,7 +142,7 @@ void GameLevel::LoadLevel(std::string file) {
             if (const levelcatalog::BossKind* kind = levelcatalog::FindBoss(bossType)) {
                 for (const levelcatalog::PoolSize& pool : kind->pools) {
                     const int id = levelcatalog::RegisterPool(pools, pool.className, pool.capacity);
-                    if (id >= 0) creaturePools.push_back(static_cast<short>(id));
+                    if (id >= 0) creaturePools.push_back(id);
                 }
                 for (const std::string& image : kind->images) assetManager.make<Sprite>(image, c_rep);
             }
@@ -151,7 +151,7 @@ void GameLevel::LoadLevel(std::string file) {
     }
     restartFile = file;
     const int player = levelcatalog::RegisterPool(pools, levelcatalog::kPlayer, kFixedPlayers);
-    if (player >= 0) creaturePools.push_back(static_cast<short>(player));
+    if (player >= 0) creaturePools.push_back(player);
     levelcatalog::RegisterPool(pools, levelcatalog::kPickup, kFixedPickups);
     levelcatalog::RegisterPool(pools, "HalfDead", kFixedRemains);
     if (root == nullptr) {
@@ -171,11 +171,11 @@ void GameLevel::LoadLevel(std::string file) {
             }
             const int id = levelcatalog::RegisterPool(pools, className, Number(entry->Info("count")));
             if (id < 0) continue;
-            (type == 1 ? creaturePools : collisionPools).push_back(static_cast<short>(id));
+            (type == 1 ? creaturePools : collisionPools).push_back(id);
         }
     }
-    CollisionPool = pools.CreatePoolGroup(std::vector<int16_t>(collisionPools.begin(), collisionPools.end()));
-    CreaturePool = pools.CreatePoolGroup(std::vector<int16_t>(creaturePools.begin(), creaturePools.end()));
+    CollisionPool = pools.CreatePoolGroup(collisionPools);
+    CreaturePool = pools.CreatePoolGroup(creaturePools);
 
     if (std::unique_ptr<XmlNode> list = ParseList(root.get(), "sprites"))
         for (XmlNode* entry : list->children) assetManager.make<Sprite>(entry->Info("name"), c_rep);

@@ -99,8 +99,8 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
         EXPECT_EQ(pools.pools[k].getTypeId(), expected[k].prototype->typeId) << "pool " << k << " " << expected[k].name;
         EXPECT_EQ(Capacity(pools.pools[k], *expected[k].prototype), expected[k].capacity) << expected[k].name;
     }
-    EXPECT_EQ(level->creaturePools, (std::vector<short>{0, 1, 2, 3, 7, 8, 9}));
-    EXPECT_EQ(level->collisionPools, (std::vector<short>{6, 10}));
+    EXPECT_EQ(level->creaturePools, (std::vector<int>{0, 1, 2, 3, 7, 8, 9}));
+    EXPECT_EQ(level->collisionPools, (std::vector<int>{6, 10}));
 
     // The groups hold the objects of their pools and nothing else.
     pools.RemakeGroups();
@@ -132,7 +132,7 @@ TEST_F(LevelLoading, BossTypesAndTheirAbsence) {
         const char* name;
         std::optional<std::string> type;
         std::vector<std::string> lines;
-        std::vector<short> creatures;  // with the player's and the mole's classes provided (and the remains')
+        std::vector<int> creatures;  // with the player's and the mole's classes provided (and the remains')
     };
     const Case cases[] = {
         {"no boss element", std::nullopt, {}, {0}},
@@ -248,7 +248,7 @@ TEST_F(LevelLoading, AFileThatCannotBeReadLeavesAFinishedLevelWithItsFixedPools)
         EXPECT_EQ(level->levelFile, "") << c.name;
         EXPECT_EQ(level->restartFile, path) << c.name;
         EXPECT_EQ(level->statePoolManager.pools.size(), 3u) << c.name;
-        EXPECT_EQ(level->creaturePools, std::vector<short>{0}) << c.name;
+        EXPECT_EQ(level->creaturePools, std::vector<int>{0}) << c.name;
         EXPECT_EQ(GameLevel::CollisionPool, 41) << c.name;
         EXPECT_EQ(GameLevel::CreaturePool, 42) << c.name;
         // The palette is reset all the same.

@@ -518,7 +518,7 @@ TEST(GameMapRules, AMissingRuleFileIsReportedAndAnimatesNothing) {
     EXPECT_TRUE(map.animatedCells.empty());
 }
 
-// Layer by layer, row by row, columns innermost; once per rule whose source the tile is.
+// Layer by layer, row by row, columns innermost; listed once per rule whose source the tile is.
 TEST(GameMapRules, AnimatedCellsAreListedInDrawingOrder) {
     MapDescription description = MapDescription::Blank(2, 2, 2);
     description.Tile(0, 1, 0) = {4, 0};
@@ -527,8 +527,29 @@ TEST(GameMapRules, AnimatedCellsAreListedInDrawingOrder) {
     description.Tile(1, 1, 1) = {5, 0};
     MapFiles files;
     GameMap map(files.Map(content::WriteMap(description)), files.Rules("4=5,1;\n6=4,1;\n4=7,2;\n9=4,1;\n"));
-    const std::vector<GenericPoint3<int>> expected = {{1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 1}};
+    const std::vector<GenericPoint3<int>> expected = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     EXPECT_EQ(map.animatedCells, expected);
+    EXPECT_EQ(map.listings, (std::vector<int>{2, 1, 2}));
+}
+
+// A thousand rules of one tile list its cells once each, with the count: a frame still
+// takes a thousand steps of each cell's timer.
+TEST(GameMapRules, AThousandRulesOfOneTileListEachCellOnceWithItsCount) {
+    MapDescription description = MapDescription::Blank(2, 2, 1);
+    description.Tile(0, 1, 0) = {4, 0};
+    description.Tile(0, 0, 1) = {4, 0};
+    std::string rules;
+    for (int i = 0; i < 1000; ++i) rules += "4=5,100;\n";
+    MapFiles files;
+    GameMap map(files.Map(content::WriteMap(description)), files.Rules(rules));
+    EXPECT_EQ(map.animatedCells, (std::vector<GenericPoint3<int>>{{1, 0, 0}, {0, 1, 0}}));
+    EXPECT_EQ(map.listings, (std::vector<int>{1000, 1000}));
+    // 401 steps of 0.25 pass 100; the other 599 run on from 0.
+    map.Update(0.25f);
+    EXPECT_EQ(map.tiles.At(0, 0, 1).tile, 5);
+    EXPECT_EQ(map.tiles.At(0, 0, 1).timer, 149.75f);
+    EXPECT_EQ(map.tiles.At(0, 1, 0).tile, 5);
+    EXPECT_EQ(map.tiles.At(0, 0, 0).tile, 0);
 }
 
 // A second map read into the same GameMap keeps the rules and lists its own cells.
@@ -564,6 +585,24 @@ TEST(GameMapAnimation, TilesChangeByTheirRules) {
         {"a target without a rule changes once, its timer runs on", "4=9,1;\n", 4, 1, {4, 9, 9, 9, 9}, 3},
         {"a rule of another tile does nothing", "3=4,1;\n", 7, 1, {7, 7, 7}, 0},
         {"one change per cell and frame", "1=2,0.5;\n2=3,-1;\n", 1, 1, {2, 3, 3}, 1},
+        {"several rules of one source: the first passed in file order, not the soonest",
+         "5=6,3;\n5=7,0.5;\n5=8,0.25;\n",
+         5,
+         1,
+         {7, 7},
+         5},
+        {"a chain run within one frame by a cell listed three times",
+         "1=2,0.5;\n1=2,9;\n1=2,9;\n2=3,0.5;\n3=1,0.5;\n",
+         1,
+         0.5f,
+         {2, 1, 2, 1},
+         0},
+        {"a target past 16 bits wraps; a source past them matches nothing",
+         "1=65538,0.5;\n65538=9,0.5;\n2=5,0.5;\n",
+         1,
+         1,
+         {2, 5, 5},
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -579,6 +618,23 @@ TEST(GameMapAnimation, TilesChangeByTheirRules) {
         EXPECT_EQ(map.tiles.At(0, 0, 0).timer, c.timerAtEnd);
         EXPECT_EQ(map.tiles.At(0, 0, 1).tile, 30);
     }
+}
+
+// Cells of one tile go by their own timers.
+TEST(GameMapAnimation, CellsOfOneTileKeepTheirOwnTimers) {
+    MapDescription description = MapDescription::Blank(3, 1, 1);
+    for (unsigned x = 0; x < 3; ++x) description.Tile(0, x, 0) = {7, 0};
+    MapFiles files;
+    GameMap map(files.Map(content::WriteMap(description)), files.Rules("7=8,2.5;\n"));
+    for (int x = 0; x < 3; ++x) map.tiles.At(0, 0, x).timer = static_cast<float>(x);
+    const std::vector<std::vector<int>> afterEachFrame = {{7, 7, 8}, {7, 8, 8}, {8, 8, 8}};
+    for (size_t frame = 0; frame < afterEachFrame.size(); ++frame) {
+        map.Update(1);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(map.tiles.At(0, 0, x).tile, afterEachFrame[frame][static_cast<size_t>(x)])
+                << "frame " << frame + 1 << ", cell " << x;
+    }
+    EXPECT_EQ(map.tiles.At(0, 0, 2).timer, 2);
 }
 
 // Tiles 0 to 2 of the sheet in three shades; tile 3 white, which the palette makes transparent.
@@ -640,6 +696,22 @@ TEST_F(GameMapDrawing, AChangedTileIsRedrawnInItsOwnCellOnly) {
     map.Update(1);
     EXPECT_EQ(TexturePixel(layer, 40, 20), testkit::shades::Dark);
     EXPECT_EQ(Pixel(40, 20), 0xFF000000);
+}
+
+// Two changes of one cell in a frame: the texture shows the second.
+TEST_F(GameMapDrawing, TheLastChangeOfAFrameIsTheOneDrawn) {
+    MapDescription description = MapDescription::Blank(3, 3, 1);
+    description.Tile(0, 2, 1) = {1, 0};
+    GameMap map(files.Map(content::WriteMap(description)), files.Rules("1=2,0.5;\n1=2,9;\n2=0,0.5;\n"));
+    ASSERT_NE(map.tileset, nullptr);
+    map.tileset->SetSprite(tiles);
+    map.RemakeMap();
+    SDL_Texture* layer = map.tileset->textures[0][0][0];
+    ASSERT_EQ(TexturePixel(layer, 40, 20), testkit::shades::Dark);
+    map.Update(1);
+    EXPECT_EQ(map.tiles.At(0, 1, 2).tile, 0);
+    EXPECT_EQ(TexturePixel(layer, 40, 20), testkit::shades::Darkest);
+    EXPECT_EQ(SDL_GetRenderTarget(renderer), nullptr);
 }
 
 TEST_F(GameMapDrawing, OnlyTheLayersTheMapHasAreDrawn) {

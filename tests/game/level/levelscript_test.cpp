@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "game/api/registration.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/levelfixture.h"
@@ -136,6 +137,41 @@ TEST_F(LevelScript, TheLevelsGlobalsStayAfterItEnds) {
     Level(b.Build()).reset();
     EXPECT_EQ(lua.Eval("levelNumber"), "7");
     EXPECT_EQ(lua.Eval("type(update)"), "function");
+}
+
+// A start asked while a level is built is refused with a line. Started there, the new
+// level would be built inside this one: a level starting itself would nest without
+// end, and the one being built would run with the other's hooks.
+TEST_F(LevelScript, StartLevelWhileALevelIsBuiltIsRefused) {
+    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+    GameApi::Register(lua.L(), &collector);
+    LevelBuilder other;
+    other.Script("g_console.Print('the other level ran') function update() return 'other' end");
+    const std::string otherFile = other.Write();
+    LevelBuilder b;
+    const std::string ownFile = b.folder.File("level.xml");
+    const struct {
+        const char* name;
+        std::string chunk;
+        const std::string& started;
+    } cases[] = {
+        {"onLoad starts its own level", "function onLoad() g_level.StartLevel([[" + ownFile + "]], -1) end", ownFile},
+        {"onLoad starts another", "function onLoad() g_level.StartLevel([[" + otherFile + "]], 0) end", otherFile},
+        {"the chunk starts another", "g_level.StartLevel([[" + otherFile + "]], -1)", otherFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.Script(c.chunk + "\nfunction update() return 'own' end");
+        lua.log.Clear();
+        Level level(b.Build());
+        EXPECT_EQ(GameLevel::instance, level.get());
+        EXPECT_FALSE(GameLevel::building);
+        EXPECT_EQ(lua.log.Count("[StartLevel] [Warning] StartLevel " + c.started +
+                                " refused: a level is being built; start it from the level's begin or update"),
+                  1);
+        EXPECT_EQ(lua.log.CountMentions("the other level ran"), 0);
+        EXPECT_EQ(lua.Eval("update()"), "own");
+    }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <lua.hpp>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -173,5 +177,24 @@ TEST_F(LevelScript, StartLevelWhileALevelIsBuiltIsRefused) {
         EXPECT_EQ(lua.Eval("update()"), "own");
     }
 }
+
+#ifndef _WIN32
+// Lua's own loader would wait on a pipe for ever; the script is refused as any other
+// file of a level that is not a plain file, and the level loads without it.
+TEST_F(LevelScript, AScriptThatIsNoPlainFileIsRefused) {
+    LevelBuilder first;
+    first.Script("function update() end");
+    Level earlier(first.Build());
+    LevelBuilder b;
+    const std::string pipe = b.folder.File("script.lua");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    b.Set("lua", pipe);
+    lua.log.Clear();
+    Level level(b.Build());
+    EXPECT_EQ(lua.log.Count("[OpenRegularFile] [" + pipe + "] is not a regular file; it is not read"), 1);
+    EXPECT_EQ(lua.Eval("type(update)"), "nil");
+    EXPECT_NE(level->tileSet, nullptr) << "loading goes on";
+}
+#endif
 
 }  // namespace

@@ -256,15 +256,18 @@ bool FitsInMemory(Sint64 size, const std::string& what) {
     return false;
 }
 
-SDL_RWops* OpenRegularFile(const std::string& path) {
-    if (path.empty()) return nullptr;
+bool RefusedAsNotRegular(const std::string& path) {
     std::error_code error;
     // The path is UTF-8, as SDL takes it, on every system.
     const std::filesystem::path name(std::u8string(path.begin(), path.end()));
     const std::filesystem::file_status status = std::filesystem::status(name, error);
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-        OV_LOG("[%s] is not a regular file; it is not read", path);
-        return nullptr;
-    }
+    if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return false;
+    // Tagged as the opener's: every refused file reads the same in the log.
+    LogTagged("OpenRegularFile", "[%s] is not a regular file; it is not read", path);
+    return true;
+}
+
+SDL_RWops* OpenRegularFile(const std::string& path) {
+    if (path.empty() || RefusedAsNotRegular(path)) return nullptr;
     return SDL_RWFromFile(path.c_str(), "rb");
 }

@@ -68,3 +68,6 @@ bool FitsInMemory(Sint64 size, const std::string& what);
 // Opens a plain file for reading. A folder, a device or a pipe is refused with a line:
 // a folder reports a size of 2^63 - 1 and a pipe may never end.
 SDL_RWops* OpenRegularFile(const std::string& path);
+// The same refusal for a reader that opens the file itself: true, with that line,
+// when the path is there but is no plain file.
+bool RefusedAsNotRegular(const std::string& path);

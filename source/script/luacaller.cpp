@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/console.h"
+#include "resources/gamefile.h"
 #include "script/adapterowner.h"
 #include "script/luakeys.h"
 #include "script/luareturner.h"
@@ -361,6 +362,8 @@ LuaCaller::Walk LuaCaller::EventWalk::Field(LuaKeys::Key event) {
 
 bool LuaCaller::LoadFile(lua_State* L, std::string path) {
     if (L == nullptr) return false;
+    // Lua's own loader would wait on a pipe for good; a level's other files are refused the same way.
+    if (RefusedAsNotRegular(path)) return false;
     if (luaL_loadfile(L, path.c_str()) == 0) return true;
     OV_LOG("[Lua error]: %s", LuaManager::ToText(L, -1));
     lua_pop(L, 1);

@@ -12,6 +12,8 @@ namespace {
 struct Budget {
     size_t used = 0;
     size_t limit = kLimit;
+    // An allocation was refused since the last collection this file ran.
+    bool refused = false;
 };
 
 // Script code runs inside at least one ProtectedCall; outside, the engine is pushing.
@@ -26,11 +28,18 @@ void* Allocate(void* data, void* block, size_t oldSize, size_t newSize) {
     }
     if (newSize > oldSize) {
         const size_t bound = g_scriptDepth > 0 ? budget->limit : budget->limit + kEngineRoom;
-        if (budget->used - oldSize + newSize > bound) return nullptr;
+        if (budget->used - oldSize + newSize > bound) {
+            budget->refused = true;
+            return nullptr;
+        }
     }
     void* moved = std::realloc(block, newSize);
     // Lua counts on a shrink never failing: the old block still serves then.
-    if (moved == nullptr) return newSize <= oldSize ? block : nullptr;
+    if (moved == nullptr && newSize <= oldSize) return block;
+    if (moved == nullptr) {
+        budget->refused = true;
+        return nullptr;
+    }
     budget->used = budget->used - oldSize + newSize;
     return moved;
 }
@@ -39,6 +48,11 @@ Budget* BudgetOf(lua_State* L) {
     if (L == nullptr) return nullptr;
     void* data = nullptr;
     return lua_getallocf(L, &data) == &Allocate ? static_cast<Budget*>(data) : nullptr;
+}
+
+int CollectAll(lua_State* L) {
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    return 0;
 }
 
 int LogPanic(lua_State* L) {
@@ -85,6 +99,16 @@ int ProtectedCall(lua_State* L, int nargs, int nresults, int errfunc) {
     ++g_scriptDepth;
     const int status = lua_pcall(L, nargs, nresults, errfunc);
     --g_scriptDepth;
+    // Lua 5.1 has no emergency collection: what a refused script built stays until a
+    // cycle that may only start beyond the bound, so every later call would fail too.
+    // However the error ended (here, caught by the script, raised anew), it goes now.
+    Budget* budget = BudgetOf(L);
+    if (budget != nullptr && (budget->refused || status == LUA_ERRMEM)) {
+        budget->refused = false;
+        // Protected (a script's finalizer runs in the collection and may fail), with
+        // the engine's room, as a full heap still lets the call itself be made.
+        if (lua_cpcall(L, &CollectAll, nullptr) != 0) lua_pop(L, 1);
+    }
     return status;
 }
 

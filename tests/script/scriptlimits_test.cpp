@@ -7,6 +7,7 @@
 #include "core/app.h"
 #include "core/app/gamebase.h"
 #include "script/luacaller.h"
+#include "script/luainterface.h"
 #include "script/luamemory.h"
 #include "support/gamerig.h"
 #include "support/logcapture.h"
@@ -43,6 +44,37 @@ TEST(LuaHeap, AfterAMemoryErrorWhatTheCallLeftIsCollected) {
         lua_getglobal(L, "grow");
         EXPECT_FALSE(LuaManager::Pcall(L, 0, 0, 0));
         EXPECT_LT(LuaMemory::InUse(L), size_t(4) << 20) << "the local table went with the failed call";
+        EXPECT_EQ(lua_gettop(L), 0);
+    }
+}
+
+// However a memory error ends, what the failed code built is gone before the engine's
+// next call, and that call works: Lua itself would only collect it beyond the bound.
+TEST(LuaHeap, WhatARefusedScriptBuiltIsGoneBeforeTheNextCall) {
+    const struct {
+        const char* name;
+        const char* chunk;
+        bool fromFile;  // run by LuaInterface::CallScript, as a level's file is
+    } cases[] = {
+        {"the script catches the error", "local ok = pcall(grow)", false},
+        {"the script raises another error", "local ok, e = pcall(grow) error('gave up: ' .. tostring(e))", false},
+        {"a file's chunk meets the bound", "grow()", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LuaSession session{LuaStart::Engine};
+        lua_State* L = session.L();
+        ASSERT_TRUE(session.Run("function grow() local t = {} while true do t[#t + 1] = string.rep('x', 65536) .. #t end end "
+                                "function answer(a, b) return b == 'two' end"));
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        const size_t before = LuaMemory::InUse(L);
+        LuaMemory::SetLimit(L, before + (size_t(24) << 20));
+        if (c.fromFile)
+            LuaInterface::Instance()->CallScript(session.dir.Write("grow.lua", c.chunk), "");
+        else
+            session.Run(c.chunk);
+        EXPECT_LT(LuaMemory::InUse(L), before + (size_t(1) << 20));
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(LuaCaller::CallGlobalField(L, "answer", 1, std::string("two")));
         EXPECT_EQ(lua_gettop(L), 0);
     }
 }

@@ -70,7 +70,17 @@ void GetColorReplacer() {
     LuaReferenceCounter<ColorReplacer>::Get()[replacer] = LuaReference{2, true};
 }
 
-void StartLevel(std::string file, int slot) { Game::AddState(new GameLevel(file, false, slot), -1); }
+// Refused while a level is built (its script's "onLoad" or top chunk): the new level
+// would be built inside that one, a level starting itself without end, and the one
+// being built would run with the other's hooks. Its "begin" or "update" may start one.
+void StartLevel(std::string file, int slot) {
+    if (GameLevel::building) {
+        OV_LOG("[Warning] StartLevel %s refused: a level is being built; start it from the level's begin or update",
+               file);
+        return;
+    }
+    Game::AddState(new GameLevel(file, false, slot), -1);
+}
 
 void SetBackground(std::string file) {
     if (GameLevel::instance == nullptr) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "core/console.h"
 #include "game/api/gametables.h"
 #include "game/api/registration.h"
@@ -65,7 +67,8 @@ bool isOnDash() {
     return body != nullptr && body->dashing;
 }
 
-void SetLives(int n) { GenericPlayer::Lives = n; }
+// Below 0 reads as no lives; above what a save keeps, as the most it keeps.
+void SetLives(int n) { GenericPlayer::Lives = std::clamp(n, 0, GenericPlayer::kMostLives); }
 
 int GetLives() { return GenericPlayer::Lives; }
 

@@ -20,6 +20,7 @@
 #include "sound/sound.h"
 
 GameLevel* GameLevel::instance = nullptr;
+bool GameLevel::building = false;
 GenericPlayer* GameLevel::PlayerInstance = nullptr;
 int GameLevel::CollisionPool = 0;
 int GameLevel::CreaturePool = 0;

@@ -100,6 +100,9 @@ public:
     bool bossMusicStarted = false;
 
     static GameLevel* instance;
+    // True while a constructor loads its level file and runs its script; a level
+    // started then would be built inside this one.
+    static bool building;
     static GenericPlayer* PlayerInstance;
     static int CollisionPool;
     static int CreaturePool;

@@ -1,5 +1,6 @@
 // One frame of a running level: background, map layers, the objects the loop chose,
 // and the HUD over them, in logical screen pixels.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -34,6 +35,12 @@ void Box(int x, int y, int w, int h) {
 
 void Dots(Sprite& dot, int count, int x, int y) {
     for (int i = 0; i < count && i < kMostDots; ++i) dot.Render(x + 2 * i, y, 0);
+}
+
+// The sheet's cell for the lives: more lives than it has cells show its last one.
+int LivesCell(const Sprite& sheet) {
+    const int cells = std::max(sheet.GetWidth() / kDigitWidth, 1);
+    return std::clamp(GenericPlayer::Lives, 0, cells - 1);
 }
 
 }  // namespace
@@ -100,7 +107,7 @@ void GameLevel::RenderPlayerHud() {
     if (body == nullptr) return;
     if (SaveState::Dificulty != 0) {
         playerHp.Render(6, 6, 0);
-        digits.SetClip(kDigitWidth * GenericPlayer::Lives, 0, kDigitWidth, kDigitHeight);
+        digits.SetClip(kDigitWidth * LivesCell(digits), 0, kDigitWidth, kDigitHeight);
         digits.Render(13, 9, 0);
     } else {
         playerHpEasy.Render(6, 6, 0);

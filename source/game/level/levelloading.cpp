@@ -103,7 +103,9 @@ GameLevel::GameLevel(std::string file, bool restarting, int slot) {
     Camera::Initiate(GenericRect<float>{0, 0, static_cast<float>(screen.x), static_cast<float>(screen.y)}, 64, 64);
     completed = false;
     instance = this;
+    building = true;
     LoadLevel(file);
+    building = false;
     paused = false;
     musicSwitch = false;
     endTimer = 50;

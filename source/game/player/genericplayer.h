@@ -49,6 +49,8 @@ public:
     bool hideBody = false;
 
     static int Lives;
+    // The most lives a script or a heal gives: a save slot keeps 16 bits of them.
+    static constexpr int kMostLives = 0xffff;
     // Kept in the save slot: [1] play time in milliseconds, [2] to [5] the floppies.
     static unsigned int SavedStorage[16];
     static float Storage[255];

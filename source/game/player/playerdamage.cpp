@@ -1,6 +1,8 @@
 // What changes the dog's hit points: damage, the refill, the ice freeze, the blinking
 // after a hit, the victory pose and the death particle.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "game/bosses/boss.h"
 #include "game/counterhit.h"
@@ -38,7 +40,7 @@ void Player::NotifyDamage(GameObject* source, int amount) {
         if (amount >= -98)
             healCount = -amount;
         else if (SaveState::Dificulty != 0)
-            GenericPlayer::Lives += 1;
+            GenericPlayer::Lives = std::min(GenericPlayer::Lives, GenericPlayer::kMostLives - 1) + 1;
         else
             healCount = 20;
         return;
@@ -80,7 +82,9 @@ void Player::NotifyDamage(GameObject* source, int amount) {
             knockback = facing == 1 ? 3.0f : -3.0f;
         } else {
             visible = true;
-            hp -= amount;
+            // A script may send any int: the hit points stop at the end of their range.
+            hp = static_cast<int>(
+                std::max<int64_t>(int64_t{hp} - amount, int64_t{std::numeric_limits<int>::min()}));
             blinkTimer = invulnTimer / 10 - 1;
             invulnTimer += 10;
             vy = -9;

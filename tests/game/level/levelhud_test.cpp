@@ -3,6 +3,7 @@
 // and the camera target with its blockers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,6 +146,19 @@ TEST_F(LevelDrawing, ThePlayerShowsItsFrameLivesDigitAndDots) {
         }
         for (int i = 0; i < 21; ++i) EXPECT_EQ(At(20 + 2 * i, 9) == kDot, i < c.hp && i < 20) << c.hp << " dot " << i;
     }
+}
+
+TEST_F(LevelDrawing, LivesBeyondTheDigitSheetShowItsEndCells) {
+    Make();
+    GameLevel::PlayerInstance = &body;
+    const struct {
+        int lives, shown;
+    } cases[] = {{10, 9}, {1 << 30, 9}, {INT_MAX, 9}, {-1, 0}, {INT_MIN, 0}, {9, 9}, {0, 0}};
+    for (const auto& c : cases) {
+        GenericPlayer::Lives = c.lives;
+        EXPECT_EQ(At(13, 9), DigitColour(c.shown)) << c.lives;
+    }
+    GenericPlayer::Lives = 6;
 }
 
 TEST_F(LevelDrawing, TheComboArrowShowsOnlyForALivePromptWithFewerThan5Hits) {

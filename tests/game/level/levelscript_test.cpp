@@ -4,10 +4,15 @@
 
 #include <lua.hpp>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "game/api/registration.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/level/levelfixture.h"
@@ -141,5 +146,59 @@ TEST_F(LevelScript, TheLevelsGlobalsStayAfterItEnds) {
     EXPECT_EQ(lua.Eval("levelNumber"), "7");
     EXPECT_EQ(lua.Eval("type(update)"), "function");
 }
+
+// A start asked while a level is built is refused with a line. Started there, the new
+// level would be built inside this one: a level starting itself would nest without
+// end, and the one being built would run with the other's hooks.
+TEST_F(LevelScript, StartLevelWhileALevelIsBuiltIsRefused) {
+    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+    GameApi::Register(lua.L(), &collector);
+    LevelBuilder other;
+    other.Script("g_console.Print('the other level ran') function update() return 'other' end");
+    const std::string otherFile = other.Write();
+    LevelBuilder b;
+    const std::string ownFile = b.folder.File("level.xml");
+    const struct {
+        const char* name;
+        std::string chunk;
+        const std::string& started;
+    } cases[] = {
+        {"onLoad starts its own level", "function onLoad() g_level.StartLevel([[" + ownFile + "]], -1) end", ownFile},
+        {"onLoad starts another", "function onLoad() g_level.StartLevel([[" + otherFile + "]], 0) end", otherFile},
+        {"the chunk starts another", "g_level.StartLevel([[" + otherFile + "]], -1)", otherFile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        b.Script(c.chunk + "\nfunction update() return 'own' end");
+        lua.log.Clear();
+        Level level(b.Build());
+        EXPECT_EQ(GameLevel::instance, level.get());
+        EXPECT_FALSE(GameLevel::building);
+        EXPECT_EQ(lua.log.Count("[StartLevel] [Warning] StartLevel " + c.started +
+                                " refused: a level is being built; start it from the level's begin or update"),
+                  1);
+        EXPECT_EQ(lua.log.CountMentions("the other level ran"), 0);
+        EXPECT_EQ(lua.Eval("update()"), "own");
+    }
+}
+
+#ifndef _WIN32
+// Lua's own loader would wait on a pipe for ever; the script is refused as any other
+// file of a level that is not a plain file, and the level loads without it.
+TEST_F(LevelScript, AScriptThatIsNoPlainFileIsRefused) {
+    LevelBuilder first;
+    first.Script("function update() end");
+    Level earlier(first.Build());
+    LevelBuilder b;
+    const std::string pipe = b.folder.File("script.lua");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    b.Set("lua", pipe);
+    lua.log.Clear();
+    Level level(b.Build());
+    EXPECT_EQ(lua.log.Count("[OpenRegularFile] [" + pipe + "] is not a regular file; it is not read"), 1);
+    EXPECT_EQ(lua.Eval("type(update)"), "nil");
+    EXPECT_NE(level->tileSet, nullptr) << "loading goes on";
+}
+#endif
 
 }  // namespace

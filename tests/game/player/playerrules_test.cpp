@@ -1,6 +1,7 @@
 // The dog's damage, refill and slashes, and the blocks it stands on or dies in.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "game/level/gamelevel.h"
 #include "game/player/player.h"
 #include "game/save/savestate.h"
+#include "game/api/registration.h"
 #include "support/levelsim.h"
+#include "support/luasession.h"
 
 namespace {
 
@@ -211,6 +214,42 @@ TEST(PlayerRefill, ANewBodyStartsWithNoFinisherOrRefillRunning) {
     EXPECT_EQ(GenericPlayer::CStatus.target, nullptr);
     sim.Frames(2, {ActionRight});
     EXPECT_GT(sim.Body()->box.x, 5 * 16 + 2);
+}
+
+// Any number a script sends through g_player leaves the lives and the hit points in
+// their range, and the running level goes on drawing its HUD.
+TEST(PlayerBounds, HugeScriptValuesStayInRange) {
+    LevelSim sim;
+    StartOn(sim, kFlat);
+    testkit::LuaSession lua{testkit::LuaStart::Engine};
+    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+    GameApi::Register(lua.L(), &collector);
+    SaveState::Dificulty = 1;
+    const struct {
+        const char* chunk;
+        int lives;
+    } lifeCases[] = {
+        {"g_player.SetLives(2^30)", GenericPlayer::kMostLives},
+        {"g_player.SetLives(2^40)", GenericPlayer::kMostLives},
+        {"g_player.SetLives(-2^31)", 0},
+        {"g_player.SetLives(-1)", 0},
+        {"g_player.SetLives(7)", 7},
+        {"g_player.SetLives(2^30) g_player.notifyDamage(-2^31)", GenericPlayer::kMostLives},
+        {"g_player.SetLives(3) g_player.notifyDamage(-2^31) g_player.notifyDamage(-2^40)", 5},
+    };
+    for (const auto& c : lifeCases) {
+        ASSERT_TRUE(lua.Run(c.chunk)) << c.chunk << ": " << lua.lastError;
+        EXPECT_EQ(GenericPlayer::Lives, c.lives) << c.chunk;
+        // No lives left ends the level at its next update.
+        if (c.lives != 0) sim.Frame();
+    }
+    Player* body = sim.Body();
+    // Both blows are above 100, so the second lands through the first one's blinking.
+    ASSERT_TRUE(lua.Run("g_player.notifyDamage(2^31) g_player.notifyDamage(2^31)"));
+    EXPECT_EQ(body->hp, INT_MIN);
+    EXPECT_TRUE(body->IsDead()) << "no blow turns round into hit points";
+    sim.Frame();
+    GenericPlayer::Lives = 6;
 }
 
 TEST(PlayerSlash, PressesQueueTheChainThatNeverPassesRowEight) {

@@ -12,8 +12,11 @@
 
 #include "game/level/levelcatalog.h"
 #include "game/level/levelclass.h"
-#include "game/standins.h"
+#include "support/standins.h"
 #include "support/pushedstate.h"
+
+using testkit::Provide;
+using testkit::Standin;
 
 namespace {
 

@@ -37,12 +37,13 @@ using testkit::kWatchScriptCells;
 using testkit::SpawnRecorder;
 using testkit::Spawned;
 
-// The map's cells as the spawner got them: walls (blocks and solid spikes) and one-way
-// platforms with their passing rule; outside the map counts as wall.
+// The map's cells as the spawner got them: walls (blocks, ice, pistons' stubs and solid
+// spikes) and one-way platforms with their passing rule; outside the map counts as wall.
+// Brittle blocks give way, so they count as open.
 class Cells {
 public:
     Cells(int w, int h, const SpawnRecorder& spawns) : w(w), h(h), kinds(static_cast<size_t>(w * h), '.') {
-        for (const char* solid : {"CollisionBlock", "DeathBlock"})
+        for (const char* solid : {"CollisionBlock", "DeathBlock", "SlipperyBlock", "PistonBlock"})
             for (const Spawned& s : spawns.Of(solid))
                 if (std::string(solid) != "DeathBlock" || s.args.n0 != 0) Set(s.args.x, s.args.y, 'W');
         for (const Spawned& s : spawns.Of("PlataformBlock")) {

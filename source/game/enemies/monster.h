@@ -126,6 +126,7 @@ private:
     bool LedgeProbes(PoolManager& pools);
     // Both groups, both resolutions; the code of the block group's own resolution.
     int Resolve(float& vx, float& stepVy, float dt, PoolManager& pools);
+    void RideBlockUnderFeet(float dt, PoolManager& pools);
     void LandAndWalkPose(int code, float vx);
     void PlatformSnap(PoolManager& pools);
 };

@@ -5,6 +5,7 @@
 
 #include "core/app.h"
 #include "core/gamerand.h"
+#include "game/blocks/movingblock.h"
 #include "game/blocks/plataformblock.h"
 #include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
@@ -203,9 +204,24 @@ int Monster::Resolve(float& vx, float& stepVy, float dt, PoolManager& pools) {
     int code = -1;
     if (!noClip) code = ResolveSteps(vx, stepVy, dt, GameLevel::CollisionPool);
     if (creatureCollision) ResolveSteps(vx, stepVy, dt, GameLevel::CreaturePool);
-    if (!noClip) Collision::AdjustCollision(vx, stepVy, dt, this, pools, GameLevel::CollisionPool, false);
+    int met = -1;
+    if (!noClip) met = Collision::AdjustCollision(vx, stepVy, dt, this, pools, GameLevel::CollisionPool, false);
+    if (!noClip && met != 4 && stepVy >= 0) RideBlockUnderFeet(dt, pools);
     if (creatureCollision) Collision::AdjustCollision(vx, stepVy, dt, this, pools, GameLevel::CreaturePool, true);
     return code;
+}
+
+// The step-wise resolution leaves a resting enemy up to one step above what it stands
+// on, so its moved box never meets the block again: a moving block within that step
+// below its feet is met as the carry's contact.
+void Monster::RideBlockUnderFeet(float dt, PoolManager& pools) {
+    const GenericRect<float> feet{box.x, box.y + box.h, box.w, dt > 1 ? dt : 1.0f};
+    const int moving = Types::Get<MovingBlock>();
+    for (GameObject* other : pools.ScanList(GameLevel::CollisionPool)) {
+        if (other == this || !other->Is(moving) || other->IsDead() || !Collision::Overlaps(feet, other->box)) continue;
+        NotifyCollision(other);
+        return;
+    }
 }
 
 void Monster::LandAndWalkPose(int code, float vx) {
@@ -252,8 +268,22 @@ void Monster::PlatformSnap(PoolManager& pools) {
     }
 }
 
-// Touching the player stops the fall; the moving block's carry comes with the moving block.
+// Touching the player stops the fall; a moving block carries the enemy along unless the
+// carried box is blocked (by the block too).
 void Monster::NotifyCollision(GameObject* other) {
     if (other == nullptr) return;
     if (creatureCollision && other->Is(Types::Get<GenericPlayer>())) vy = 0;
+    if (!other->Is(Types::Get<MovingBlock>())) return;
+    auto* block = static_cast<MovingBlock*>(other);
+    const GenericRect<float> carried{box.x + block->displacement.x, box.y + block->displacement.y, box.w, box.h};
+    if (!noClip) {
+        PoolManager* pools = app::StatePools();
+        if (pools == nullptr || Collision::CheckCollision(carried, this, *pools, GameLevel::CollisionPool, true))
+            return;
+    }
+    box.x = carried.x;
+    box.y = carried.y;
+    // The block is drawn in step with its rider.
+    const float offset = carried.x - block->box.x;
+    block->riderFraction = offset - std::trunc(offset);
 }

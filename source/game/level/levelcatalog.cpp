@@ -217,6 +217,11 @@ void ProvideBuiltClasses() {
         ProvideDeathBlock();
         ProvideQuickTimeEventBlock();
         ProvideMovingBlock();
+        ProvideConveyourBelt();
+        ProvideSlipperyBlock();
+        ProvideBrittleBlock();
+        ProvideFadingBlock();
+        ProvidePistonBlock();
         ProvideWolfang();
         ProvideChakramwolf();
         ProvideShuriken();

@@ -92,9 +92,6 @@ void Player::DisableDash() {
 bool Player::ProcessCombo(float) { return Combo == 0; }
 void Player::ComboStart(GameObject*) {}
 
-// Crushing comes with the moving blocks; until then no body is crushed.
-bool Player::ProcessCrushing() { return true; }
-
 void Player::Update(float dt) {
     PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
@@ -143,6 +140,7 @@ void Player::Update(float dt) {
     if (!autoRun) {
         dx += pushX;
         pushX = 0;
+        IceStep(dx, dt);
     }
     if (!Collide(dx, dy, dt, *pools)) return;
     FreezeStep(dt);
@@ -297,12 +295,6 @@ void Player::DashEndTest(float dx, float dy, float dt, PoolManager& pools) {
     const bool blocked =
         Collision::CheckCollision({box.x, box.y - 8, box.w, 16}, this, pools, GameLevel::CollisionPool, true);
     if ((dy != 0 || dx == 0 || inputLocked || room) && !blocked) DisableDash();
-}
-
-void Player::AddContact(GameObject* block) {
-    // The crush test needs two entries and the deepest: extras beyond the room are dropped.
-    if (contactCount >= kContacts) return;
-    contacts[contactCount++] = block;
 }
 
 void levelcatalog::ProvidePlayer() {

@@ -7,6 +7,7 @@
 #include "game/player/genericplayer.h"
 #include "graphics/sprite.h"
 
+class MovingBlock;
 class PoolManager;
 
 // The dog on foot: walks, jumps with one jump in the air, dashes low under obstacles,
@@ -80,6 +81,9 @@ public:
     bool jumpBoost = false;
     int healCount = 0;
     float healTimer = 1.0f;
+    // A crush already logged; cleared by the first test that finds none, so that a body
+    // held in a refused crush writes one line, not one a frame.
+    bool crushReported = false;
 
 private:
     // One press of the many it takes to break out of the ice.
@@ -98,6 +102,11 @@ private:
     bool CreaturePass(PoolManager& pools);
     void Blink(float dt);
     void AddContact(GameObject* block);
+    // Sliding on ice and drifting off it, on this frame's horizontal speed.
+    void IceStep(float& dx, float dt);
+    // A belt or moving block carries the body unless its moved box is blocked.
+    void RideBelt(GameObject* belt, GenericPoint<float> displacement);
+    void RidePlatform(MovingBlock* platform);
     void EndSlashRow();
     void HurtSound();
 

@@ -1,8 +1,7 @@
-// The dog's attack and its looks: slashes, the pass over the creatures, what it does with
-// what it touches, the animation clock and the drawing.
+// The dog's attack and its looks: slashes, the pass over the creatures, the animation
+// clock and the drawing.
 #include "core/camera.h"
 #include "core/gamerand.h"
-#include "game/blocks/collisionblock.h"
 #include "game/bosses/boss.h"
 #include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
@@ -109,26 +108,6 @@ bool Player::CreaturePass(PoolManager& pools) {
     }
     if (testing && !counted) PlayPlayerSound("tolvanu:hitair.wav");
     return true;
-}
-
-void Player::NotifyCollision(GameObject* other) {
-    if (other == nullptr) return;
-    if (other->Is(Types::Get<CollisionBlock>()) && Collision::Overlaps(other->box, box)) {
-        for (int i = 0; i < contactCount; ++i)
-            if (contacts[i] == other) return;
-        AddContact(other);
-        return;
-    }
-    const bool boss = other->Is(Types::Get<Boss>());
-    if (boss || other->Is(Types::Get<Monster>())) {
-        if (invulnTimer > 0) return;
-        if (boss)
-            NotifyDamage(other, static_cast<Boss*>(other)->contactDamage);
-        else if (static_cast<Monster*>(other)->hurtsOnContact)
-            NotifyDamage(other, 1);
-        return;
-    }
-    if (other != this) other->NotifyCollision(this);
 }
 
 namespace {

@@ -25,8 +25,6 @@ const std::vector<std::string> kStillToCome = {
     // Creatures of the instance lists and the mob strings.
     "Arapaima", "BikePlayer", "Blobbest", "BlobbestBlob", "BlobbestHead", "Blobby", "BlobbyHead", "BlobbyMaker",
     "BlobbyTube", "Caterpilar", "CopterBot", "DashBird", "DogRobot", "HeavyRanged", "MeleeBot", "Missile", "PyroBot",
-    // Blocks of the instance lists and the named blocks.
-    "BrittleBlock", "ConveyourBelt", "FadingBlock", "PistonBlock", "SlipperyBlock",
     // Bosses and their pools.
     "BlastBomb", "BlastRara", "DurrBullet", "DurrDummy", "DurrWave", "FlamingFlamingo", "FlamingoBall",
     "FlamingoHuricane", "Lazor", "MoleNinja", "ThunderDurr"};

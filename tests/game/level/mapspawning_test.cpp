@@ -661,6 +661,9 @@ TEST(MapSpawningIntoPools, WithoutAPoolTheStateKeepsItsOwnCopy) {
 }
 
 TEST(MapSpawningIntoPools, AClassNotBuiltYetIsReportedOnce) {
+    // Both are built now: here they stand for classes that are not.
+    levelcatalog::Provide("ConveyourBelt", nullptr, nullptr);
+    levelcatalog::Provide("BrittleBlock", nullptr, nullptr);
     testkit::PushedState pushed(new testkit::IdleState);
     SpawnMap files(3, 1, {{0, 0, 7, {T("beltright")}}, {1, 0, 7, {T("beltright")}}, {2, 0, 7, {T("brittle")}}});
     testkit::LogCapture log;

@@ -97,7 +97,7 @@ int AdjustCollision(float& dx, float& dy, float dt, GameObject* self, PoolManage
     const GenericRect<float> probe{self->box.x + dx * dt, self->box.y + dy * dt, self->box.w, self->box.h};
     if (dx == 0 && dy == 0) return -1;
     for (GameObject* other : manager.ScanList(group)) {
-        if (!Considered(other, self, solidOnly) || !Overlaps(other->box, probe)) continue;
+        if (!Overlaps(other->box, probe) || !Considered(other, self, solidOnly)) continue;
         dy = 0;
         dx = 0;
         // Nothing of the list is read after this call, so a spawn in it is harmless.
@@ -121,15 +121,20 @@ int AdjustCollisionIndependent(float& dx, float& dy, float dt, GameObject* self,
     ScanSnapshot list(manager, group, copy.Get());
     for (size_t i = 0; i < list.size(); ++i) {
         GameObject* other = list[i];
-        if (!Considered(other, self, solidOnly)) continue;
-        if (Overlaps(other->box, vertical)) {
+        // The box tests come first: they are cheaper than asking an object whether it lives.
+        const bool below = Overlaps(other->box, vertical);
+        bool beside = Overlaps(other->box, horizontal);
+        if (!(below || beside) || !Considered(other, self, solidOnly)) continue;
+        if (below) {
             const bool down = dy > 0;
             CutVertical(dy, dt, step, self, other);
             list.Detach();
             self->NotifyCollision(other);
             result = down ? 0 : 1;
+            // The notification may have moved the other object.
+            beside = Overlaps(other->box, horizontal);
         }
-        if (Overlaps(other->box, horizontal)) {
+        if (beside) {
             const bool right = dx > 0;
             CutHorizontal(dx, dt, step, self, other);
             result = right ? 2 : 3;
@@ -143,7 +148,7 @@ int AdjustCollisionIndependent(float& dx, float& dy, float dt, GameObject* self,
 
 bool CheckCollision(GenericRect<float> rect, GameObject* ignore, PoolManager& manager, int group, bool solidOnly) {
     for (GameObject* other : manager.ScanList(group))
-        if (Considered(other, ignore, solidOnly) && Overlaps(other->box, rect)) return true;
+        if (Overlaps(other->box, rect) && Considered(other, ignore, solidOnly)) return true;
     return false;
 }
 

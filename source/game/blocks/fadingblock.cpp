@@ -76,7 +76,7 @@ void FadingBlock::PushCreaturesOut() {
     if (pools == nullptr) return;
     // A push moves boxes only and calls nobody, so the list may be walked as it is.
     for (GameObject* other : pools->ScanList(GameLevel::CreaturePool)) {
-        if (other == nullptr || other == this || other->IsDead() || !Collision::Overlaps(other->box, box)) continue;
+        if (other == nullptr || other == this || !Collision::Overlaps(other->box, box) || other->IsDead()) continue;
         Collision::SoftWarpAway(other, this);
     }
 }

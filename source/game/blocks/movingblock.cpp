@@ -116,7 +116,8 @@ void MovingBlock::TurnAtBlocks(GenericPoint<float> v, float dt) {
     if (pools == nullptr) return;
     const GenericRect<float> ahead{box.x + v.x * dt, box.y + v.y * dt, box.w, box.h};
     for (GameObject* other : pools->ScanList(GameLevel::CollisionPool)) {
-        if (other == nullptr || other == this || other->IsDead() || !Collision::Overlaps(other->box, ahead)) continue;
+        // The box test first: it is cheaper than asking an object whether it lives.
+        if (other == nullptr || other == this || !Collision::Overlaps(other->box, ahead) || other->IsDead()) continue;
         if (other->Is(Types::Get<LuaObject>()) || reverseCooldown > 0) continue;
         reverseCooldown = 1.0f;
         if (state == StateFloating) {

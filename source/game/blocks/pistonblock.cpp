@@ -46,7 +46,7 @@ void PistonBlock::RecordIgnored() {
     if (pools == nullptr) return;
     for (GameObject* other : pools->ScanList(GameLevel::CollisionPool)) {
         if (ignoredCount >= kIgnoredRoom) return;
-        if (other == nullptr || other == this || other->IsDead() || !Collision::Overlaps(other->box, box)) continue;
+        if (other == nullptr || other == this || !Collision::Overlaps(other->box, box) || other->IsDead()) continue;
         ignored[ignoredCount++] = other;
     }
 }
@@ -90,7 +90,7 @@ void PistonBlock::Extend(float dt) {
     if (pools == nullptr) return;
     // Every blocker met counts, so two in one update thump twice.
     for (GameObject* other : pools->ScanList(GameLevel::CollisionPool)) {
-        if (other == nullptr || other == this || other->IsDead() || !Collision::Overlaps(other->box, box)) continue;
+        if (other == nullptr || other == this || !Collision::Overlaps(other->box, box) || other->IsDead()) continue;
         if (IsIgnored(other)) continue;
         phase = PhasePausedOut;
         pauseTimer = endPause;

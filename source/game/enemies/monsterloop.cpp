@@ -218,7 +218,7 @@ void Monster::RideBlockUnderFeet(float dt, PoolManager& pools) {
     const GenericRect<float> feet{box.x, box.y + box.h, box.w, dt > 1 ? dt : 1.0f};
     const int moving = Types::Get<MovingBlock>();
     for (GameObject* other : pools.ScanList(GameLevel::CollisionPool)) {
-        if (other == this || !other->Is(moving) || other->IsDead() || !Collision::Overlaps(feet, other->box)) continue;
+        if (other == this || !Collision::Overlaps(feet, other->box) || !other->Is(moving) || other->IsDead()) continue;
         NotifyCollision(other);
         return;
     }

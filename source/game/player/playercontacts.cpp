@@ -113,8 +113,8 @@ void Player::RidePlatform(MovingBlock* platform) {
     const GenericRect<float> moved{box.x + d.x, box.y + d.y, box.w, box.h};
     bool blocked = false;
     for (GameObject* other : pools->ScanList(GameLevel::CollisionPool)) {
-        if (other == nullptr || other == this || other->IsDead() || !other->solid) continue;
-        if (!Collision::Overlaps(other->box, moved)) continue;
+        if (other == nullptr || other == this || !Collision::Overlaps(other->box, moved)) continue;
+        if (other->IsDead() || !other->solid) continue;
         AddContact(other);
         blocked = true;
     }

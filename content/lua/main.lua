@@ -10,6 +10,10 @@ local UP, DOWN, JUMP, ATTACK, START = 0, 1, 4, 6, 8
 local ESCAPE = 27
 local MOVE_SOUND = "tolvanu:menu select.wav"
 local CLICK_SOUND = "tolvanu:menu/menu click.wav"
+-- The title and its menus are drawn in this palette, whatever a level loaded last.
+local FRONT_PALETTE = "pallet:1.txt"
+-- The lives a new game starts with, given back to a slot whose game is over.
+local START_LIVES = 6
 
 -- The base shades of the art, darkest first, as packed colours.
 local function shade(n)
@@ -27,18 +31,46 @@ local function slotLabel(slot)
     return "slot " .. slot .. "   lives " .. g_player.GetLives()
 end
 
--- A saved slot goes on from where it was; any other starts a new game in it.
+-- The title's theme; only the title's start entry leads here, so there is one.
+local function titleTheme()
+    return g_level.GetTitleBGM(Sound)
+end
+
+-- A game lost at 0 lives keeps the slot's progress and gets the lives of a new game
+-- for the next try, so that no slot is left unplayable.
+local function restoreLives(slot)
+    if g_player.GetLives() > 0 then return end
+    g_player.SetLives(START_LIVES)
+    g_level.SaveOnFile(slot)
+    g_console.Print("main: the game in slot " .. slot .. " is over; it goes on with " .. START_LIVES .. " lives")
+end
+
+-- A saved slot goes on from where it was; any other starts a new game in it. The
+-- level brings its own music: the title's theme waits until the player is back.
 local function startInSlot(slot)
     if not (g_level.GetHasSave(slot) and g_level.LoadFromFile(slot)) then
         g_level.Reset()
     end
+    restoreLives(slot)
     g_console.Print("main: the wolf's level starts in slot " .. slot)
+    titleTheme():Stop()
     g_level.StartLevel(FIRST_LEVEL, slot)
 end
 
+-- The game is over for now (the level was won, quit or lost): the front end gets its
+-- palette and its theme back before the title shows again.
+local function backAtTitle(slot)
+    if g_player.GetLives() <= 0 and g_level.LoadFromFile(slot) then restoreLives(slot) end
+    g_level.SetPallete(FRONT_PALETTE)
+    local theme = titleTheme()
+    if not theme:IsPlaying() then theme:Play(true) end
+    g_console.Print("main: back at the title from slot " .. slot)
+end
+
 -- The slot menu: a state of its own over the title. Up and down choose, jump, attack
--- or start confirm, Escape goes back; it closes in the frame it starts the level, so
--- the level ends back at the title.
+-- or start confirm, Escape goes back. The chosen game's levels run over it, a restart
+-- replacing a level there; it runs again only once no level follows, and then ends the
+-- game and closes, so the title comes back.
 local slotFont = nil -- one font for every opening; its sheet comes from each menu's cache
 
 local function makeSlotMenu()
@@ -64,6 +96,13 @@ local function makeSlotMenu()
     end
 
     function menu:update(dt)
+        -- Nothing updates this state while a level is queued: the game is over.
+        if self.playing then
+            backAtTitle(self.playing)
+            self.playing = nil
+            self.data.canClose = true
+            return
+        end
         if g_input.KeyPress(ESCAPE) then
             self.data.canClose = true
             return
@@ -73,7 +112,7 @@ local function makeSlotMenu()
         if g_controls.KeyPress(ATTACK) or g_controls.KeyPress(JUMP) or g_controls.KeyPress(START) then
             g_sound.PlayOnce(CLICK_SOUND)
             startInSlot(self.selection + 1)
-            self.data.canClose = true
+            self.playing = self.selection + 1
         end
     end
 
@@ -88,7 +127,7 @@ local function makeSlotMenu()
                                 g_render.GetR(c), g_render.GetG(c), g_render.GetB(c), 255)
         centred(self.font, "choose a slot", 16)
         for slot = 1, SLOTS do centred(self.font, self.labels[slot], 32 + 18 * slot) end
-        self.selector:Render({x = 24, y = 50 + 18 * self.selection}, 0)
+        self.selector:Render({x = 24, y = 45 + 18 * self.selection}, 0)
         centred(self.font, "esc  back", 126)
     end
 
@@ -110,6 +149,7 @@ end
 
 -- The title's own slot screen (which it never shows) has loaded or reset the slot.
 function callBeginGame(slot, isNew, erased)
+    titleTheme():Stop()
     g_level.StartLevel(FIRST_LEVEL, slot)
 end
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ static_assert(GameBehavior::DefaultKeys[0] == SDLK_UP && GameBehavior::DefaultKe
               GameBehavior::DefaultKeys[6] == SDLK_RETURN);
 // Buttons of joystick 0 for the same actions.
 constexpr int kJoystickButtons[7] = {0, 1, 2, 3, 12, 10, 4};
+// SDL numbers a joystick's buttons from 0; no pad has this many.
+constexpr int kMaxStoredButton = 256;
 
 // The stored bindings are read before "conf.dat" is: each takes its default, which
 // the settings then keep.
@@ -51,6 +54,42 @@ void BindKeyboard() {
 void BindJoystick() {
     for (int i = 0; i < 7; ++i)
         GameLevel::g_input.RegisterInput(SettingsBindingOrder[i], InputMethod("joystick0-button", kJoystickButtons[i]));
+}
+
+// A stored binding the game can read: a key with a name, or a button of joystick 0.
+bool IsUsable(const InputMethod& method) {
+    if (method.identifier == KeyboardKey) return method.code > 0 && SDL_GetKeyName(method.code)[0] != '\0';
+    return method.identifier == JoystickButton && method.code >= 0 && method.code < kMaxStoredButton;
+}
+
+// What the controls menu stored in "conf.dat" takes the place of the default of its
+// kind, in the same position; an action whose entry is missing or damaged keeps its
+// default. The settings store holds the values in use, as it held the defaults.
+void ApplyStoredBindings() {
+    GameSettings stored;
+    if (!stored.Load()) return;
+    for (int i = 0; i < 7; ++i) {
+        const std::string number = std::to_string(i + 1);
+        const std::string codeKey = "inputi" + number;
+        const std::string deviceKey = "input" + number;
+        if (stored.integers.count(codeKey) == 0) continue;
+        const int code = stored.integers[codeKey];
+        const std::string device = stored.texts.count(deviceKey) ? stored.texts[deviceKey] : "keyboard";
+        const InputMethod method(device, code);
+        if (!IsUsable(method)) {
+            OV_LOG("The stored binding %d (%s %d) cannot be used; its default stays", i + 1, device, code);
+            continue;
+        }
+        std::vector<InputMethod>& methods = GameLevel::g_input.binds[SettingsBindingOrder[i]];
+        auto same = std::find_if(methods.begin(), methods.end(),
+                                 [&](const InputMethod& m) { return m.identifier == method.identifier; });
+        if (same != methods.end())
+            *same = method;
+        else
+            methods.push_back(method);
+        g_setting.SetField(codeKey, code);
+        g_setting.SetFieldS(deviceKey, device);
+    }
 }
 
 // "--level FILE" opens that level instead of the title; "--sr" shows the run timer.
@@ -100,6 +139,7 @@ void GameBehavior::PrepareStart() {
     BindKeyboard();
     GameApi::RegisterCameraExtras(L);
     BindJoystick();
+    ApplyStoredBindings();
     StartupBindings = GameLevel::g_input;
 }
 

@@ -89,7 +89,7 @@ public:
         lua_pushstring(L, "__gc");
         if (gc != nullptr && *gc) {
             PushBareCell(L, gc);
-            lua_pushcclosure(L, &LuaCaller::Base<1>, 1);
+            lua_pushcclosure(L, &LuaCaller::Collect, 1);
         } else {
             lua_pushcfunction(L, &MasterGC::GC<T>);
         }

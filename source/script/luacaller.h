@@ -44,6 +44,14 @@ public:
         return 1;
     }
 
+    // A class's own collection entry (its "__gc"). Called as a method it is one; on a
+    // collected cell, which holds no "__self", there is nothing to call it on, and the
+    // collection is not a deleted reference worth a line.
+    static int Collect(lua_State* L) {
+        if (lua_type(L, 1) == LUA_TUSERDATA) return 0;
+        return Base<1>(L);
+    }
+
     // Pushes the name "__self": the kept string of the running method closure (its
     // third upvalue) when it has one, else the interned text.
     static void PushSelfName(lua_State* L) {

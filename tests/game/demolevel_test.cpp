@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,10 @@
 #include "graphics/smarttileset.h"
 #include "resources/xml.h"
 #include "sound/sound.h"
+#include "support/headlessgraphics.h"
+#include "support/levelsim.h"
 #include "support/pushedstate.h"
+#include "support/screentarget.h"
 #include "support/shippedlevel.h"
 
 namespace {
@@ -50,7 +54,7 @@ TEST_F(DemoLevel, FindsEveryFileAndElementItNames) {
     EXPECT_TRUE(level->levelMusic->bufferData.loaded());
     EXPECT_TRUE(level->bossMusic->bufferData.loaded());
     EXPECT_EQ(level->saveLocation, 1);
-    EXPECT_EQ(GameLevel::LastPallete, "pallet:2.txt");
+    EXPECT_EQ(GameLevel::LastPallete, "pallet:1.txt");
 }
 
 // The hooks called as the level loop calls them, on the game's script API over the
@@ -159,6 +163,48 @@ TEST_F(DemoLevel, ItsInstanceListHoldsEveryCell) {
         if (className == levelcatalog::kPlayer || className == levelcatalog::kPickup) continue;
         EXPECT_GE(capacity[className], count) << className;
     }
+}
+
+// The colours of the whole screen the level draws, read back.
+std::set<uint32_t> ScreenColours(GameLevel& level, testkit::ScreenTarget& screen) {
+    screen.Clear();
+    level.Render();
+    std::set<uint32_t> colours;
+    for (int y = 0; y < 144; ++y)
+        for (int x = 0; x < 160; ++x) colours.insert(screen.Pixel(x, y) | 0xFF000000u);
+    return colours;
+}
+
+// One palette for the whole screen, the scenery and the objects alike, from the start
+// to well past the marker, while the background scrolls; and the walk ends without an
+// error line.
+TEST(DemoLevelPlay, DrawsInTheFourBaseShadesWhileItScrollsAndEndsCleanly) {
+    testkit::LevelSim sim("tolvanu:demo.xml");
+    sim.Start();
+    sim.Frames(2);
+    GameLevel* level = sim.Level();
+    ASSERT_NE(level, nullptr);
+    const std::set<uint32_t> shades = {testkit::shades::Darkest, testkit::shades::Dark, testkit::shades::Light, testkit::shades::Lightest};
+    std::set<uint32_t> seen;
+    {
+        testkit::ScreenTarget screen;
+        ASSERT_NE(screen.renderer, nullptr);
+        // 66 units of play: the walk ends by itself at 80.
+        for (int step = 0; step < 9; ++step) {
+            const std::set<uint32_t> now = ScreenColours(*level, screen);
+            for (uint32_t c : now)
+                EXPECT_TRUE(shades.count(c)) << std::hex << c << " on the screen after " << std::dec << step * 8
+                                             << " frames of walking";
+            seen.insert(now.begin(), now.end());
+            sim.Frames(8, {ActionRight});
+        }
+    }
+    EXPECT_EQ(seen, shades);
+    EXPECT_TRUE(sim.log.Mentions("demo: the player reached the marker")) << "the walk went past it";
+    EXPECT_TRUE(sim.RunUntil([&] { return sim.CurrentLevel() == nullptr; }, 1.0f, 200.0f)) << "the walk ends";
+    sim.Frames(2);
+    EXPECT_FALSE(sim.log.Mentions("deleted reference"));
+    EXPECT_FALSE(sim.log.Mentions("Lua error"));
 }
 
 }  // namespace

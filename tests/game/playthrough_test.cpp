@@ -29,11 +29,11 @@
 #include "settings/configmanager.h"
 #include "sound/sound.h"
 #include "support/draws.h"
-#include "support/draws.h"
 #include "support/files.h"
 #include "support/gamerig.h"
 #include "support/logcapture.h"
 #include "support/sdlsession.h"
+#include "support/soundfixtures.h"
 
 namespace {
 
@@ -92,6 +92,30 @@ protected:
         return Top<T>();
     }
 
+    // From the logo through the start entry to the script's slot menu, on its first frame.
+    LuaGameState* OpenSlotMenu() {
+        Frame();
+        Frame({SDLK_x});
+        Frame({SDLK_RETURN});
+        Frame();
+        auto* menu = Top<LuaGameState>();
+        if (menu != nullptr) Frame();
+        return menu;
+    }
+    // Past the level's intro, with the dog standing.
+    GameLevel* PlayLevel() {
+        GameLevel* level = FramesUntilTop<GameLevel>();
+        if (level == nullptr) return nullptr;
+        for (int i = 0; i < 14 && level->introTimer > 0; ++i) Frame();
+        Frame();
+        return level;
+    }
+    // Frames until the title is on top again.
+    Title* FramesUntilTitle(int limit) {
+        for (int i = 0; i < limit && Top<Title>() == nullptr; ++i) Frame();
+        return Top<Title>();
+    }
+
     testkit::TempFolder folder;
     testkit::LogCapture log;
     testkit::GameRig rig{kServices};
@@ -100,7 +124,7 @@ protected:
 };
 
 // A player of the wolf's level that knows its map: it reads the dog and the wolf in every
-// frame and holds the keys a person would. The walk: over a step and the ice spikes, into
+// frame and holds the keys a person would. The walk: over the ice spikes onto a step, into
 // the pit before the cliff, along the cave and up the shaft by its rung and hatch; in the
 // arena it slashes the wolf whenever the wolf can be hurt and keeps off it otherwise.
 // The fanfares heard while a run listens.
@@ -149,15 +173,15 @@ public:
         // Jump held: the dog hops again at every landing.
         if (x >= kShaftX - 8) return {SDLK_RIGHT, SDLK_z};
         if (bottom > kFloor + 1) return {SDLK_RIGHT};
-        if (x >= kStepX - 32 && x <= kSpikesEnd + 8) return {SDLK_RIGHT, SDLK_z};
+        if (x >= kSpikesX - 24 && x <= kStepEnd + 8) return {SDLK_RIGHT, SDLK_z};
         return {SDLK_RIGHT};
     }
 
     int frame = 0;
 
 private:
-    static constexpr float kStepX = 96;
-    static constexpr float kSpikesEnd = 176;
+    static constexpr float kSpikesX = 64;
+    static constexpr float kStepEnd = 128;
     static constexpr float kShaftX = 528;
     static constexpr float kFloor = 160;
 
@@ -214,7 +238,7 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->levelFile, "tolvanu:wolf.xml");
     EXPECT_EQ(GameLevel::SaveSlot, 1);
-    EXPECT_EQ(rig.game.StackSize(), 2u) << "the menu closed: the level lies over the title";
+    EXPECT_EQ(rig.game.StackSize(), 3u) << "the level lies over the slot menu, which waits for the game's end";
     EXPECT_TRUE(log.Has("Loading script: lua/levels/wolf.lua"));
 
     // The bot plays until the level is over; a death restarts the level at its last save.
@@ -317,6 +341,72 @@ TEST_F(Playthrough, ASavedSlotIsLoadedWhenChosen) {
     EXPECT_EQ(GenericPlayer::Lives, 3);
     ASSERT_NE(FramesUntilTop<GameLevel>(), nullptr);
     EXPECT_EQ(GameLevel::SaveSlot, 2);
+}
+
+// One music at a time: the title's theme stops when a level starts, the level's plays
+// alone, and back at the title the theme plays again, drawn in the front end's palette.
+TEST_F(Playthrough, TheTitleThemeGivesWayToTheLevelsMusicAndComesBack) {
+    ASSERT_NE(OpenSlotMenu(), nullptr);
+    EXPECT_EQ(testkit::PlayingSources(1), 1) << "the theme, at the title";
+    ASSERT_TRUE(Title::bgm->IsPlaying());
+    Frame({SDLK_z});
+    GameLevel* level = PlayLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_FALSE(Title::bgm->IsPlaying());
+    EXPECT_TRUE(level->levelMusic->IsPlaying());
+    EXPECT_EQ(testkit::PlayingSources(1), 1) << "the level's music alone";
+    EXPECT_EQ(GameLevel::LastPallete, "pallet:2.txt") << "the wolf's grey";
+    // Pause, down to quit, confirm.
+    Frame({SDLK_RETURN});
+    ASSERT_TRUE(level->paused);
+    for (int i = 0; i < 3; ++i) Frame({SDLK_DOWN});
+    Frame({SDLK_z});
+    Title* title = FramesUntilTitle(6);
+    ASSERT_NE(title, nullptr);
+    Frame();
+    EXPECT_EQ(rig.game.StackSize(), 1u);
+    EXPECT_TRUE(Title::bgm->IsPlaying());
+    EXPECT_EQ(testkit::PlayingSources(1), 1) << "the theme again, and nothing else";
+    EXPECT_EQ(GameLevel::LastPallete, "pallet:1.txt");
+    EXPECT_EQ(GameLevel::lateralR, 27) << "the front end's clear colour, the darkest base shade";
+    EXPECT_EQ(GameLevel::lateralG, 45);
+    EXPECT_TRUE(log.Has("[Lua]: main: back at the title from slot 1"));
+    EXPECT_FALSE(log.Mentions("Lua error"));
+}
+
+// The last life lost ends the game at the title; the slot keeps its progress, has the
+// lives of a new game again and plays when chosen.
+TEST_F(Playthrough, AGameOverLeavesTheSlotPlayableWithItsProgress) {
+    GenericPlayer::Lives = 1;
+    SaveState::Dificulty = 1;
+    SaveState::GameProgress[1] = true;
+    ASSERT_TRUE(SaveState::SaveOnFile(1));
+    SaveState::GameProgress[1] = false;
+    ASSERT_NE(OpenSlotMenu(), nullptr);
+    Frame({SDLK_z});
+    GameLevel* level = PlayLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(GameLevel::PlayerInstance, nullptr);
+    GameLevel::PlayerInstance->NotifyDamage(nullptr, 9999);
+    Title* title = FramesUntilTitle(80);
+    ASSERT_NE(title, nullptr) << "the game is over";
+    Frame();
+    EXPECT_EQ(GenericPlayer::Lives, 6);
+    EXPECT_TRUE(log.Mentions("[Lua]: main: the game in slot 1 is over; it goes on with 6 lives"));
+    GenericPlayer::Lives = 0;
+    SaveState::GameProgress[1] = false;
+    ASSERT_TRUE(SaveState::LoadFromFile(1));
+    EXPECT_EQ(GenericPlayer::Lives, 6) << "saved in the slot";
+    EXPECT_TRUE(SaveState::GameProgress[1]) << "the progress is kept";
+    EXPECT_EQ(SaveState::Dificulty, 1);
+    // Chosen again, the slot plays.
+    Frame({SDLK_RETURN});
+    Frame();
+    ASSERT_NE(Top<LuaGameState>(), nullptr);
+    Frame();
+    Frame({SDLK_z});
+    EXPECT_NE(PlayLevel(), nullptr);
+    EXPECT_EQ(GenericPlayer::Lives, 6);
 }
 
 }  // namespace

@@ -97,27 +97,14 @@ INSTANTIATE_TEST_SUITE_P(Arguments, StartupCommandLine,
                              return std::string(info.param.name);
                          });
 
-TEST(Startup, BindsEachActionToAKeyThenAButtonWhateverTheSettingsFileSays) {
-    CommandLine({});
-    GameStart start(0);
-    // Another player's bindings in "conf.dat", which start-up does not read.
-    g_setting.SetField("inputi1", SDLK_w);
-    g_setting.SetFieldS("input1", "joystick0-button");
-    ASSERT_TRUE(g_setting.Save());
-    g_setting.integers.clear();
-    g_setting.texts.clear();
-    GameLevel::g_input.clear();
-    start.rig.Start();
-    struct Bind {
-        OVKeyBinds action;
-        int key;
-        int button;
-    };
-    const Bind binds[] = {
-        {ActionUp, SDLK_UP, 0},        {ActionDown, SDLK_DOWN, 1}, {ActionLeft, SDLK_LEFT, 2},
-        {ActionRight, SDLK_RIGHT, 3},  {ActionAttack, SDLK_x, 12}, {ActionJump, SDLK_z, 10},
-        {ActionStart, SDLK_RETURN, 4},
-    };
+struct Bind {
+    OVKeyBinds action;
+    int key;
+    int button;
+};
+
+// Each action's methods: its key first, then its button of joystick 0.
+void ExpectBinds(const std::vector<Bind>& binds) {
     std::map<OVKeyBinds, std::vector<InputMethod>>& bound = GameLevel::g_input.binds;
     for (const Bind& b : binds) {
         const std::vector<InputMethod>& methods = bound[b.action];
@@ -130,24 +117,53 @@ TEST(Startup, BindsEachActionToAKeyThenAButtonWhateverTheSettingsFileSays) {
     }
     EXPECT_TRUE(bound[ActionSpare5].empty());
     EXPECT_TRUE(bound[ActionSpare7].empty());
+}
 
-    // Reading the bindings stored their defaults; the title then read "conf.dat" over them.
-    const std::map<std::string, int> codes(g_setting.integers.begin(), g_setting.integers.end());
-    const std::map<std::string, std::string> devices(g_setting.texts.begin(), g_setting.texts.end());
-    EXPECT_EQ(codes, (std::map<std::string, int>{{"inputi1", SDLK_w},
-                                                 {"inputi2", SDLK_DOWN},
-                                                 {"inputi3", SDLK_LEFT},
-                                                 {"inputi4", SDLK_RIGHT},
-                                                 {"inputi5", SDLK_x},
-                                                 {"inputi6", SDLK_z},
-                                                 {"inputi7", SDLK_RETURN}}));
-    EXPECT_EQ(devices, (std::map<std::string, std::string>{{"input1", "joystick0-button"},
-                                                           {"input2", "keyboard"},
-                                                           {"input3", "keyboard"},
-                                                           {"input4", "keyboard"},
-                                                           {"input5", "keyboard"},
-                                                           {"input6", "keyboard"},
-                                                           {"input7", "keyboard"}}));
+TEST(Startup, WithoutASettingsFileBindsEachActionToItsDefaultKeyThenAButton) {
+    CommandLine({});
+    GameStart start(0);
+    GameLevel::g_input.clear();
+    start.rig.Start();
+    ExpectBinds({
+        {ActionUp, SDLK_UP, 0},        {ActionDown, SDLK_DOWN, 1}, {ActionLeft, SDLK_LEFT, 2},
+        {ActionRight, SDLK_RIGHT, 3},  {ActionAttack, SDLK_x, 12}, {ActionJump, SDLK_z, 10},
+        {ActionStart, SDLK_RETURN, 4},
+    });
+    start.rig.Close();
+}
+
+// What the controls menu stored takes the place of the default of its kind; a missing
+// or damaged entry leaves its action's default, and the title's store holds what is used.
+TEST(Startup, StoredBindingsReplaceTheDefaultsOfTheirKind) {
+    CommandLine({});
+    GameStart start(0);
+    g_setting.SetField("inputi1", SDLK_w);             // a key
+    g_setting.SetFieldS("input1", "keyboard");
+    g_setting.SetField("inputi2", 7);                  // a button
+    g_setting.SetFieldS("input2", "joystick0-button");
+    g_setting.SetField("inputi3", -5);                 // no key has that code
+    g_setting.SetFieldS("input3", "keyboard");
+    g_setting.SetField("inputi4", SDLK_d);             // no such device
+    g_setting.SetFieldS("input4", "mouse");
+    g_setting.SetField("inputi5", SDLK_c);             // a code without its device: a key
+    g_setting.SetFieldS("input6", "keyboard");         // a device without its code
+    g_setting.SetField("inputi7", 4000);               // no pad has that button
+    g_setting.SetFieldS("input7", "joystick0-button");
+    ASSERT_TRUE(g_setting.Save());
+    g_setting.integers.clear();
+    g_setting.texts.clear();
+    GameLevel::g_input.clear();
+    testkit::LogCapture log;
+    start.rig.Start();
+    ExpectBinds({
+        {ActionUp, SDLK_w, 0},         {ActionDown, SDLK_DOWN, 7}, {ActionLeft, SDLK_LEFT, 2},
+        {ActionRight, SDLK_RIGHT, 3},  {ActionAttack, SDLK_c, 12}, {ActionJump, SDLK_z, 10},
+        {ActionStart, SDLK_RETURN, 4},
+    });
+    EXPECT_EQ(log.CountMentions("cannot be used; its default stays"), 3);
+    EXPECT_EQ(GameBehavior::StartupBindings.GetKeyBind(ActionUp, KeyboardKey), SDLK_w);
+    EXPECT_EQ(g_setting.GetField("inputi1", 0), SDLK_w);
+    EXPECT_EQ(g_setting.GetField("inputi5", 0), SDLK_c);
     start.rig.Close();
 }
 

@@ -222,7 +222,7 @@ AdapterOwner::Adapter& Collector() {
 }
 
 // A collector override runs when a script calls __gc as a method, not when the
-// cell itself is collected (then the closure only logs the deleted reference).
+// cell itself is collected, which then passes without a line.
 TEST(ClassRegister, ACollectorOverrideRunsOnlyAsAMethod) {
     GadgetScript script;
     collectorCalls = 0;
@@ -233,8 +233,7 @@ TEST(ClassRegister, ACollectorOverrideRunsOnlyAsAMethod) {
     script.log.Clear();
     ASSERT_TRUE(script.Run("b = nil __REFS[0] = {} collectgarbage() collectgarbage()"));
     EXPECT_EQ(collectorCalls, 1);
-    ASSERT_EQ(script.Lines().size(), 1u) << Joined(script.Lines());
-    EXPECT_NE(script.Lines()[0].find("could not call function because of an deleted reference"), std::string::npos);
+    EXPECT_TRUE(script.Lines().empty()) << Joined(script.Lines());
 }
 
 // The script side may wrap an existing object by its address only while that

@@ -84,4 +84,15 @@ AudioDevice::~AudioDevice() {
     if (device != nullptr) alcCloseDevice(device);
 }
 
+int PlayingSources(int classType) {
+    const SoundPool* pool = SoundPool::GetInstance(true);
+    int playing = 0;
+    for (size_t i = 0; i < pool->sources.size() && i < pool->classes.size(); ++i) {
+        ALint state = 0;
+        alGetSourcei(pool->sources[i], AL_SOURCE_STATE, &state);
+        if (pool->classes[i] == classType && state == AL_PLAYING) ++playing;
+    }
+    return playing;
+}
+
 }  // namespace testkit

@@ -44,4 +44,7 @@ private:
     ALCcontext* context = nullptr;
 };
 
+// How many of the sound pool's sources of the class (1 the music) are playing now.
+int PlayingSources(int classType);
+
 }  // namespace testkit

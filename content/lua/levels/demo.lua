@@ -5,7 +5,7 @@
 local played = 0      -- seconds of play, summed from the frame times
 local nextReport = 10 -- when the next progress line is due
 local cells = 0       -- map cells handed to onMakeObject
-local marker = nil    -- the event block that recolours the scenery
+local marker = nil    -- the event block that notes the player passing
 
 -- Where the marker stands: on the ground between the start and the first stair, in the player's way.
 local MARKER_X, MARKER_Y = 112, 144
@@ -28,8 +28,6 @@ local function onMarker(self, dt, event)
         self.data.stateId = 1
         local p = g_player.getPosition()
         g_console.Print(string.format("demo: the player reached the marker at %d, %d", p.x, p.y))
-        -- The scenery takes the objects' palette from here on.
-        g_level.SetLastReplacer()
         self:Kill()
     end
     return true

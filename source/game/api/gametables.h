@@ -32,6 +32,9 @@ void ResetTimer();
 float GetTimer();
 bool IsOnDebug();
 void SetLastReplacer();
+// The palette file the front end and the next SetLastReplacer use; the current
+// state is drawn in it at once.
+void SetPallete(std::string file);
 // Hands the script a new replacer of the last palette, which the script side owns.
 void GetColorReplacer();
 void StartLevel(std::string file, int slot);

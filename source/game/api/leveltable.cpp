@@ -57,6 +57,12 @@ void SetLastReplacer() {
     GameLevel::LoadReplacer(GameLevel::LastPallete, replacer, true);
 }
 
+void SetPallete(std::string file) {
+    GameLevel::LastPallete = file;
+    ColorReplacer replacer = WhiteToClear();
+    GameLevel::LoadReplacer(file, replacer, true);
+}
+
 void GetColorReplacer() {
     ColorReplacer filled = WhiteToClear();
     GameLevel::LoadReplacer(GameLevel::LastPallete, filled, false);
@@ -112,6 +118,7 @@ void RegisterLevelTable(lua_State* L) {
     GlobalMethodRegister::RegisterGlobalTableMethod(L, t, "IsOnDebug", &LevelTable::IsOnDebug);
     GlobalMethodRegister::RegisterGlobalTableMethod(L, t, "SetLastReplacer", &LevelTable::SetLastReplacer);
     GlobalMethodRegister::RegisterGlobalTableMethod(L, t, "GetColorReplacer", &LevelTable::GetColorReplacer);
+    GlobalMethodRegister::RegisterGlobalTableMethod(L, t, "SetPallete", &LevelTable::SetPallete);
     GlobalMethodRegister::RegisterGlobalTableMethod(L, t, "StartLevel", &LevelTable::StartLevel);
     GlobalMethodRegister::RegisterGlobalTableMethod(L, t, "SetBackground", &LevelTable::SetBackground);
     GlobalMethodRegister::RegisterGlobalTableMethod(L, t, "GetTitleBGM", &LevelTable::GetTitleBGM);

@@ -43,6 +43,8 @@ constexpr int kRawZ = 122;
 constexpr int kMouseLeft = 1;
 constexpr float kBlockerCell = 16;
 constexpr int kPauseEntries = 4;
+constexpr const char* kMoveSound = "tolvanu:menu select.wav";
+constexpr const char* kReadySound = "tolvanu:ready.wav";
 
 enum PauseEntry { EntryResume = 0, EntryControls = 1, EntrySound = 2, EntryQuit = 3 };
 
@@ -74,6 +76,8 @@ void GameLevel::Begin() {
     SaveState::SaveOnFile(SaveSlot);
     UpdateCameraPosition(0.01f);
     LuaCaller::CallGlobalField(LuaManager::L, "begin", 123, 321, std::string("oiq"));
+    // The intro's "ready" is heard as well as seen.
+    menukit::PlaySound(kReadySound);
 }
 
 void GameLevel::Update(float dt) {
@@ -116,7 +120,7 @@ bool GameLevel::UpdateCheckPause(float dt) {
         paused = true;
         pauseSelection = EntryResume;
         pauseLabelVisible = true;
-        menukit::PlaySound("tolvanu:menu select.wav");
+        menukit::PlaySound(kMoveSound);
     }
     return false;
 }
@@ -141,8 +145,14 @@ void GameLevel::UpdatePaused(float dt) {
         }
     }
     if (Pressed(ActionAttack)) paused = false;
-    if (Pressed(ActionUp) && --pauseSelection < 0) pauseSelection = kPauseEntries - 1;
-    if (Pressed(ActionDown) && ++pauseSelection >= kPauseEntries) pauseSelection = 0;
+    if (Pressed(ActionUp)) {
+        if (--pauseSelection < 0) pauseSelection = kPauseEntries - 1;
+        menukit::PlaySound(kMoveSound);
+    }
+    if (Pressed(ActionDown)) {
+        if (++pauseSelection >= kPauseEntries) pauseSelection = 0;
+        menukit::PlaySound(kMoveSound);
+    }
 }
 
 bool GameLevel::UpdatePlayerAliveStatus(float dt) {

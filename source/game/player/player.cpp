@@ -65,6 +65,7 @@ void Player::EnableDash() {
     box.y += 8;
     dashing = true;
     dashTimer = 4;
+    PlayPlayerSound("tolvanu:dash.wav");
     if (cameraControl) {
         Camera::Offset_x = 0;
         Camera::Offset_y = -4;

@@ -99,6 +99,7 @@ const Binding kBindings[] = {
     {"g_level", "IsOnDebug", "g_level.IsOnDebug()"},
     {"g_level", "SetLastReplacer", "g_level.SetLastReplacer()"},
     {"g_level", "GetColorReplacer", "g_level.GetColorReplacer(ColorReplacer):destroy()"},
+    {"g_level", "SetPallete", "g_level.SetPallete('pallet:1.txt')"},
     // A level of its own would start: its own tests start one.
     {"g_level", "StartLevel", nullptr},
     {"g_level", "SetBackground", "g_level.SetBackground('tolvanu:none.png')"},
@@ -178,7 +179,7 @@ TEST(GameRegistration, AddsTheGamesShareToTheEnginesScriptApi) {
         const char* name;
         int functions;
     };
-    for (const Table& t : {Table{"g_level", 16}, Table{"g_maker", 2}, Table{"g_controls", 5}, Table{"g_player", 16},
+    for (const Table& t : {Table{"g_level", 17}, Table{"g_maker", 2}, Table{"g_controls", 5}, Table{"g_player", 16},
                            Table{"g_camera", 13 + 2}})
         EXPECT_EQ(Eval("countFunctions(" + std::string(t.name) + ")"), std::to_string(t.functions)) << t.name;
     EXPECT_EQ(Eval("type(isPlayer) .. type(GetGameColor)"), "functionfunction");

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "game/player/genericplayer.h"
 #include "game/save/gamesettings.h"
 #include "input/inputmanager.h"
+#include "support/files.h"
 #include "support/logcapture.h"
+#include "support/screentarget.h"
 #include "support/sdlsession.h"
 
 namespace {
@@ -108,6 +111,49 @@ TEST(Controls, AfterAKeyboardRunReturnAndTheJoystickStillWork) {
     EXPECT_EQ(title->selection, 2);
 }
 
+// A keyboard run is kept for the next start of the program: the new keys play there,
+// and the old ones no longer do.
+TEST(Controls, AKeyboardRunStillHoldsAfterTheProgramStartsAgain) {
+    std::string settings;
+    {
+        MenuRun first;
+        KBSelection* menu = StartRun(first);
+        ASSERT_NE(menu, nullptr);
+        for (SDL_Keycode key : {SDLK_w, SDLK_s, SDLK_a, SDLK_d, SDLK_j, SDLK_k}) first.Frame({key});
+        ASSERT_FALSE(menu->rebinding);
+        first.Frame({SDLK_ESCAPE});
+        first.Close();
+        settings = testkit::ReadWholeFile(first.folder.File("conf.dat"));
+    }
+    ASSERT_FALSE(settings.empty());
+    // A new process starts with an empty table and an empty store.
+    GameLevel::g_input.clear();
+    g_setting.integers.clear();
+    g_setting.texts.clear();
+    MenuRun second;
+    ASSERT_TRUE(testkit::WriteWholeFile(second.folder.File("conf.dat"), settings));
+    second.Start();
+    EXPECT_EQ(Codes(ActionDown, KeyboardKey), std::vector<int>{SDLK_s});
+    EXPECT_EQ(Codes(ActionDown, JoystickButton), std::vector<int>{1});
+    EXPECT_EQ(Codes(ActionStart, KeyboardKey), std::vector<int>{SDLK_RETURN});
+    second.Frame({SDLK_a});
+    Title* title = second.Top<Title>();
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->screen, Title::Menu);
+    second.Frame({SDLK_s});
+    EXPECT_EQ(title->selection, 1) << "the new down key";
+    second.Frame({SDLK_DOWN});
+    EXPECT_EQ(title->selection, 1) << "the old down key is free";
+    second.Frame({SDLK_w});
+    EXPECT_EQ(title->selection, 0) << "the new up key";
+    // Jump, now 'j', confirms: the controls entry opens.
+    second.Frame({SDLK_s});
+    second.Frame({SDLK_j});
+    second.Frames(2);
+    EXPECT_NE(second.Top<KBSelection>(), nullptr);
+    second.Close();
+}
+
 TEST(Controls, AJoystickRunBindsButtonsAndLeavesTheArrows) {
     testkit::LogCapture log;
     MenuRun run;
@@ -196,6 +242,58 @@ TEST_P(ControlsMenuMovesWrapAndBackLeaves, Case) {
         EXPECT_EQ(menu->selection, c.selection);
         EXPECT_EQ(menu->finished, c.finished);
     }
+}
+
+// The screen as a player reads it: the card is plain behind each of the six rows, from
+// the bullet to past the key's name, each row is drawn there, and the selector's arrow
+// is level with the entry it points at.
+TEST(Controls, TheScreenShowsEveryRowWholeAndTheSelectorBesideItsEntry) {
+    MenuRun run;
+    run.WithFont();
+    for (const std::string picture : {"menu/control fx1.png", "select.png"})
+        run.Game(picture, testkit::ReadWholeFile(testkit::BuiltContent("data/" + picture)));
+    KBSelection* menu = OpenControls(run);
+    ASSERT_NE(menu, nullptr);
+    testkit::ScreenTarget screen;
+    ASSERT_NE(screen.renderer, nullptr);
+    constexpr int kRowTops[6] = {34, 42, 50, 58, 69, 77};
+    constexpr int kLeft = 28, kRight = 136;  // the bullet's place to past the longest key name
+
+    screen.Clear();
+    menu->picture.Render(22, 25, 0);
+    std::vector<std::vector<uint32_t>> card(144, std::vector<uint32_t>(160));
+    for (int y = 0; y < 144; ++y)
+        for (int x = 0; x < 160; ++x) card[y][x] = screen.Pixel(x, y);
+    const uint32_t ground = card[kRowTops[0]][kLeft];
+    EXPECT_EQ(ground, testkit::shades::Lightest);
+    for (int row = 0; row < 6; ++row)
+        for (int y = kRowTops[row] - 1; y <= kRowTops[row] + 7; ++y)
+            for (int x = kLeft; x < kRight; ++x)
+                ASSERT_EQ(card[y][x], ground) << "the card is not plain behind row " << row << " at " << x << ", " << y;
+
+    screen.Clear();
+    menu->Render();
+    for (int row = 0; row < 6; ++row) {
+        int name = 0, key = 0;
+        for (int y = kRowTops[row]; y < kRowTops[row] + 7; ++y)
+            for (int x = kLeft; x < kRight; ++x)
+                if (screen.Pixel(x, y) != card[y][x]) ++(x < 80 ? name : key);
+        EXPECT_GT(name, 10) << "row " << row << " shows its name";
+        EXPECT_GT(key, 10) << "row " << row << " shows its key";
+    }
+    // The arrow beside "rebind keys", whose line is y 112 to 118 (the screen is 144 high),
+    // looked for between the help line's descenders and "reset to default".
+    const uint32_t clear = screen.Pixel(2, 140);
+    int top = 200, bottom = -1;
+    for (int y = 102; y < 120; ++y)
+        for (int x = 39; x < 45; ++x)
+            if (screen.Pixel(x, y) != clear) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_GE(top, 112) << "the arrow starts within its entry's line";
+    EXPECT_LE(bottom, 118) << "the arrow ends within its entry's line";
+    EXPECT_GT(bottom, top);
 }
 
 TEST(Controls, KeyNamesByTheKindShown) {

@@ -83,7 +83,9 @@ TEST(HostileScript, TenMinutesOfErrorsAndFullPoolsLeaveASmallLogAndFlatMemory) {
     EXPECT_LT(logBytes, size_t(1) << 20);
     EXPECT_LT(logBytes - logAfterAMinute, size_t(64) << 10) << "nine minutes add only count lines";
     EXPECT_LE(heap, heapAfterAMinute + (size_t(16) << 10));
-    if (resident != 0) EXPECT_LE(resident, residentAfterAMinute + (size_t(1) << 20));
+    if (resident != 0) {
+        EXPECT_LE(resident, residentAfterAMinute + (size_t(1) << 20));
+    }
     std::printf("log %zu bytes (%zu after a minute); Lua heap %zu -> %zu; resident %zu -> %zu\n", logBytes,
                 logAfterAMinute, heapAfterAMinute, heap, residentAfterAMinute, resident);
 }

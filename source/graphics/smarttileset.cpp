@@ -144,7 +144,9 @@ void SmartTileset::SetTile(int layer, int x, int y, int tile) {
 void SmartTileset::SetTileDirect(int layer, int x, int y, int tile) {
     if (!InMap(layer, x, y)) return;
     tiles[layer][y][x] = tile;
-    CheckTile(tile, x, y);
+    // An animation draws its tiles again and again, in every cell its rule holds: a
+    // tile off the sheet is said once, the first time a rule draws it.
+    if (!OnSheet(tile) && offSheetDrawn.insert(tile).second) CheckTile(tile, x, y);
     const int column = x / (textureSize.x / tileSize.x);
     const int row = y / (textureSize.y / tileSize.y);
     if (column >= matrixSize.x || row >= matrixSize.y) return;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <set>
 #include <vector>
 
 #include "core/geometry.h"
@@ -53,4 +54,7 @@ private:
     void DrawTile(int tile, int x, int y);
     void CheckTile(int tile, int x, int y);
     void Target(SDL_Texture* texture);
+
+    // The tiles off the sheet that SetTileDirect has reported.
+    std::set<int> offSheetDrawn;
 };

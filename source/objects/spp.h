@@ -88,7 +88,12 @@ private:
         if constexpr (kRemembers) memory.knownLive = 0;
     }
 
+    void ReportFull();
+
+    static constexpr long long kRefusalsWhole = 10;
+    static constexpr long long kRefusalsPerCount = 1000;
     SlotMemory memory;
+    long long refusedSpawns = 0;
 };
 
 template <class T>
@@ -160,10 +165,24 @@ T* SPP<T>::AddInstance(T object, bool append) {
         if (slot > highWater) highWater = slot;
         return &target;
     }
-    orvik::outstream out;
-    out << "[ERROR] Maximum pool reached - " << TypeName() << " [" << highWater << ":" << capacity
-        << "]\n";
+    ReportFull();
     return nullptr;
+}
+
+// A script may spawn into a full pool every frame: the line a few times, then counted.
+template <class T>
+void SPP<T>::ReportFull() {
+    ++refusedSpawns;
+    if (refusedSpawns > kRefusalsWhole && refusedSpawns % kRefusalsPerCount != 0) return;
+    orvik::outstream out;
+    out << "[ERROR] Maximum pool reached - " << TypeName() << " [" << highWater << ":" << capacity << "]";
+    if (refusedSpawns > kRefusalsWhole)
+        out << ", " << static_cast<unsigned long long>(refusedSpawns) << " times in all";
+    out << "\n";
+    if (refusedSpawns == kRefusalsWhole)
+        out << "[Basepool] The pool of " << TypeName() << " refused " << static_cast<int>(kRefusalsWhole)
+            << " spawns; they are counted from now on, with a line every " << static_cast<int>(kRefusalsPerCount)
+            << " times\n";
 }
 
 template <class T>

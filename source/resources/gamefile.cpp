@@ -241,7 +241,8 @@ bool ReadAllBytes(const std::string& path, bool verbose, std::string& bytes) {
     bytes.clear();
     GameFile file;
     if (!file.Open(path, verbose)) return false;
-    file.Cache();
+    // A file refused whole is not read; it is no empty file either.
+    if (!file.Cache()) return false;
     char* data = file.PopCache();
     if (data != nullptr) bytes.assign(data, static_cast<size_t>(file.GetSize()));
     delete[] data;
@@ -253,6 +254,8 @@ bool FitsInMemory(Sint64 size, const std::string& what) {
     if (size <= kMostBytesInMemory) return true;
     OV_LOG("Refusing to read %s whole: %lld bytes, more than the %lld allowed", what, static_cast<long long>(size),
            static_cast<long long>(kMostBytesInMemory));
+    // The reason a caller's own line gives, in place of whatever SDL said last.
+    SDL_SetError("Too large to read whole: %lld bytes", static_cast<long long>(size));
     return false;
 }
 
@@ -264,10 +267,17 @@ bool RefusedAsNotRegular(const std::string& path) {
     if (!std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return false;
     // Tagged as the opener's: every refused file reads the same in the log.
     LogTagged("OpenRegularFile", "[%s] is not a regular file; it is not read", path);
+    SDL_SetError("Not a regular file");
     return true;
 }
 
+// Every refusal sets SDL's error, as SDL_RWFromFile does, so that a caller's line
+// gives this file's reason and not an older one.
 SDL_RWops* OpenRegularFile(const std::string& path) {
-    if (path.empty() || RefusedAsNotRegular(path)) return nullptr;
+    if (path.empty()) {
+        SDL_SetError("No file name");
+        return nullptr;
+    }
+    if (RefusedAsNotRegular(path)) return nullptr;
     return SDL_RWFromFile(path.c_str(), "rb");
 }

@@ -56,7 +56,7 @@ private:
 };
 
 // The whole file or archive entry as bytes, opened as GameFile::Open does; false (and
-// `bytes` empty) when it cannot be opened.
+// `bytes` empty) when it cannot be opened or is too large to read whole.
 bool ReadAllBytes(const std::string& path, bool verbose, std::string& bytes);
 
 // The most bytes one file or archive entry may bring into memory whole: no asset comes

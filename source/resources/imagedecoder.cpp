@@ -34,6 +34,8 @@ DecodedImage DecodeImage(SDL_RWops* stream) {
         pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(buffer), static_cast<int>(length), &width,
                                        &height, &channels, 4);
     ResourceManager::ClearFileBuffer(buffer);
+    // No line here; a caller that names SDL's error names this image's.
+    if (pixels == nullptr) SDL_SetError("Not an image that can be decoded: %s", length > 0 ? stbi_failure_reason() : "no bytes");
     return Take(pixels, width, height);
 }
 
@@ -42,5 +44,6 @@ DecodedImage DecodeImageFile(const std::string& path) {
     int height = 0;
     int channels = 0;
     stbi_uc* pixels = stbi_load(path.c_str(), &width, &height, &channels, 4);
+    if (pixels == nullptr) SDL_SetError("Cannot decode %s: %s", path.c_str(), stbi_failure_reason());
     return Take(pixels, width, height);
 }

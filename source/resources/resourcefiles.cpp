@@ -128,7 +128,15 @@ const ResourceFile::Entry* ResourceFile::Find(const std::string& name) const {
 
 SDL_RWops* ResourceFile::GetFile(std::string name) {
     const Entry* entry = Find(name);
-    if (entry == nullptr || entry->size == 0) return nullptr;
+    // Callers name SDL's error in their lines: it must be this entry's reason.
+    if (entry == nullptr) {
+        SDL_SetError("No entry [%s] in the archive", name.c_str());
+        return nullptr;
+    }
+    if (entry->size == 0) {
+        SDL_SetError("The entry [%s] is empty", name.c_str());
+        return nullptr;
+    }
     const uint64_t start = static_cast<uint64_t>(headerSize) + entry->offset;
     // Bytes are read when the caller reads them, straight into the caller's buffer.
     if (!inMemory) return OpenEntryStream(source, start, entry->size);

@@ -69,6 +69,7 @@ SDL_RWops* ResourceManager::GetFile(std::string alias, std::string name) {
     ResourceFile* archive = Reach(alias);
     if (archive == nullptr) {
         OV_LOG("Cannot load file %s:%s", alias, name);
+        SDL_SetError("No archive mounted as %s", alias.c_str());
         return nullptr;
     }
     return archive->GetFile(name);

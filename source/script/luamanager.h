@@ -77,12 +77,9 @@ public:
 
     // lua_pcall on L; on failure logs the error and a traceback, restores the stack.
     static bool Pcall(int nargs, int nresults, int errfunc) { return Pcall(L, nargs, nresults, errfunc); }
-    static bool Pcall(lua_State* state, int nargs, int nresults, int errfunc) {
-        if (state == nullptr) return false;
-        const int base = lua_gettop(state) - nargs - 1;
-        const int status = LuaMemory::ProtectedCall(state, nargs, nresults, errfunc);
-        return status == 0 || Failed(state, status, base);
-    }
+    // Without an errfunc of the caller's, a handler notes where the error was raised,
+    // which bounds how often errors from one place are logged, whatever their text.
+    static bool Pcall(lua_State* state, int nargs, int nresults, int errfunc);
     // The failed call's report: its lines, the stack back to `base`; false.
     static bool Failed(lua_State* state, int status, int base);
 

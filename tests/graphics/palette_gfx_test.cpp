@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "graphics/assetmanager.h"
 #include "graphics/colorreplacer.h"
 #include "graphics/renderhelp.h"
@@ -130,6 +133,43 @@ TEST_F(LoaderTest, LoadersReportMissingAndBrokenImages) {
     EXPECT_EQ(Sprite::Preload(missing, palette, false), nullptr);
     EXPECT_EQ(Sprite::Preload(folder.File("text.png"), palette, false), nullptr);
     EXPECT_EQ(log.Lines().size(), before);
+}
+
+// Whatever SDL said last (a settings file that was not there), a refused image's line
+// gives the image's own reason.
+TEST_F(LoaderTest, ARefusedImagesLineGivesItsOwnReason) {
+    const std::string folderPath = folder.File("lua");
+    std::filesystem::create_directory(folderPath);
+    const std::string missing = folder.File("missing.png");
+    ColorReplacer palette;
+    struct Case {
+        const char* name;
+        std::function<SDL_Texture*()> load;
+        std::string line;  // the line's start, then its reason
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { return Sprite::Preload(folderPath.c_str(), true, false); },
+         "[Preload] Cannot preload sprite [" + folderPath + "] because: ", "Not a regular file"},
+        {"a missing file", [&] { return Sprite::Preload(missing.c_str(), true, false); },
+         "[Preload] Cannot preload sprite [" + missing + "] because: ", missing},
+        {"no archive of that name", [&] { return Sprite::Preload(std::string("nope:x.png"), palette, false); },
+         "Error loading [nope:x.png]: ", "No archive mounted as nope"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::LogCapture log;
+        SDL_SetError("Couldn't open conf.dat");
+        EXPECT_EQ(c.load(), nullptr);
+        bool found = false;
+        for (const std::string& line : log.Lines()) {
+            if (line.rfind(c.line, 0) != 0) continue;
+            found = true;
+            EXPECT_EQ(line.find("conf.dat"), std::string::npos) << line;
+            EXPECT_NE(line.find(c.reason, c.line.size()), std::string::npos) << line;
+        }
+        EXPECT_TRUE(found);
+    }
 }
 
 TEST_F(LoaderTest, SmoothLoadsLeaveTheScaleHintOff) {

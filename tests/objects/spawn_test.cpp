@@ -90,6 +90,36 @@ TEST(Spawning, AFullPoolLogsItsClassAndMarks) {
     EXPECT_EQ(log.Count("[ERROR] Maximum pool reached - 5Crate [0:0]"), 1);
 }
 
+// A script spawning into a full pool every frame: the line a few times, then a count
+// now and then; each pool keeps its own count.
+TEST(Spawning, AFullPoolsLineIsCountedAfterAFewRepeats) {
+    testkit::LogCapture log;
+    PoolManager manager(false, true);
+    manager.Register<Crate>(3);
+    manager.Register<ProbeA>(1);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(manager.AddInstance(Crate("c")), nullptr);
+    ASSERT_NE(manager.AddInstance(ProbeA(0, 0)), nullptr);
+    log.Clear();
+    for (int i = 0; i < 5000; ++i) {
+        EXPECT_EQ(manager.AddInstance(Crate("c")), nullptr);
+        if (i < 2) {
+            EXPECT_EQ(manager.AddInstance(ProbeA(0, 0)), nullptr);
+        }
+    }
+    EXPECT_EQ(log.Count("[ERROR] Maximum pool reached - 5Crate [2:3]"), 10);
+    EXPECT_EQ(log.Count("[Basepool] The pool of 5Crate refused 10 spawns; they are counted from now on, with a line "
+                        "every 1000 times"),
+              1);
+    for (int count = 1000; count <= 5000; count += 1000) {
+        EXPECT_EQ(log.Count("[ERROR] Maximum pool reached - 5Crate [2:3], " + std::to_string(count) + " times in all"),
+                  1)
+            << count;
+    }
+    const std::string probe = "[ERROR] Maximum pool reached - " + Types::NameOf<ProbeA>() + " [0:1]";
+    EXPECT_EQ(log.Count(probe), 2) << "the other pool's refusals are its own";
+    EXPECT_EQ(log.Lines().size(), 10u + 1 + 5 + 2);
+}
+
 TEST(Spawning, AFailedSpawnStillRefreshesTheLists) {
     PoolManager manager(false, true);
     manager.Register<ProbeA>(2);

@@ -132,6 +132,87 @@ TEST(RepeatedErrors, AreLoggedAFewTimesThenCounted) {
     EXPECT_EQ(session.log.Lines().size(), 10u * 2 + 1 + 5 + 2 * 2);
 }
 
+// An error whose text names the frame or an address differs every time; where it comes
+// from does not, and that bounds it.
+TEST(RepeatedErrors, AreBoundedByWhereTheyComeFromWhateverTheirText) {
+    const struct {
+        const char* name;
+        const char* raise;  // the body of fail(n)
+        const char* text;   // in every whole line
+    } cases[] = {
+        {"the frame in the text", "error('fails at frame ' .. n)", "fails at frame "},
+        {"no position in the text", "error(tostring(n), 0)", "Lua error: :c "},
+        {"a new table each time", "error({})", ":c table: "},
+        {"raised by a C function", "string.rep(nil, n)", "bad argument #1 to 'rep'"},
+        {"a runtime error", "local t = nil; return t[n]", "attempt to index"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LuaSession session;
+        lua_State* L = session.L();
+        ASSERT_TRUE(session.Run(std::string("function fail(n)\n") + c.raise + "\nend\n"
+                                "function elsewhere(n)\n error('elsewhere ' .. n)\nend"));
+        session.log.Clear();
+        for (int i = 0; i < 5000; ++i) {
+            lua_getglobal(L, "fail");
+            lua_pushinteger(L, i);
+            EXPECT_FALSE(LuaManager::Pcall(L, 1, 0, 0));
+            if (i < 3) {
+                lua_getglobal(L, "elsewhere");
+                lua_pushinteger(L, i);
+                EXPECT_FALSE(LuaManager::Pcall(L, 1, 0, 0));
+            }
+        }
+        EXPECT_EQ(lua_gettop(L), 0);
+        int whole = 0;
+        for (const std::string& line : session.log.Lines())
+            if (line.rfind("[Pcall] Lua error: :c ", 0) == 0 && line.find(c.text) != std::string::npos &&
+                line.find("elsewhere") == std::string::npos)
+                ++whole;
+        EXPECT_EQ(whole, 10);
+        EXPECT_EQ(session.log.Count(
+                      "[Pcall] This error came 10 times; it is counted from now on, with a line every 1000 times"),
+                  1);
+        EXPECT_EQ(session.log.CountMentions("[Pcall] The same error again, 5000 times in all: "), 1);
+        EXPECT_EQ(Counted(session.log, "[Pcall] Lua error: :c ", "elsewhere"), 3)
+            << "another place is counted in its own right";
+        EXPECT_EQ(session.log.Lines().size(), 10u * 2 + 1 + 5 + 3 * 2);
+    }
+}
+
+// The handler that finds the place leaves the error as it was raised, and a call that
+// works leaves its results where they were.
+TEST(RepeatedErrors, TheirPlaceIsFoundWithoutChangingTheError) {
+    LuaSession session;
+    lua_State* L = session.L();
+    ASSERT_TRUE(session.Run("function deep(n) return 1 + deep(n + 1) end\n"
+                            "function pair(a) return a, a * 2 end\n"
+                            "function many(...) return ... end"));
+    session.log.Clear();
+    lua_getglobal(L, "deep");
+    lua_pushinteger(L, 1);
+    EXPECT_FALSE(LuaManager::Pcall(L, 1, 0, 0));
+    EXPECT_TRUE(session.log.Mentions("stack overflow")) << "not an error in the error handling";
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    lua_pushstring(L, "below");
+    lua_getglobal(L, "pair");
+    lua_pushinteger(L, 21);
+    ASSERT_TRUE(LuaManager::Pcall(L, 1, 2, 0));
+    ASSERT_EQ(lua_gettop(L), 3);
+    EXPECT_STREQ(lua_tostring(L, 1), "below");
+    EXPECT_EQ(lua_tointeger(L, 2), 21);
+    EXPECT_EQ(lua_tointeger(L, 3), 42);
+    lua_settop(L, 0);
+
+    lua_getglobal(L, "many");
+    for (int i = 1; i <= 5; ++i) lua_pushinteger(L, i);
+    ASSERT_TRUE(LuaManager::Pcall(L, 5, LUA_MULTRET, 0));
+    ASSERT_EQ(lua_gettop(L), 5);
+    for (int i = 1; i <= 5; ++i) EXPECT_EQ(lua_tointeger(L, i), i);
+    lua_settop(L, 0);
+}
+
 // Once SIGINT or SIGTERM came, a script that would run for ever is stopped.
 TEST(QuitSignals, StopARunningScript) {
     // SDL puts its handler only where the default stands.

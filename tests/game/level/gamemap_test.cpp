@@ -714,6 +714,26 @@ TEST_F(GameMapDrawing, TheLastChangeOfAFrameIsTheOneDrawn) {
     EXPECT_EQ(SDL_GetRenderTarget(renderer), nullptr);
 }
 
+// Two rules swap every cell between a tile of the sheet and tiles it does not have,
+// every frame: the line comes once for each tile off the sheet, not once a cell a frame.
+TEST_F(GameMapDrawing, ATileOffTheSheetThatARuleDrawsIsReportedOnce) {
+    MapDescription description = MapDescription::Blank(8, 6, 1);
+    for (unsigned x = 0; x < 8; ++x)
+        for (unsigned y = 0; y < 6; ++y) description.Tile(0, x, y) = {1, 0};
+    description.Tile(0, 7, 5) = {2, 0};
+    GameMap map(files.Map(content::WriteMap(description)), files.Rules("1=9,0.5;\n9=1,0.5;\n2=40,0.5;\n"));
+    ASSERT_NE(map.tileset, nullptr);
+    map.tileset->SetSprite(tiles);
+    map.RemakeMap();
+    testkit::LogCapture log;
+    for (int frame = 0; frame < 200; ++frame) map.Update(1);
+    EXPECT_EQ(map.tiles.At(0, 0, 0).tile, 1) << "the rules still run";
+    EXPECT_EQ(log.CountMentions("is not on the sheet"), 2);
+    EXPECT_EQ(log.Count("[SmartTileset] Tile 9 at (0,0) is not on the sheet"), 1);
+    EXPECT_EQ(log.Count("[SmartTileset] Tile 40 at (7,5) is not on the sheet"), 1);
+    EXPECT_EQ(SDL_GetRenderTarget(renderer), nullptr);
+}
+
 TEST_F(GameMapDrawing, OnlyTheLayersTheMapHasAreDrawn) {
     MapDescription description = MapDescription::Blank(10, 9, 2);
     for (unsigned x = 0; x < 10; ++x)

@@ -2,10 +2,12 @@
 // rules of the getters, and saving that never leaves a half-written file.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
 #include "game/save/gamesettings.h"
+#include "resources/gamefile.h"
 #include "resources/safefile.h"
 #include "support/files.h"
 #include "support/logcapture.h"
@@ -108,6 +110,25 @@ TEST(SettingsFile, AnEmptyFileLoadsNothingAndAMissingOneIsRefusedQuietly) {
     EXPECT_TRUE(log.Has("Loading"));
     EXPECT_TRUE(log.Has("[GameSettings]Loaded sucefully!"));
     EXPECT_EQ(Contents(settings), (Stored{{{"kept", 1}}, {}}));
+}
+
+// Sparse: the size is there, the disk stays empty. A file too large to read is not an
+// empty file: the load fails, as for one that cannot be read, and keeps the store.
+TEST(SettingsFile, AFileOverTheReadCapIsRefusedNotReadAsEmpty) {
+    TempFolder folder;
+    folder.Enter();
+    folder.Write("conf.dat", IntRecord("master0", 100));
+    std::filesystem::resize_file(folder.File("conf.dat"), static_cast<uintmax_t>(kMostBytesInMemory) + 1);
+    GameSettings settings;
+    settings.SetField("kept", 1);
+    LogCapture log;
+    EXPECT_FALSE(settings.Load());
+    EXPECT_TRUE(log.Mentions("Refusing to read the file whole: 268435457 bytes"));
+    EXPECT_FALSE(log.Has("[GameSettings]Loaded sucefully!"));
+    EXPECT_EQ(Contents(settings), (Stored{{{"kept", 1}}, {}}));
+    std::string bytes = "left as it was";
+    EXPECT_FALSE(ReadAllBytes("conf.dat", false, bytes));
+    EXPECT_EQ(bytes, "");
 }
 
 TEST(SettingsFile, TheReaderGoesOnPastRecordsItCannotUse) {

@@ -71,8 +71,8 @@ ThunderDurr::ThunderDurr(float x, float y) : homePoint{x - 16, y + 48}, attackCh
 
 Sprite* ThunderDurr::SheetOf(GameObject* owner, Sprite* (ThunderDurr::*kind)()) {
     if (owner == nullptr || !owner->Is(Types::Get<ThunderDurr>())) return nullptr;
-    Sprite* sheet = (static_cast<ThunderDurr*>(owner)->*kind)();
-    return sheet->IsLoaded() ? sheet : nullptr;
+    // A deer without the picture draws nothing, and its shots need not look for it again.
+    return (static_cast<ThunderDurr*>(owner)->*kind)();
 }
 
 void ThunderDurr::Restart(int row, int frames) {

@@ -41,7 +41,7 @@ public:
     Sprite* BulletSheet() { return &bulletSheet; }
     Sprite* WaveSheet() { return &waveSheet; }
     Sprite* DummySheet() { return &dummySheet; }
-    // The deer's sheet of that kind when the owner is a deer, else null.
+    // The deer's sheet of that kind (loaded or not) when the owner is a deer, else null.
     static Sprite* SheetOf(GameObject* owner, Sprite* (ThunderDurr::*kind)());
 
     int actionState = Waiting;

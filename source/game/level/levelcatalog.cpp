@@ -204,6 +204,13 @@ AnsweredNames EveryAnsweredName() {
     return names;
 }
 
+// The bosses' files define these too.
+void ProvideMoleNinja();
+void ProvideThunderDurr();
+void ProvideDurrBullet();
+void ProvideDurrWave();
+void ProvideDurrDummy();
+
 // One line per built class; each class's file defines what it provides.
 void ProvideBuiltClasses() {
     static const bool provided = [] {
@@ -234,6 +241,11 @@ void ProvideBuiltClasses() {
         ProvideTurret();
         ProvideStillBomber();
         ProvideSuccinator();
+        ProvideMoleNinja();
+        ProvideThunderDurr();
+        ProvideDurrBullet();
+        ProvideDurrWave();
+        ProvideDurrDummy();
         providingBuilt = false;
         return true;
     }();

@@ -26,8 +26,8 @@ const std::vector<std::string> kStillToCome = {
     "Arapaima", "BikePlayer", "Blobbest", "BlobbestBlob", "BlobbestHead", "Blobby", "BlobbyHead", "BlobbyMaker",
     "BlobbyTube", "Caterpilar", "CopterBot", "DashBird", "DogRobot", "HeavyRanged", "MeleeBot", "Missile", "PyroBot",
     // Bosses and their pools.
-    "BlastBomb", "BlastRara", "DurrBullet", "DurrDummy", "DurrWave", "FlamingFlamingo", "FlamingoBall",
-    "FlamingoHuricane", "Lazor", "MoleNinja", "ThunderDurr"};
+    "BlastBomb", "BlastRara", "FlamingFlamingo", "FlamingoBall",
+    "FlamingoHuricane", "Lazor"};
 
 // What a class needs to be built: a pool wherever it is named, and a spawn where a map
 // cell makes it.

@@ -47,6 +47,7 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
     Provide<BossStandin>("ThunderDurr");
     Provide<Standin<1>>("DurrBullet");
     Provide<Standin<2>>("DurrDummy");
+    Provide<Standin<7>>("DurrWave");
     Provide<PlayerStandin>("Player");
     Provide<Standin<3>>("HealthItem");
     Provide<Standin<4>>("CollisionBlock");
@@ -79,6 +80,7 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
     Standin<4> block = Standin<4>::Live();
     Standin<5> deathBlock = Standin<5>::Live();
     Standin<6> caterpilar = Standin<6>::Live();
+    Standin<7> wave = Standin<7>::Live();
     HalfDead remains(0, 0, {0, 0}, 0, 0, false, false, 0);
     LuaObject scripted(0, 0);
     struct Expected {
@@ -87,7 +89,8 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
         int capacity;
     };
     const Expected expected[] = {
-        {"ThunderDurr", &boss, 1},     {"DurrBullet", &bullet, 22},    {"DurrDummy", &dummy, 8},
+        {"ThunderDurr", &boss, 1},     {"DurrBullet", &bullet, 22},    {"DurrWave", &wave, 4},
+        {"DurrDummy", &dummy, 8},
         {"Player", &player, 1},        {"HealthItem", &pickup, 40},    {"HalfDead", &remains, 40},
         {"CollisionBlock", &block, 4},
         {"LuaObject", &scripted, 3},   {"DeathBlock", &deathBlock, 2}, {"Caterpilar", &caterpilar, 0},
@@ -99,8 +102,8 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
         EXPECT_EQ(pools.pools[k].getTypeId(), expected[k].prototype->typeId) << "pool " << k << " " << expected[k].name;
         EXPECT_EQ(Capacity(pools.pools[k], *expected[k].prototype), expected[k].capacity) << expected[k].name;
     }
-    EXPECT_EQ(level->creaturePools, (std::vector<int>{0, 1, 2, 3, 7, 8, 9}));
-    EXPECT_EQ(level->collisionPools, (std::vector<int>{6, 10}));
+    EXPECT_EQ(level->creaturePools, (std::vector<int>{0, 1, 2, 3, 4, 8, 9, 10}));
+    EXPECT_EQ(level->collisionPools, (std::vector<int>{7, 11}));
 
     // The groups hold the objects of their pools and nothing else.
     pools.RemakeGroups();
@@ -109,6 +112,7 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
     for (GameObject* object : pools.ScanList(GameLevel::CollisionPool)) ++blocks[object->typeId];
     EXPECT_EQ(creatures, (std::map<int, int>{{boss.typeId, 1},
                                              {bullet.typeId, 22},
+                                             {wave.typeId, 4},
                                              {dummy.typeId, 8},
                                              {player.typeId, 1},
                                              {scripted.typeId, 3},
@@ -117,7 +121,7 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
 
     std::string missing;
     EXPECT_TRUE(testkit::InOrder(log.Lines(),
-                                 {"[Level] DurrWave is not built yet", "Boss is:[thundeer]",
+                                 {"Boss is:[thundeer]",
                                   "Unknow name called: Nobody on type 1",
                                   "Unknow name called: Blobby on type 2", "[Level] MeleeBot is not built yet"},
                                  &missing))

@@ -1,0 +1,133 @@
+// The water level as the game ships it: built from the made archives and its script, it
+// finds every file it names, the deer's pictures have the sizes its cells need, and its map
+// holds the grotto the deer's fight needs: floor, walls, a way in from above within the
+// deer's reach, and decoy anchors clear of blocks.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/level/gamelevel.h"
+#include "game/level/gamemap.h"
+#include "graphics/smarttileset.h"
+#include "sound/sound.h"
+#include "objects/collision.h"
+#include "resources/xml.h"
+#include "support/shippedlevel.h"
+
+namespace {
+
+constexpr char kLevelFile[] = "tolvanu:3.xml";
+
+using testkit::Spawned;
+
+std::string SheetSize(const GameLevel& level, const std::string& name) {
+    const auto found = level.assetManager.textures.find(name);
+    if (found == level.assetManager.textures.end() || !found->second.loaded()) return "missing";
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(found->second.get(), nullptr, nullptr, &w, &h);
+    return std::to_string(w) + " x " + std::to_string(h);
+}
+
+class DeerLevel : public testkit::ShippedLevelTest {
+protected:
+    DeerLevel() : ShippedLevelTest(kLevelFile) {}
+
+    std::vector<GenericRect<float>> Walls() const {
+        std::vector<GenericRect<float>> walls;
+        for (const Spawned& s : recorder.Of("CollisionBlock")) walls.push_back({s.args.x, s.args.y, 16, 16});
+        return walls;
+    }
+    bool Solid(GenericRect<float> box) const {
+        for (const GenericRect<float>& wall : Walls())
+            if (Collision::Overlaps(wall, box)) return true;
+        return false;
+    }
+};
+
+TEST_F(DeerLevel, FindsEveryFileAndElementItNames) {
+    Build();
+    const testkit::LogCapture& log = lua.log;
+    EXPECT_FALSE(log.Mentions("Cannot locate"));
+    EXPECT_FALSE(log.Mentions("[Level] missing"));
+    EXPECT_FALSE(log.Mentions("Lua error"));
+    EXPECT_FALSE(log.Mentions("Cannot load "));
+    EXPECT_FALSE(log.Mentions("is not built yet"));
+    EXPECT_TRUE(log.Has("Loading script: lua/levels/aqua.lua"));
+    EXPECT_TRUE(log.Has("[Lua]: aqua: loaded"));
+    EXPECT_TRUE(log.Has("Boss is:[thundeer]"));
+    EXPECT_TRUE(level->map->tileset->sheet.IsLoaded());
+    EXPECT_TRUE(level->background.IsLoaded());
+    EXPECT_TRUE(level->fancyEffect.IsLoaded());
+    ASSERT_NE(level->levelMusic, nullptr);
+    EXPECT_TRUE(level->levelMusic->bufferData.loaded());
+    EXPECT_EQ(level->saveLocation, 2);
+    EXPECT_EQ(GameLevel::LastPallete, "pallet:3.txt");
+    for (const char* sound : {"tolvanu:teleport in.wav", "tolvanu:teleport out.wav", "tolvanu:bullet.wav",
+                              "tolvanu:bullet blast2.wav", "tolvanu:explosovisky.wav", "tolvanu:yay4.wav"})
+        EXPECT_TRUE(level->assetManager.makeSound(false, sound).loaded()) << sound;
+}
+
+TEST_F(DeerLevel, MakesTheDeersImagesInTheSizesOfTheirCells) {
+    Build();
+    const std::pair<const char*, const char*> sizes[] = {
+        {"tolvanu:aqua/thundeer.png", "384 x 720"},       // 12 frames of 32 x 48 in 15 rows
+        {"tolvanu:aqua/fx thundeer 1.png", "16 x 256"},   // a 16 x 16 bolt for each of 16 angles
+        {"tolvanu:aqua/fx thundeer 2.png", "64 x 96"},    // 4 frames of 16 x 48 in 2 rows
+        {"tolvanu:aqua/fx thundeer 3.png", "288 x 288"},  // 9 frames of 32 x 48 in 6 rows
+        {"tolvanu:fx dead mobs big.png", "96 x 320"},
+    };
+    for (const auto& [name, size] : sizes) EXPECT_EQ(SheetSize(*level, name), size) << name;
+}
+
+// The grotto as the fight reads it, from the boss cell: floor under the whole arena within
+// 8 below the waves' floor point, walls at both ends, the decoy anchors and the deer's
+// path clear of blocks, and a hole above that drops the dog within 96 of the waiting deer.
+TEST_F(DeerLevel, ItsGrottoHasTheShapeOfTheFight) {
+    Build();
+    level->map->CreateThings(level->bossType, false, false);
+    const std::vector<Spawned> bosses = recorder.Of("ThunderDurr");
+    ASSERT_EQ(bosses.size(), 1u);
+    const float hx = bosses[0].args.x - 16;
+    const float hy = bosses[0].args.y + 48;
+    for (float x = hx - 127; x <= hx + 15; x += 4) {
+        EXPECT_TRUE(Solid({x, hy + 28, 1, 8})) << "floor at " << x;
+        EXPECT_FALSE(Solid({x, hy - 48, 1, 76})) << "solid in the arena at " << x;
+    }
+    EXPECT_TRUE(Solid({hx - 130, hy, 1, 20})) << "left wall";
+    EXPECT_TRUE(Solid({hx + 34, hy, 1, 20})) << "right wall";
+    for (const GenericRect<float>& anchor : {GenericRect<float>{hx, hy - 10, 15, 28}, {hx - 112, hy - 10, 15, 28},
+                                             {hx - 56, hy - 48, 15, 28}})
+        EXPECT_FALSE(Solid(anchor)) << anchor.x << ", " << anchor.y;
+    // A dog falling straight down somewhere in the hole passes above the deer's line within 96.
+    int wakes = 0;
+    for (float x = hx - 128; x <= hx; x += 2) {
+        if (Solid({x, hy - 112, 8, 40})) continue;  // not under the hole
+        for (float y = hy - 112; y < hy + 16; y += 2)
+            if (std::hypot(x - hx, y - hy) <= 96) ++wakes;
+    }
+    EXPECT_GT(wakes, 0);
+}
+
+TEST_F(DeerLevel, ItsInstanceListHoldsEveryCell) {
+    Build();
+    level->map->CreateThings(level->bossType, false, false);
+    std::unique_ptr<XmlNode> list(Xml::Parse("tolvanu:aqua/instances.xml"));
+    ASSERT_NE(list, nullptr);
+    std::map<std::string, int> capacity;
+    for (XmlNode* entry : list->children) capacity[entry->Info("name")] += std::stoi(entry->Info("count"));
+    for (const auto& [className, count] : recorder.Counts()) {
+        if (className == "Player" || className == "HealthItem" || className == "ThunderDurr") continue;
+        EXPECT_GE(capacity[className], count) << className;
+    }
+}
+
+}  // namespace

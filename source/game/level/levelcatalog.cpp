@@ -229,6 +229,14 @@ void ProvideBuiltClasses() {
         ProvideTurret();
         ProvideStillBomber();
         ProvideSuccinator();
+        ProvideMissile();
+        ProvideHeavyRanged();
+        ProvideMeleeBot();
+        ProvidePyroBot();
+        ProvideCaterpilar();
+        ProvideCopterBot();
+        ProvideDashBird();
+        ProvideArapaima();
         providingBuilt = false;
         return true;
     }();

@@ -88,10 +88,6 @@ void Player::DisableDash() {
     dashTimer = 0;
 }
 
-// The finisher comes with the combo; until then nothing owns the body but a refill.
-bool Player::ProcessCombo(float) { return Combo == 0; }
-void Player::ComboStart(GameObject*) {}
-
 // Crushing comes with the moving blocks; until then no body is crushed.
 bool Player::ProcessCrushing() { return true; }
 

@@ -65,6 +65,7 @@ void Player::ProcessAnimation(float dt) {
         column = 4;
         return;
     }
+    if (column == 1 && Combo != 0) ComboColumnStep();
     if (column < frameCount) return;
     if (slashing) EndSlashRow();
     if (autoRun && row == 18) {
@@ -74,6 +75,7 @@ void Player::ProcessAnimation(float dt) {
         autoRun = false;
     }
     column = 0;
+    if (Combo != 0) ComboRowEnd();
 }
 
 bool Player::CreaturePass(PoolManager& pools) {

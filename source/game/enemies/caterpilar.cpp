@@ -58,6 +58,8 @@ void Caterpilar::MyBehavior(float dt, float& vx, float&) {
                 state = StateCrawl;
                 row = 1;
                 facing = facing == 0 ? 1 : 0;
+                // The turn timer ran out while it stood; left so, it would turn straight back.
+                turnTimer = turnTime;
             }
             break;
         case StateBurst:

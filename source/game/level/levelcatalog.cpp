@@ -246,6 +246,14 @@ void ProvideBuiltClasses() {
         ProvideDurrBullet();
         ProvideDurrWave();
         ProvideDurrDummy();
+        ProvideMissile();
+        ProvideHeavyRanged();
+        ProvideMeleeBot();
+        ProvidePyroBot();
+        ProvideCaterpilar();
+        ProvideCopterBot();
+        ProvideDashBird();
+        ProvideArapaima();
         providingBuilt = false;
         return true;
     }();

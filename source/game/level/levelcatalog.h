@@ -132,5 +132,13 @@ void ProvideRotateTurret();
 void ProvideTurret();
 void ProvideStillBomber();
 void ProvideSuccinator();
+void ProvideMissile();
+void ProvideHeavyRanged();
+void ProvideMeleeBot();
+void ProvidePyroBot();
+void ProvideCaterpilar();
+void ProvideCopterBot();
+void ProvideDashBird();
+void ProvideArapaima();
 
 }  // namespace levelcatalog

@@ -89,9 +89,6 @@ void Player::DisableDash() {
     dashTimer = 0;
 }
 
-// The finisher comes with the combo; until then nothing owns the body but a refill.
-bool Player::ProcessCombo(float) { return Combo == 0; }
-void Player::ComboStart(GameObject*) {}
 
 void Player::Update(float dt) {
     PoolManager* pools = app::StatePools();

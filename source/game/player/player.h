@@ -101,6 +101,14 @@ private:
     // The slash's hit box and the pass over the creatures; false when a finisher began.
     bool CreaturePass(PoolManager& pools);
     void Blink(float dt);
+    // The finisher's steps (playercombo.cpp).
+    void ComboAbandon();
+    void ComboColumnStep();
+    void ComboRowEnd();
+    void ComboStrike(GameObject& target);
+    void ComboPrompt(float dt);
+    // The arrow pressed this frame, down first, then right, up and left; -1 for none.
+    int PressedArrow();
     void AddContact(GameObject* block);
     // Sliding on ice and drifting off it, on this frame's horizontal speed.
     void IceStep(float& dx, float dt);

@@ -105,6 +105,8 @@ void Player::NotifyDamage(GameObject* source, int amount) {
 // One point a time unit; a refill that finds the body full ends at once.
 void Player::HealthLoop(float dt) {
     if (healCount <= 0) return;
+    // A refill waits for a running finisher: taking Combo over would strand the body hidden.
+    if (Combo != 0 && Combo != 9) return;
     Combo = 9;
     bool ended = false;
     healTimer -= dt;

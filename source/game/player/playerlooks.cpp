@@ -64,6 +64,7 @@ void Player::ProcessAnimation(float dt) {
         column = 4;
         return;
     }
+    if (column == 1 && Combo != 0) ComboColumnStep();
     if (column < frameCount) return;
     if (slashing) EndSlashRow();
     if (autoRun && row == 18) {
@@ -73,6 +74,7 @@ void Player::ProcessAnimation(float dt) {
         autoRun = false;
     }
     column = 0;
+    if (Combo != 0) ComboRowEnd();
 }
 
 bool Player::CreaturePass(PoolManager& pools) {

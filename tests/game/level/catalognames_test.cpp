@@ -23,11 +23,9 @@ namespace {
 // The classes the table names that are not built yet; each change that builds one takes it off.
 const std::vector<std::string> kStillToCome = {
     // Creatures of the instance lists and the mob strings.
-    "Arapaima", "BikePlayer", "Blobbest", "BlobbestBlob", "BlobbestHead", "Blobby", "BlobbyHead", "BlobbyMaker",
-    "BlobbyTube", "Caterpilar", "CopterBot", "DashBird", "DogRobot", "HeavyRanged", "MeleeBot", "Missile", "PyroBot",
+    "BikePlayer", "Blobbest", "BlobbestBlob", "BlobbestHead", "Blobby", "BlobbyHead", "BlobbyMaker", "BlobbyTube", "DogRobot",
     // Bosses and their pools.
-    "BlastBomb", "BlastRara", "FlamingFlamingo", "FlamingoBall",
-    "FlamingoHuricane", "Lazor"};
+    "BlastBomb", "BlastRara", "FlamingFlamingo", "FlamingoBall", "FlamingoHuricane", "Lazor"};
 
 // What a class needs to be built: a pool wherever it is named, and a spawn where a map
 // cell makes it.
@@ -156,16 +154,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CatalogNamesCheck,
     testing::Values(
         CheckCase{"AListedClassBuiltSince",
-                  [] { Provide<Standin<1>>("Missile"); },
+                  [] { Provide<Standin<1>>("BlobbestHead"); },
                   kStillToCome,
-                  {{"Missile", Disagreement::BuiltNow}}},
+                  {{"BlobbestHead", Disagreement::BuiltNow}}},
         CheckCase{"ACellsClassWithItsSpawnBuiltSince",
-                  [] { levelcatalog::Provide("Caterpilar", PoolOf<Standin<2>>, SpawnStandin); },
+                  [] { levelcatalog::Provide("BlobbyTube", PoolOf<Standin<2>>, SpawnStandin); },
                   kStillToCome,
-                  {{"Caterpilar", Disagreement::BuiltNow}}},
+                  {{"BlobbyTube", Disagreement::BuiltNow}}},
         // A map cell makes nothing of a class that only has its pool: still to come.
-        CheckCase{"ACellsClassWithAPoolAlone", [] { Provide<Standin<1>>("Caterpilar"); }, kStillToCome, {}},
-        CheckCase{"AClassLeftOffTheListUnbuilt", nullptr, Without("PyroBot"), {{"PyroBot", Disagreement::NotBuilt}}},
+        CheckCase{"ACellsClassWithAPoolAlone", [] { Provide<Standin<1>>("BlobbyTube"); }, kStillToCome, {}},
+        CheckCase{"AClassLeftOffTheListUnbuilt", nullptr, Without("BlobbyMaker"), {{"BlobbyMaker", Disagreement::NotBuilt}}},
         CheckCase{"ABuiltClassNoLongerMakingItsObject",
                   [] { levelcatalog::Provide("Ranged", PoolOf<Standin<1>>, nullptr); },
                   kStillToCome,

@@ -63,9 +63,9 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
   <i type="3" name="Ranged" count="5"/>
   <i type="1" name="Nobody" count="1"/>
   <i type="2" name="Blobby" count="1"/>
-  <i type="1" name="MeleeBot" count="2"/>
+  <i type="1" name="DogRobot" count="2"/>
   <entry type="1" name="Caterpilar"/>
-  <i type="1" name="MeleeBot" count="2"/>
+  <i type="1" name="DogRobot" count="2"/>
   <i type="2" name="CollisionBlock" count="1"/>
 </list>
 )"));
@@ -123,10 +123,10 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
     EXPECT_TRUE(testkit::InOrder(log.Lines(),
                                  {"Boss is:[thundeer]",
                                   "Unknow name called: Nobody on type 1",
-                                  "Unknow name called: Blobby on type 2", "[Level] MeleeBot is not built yet"},
+                                  "Unknow name called: Blobby on type 2", "[Level] DogRobot is not built yet"},
                                  &missing))
         << missing;
-    EXPECT_EQ(log.Count("[Level] MeleeBot is not built yet"), 1);
+    EXPECT_EQ(log.Count("[Level] DogRobot is not built yet"), 1);
     EXPECT_FALSE(log.Mentions("Ranged"));
     EXPECT_EQ(level->bossType, "thundeer");
 }

@@ -1,0 +1,133 @@
+#include "game/enemies/arapaima.h"
+
+#include "game/counterhit.h"
+#include "game/enemies/enemysheet.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
+#include "objects/particlecreator.h"
+
+namespace {
+
+constexpr const char* kSheet = "tolvanu:lava fish.png";
+constexpr float kLeapSpeed = 13;
+constexpr float kLeapRest = 5;
+// Between these vertical speeds the fish turns over.
+constexpr float kTurnSpeed = 5;
+
+}  // namespace
+
+Arapaima::Arapaima() { OBJ_REGISTER(Arapaima); }
+
+Arapaima::Arapaima(float x, float y, int id, int delay, int boost) : Monster(x, y, id, Normal) {
+    OBJ_REGISTER(Arapaima);
+    OnMake();
+    box.w = 16;
+    box.h = 12;
+    drawOffsetY = 12;
+    hp = 1;
+    vy = 0;
+    gravity = 2.0f;
+    frame = 0;
+    row = 0;
+    frameCount = 1;
+    frameTime = frameTimer = 1.4f;
+    facing = 1;
+    mirrorLeft = false;
+    noClip = true;
+    creatureCollision = false;
+    hurtsOnContact = true;
+    silentHit = false;
+    home = {x, y};
+    leapDelay = static_cast<float>(delay);
+    leapTimer = leapDelay;
+    leapBoost = boost;
+    holdTimer = 15.0f;
+    leapCounting = true;
+    landArmed = true;
+    splashPlayed = false;
+    body = EnemySheet(kSheet, 1, 1.0f, 1, false);
+}
+
+void Arapaima::OnMake() {
+    body = EnemySheet(kSheet, 1, 1.0f, 1, false);
+    state = StateRising;
+    solid = false;
+}
+
+void Arapaima::MyBehavior(float dt, float& vx, float& motionY) {
+    vx = 0;
+    if (leapCounting) leapTimer -= dt;
+    if (row == 1 && frame == 2) {
+        if (!splashPlayed) GameLevel::Make3DEffect(this, "tolvanu:clappa2.wav");
+        splashPlayed = true;
+    } else {
+        splashPlayed = false;
+    }
+    const float rest = RestingY();
+    if (leapTimer <= 0 && box.y >= rest) {
+        vy = motionY = -(kLeapSpeed + static_cast<float>(leapBoost));
+        leapCounting = false;
+        leapTimer = kLeapRest + leapDelay;
+    }
+    if (box.y >= rest) {
+        box.y = rest;
+        if (landArmed) {
+            leapCounting = true;
+            landArmed = false;
+        }
+    }
+    if (holdTimer > 0) {
+        holdTimer -= dt;
+        return;
+    }
+    Pose(motionY);
+}
+
+void Arapaima::Pose(float motionY) {
+    if (motionY < -kTurnSpeed) {
+        if (state != StateRising) {
+            frame = 0;
+            row = 0;
+            frameCount = 1;
+        }
+        state = StateRising;
+    } else if (motionY <= kTurnSpeed) {
+        if (state != StateTurning) {
+            frame = 0;
+            row = 1;
+            frameCount = 5;
+        }
+        state = StateTurning;
+        landArmed = true;
+    } else {
+        // A turn-over in progress is not cut short.
+        if (state != StateFalling && row != 1) {
+            frame = 0;
+            row = 2;
+            frameCount = 1;
+        }
+        state = StateFalling;
+    }
+}
+
+void Arapaima::OnAnimationEnd() {
+    if (state != StateTurning && state != StateFalling) return;
+    frame = 0;
+    row = 2;
+    frameCount = 1;
+    frameTime = frameTimer = 1.4f;
+    state = StateFalling;
+}
+
+void Arapaima::OnDamaged(GameObject*, int amount) {
+    if (amount != kCounterHit) hp -= amount;
+}
+
+void Arapaima::OnDie(GameObject*) {
+    ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x + 4), static_cast<int>(box.y + 4), 0, 0,
+                                          "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
+}
+
+void levelcatalog::ProvideArapaima() {
+    ProvideClass("Arapaima", [](const SpawnArgs& a) { return Arapaima(a.x, a.y, a.mobId, a.n0, a.n1); });
+}

@@ -229,6 +229,8 @@ void ProvideBuiltClasses() {
         ProvideTurret();
         ProvideStillBomber();
         ProvideSuccinator();
+        ProvideBikePlayer();
+        ProvideDogRobot();
         providingBuilt = false;
         return true;
     }();

@@ -127,5 +127,7 @@ void ProvideRotateTurret();
 void ProvideTurret();
 void ProvideStillBomber();
 void ProvideSuccinator();
+void ProvideBikePlayer();
+void ProvideDogRobot();
 
 }  // namespace levelcatalog

@@ -24,6 +24,15 @@ BikePlayer* CurrentBike() {
     return body != nullptr && body->typeId == Types::Get<BikePlayer>() ? static_cast<BikePlayer*>(body) : nullptr;
 }
 
+// The view's corner, and the real position the update and effect areas follow: without
+// it the gate the pan shows would lie outside the update area and never break.
+void PlaceView(int x, int y) {
+    Camera::pos.x = x;
+    Camera::pos.y = y;
+    Camera::RealPos.x = static_cast<float>(x);
+    Camera::RealPos.y = static_cast<float>(y);
+}
+
 void WallBurst(int x, int y) {
     Particle* burst = ParticleCreator::CreateAnimatedSprite(x, y, 0, 0, "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
     if (burst != nullptr) burst->layer = 9999;
@@ -72,16 +81,14 @@ void QuickTimeEventBlock::BikeScene(float dt) {
         }
         case Panning:
             if (!timer.HasFinished()) break;
-            Camera::pos.x = static_cast<int>(sceneA);
-            Camera::pos.y = static_cast<int>(sceneB);
+            PlaceView(static_cast<int>(sceneA), static_cast<int>(sceneB));
             sceneA += 6 * dt;
             sceneB = std::max(static_cast<float>(BikePanFloorY), sceneB - 0.5f * dt);
             GameLevel::SetFollowObject(nullptr, false);
             g_event = "wall2";
             if (Camera::pos.x > BikePanEndX - 1) {
                 stateId = Pausing;
-                Camera::pos.x = BikePanEndX;
-                Camera::pos.y = BikePanFloorY;
+                PlaceView(BikePanEndX, BikePanFloorY);
                 timer.SetDuration(10);
                 timer.Restart();
             }
@@ -106,8 +113,7 @@ void QuickTimeEventBlock::BikeScene(float dt) {
             }
             if (bike->box.x < BikeHandOverX) break;
             bike->rideMode = 2;
-            Camera::pos.x = static_cast<int>(bike->box.x);
-            Camera::pos.y = static_cast<int>(bike->box.y);
+            PlaceView(static_cast<int>(bike->box.x), static_cast<int>(bike->box.y));
             stateId = Done;
             GameLevel::SetFollowObject(bike, false);
             break;

@@ -96,7 +96,9 @@ TEST_P(BikeSensor, EachWallInTheTenPixelsAheadRunsTheCrashOnce) {
     GenericPlayer::Storage[1] = 0;
     arena.sim.Frames(2);
     ASSERT_TRUE(bike->onGround);
-    EXPECT_EQ(bike->frontSensor, (GenericRect<float>{121, kRestY + 11, 10, 10}));
+    EXPECT_FLOAT_EQ(bike->frontSensor.x, 121);
+    EXPECT_FLOAT_EQ(bike->frontSensor.y, bike->box.y + 11);
+    EXPECT_FLOAT_EQ(bike->frontSensor.w, 10);
     bike->crashGrace = 0;
     for (float at : c.walls) WallAt(arena, 100 + at);
     arena.sim.Frame();

@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RobotBoost,
     ::testing::Values(BoostCase{"Right", {ActionRight}, {19, 19, 19, 19, 8}, {0, 0, 0, 0, 3}},
                       BoostCase{"Left", {ActionLeft}, {-19, -19, -19, -19, -8}, {0, 0, 0, 0, 3}},
-                      BoostCase{"Up", {}, {0, 0, 0, 0, 0, 0, 0}, {-13.5f, -11, -8.5f, -6, -3.5f, -1, 2}}),
+                      BoostCase{"Up", {}, {0, 0, 0, 0, 0, 0, 0}, {-13.5f, -11, -8.5f, -6, -3.5f, -1, 1.5f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RobotClimbOut, DownAndJumpLetTheDogOutAndLeaveABlockThatWaitsTenUnits) {

@@ -254,6 +254,8 @@ void ProvideBuiltClasses() {
         ProvideCopterBot();
         ProvideDashBird();
         ProvideArapaima();
+        ProvideBikePlayer();
+        ProvideDogRobot();
         providingBuilt = false;
         return true;
     }();

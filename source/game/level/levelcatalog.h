@@ -140,5 +140,7 @@ void ProvideCaterpilar();
 void ProvideCopterBot();
 void ProvideDashBird();
 void ProvideArapaima();
+void ProvideBikePlayer();
+void ProvideDogRobot();
 
 }  // namespace levelcatalog

@@ -23,7 +23,7 @@ namespace {
 // The classes the table names that are not built yet; each change that builds one takes it off.
 const std::vector<std::string> kStillToCome = {
     // Creatures of the instance lists and the mob strings.
-    "BikePlayer", "Blobbest", "BlobbestBlob", "BlobbestHead", "Blobby", "BlobbyHead", "BlobbyMaker", "BlobbyTube", "DogRobot",
+    "Blobbest", "BlobbestBlob", "BlobbestHead", "Blobby", "BlobbyHead", "BlobbyMaker", "BlobbyTube",
     // Bosses and their pools.
     "BlastBomb", "BlastRara", "FlamingFlamingo", "FlamingoBall", "FlamingoHuricane", "Lazor"};
 

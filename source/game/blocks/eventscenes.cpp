@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/gamerand.h"
 #include "game/blocks/quicktimeeventblock.h"
+#include "game/enemies/missile.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/level/statesheet.h"
@@ -194,16 +195,11 @@ void QuickTimeEventBlock::FlyBy(float dt) {
     if (sceneC <= 0 && !sceneFlag && o > 31) {
         sceneFlag = true;
         sceneC = 2;
-        levelcatalog::SpawnArgs shot;
-        shot.x = static_cast<float>(static_cast<int>(box.x + 0.6f * static_cast<float>(o)));
-        shot.y = static_cast<float>(static_cast<int>(box.y - 16));
-        // The homing missile's aim point, turn rate, straight time and homing time.
-        shot.velocity = {13, 23};
-        shot.time = 0.785375f;
-        shot.n0 = 5;
-        shot.n1 = 30;
-        shot.flag = false;
-        levelcatalog::Spawn("Missile", shot);
+        // Homing at the current body: turn rate 13, speed 23, launched at 45 degrees,
+        // 5 straight, 30 homing; a full pool skips it.
+        SpawnInCurrentState(Missile(static_cast<int>(box.x + 0.6f * static_cast<float>(o)),
+                                    static_cast<int>(box.y - 16), this, GameLevel::PlayerInstance, {13, 23},
+                                    0.785375f, 5.0f, 30.0f, false));
     } else {
         sceneFlag = false;
     }

@@ -9,6 +9,7 @@
 #include "core/gamerand.h"
 #include "game/blocks/movingblock.h"
 #include "game/blocks/quicktimeeventblock.h"
+#include "game/enemies/missile.h"
 #include "game/level/gamelevel.h"
 #include "game/player/bikeplayer.h"
 #include "game/player/dogrobot.h"
@@ -32,6 +33,7 @@ testkit::ArenaPlan Stage() {
         .Pool("MovingBlock", 2, 2)
         .Pool("DogRobot", 1)
         .Pool("BikePlayer", 1)
+        .Pool("Missile", 16)
         .Art("brokenbox1.png", 32, 32, kArt)
         .Art("brokenbox2.png", 32, 32, kArt)
         .Art("tolvanu_robot.png", 192, 256, kArt)
@@ -118,24 +120,12 @@ TEST(EventRamp, ARampTouchedByTheDogOnlyDiesOneTouchedByTheBikeSendsItUp) {
     EXPECT_TRUE(bike->rampMode);
 }
 
-// The missiles the fly-by sends, recorded instead of spawned.
-std::vector<levelcatalog::SpawnArgs>& Missiles() {
-    static std::vector<levelcatalog::SpawnArgs> shots;
-    return shots;
-}
-GameObject* RecordMissile(const std::string& className, const levelcatalog::SpawnArgs& args) {
-    if (className == "Missile") Missiles().push_back(args);
-    return nullptr;
-}
-
 TEST(EventFlyBy, TheFigureTrailsTheBodyAndFiresEveryTwoUnitsOnceItIsThirtyTwoPixelsOn) {
     Arena arena(Stage());
     GenericPlayer body;
     body.box = {200, 152, 16, 24};
     GameLevel::PlayerInstance = &body;
     QuickTimeEventBlock* flyBy = Block(arena, 200, 160, "blastbear");
-    levelcatalog::RecordSpawns(RecordMissile);
-    Missiles().clear();
     flyBy->Update(1.0f);
     ASSERT_EQ(flyBy->stateId, 1);
     EXPECT_TRUE(body.hideBody) << "the bike cannot jump while the figure flies";
@@ -144,12 +134,12 @@ TEST(EventFlyBy, TheFigureTrailsTheBodyAndFiresEveryTwoUnitsOnceItIsThirtyTwoPix
     std::vector<int> offsets;
     for (int frame = 1; frame <= 40 && !flyBy->IsDead(); ++frame) {
         body.box.x += 14;
-        const size_t before = Missiles().size();
+        const size_t before = arena.sim.Live<Missile>().size();
         flyBy->Update(1.0f);
         offsets.push_back(flyBy->ExtraX);
-        if (Missiles().size() > before) fired.push_back(flyBy->ExtraX);
+        if (arena.sim.Live<Missile>().size() > before) fired.push_back(flyBy->ExtraX);
     }
-    levelcatalog::RecordSpawns(nullptr);
+    const std::vector<Missile*> missiles = arena.sim.Live<Missile>();
     GameLevel::PlayerInstance = nullptr;
     ASSERT_FALSE(fired.empty());
     EXPECT_GT(fired.front(), 31);
@@ -157,8 +147,12 @@ TEST(EventFlyBy, TheFigureTrailsTheBodyAndFiresEveryTwoUnitsOnceItIsThirtyTwoPix
         EXPECT_NEAR(fired[i] - fired[i - 1], 2 * 0.8 * 14, 1) << "one missile every two units";
     EXPECT_TRUE(flyBy->IsDead()) << "gone once the offset passes 255";
     EXPECT_GT(offsets.back(), 255);
-    EXPECT_FLOAT_EQ(Missiles().front().velocity.x, 13);
-    EXPECT_FLOAT_EQ(Missiles().front().time, 0.785375f);
+    ASSERT_EQ(missiles.size(), fired.size());
+    EXPECT_EQ(missiles.front()->shooter, flyBy);
+    EXPECT_EQ(missiles.front()->target, &body) << "each homes on the current body";
+    EXPECT_FLOAT_EQ(missiles.front()->steer.x, 13);
+    EXPECT_FLOAT_EQ(missiles.front()->steer.y, 23);
+    EXPECT_FLOAT_EQ(missiles.front()->heading, 0.785375f);
 }
 
 // A robot block on the floor, its picture loaded.

@@ -229,6 +229,9 @@ void ProvideBuiltClasses() {
         ProvideTurret();
         ProvideStillBomber();
         ProvideSuccinator();
+        ProvideBlastRara();
+        ProvideBlastBomb();
+        ProvideLazor();
         providingBuilt = false;
         return true;
     }();

@@ -127,5 +127,8 @@ void ProvideRotateTurret();
 void ProvideTurret();
 void ProvideStillBomber();
 void ProvideSuccinator();
+void ProvideBlastRara();
+void ProvideBlastBomb();
+void ProvideLazor();
 
 }  // namespace levelcatalog

@@ -28,8 +28,8 @@ const std::vector<std::string> kStillToCome = {
     // Blocks of the instance lists and the named blocks.
     "BrittleBlock", "ConveyourBelt", "FadingBlock", "PistonBlock", "SlipperyBlock",
     // Bosses and their pools.
-    "BlastBomb", "BlastRara", "DurrBullet", "DurrDummy", "DurrWave", "FlamingFlamingo", "FlamingoBall",
-    "FlamingoHuricane", "Lazor", "MoleNinja", "ThunderDurr"};
+    "DurrBullet", "DurrDummy", "DurrWave", "FlamingFlamingo", "FlamingoBall",
+    "FlamingoHuricane", "MoleNinja", "ThunderDurr"};
 
 // What a class needs to be built: a pool wherever it is named, and a spawn where a map
 // cell makes it.

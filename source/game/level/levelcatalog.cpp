@@ -232,6 +232,8 @@ void ProvideBuiltClasses() {
         ProvideBlastRara();
         ProvideBlastBomb();
         ProvideLazor();
+        ProvideBikePlayer();
+        ProvideDogRobot();
         providingBuilt = false;
         return true;
     }();

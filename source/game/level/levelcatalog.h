@@ -130,5 +130,7 @@ void ProvideSuccinator();
 void ProvideBlastRara();
 void ProvideBlastBomb();
 void ProvideLazor();
+void ProvideBikePlayer();
+void ProvideDogRobot();
 
 }  // namespace levelcatalog

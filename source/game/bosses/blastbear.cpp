@@ -164,7 +164,13 @@ void BlastRara::BossIntro(float dt) {
     // The first point comes in the first frame of the fill.
     if (stateTimer <= 0) {
         stateTimer += kFillStep;
-        if (FillHealth()) Reset();
+        // The status follows the action state at the frame's end; the trace record of the
+        // fill's end reads the fill's.
+        const int filling = status;
+        if (FillHealth()) {
+            status = filling;
+            Reset();
+        }
     }
     stateTimer -= dt;
 }

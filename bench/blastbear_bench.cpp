@@ -88,7 +88,8 @@ public:
     }
     // The boss's drop of this frame.
     BlastBomb* Drop() {
-        return static_cast<BlastBomb*>(Pools().AddInstance(BlastBomb(380, 200, boss, 15.0f)));
+        return static_cast<BlastBomb*>(
+            Pools().AddInstance(BlastBomb(380, 200, boss, 15.0f, &boss->bombSheet, &boss->columnSheet)));
     }
 
     benchkit::KeptLevel kept;

@@ -11,6 +11,7 @@
 #include "core/app/genericstate.h"
 #include "core/camera.h"
 #include "game/blocks/collisionblock.h"
+#include "game/bosses/blastbomb.h"
 #include "game/bosses/bossdebugger.h"
 #include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
@@ -49,6 +50,8 @@ BlastRara::BlastRara(float x, float y) : groundChooser(3), airChooser(3), home{x
     effectSprites[2] = EnemySheet("tolvanu:fumacinha_moto.png", 1, 1.0f, 1, false);
     effectSprites[3] = EnemySheet("tolvanu:blastbear/fx blastbear4.png", 1, 1.0f, 1, false);
     warningSprite = EnemySheet("tolvanu:warning.png", 1, 1.0f, 1, false);
+    bombSheet = EnemySheet(BlastBomb::kLandingSheet, 1, 1.0f, 1, false);
+    columnSheet = EnemySheet(BlastBomb::kColumnSheet, 1, 1.0f, 1, false);
     // Cached now, so that the first laser does not load it mid-fight.
     if (GenericState* state = Game::GetCurrentState())
         state->assetManager.makeSound(false, "tolvanu:blastbear/blast laser.wav");

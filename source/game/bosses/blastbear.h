@@ -65,6 +65,9 @@ public:
     // 1-based by effectSprite and smokeSprite: 3 the smoke, 4 the jet flame.
     Sprite effectSprites[4];
     Sprite warningSprite;
+    // The bombs' sheets, loaded once with the boss and drawn by every bomb it drops.
+    Sprite bombSheet;
+    Sprite columnSheet;
     int animColumn = 0;
     int animRow = 9;
     int frameCount = 2;

@@ -251,8 +251,8 @@ void BlastRara::DropBomb() {
     }
     if (shotFired) return;
     Play("tolvanu:echo2.wav");
-    SpawnInCurrentState(
-        BlastBomb(Truncated(box.x + (facing == 1 ? -6 : 16)), Truncated(box.y), this, kBombFuse));
+    SpawnInCurrentState(BlastBomb(Truncated(box.x + (facing == 1 ? -6 : 16)), Truncated(box.y), this, kBombFuse,
+                                  &bombSheet, &columnSheet));
     shotFired = true;
 }
 

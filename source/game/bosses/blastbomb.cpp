@@ -25,7 +25,14 @@ constexpr float kColumnRise = kColumnHeight - 17;
 
 BlastBomb::BlastBomb() { OBJ_REGISTER(BlastBomb); }
 
-BlastBomb::BlastBomb(int x, int y, GameObject*, float fuseTime) : fuse(fuseTime) {
+BlastBomb::BlastBomb(int x, int y, GameObject* owner, float fuseTime)
+    : BlastBomb(x, y, owner, fuseTime, nullptr, nullptr) {
+    sprite = EnemySheet(kLandingSheet, 1, 1.0f, 1, false);
+    blastSprite = EnemySheet(kColumnSheet, 1, 1.0f, 1, false);
+}
+
+BlastBomb::BlastBomb(int x, int y, GameObject*, float fuseTime, Sprite* landingSheet, Sprite* columnSheet)
+    : fuse(fuseTime), sharedLanding(landingSheet), sharedColumn(columnSheet) {
     OBJ_REGISTER(BlastBomb);
     const float fx = static_cast<float>(x);
     const float fy = static_cast<float>(y);
@@ -35,8 +42,6 @@ BlastBomb::BlastBomb(int x, int y, GameObject*, float fuseTime) : fuse(fuseTime)
     range = 800;
     screenBound = false;
     dead = false;
-    sprite = EnemySheet(kLandingSheet, 1, 1.0f, 1, false);
-    blastSprite = EnemySheet(kColumnSheet, 1, 1.0f, 1, false);
 }
 
 void BlastBomb::Update(float dt) {
@@ -97,11 +102,13 @@ void BlastBomb::Blast(float dt) {
 void BlastBomb::Render() {
     const int x = static_cast<int>(box.x - Camera::pos.x);
     if (phase == BombLanded) {
-        sprite.SetClip(frame * 16, row * 16, 16, 16);
-        sprite.Render(x, static_cast<int>(box.y - Camera::pos.y), 0);
+        Sprite& landing = sharedLanding != nullptr ? *sharedLanding : sprite;
+        landing.SetClip(frame * 16, row * 16, 16, 16);
+        landing.Render(x, static_cast<int>(box.y - Camera::pos.y), 0);
     } else if (phase == BombBlast) {
-        blastSprite.SetClip(frame * 16, row * 64, 16, 64);
-        blastSprite.Render(x, static_cast<int>(box.y - Camera::pos.y - kColumnRise), 0);
+        Sprite& column = sharedColumn != nullptr ? *sharedColumn : blastSprite;
+        column.SetClip(frame * 16, row * 64, 16, 64);
+        column.Render(x, static_cast<int>(box.y - Camera::pos.y - kColumnRise), 0);
     }
 }
 

@@ -22,6 +22,9 @@ public:
     // A bomb at (x, y) whose fuse burns for `fuseTime` once it has landed; the owner is
     // the boss that dropped it, which the bomb never asks about.
     BlastBomb(int x, int y, GameObject* owner, float fuseTime);
+    // A bomb that draws the dropper's two sheets, which outlive it in the level's pools:
+    // a drop then loads and copies nothing.
+    BlastBomb(int x, int y, GameObject* owner, float fuseTime, Sprite* landingSheet, Sprite* columnSheet);
 
     void Update(float dt) override;
     void Render() override;
@@ -36,6 +39,9 @@ public:
     float fuse = 0;
     float frameTimer = 0.7f;
     Sprite blastSprite;
+    // The dropper's sheets, drawn in place of the two above; null for a bomb of its own.
+    Sprite* sharedLanding = nullptr;
+    Sprite* sharedColumn = nullptr;
 
 private:
     void Fall(float dt);

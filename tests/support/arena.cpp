@@ -51,6 +51,13 @@ ArenaPlan& ArenaPlan::Boss(const BossStandin& prototype) {
     return *this;
 }
 
+ArenaPlan& ArenaPlan::RealBoss(const std::string& type, int column, int row) {
+    bossType = type;
+    bossColumn = column;
+    bossRow = row;
+    return *this;
+}
+
 ArenaPlan& ArenaPlan::WideCamera() {
     wideCamera = true;
     return *this;
@@ -71,6 +78,11 @@ Arena::Arena(const ArenaPlan& plan) {
     std::vector<std::string> room(static_cast<size_t>(plan.rows), std::string(static_cast<size_t>(plan.columns), ' '));
     if (plan.floor) room.back() = std::string(static_cast<size_t>(plan.columns), '#');
     if (plan.player) room[room.size() - (plan.floor ? 2 : 1)][1] = 'P';
+    if (!plan.bossType.empty()) {
+        sim.NoBoss();
+        sim.builder.Set("boss", plan.bossType);
+        room[static_cast<size_t>(plan.bossRow)][static_cast<size_t>(plan.bossColumn)] = 'B';
+    }
     sim.Rows(room).Start();
     if (plan.wideCamera) {
         Camera::pos = GenericRect<int>{0, 0, 160, 144};

@@ -66,6 +66,9 @@ struct ArenaPlan {
     ArenaPlan& Art(const std::string& name, int width, int height, uint32_t colour);
     // The stand-in boss as the test sets it up (the still one of 100 hit points until then).
     ArenaPlan& Boss(const BossStandin& prototype);
+    // The level's own boss of the type (a level file's "boss"), spawned from a cell at
+    // (column, row) in place of the stand-in.
+    ArenaPlan& RealBoss(const std::string& type, int column, int row);
     // Every camera rectangle wide enough for shots anywhere about the room to live.
     ArenaPlan& WideCamera();
 
@@ -79,6 +82,9 @@ struct ArenaPlan {
     std::vector<std::string> unpooled;
     std::vector<Picture> art;
     std::optional<BossStandin> boss;
+    std::string bossType;
+    int bossColumn = 0;
+    int bossRow = 0;
 };
 
 // A started level of open space (a LevelSim) in which a test places objects at boxes of

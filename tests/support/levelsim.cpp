@@ -269,7 +269,7 @@ GameLevel* LevelSim::BuildShipped() {
         GameApi::Register(LuaManager::L, &collector);
         GameApi::RegisterCameraExtras(LuaManager::L);
     }
-    return new GameLevel(shipped, false, -1);
+    return new GameLevel(shipped, false, saveSlot);
 }
 
 void LevelSim::Frame(const std::set<OVKeyBinds>& held, float dt) {

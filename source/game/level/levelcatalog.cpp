@@ -254,6 +254,9 @@ void ProvideBuiltClasses() {
         ProvideCopterBot();
         ProvideDashBird();
         ProvideArapaima();
+        ProvideBlastRara();
+        ProvideBlastBomb();
+        ProvideLazor();
         ProvideBikePlayer();
         ProvideDogRobot();
         providingBuilt = false;

@@ -140,6 +140,9 @@ void ProvideCaterpilar();
 void ProvideCopterBot();
 void ProvideDashBird();
 void ProvideArapaima();
+void ProvideBlastRara();
+void ProvideBlastBomb();
+void ProvideLazor();
 void ProvideBikePlayer();
 void ProvideDogRobot();
 

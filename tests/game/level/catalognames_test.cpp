@@ -25,7 +25,11 @@ const std::vector<std::string> kStillToCome = {
     // Creatures of the instance lists and the mob strings.
     "Blobbest", "BlobbestBlob", "BlobbestHead", "Blobby", "BlobbyHead", "BlobbyMaker", "BlobbyTube",
     // Bosses and their pools.
-    "BlastBomb", "BlastRara", "FlamingFlamingo", "FlamingoBall", "FlamingoHuricane", "Lazor"};
+    "FlamingFlamingo", "FlamingoBall", "FlamingoHuricane"};
+=======
+    "DurrBullet", "DurrDummy", "DurrWave", "FlamingFlamingo", "FlamingoBall",
+    "FlamingoHuricane", "MoleNinja", "ThunderDurr"};
+>>>>>>> wt-48
 
 // What a class needs to be built: a pool wherever it is named, and a spawn where a map
 // cell makes it.

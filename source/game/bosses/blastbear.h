@@ -124,6 +124,6 @@ private:
     // The level flight of every pass; true in the frame it ends, the boss turned.
     bool FlyAcross();
     void DropBomb();
-    void FireMissile(float x, float y, float heading, int straightTime, int homingTime);
+    void FireMissile(float x, float y, float heading, float straightTime, float homingTime);
     void SpawnRemains();
 };

@@ -7,6 +7,7 @@
 #include "game/bosses/blastbear.h"
 #include "game/bosses/blastbomb.h"
 #include "game/bosses/lazor.h"
+#include "game/enemies/missile.h"
 #include "game/enemies/shuriken.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -23,8 +24,8 @@ constexpr float kBombFuse = 15.0f;
 // A missile pass fires only this near where it began.
 constexpr int kMissileReach = 176;
 constexpr float kStraightUp = 4.71f;
-// 11.5 units of homing in the passes; the name table carries whole units.
-constexpr int kPassHoming = 11;
+// Units of homing of the passes' missiles.
+constexpr float kPassHoming = 11.5f;
 
 int Truncated(float value) { return static_cast<int>(value); }
 
@@ -35,18 +36,11 @@ void Effect(int x, int y, const char* sheet, int frames, float frameTime, bool m
 
 }  // namespace
 
-// Goes through the name table, as the fly-by scene's missiles do: the steer, the heading
-// in radians, the straight and homing times in whole units, flying through blocks.
-void BlastRara::FireMissile(float x, float y, float heading, int straightTime, int homingTime) {
-    levelcatalog::SpawnArgs shot;
-    shot.x = static_cast<float>(Truncated(x));
-    shot.y = static_cast<float>(Truncated(y));
-    shot.velocity = {29, 9};
-    shot.time = heading;
-    shot.n0 = straightTime;
-    shot.n1 = homingTime;
-    shot.flag = true;
-    levelcatalog::Spawn("Missile", shot);
+// A missile homing on the current body: the steer, the heading in radians, the straight
+// and homing times, flying through blocks; a full pool skips it.
+void BlastRara::FireMissile(float x, float y, float heading, float straightTime, float homingTime) {
+    SpawnInCurrentState(Missile(Truncated(x), Truncated(y), this, GameLevel::PlayerInstance, {29, 9}, heading,
+                                straightTime, homingTime, true));
 }
 
 // startX is the launch latch, startY the launches so far.
@@ -75,7 +69,7 @@ void BlastRara::BossMissile(float dt) {
         startX = 1;
         // The first two lean back, away from the boss's facing; the third flies straight up.
         static const float kHeadings[3][2] = {{4.3175f, 5.1025f}, {3.6633334f, 5.7566667f}, {kStraightUp, kStraightUp}};
-        static const int kHoming[3] = {15, 20, 15};
+        static const float kHoming[3] = {15, 20, 15};
         const int launch = std::min(std::max(startY, 1), 3) - 1;
         FireMissile(box.x + (left ? 10 : 0), box.y, kHeadings[launch][left ? 1 : 0], 5, kHoming[launch]);
         Effect(Truncated(box.x + (left ? 8 : -8)), Truncated(box.y - 26), "tolvanu:blastbear/fx blastbear2.png", 5, 1.0f);

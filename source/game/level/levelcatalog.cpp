@@ -229,6 +229,13 @@ void ProvideBuiltClasses() {
         ProvideTurret();
         ProvideStillBomber();
         ProvideSuccinator();
+        ProvideBlobby();
+        ProvideBlobbyHead();
+        ProvideBlobbyMaker();
+        ProvideBlobbyTube();
+        ProvideBlobbest();
+        ProvideBlobbestHead();
+        ProvideBlobbestBlob();
         providingBuilt = false;
         return true;
     }();

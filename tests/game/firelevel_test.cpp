@@ -1,7 +1,8 @@
 // The fire level as the game ships it: built from the made archives and its script, it
 // finds every file it names; a dog walking into the Blobbest's chamber closes exactly the
 // four arena walls at their fixed points; the Blobbest's death opens them and frees the
-// dog, in its intro or after.
+// dog, in its intro or after; and a dog that keeps right and jumps the gaps gets from the
+// start through the chamber to the level's flat end.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -142,5 +143,73 @@ TEST_F(FireLevel, TheDogWalkingInClosesExactlyTheFourArenaWalls) {
 TEST_F(FireLevel, A1234HitInTheIntroKillsItOpensTheWallsAndFreesTheDog) { KillWithA1234(true); }
 
 TEST_F(FireLevel, A1234HitAfterTheIntroKillsItOpensTheWallsAndFreesTheDog) { KillWithA1234(false); }
+
+// A player of the fixture: it keeps right and jumps whatever lies ahead (a gap, a wall,
+// a step), with its air jump over the long gaps.
+class Runner {
+public:
+    explicit Runner(testkit::LevelSim& s) : sim(s) {}
+
+    // Frames until the dog's x reaches `x`; false when it did not within `limit` frames.
+    bool RunTo(float x, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            Player* body = sim.Body();
+            if (body == nullptr) return false;
+            lastX = body->box.x;
+            if (body->box.x >= x) return true;
+            sim.Frame(Keys(*body), 1.0f);
+        }
+        return false;
+    }
+
+private:
+    bool Solid(GenericRect<float> rect) {
+        return Collision::CheckCollision(rect, nullptr, sim.Pools(), GameLevel::CollisionPool, true);
+    }
+    std::set<OVKeyBinds> Keys(Player& body) {
+        const GenericRect<float>& b = body.box;
+        // At the edge of what it stands on, or before a wall or a step: up it goes.
+        const bool edge = !Solid({b.x + b.w + 2, b.y + b.h + 1, 2, 6});
+        const bool wallAhead = Solid({b.x + b.w + 1, b.y, 12, b.h - 2});
+        const bool gapBelow = !Solid({b.x, b.y + b.h + 1, b.w, 48});
+        std::set<OVKeyBinds> keys{ActionRight};
+        ++held;
+        if (body.onGround) airJumped = false;
+        // A fresh press each time: a jump from the ground, then one in the air at the top
+        // of the first when there is still nothing to land on.
+        const bool ground = body.onGround && (edge || wallAhead);
+        const bool air = !body.onGround && !airJumped && body.vy >= 0 && (gapBelow || wallAhead);
+        if (held > 4 && (ground || air)) {
+            if (air) airJumped = true;
+            held = 0;
+        }
+        // Held while it rises (a release cuts the rise short), then let go for the next press.
+        if (held < 4) keys.insert(ActionJump);
+        return keys;
+    }
+
+public:
+    float lastX = 0;
+
+private:
+    testkit::LevelSim& sim;
+    int held = 10;
+    bool airJumped = false;
+};
+
+TEST_F(FireLevel, AJumpingDogGetsFromTheStartThroughTheChamberToTheEnd) {
+    sim.shielded = true;
+    sim.Start();
+    ASSERT_NE(sim.Body(), nullptr);
+    Runner runner(sim);
+    ASSERT_TRUE(runner.RunTo(Blobbest::StartX, 4000)) << "stopped at x " << runner.lastX;
+    Blobbest* boss = Boss();
+    ASSERT_NE(boss, nullptr);
+    EXPECT_TRUE(boss->started);
+    sim.Frames(3);
+    boss->NotifyDamage(nullptr, Blobbest::KillingHit);
+    ASSERT_TRUE(runner.RunTo(kEndX + 32, 600)) << "stopped at x " << runner.lastX;
+    EXPECT_GT(GameLevel::PlayerInstance->hp, 0);
+}
 
 }  // namespace

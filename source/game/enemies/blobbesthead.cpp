@@ -29,6 +29,27 @@ struct StageLook {
 // The big head by counted landings: it shrinks, its 32 x 32 cell staying put.
 constexpr StageLook kStages[] = {{28, 3, 0}, {24, 8, 0}, {16, 16, 4}, {8, 25, 8}};
 
+// A blob dropped beside a wall may be made inside it, where it could never walk back to
+// its Blobbest and the gathering would wait for ever: it is slid out toward the body.
+constexpr int kMostSlide = 32;
+
+void DropBlob(float x, float y, GameObject* owner, PoolManager& pools, std::array<GameObject*, 4>* record,
+              int* recorded) {
+    GameObject* blob = SpawnInCurrentState(BlobbestBlob(x, y, owner));
+    if (blob == nullptr) return;
+    const float towardX = owner != nullptr ? owner->box.x + owner->box.w / 2 : blob->box.x;
+    const float step = towardX < blob->box.x + blob->box.w / 2 ? -1.0f : 1.0f;
+    // Touching a block is no overlap here.
+    const auto inside = [&] {
+        const GenericRect<float>& b = blob->box;
+        return Collision::CheckCollision({b.x + 0.5f, b.y + 0.5f, b.w - 1, b.h - 1}, blob, pools,
+                                         GameLevel::CollisionPool, true);
+    };
+    for (int slid = 0; slid < kMostSlide && inside(); ++slid) blob->box.x += step;
+    if (record != nullptr && *recorded < static_cast<int>(record->size()))
+        (*record)[static_cast<size_t>((*recorded)++)] = blob;
+}
+
 }  // namespace
 
 BlobbestHead::BlobbestHead() { OBJ_REGISTER(BlobbestHead); }
@@ -101,8 +122,7 @@ float BlobbestHead::Bounce() {
         dead = true;
         return bounce;
     }
-    GameObject* blob = SpawnInCurrentState(BlobbestBlob(box.x, box.y + box.h - 4, owner));
-    if (blob != nullptr && blobCount < static_cast<int>(blobs.size())) blobs[static_cast<size_t>(blobCount++)] = blob;
+    if (PoolManager* pools = app::StatePools()) DropBlob(box.x, box.y + box.h - 4, owner, *pools, &blobs, &blobCount);
     return bounce;
 }
 
@@ -126,7 +146,7 @@ void BlobbestHead::Update(float dt) {
     if (dy == 0) {
         if (small) {
             dead = true;
-            if (!vanishes) SpawnInCurrentState(BlobbestBlob(box.x, box.y + box.h - 4, owner));
+            if (!vanishes) DropBlob(box.x, box.y + box.h - 4, owner, *pools, nullptr, nullptr);
             return;
         }
         const GenericRect<float> under{box.x + box.w / 2 - 3, box.y + box.h, 6, 8};

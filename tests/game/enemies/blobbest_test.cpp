@@ -258,6 +258,28 @@ TEST(BlobbestBigHead, ThePlayersHitOnTheBigHeadKillsTheBlobbestAndASmallHeadShru
     EXPECT_TRUE(arena.sim.Live<BlobbestBlob>().empty());
 }
 
+// A long volley head that lands against the arena's wall makes its blob clear of the
+// wall, so that the blob can walk back to the body.
+TEST(BlobbestVolley, ABlobLandingAgainstAWallIsMadeClearOfIt) {
+    Arena arena(Chamber());
+    Blobbest* boss = PlaceBlobbest(arena);
+    ASSERT_NE(boss, nullptr);
+    for (BlobbestBlob* blob : arena.sim.Live<BlobbestBlob>()) blob->Kill();
+    // The dog in the arena keeps the blob in the camera's update area; the fight is on.
+    boss->started = true;
+    arena.PlaceBody(5800, 272);
+    boss->MakeBlocks();
+    BlobbestHead* head = arena.Place(BlobbestHead({5862, 272}, {0, 4}, boss, true, false));
+    ASSERT_NE(head, nullptr);
+    ASSERT_TRUE(arena.sim.RunUntil([&] { return head->IsDead(); }, 0.5f, 20));
+    auto blobs = arena.sim.Live<BlobbestBlob>();
+    ASSERT_EQ(blobs.size(), 1u);
+    EXPECT_LE(blobs[0]->box.x + blobs[0]->box.w, 5872);
+    boss->recall = true;
+    blobs[0]->recallDelay = -1;
+    EXPECT_TRUE(arena.sim.RunUntil([&] { return boss->absorbed == 1; }, 1.0f, 30));
+}
+
 // A blob waits out 10 units of recall the first time, then walks to the body and merges;
 // while the recall is off it stays, touching or not; the player cannot hurt it.
 TEST(BlobbestBlobRecall, WaitsTenUnitsOnceWalksBackAndMergesOnlyWhileCalled) {

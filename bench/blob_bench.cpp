@@ -141,6 +141,12 @@ void BM_BlobbestVolleyChurn(benchmark::State& state) {
 }
 BENCHMARK(BM_BlobbestVolleyChurn)->Unit(benchmark::kMicrosecond);
 
+// The volley alone, to tell its own allocations from those of the remains and sparks.
+void BM_BlobbestVolleyAlone(benchmark::State& state) {
+    Churn(state, [](Chamber& c) { c.Volley(); });
+}
+BENCHMARK(BM_BlobbestVolleyAlone)->Unit(benchmark::kMicrosecond);
+
 // The floor under that figure: the same heads, remains and sparks copied straight into
 // the same pools.
 void BM_PlainSpawnChurn(benchmark::State& state) {

@@ -20,10 +20,10 @@
 #include "game/level/levelcatalog.h"
 #include "game/level/levelclass.h"
 #include "game/player/player.h"
-#include "objects/collision.h"
-#include "support/levelsim.h"
 #include "graphics/smarttileset.h"
+#include "objects/collision.h"
 #include "sound/sound.h"
+#include "support/levelsim.h"
 #include "support/standins.h"
 
 namespace {

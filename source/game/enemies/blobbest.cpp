@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/camera.h"
+#include "core/gamerand.h"
 #include "game/blocks/collisionblock.h"
 #include "game/enemies/blobbestblob.h"
 #include "game/enemies/blobbesthead.h"
@@ -9,7 +10,6 @@
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
-#include "core/gamerand.h"
 
 namespace {
 
@@ -226,8 +226,8 @@ void Blobbest::ThrowVolleyHead() {
     const int size = lands ? 8 + orvik::GameRand() % 11 : 2 + orvik::GameRand() % 3;
     // The first goes left, then they alternate.
     const float vx = static_cast<float>((n + 1) % 2 == 1 ? -size : size);
-    SpawnInCurrentState(
-        BlobbestHead(GenericPoint<float>(box.x + box.w / 2 - 5, box.y - 8), GenericPoint<float>(vx, vy), this, true, !lands));
+    SpawnInCurrentState(BlobbestHead(GenericPoint<float>(box.x + box.w / 2 - 5, box.y - 8), GenericPoint<float>(vx, vy),
+                                     this, true, !lands));
     if (volleyCount != kVolleyHeads) return;
     frameTime = frameTimer = 1.3f;
     state = StateAfterVolley;

@@ -72,8 +72,8 @@ void BlobbestBlob::MyBehavior(float dt, float& vx, float&) {
         recallDelay -= dt;
     }
     const float centreX = box.x + box.w / 2;
-    const bool touchesBody = body.y <= box.y + 4 && box.y <= body.y + body.h && body.x <= centreX + 2 &&
-                             centreX - 2 <= body.x + body.w;
+    const bool touchesBody =
+        body.y <= box.y + 4 && box.y <= body.y + body.h && body.x <= centreX + 2 && centreX - 2 <= body.x + body.w;
     if (touchesBody && boss->recall) {
         // Merged: gone without a trace or a score.
         hp = 0;

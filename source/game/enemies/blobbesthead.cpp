@@ -70,12 +70,12 @@ BlobbestHead::BlobbestHead(GenericPoint<float> start, GenericPoint<float> flight
     owner = thrower;
     small = isSmall;
     vanishes = vanishesOnLanding;
-    sprite = EnemySheet("tolvanu:fogo/fx blobbest1.png", 1, 1.0f, 1, false);
-    if (small) {
-        sprite = EnemySheet(vanishes ? "tolvanu:fogo/fx blobbest4.png" : "tolvanu:fogo/fx blobbest3.png", 1, 1.0f, 1,
-                            false);
-        box.w = box.h = vanishes ? 8.0f : 10.0f;
-    }
+    // One sheet a form, each looked up once: a volley makes eleven heads in a frame.
+    const char* sheet = !small     ? "tolvanu:fogo/fx blobbest1.png"
+                        : vanishes ? "tolvanu:fogo/fx blobbest4.png"
+                                   : "tolvanu:fogo/fx blobbest3.png";
+    sprite = EnemySheet(sheet, 1, 1.0f, 1, false);
+    if (small) box.w = box.h = vanishes ? 8.0f : 10.0f;
 }
 
 Blobbest* BlobbestHead::Owner() const {
@@ -179,7 +179,8 @@ void BlobbestHead::Render() {
         if (small)
             sprite.Render(static_cast<int>(box.x - camX), static_cast<int>(box.y - camY), 0);
         else
-            sprite.Render(static_cast<int>(box.x - camX - drawOffsetX), static_cast<int>(box.y - camY - drawOffsetY), 0);
+            sprite.Render(static_cast<int>(box.x - camX - drawOffsetX), static_cast<int>(box.y - camY - drawOffsetY),
+                          0);
     }
     RenderHelp::DrawSquareColorA(static_cast<int>(box.x - camX), static_cast<int>(box.y - camY),
                                  static_cast<int>(box.w), static_cast<int>(box.h), 255, 255, 255, 100, false);

@@ -15,8 +15,7 @@ class BlobbestHead : public Projectile {
 public:
     // The dead pool prototype.
     BlobbestHead();
-    BlobbestHead(GenericPoint<float> start, GenericPoint<float> velocity, GameObject* owner, bool small,
-                 bool vanishes);
+    BlobbestHead(GenericPoint<float> start, GenericPoint<float> velocity, GameObject* owner, bool small, bool vanishes);
 
     void Update(float dt) override;
     void Render() override;

@@ -78,8 +78,8 @@ void Blobby::MyBehavior(float, float& vx, float&) {
     if (!onGround) return;
     const GenericRect<float>& player = GameLevel::PlayerInstance->box;
     if (Collision::Overlaps(player, {box.x - 60, box.y - 8, 120, 34})) facing = FacesLeftOf(player, box) ? 1 : 0;
-    const GenericRect<float> reach = facing == 1 ? GenericRect<float>{box.x - 96, box.y - 8, 96, 34}
-                                                 : GenericRect<float>{box.x, box.y - 8, 96, 34};
+    const GenericRect<float> reach =
+        facing == 1 ? GenericRect<float>{box.x - 96, box.y - 8, 96, 34} : GenericRect<float>{box.x, box.y - 8, 96, 34};
     if (!Collision::Overlaps(player, reach)) return;
     state = StateThrowing;
     row = kRowThrow;

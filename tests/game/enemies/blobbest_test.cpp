@@ -96,9 +96,9 @@ struct HitCase {
 };
 
 const HitCase kHits[] = {
-    {0, 0, false, 1, true},     {0, 1, false, 1, false},    {0, 2, false, 1, false},
-    {1, 0, false, 1, false},    {4, 0, false, 9999, false}, {0, 0, false, 9999, true},
-    {1, 3, false, 1234, true},  {0, 2, true, 1234, true},   {2, 5, true, 1234, true},
+    {0, 0, false, 1, true},    {0, 1, false, 1, false},    {0, 2, false, 1, false},
+    {1, 0, false, 1, false},   {4, 0, false, 9999, false}, {0, 0, false, 9999, true},
+    {1, 3, false, 1234, true}, {0, 2, true, 1234, true},   {2, 5, true, 1234, true},
 };
 
 TEST(BlobbestHit, DiesInItsSmallestFormOrTo1234AndDeathOpensExactlyItsWalls) {

@@ -259,6 +259,13 @@ void ProvideBuiltClasses() {
         ProvideLazor();
         ProvideBikePlayer();
         ProvideDogRobot();
+        ProvideBlobby();
+        ProvideBlobbyHead();
+        ProvideBlobbyMaker();
+        ProvideBlobbyTube();
+        ProvideBlobbest();
+        ProvideBlobbestHead();
+        ProvideBlobbestBlob();
         providingBuilt = false;
         return true;
     }();

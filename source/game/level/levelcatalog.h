@@ -145,5 +145,12 @@ void ProvideBlastBomb();
 void ProvideLazor();
 void ProvideBikePlayer();
 void ProvideDogRobot();
+void ProvideBlobby();
+void ProvideBlobbyHead();
+void ProvideBlobbyMaker();
+void ProvideBlobbyTube();
+void ProvideBlobbest();
+void ProvideBlobbestHead();
+void ProvideBlobbestBlob();
 
 }  // namespace levelcatalog

@@ -22,8 +22,6 @@ namespace {
 
 // The classes the table names that are not built yet; each change that builds one takes it off.
 const std::vector<std::string> kStillToCome = {
-    // Creatures of the instance lists and the mob strings.
-    "Blobbest", "BlobbestBlob", "BlobbestHead", "Blobby", "BlobbyHead", "BlobbyMaker", "BlobbyTube",
     // Bosses and their pools.
     "FlamingFlamingo", "FlamingoBall", "FlamingoHuricane"};
 =======

@@ -24,10 +24,6 @@ namespace {
 const std::vector<std::string> kStillToCome = {
     // Bosses and their pools.
     "FlamingFlamingo", "FlamingoBall", "FlamingoHuricane"};
-=======
-    "DurrBullet", "DurrDummy", "DurrWave", "FlamingFlamingo", "FlamingoBall",
-    "FlamingoHuricane", "MoleNinja", "ThunderDurr"};
->>>>>>> wt-48
 
 // What a class needs to be built: a pool wherever it is named, and a spawn where a map
 // cell makes it.

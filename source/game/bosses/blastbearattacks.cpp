@@ -8,6 +8,7 @@
 #include "game/bosses/blastbomb.h"
 #include "game/bosses/lazor.h"
 #include "game/enemies/missile.h"
+#include "game/player/genericplayer.h"
 #include "game/enemies/shuriken.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"

@@ -23,11 +23,9 @@ namespace {
 // The classes the table names that are not built yet; each change that builds one takes it off.
 const std::vector<std::string> kStillToCome = {
     // Creatures of the instance lists and the mob strings.
-    "Arapaima", "BikePlayer", "Blobbest", "BlobbestBlob", "BlobbestHead", "Blobby", "BlobbyHead", "BlobbyMaker",
-    "BlobbyTube", "Caterpilar", "CopterBot", "DashBird", "DogRobot", "HeavyRanged", "MeleeBot", "Missile", "PyroBot",
+    "Arapaima", "BikePlayer", "Caterpilar", "CopterBot", "DashBird", "DogRobot", "HeavyRanged", "MeleeBot", "Missile", "PyroBot",
     // Bosses and their pools.
-    "BlastBomb", "BlastRara", "FlamingFlamingo", "FlamingoBall",
-    "FlamingoHuricane", "Lazor"};
+    "BlastBomb", "BlastRara", "FlamingFlamingo", "FlamingoBall", "FlamingoHuricane", "Lazor"};
 
 // What a class needs to be built: a pool wherever it is named, and a spawn where a map
 // cell makes it.

@@ -210,6 +210,9 @@ void ProvideThunderDurr();
 void ProvideDurrBullet();
 void ProvideDurrWave();
 void ProvideDurrDummy();
+void ProvideFlamingFlamingo();
+void ProvideFlamingoBall();
+void ProvideFlamingoHuricane();
 
 // One line per built class; each class's file defines what it provides.
 void ProvideBuiltClasses() {
@@ -246,6 +249,9 @@ void ProvideBuiltClasses() {
         ProvideDurrBullet();
         ProvideDurrWave();
         ProvideDurrDummy();
+        ProvideFlamingFlamingo();
+        ProvideFlamingoBall();
+        ProvideFlamingoHuricane();
         ProvideBlobby();
         ProvideBlobbyHead();
         ProvideBlobbyMaker();

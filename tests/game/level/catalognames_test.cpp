@@ -25,7 +25,7 @@ const std::vector<std::string> kStillToCome = {
     // Creatures of the instance lists and the mob strings.
     "Arapaima", "BikePlayer", "Caterpilar", "CopterBot", "DashBird", "DogRobot", "HeavyRanged", "MeleeBot", "Missile", "PyroBot",
     // Bosses and their pools.
-    "BlastBomb", "BlastRara", "FlamingFlamingo", "FlamingoBall", "FlamingoHuricane", "Lazor"};
+    "BlastBomb", "BlastRara", "Lazor"};
 
 // What a class needs to be built: a pool wherever it is named, and a spawn where a map
 // cell makes it.

@@ -4,7 +4,7 @@
 --
 -- Where things are, in level pixels (a tile is 16):
 --   the Blobbest's chamber  x 5712 to 5871, floor y 288; the fight starts at x 5728
---   the flamingo's arena    x 6080 to 6559, flat floor y 288, its boss cell (6400, 192)
+--   the flamingo's arena    x 6080 to 6559, flat floor y 288, its boss cell (6400, 256)
 
 local chamberX = 5712
 local arenaX = 6080

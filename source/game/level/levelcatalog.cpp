@@ -210,6 +210,9 @@ void ProvideThunderDurr();
 void ProvideDurrBullet();
 void ProvideDurrWave();
 void ProvideDurrDummy();
+void ProvideFlamingFlamingo();
+void ProvideFlamingoBall();
+void ProvideFlamingoHuricane();
 
 // One line per built class; each class's file defines what it provides.
 void ProvideBuiltClasses() {
@@ -259,6 +262,9 @@ void ProvideBuiltClasses() {
         ProvideLazor();
         ProvideBikePlayer();
         ProvideDogRobot();
+        ProvideFlamingFlamingo();
+        ProvideFlamingoBall();
+        ProvideFlamingoHuricane();
         ProvideBlobby();
         ProvideBlobbyHead();
         ProvideBlobbyMaker();

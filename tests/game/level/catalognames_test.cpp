@@ -21,9 +21,7 @@ using testkit::Standin;
 namespace {
 
 // The classes the table names that are not built yet; each change that builds one takes it off.
-const std::vector<std::string> kStillToCome = {
-    // Bosses and their pools.
-    "FlamingFlamingo", "FlamingoBall", "FlamingoHuricane"};
+const std::vector<std::string> kStillToCome = {};
 
 // What a class needs to be built: a pool wherever it is named, and a spawn where a map
 // cell makes it.
@@ -118,12 +116,6 @@ GameObject* SpawnStandin(const levelcatalog::SpawnArgs& args) {
     return SpawnInCurrentState(Standin<2>::Live(args.x, args.y));
 }
 
-std::vector<std::string> Without(const std::string& name) {
-    std::vector<std::string> list = kStillToCome;
-    list.erase(std::remove(list.begin(), list.end(), name), list.end());
-    return list;
-}
-
 std::vector<std::string> With(const std::string& name) {
     std::vector<std::string> list = kStillToCome;
     list.push_back(name);
@@ -151,17 +143,18 @@ TEST_P(CatalogNamesCheck, FindsEachWayTheListGoesStale) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CatalogNamesCheck,
     testing::Values(
-        CheckCase{"AListedClassBuiltSince",
-                  [] { Provide<Standin<1>>("BlobbestHead"); },
-                  kStillToCome,
-                  {{"BlobbestHead", Disagreement::BuiltNow}}},
+        // Every class is built now: a listed one is a class the list still names.
+        CheckCase{"AListedClassBuiltSince", nullptr, With("BlobbestHead"), {{"BlobbestHead", Disagreement::BuiltNow}}},
         CheckCase{"ACellsClassWithItsSpawnBuiltSince",
                   [] { levelcatalog::Provide("BlobbyTube", PoolOf<Standin<2>>, SpawnStandin); },
-                  kStillToCome,
+                  With("BlobbyTube"),
                   {{"BlobbyTube", Disagreement::BuiltNow}}},
         // A map cell makes nothing of a class that only has its pool: still to come.
-        CheckCase{"ACellsClassWithAPoolAlone", [] { Provide<Standin<1>>("BlobbyTube"); }, kStillToCome, {}},
-        CheckCase{"AClassLeftOffTheListUnbuilt", nullptr, Without("BlobbyMaker"), {{"BlobbyMaker", Disagreement::NotBuilt}}},
+        CheckCase{"ACellsClassWithAPoolAlone", [] { Provide<Standin<1>>("BlobbyTube"); }, With("BlobbyTube"), {}},
+        CheckCase{"AClassLeftOffTheListUnbuilt",
+                  [] { levelcatalog::Provide("BlobbyMaker", nullptr, nullptr); },
+                  kStillToCome,
+                  {{"BlobbyMaker", Disagreement::NotBuilt}}},
         CheckCase{"ABuiltClassNoLongerMakingItsObject",
                   [] { levelcatalog::Provide("Ranged", PoolOf<Standin<1>>, nullptr); },
                   kStillToCome,

@@ -53,6 +53,8 @@ TEST_F(LevelLoading, PoolsComeInTheirOrderAndGroups) {
     Provide<Standin<4>>("CollisionBlock");
     Provide<Standin<5>>("DeathBlock");
     Provide<Standin<6>>("Caterpilar");
+    // A class with no pool, as a class not built yet is.
+    levelcatalog::Provide("DogRobot", nullptr, nullptr);
     LevelBuilder b;
     b.Set("boss", "thundeer");
     // Type 3 is skipped before its name is looked at: "Ranged" would say it is not built.

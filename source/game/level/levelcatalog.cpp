@@ -246,6 +246,13 @@ void ProvideBuiltClasses() {
         ProvideDurrBullet();
         ProvideDurrWave();
         ProvideDurrDummy();
+        ProvideBlobby();
+        ProvideBlobbyHead();
+        ProvideBlobbyMaker();
+        ProvideBlobbyTube();
+        ProvideBlobbest();
+        ProvideBlobbestHead();
+        ProvideBlobbestBlob();
         providingBuilt = false;
         return true;
     }();

@@ -132,5 +132,12 @@ void ProvideRotateTurret();
 void ProvideTurret();
 void ProvideStillBomber();
 void ProvideSuccinator();
+void ProvideBlobby();
+void ProvideBlobbyHead();
+void ProvideBlobbyMaker();
+void ProvideBlobbyTube();
+void ProvideBlobbest();
+void ProvideBlobbestHead();
+void ProvideBlobbestBlob();
 
 }  // namespace levelcatalog

@@ -23,8 +23,8 @@ namespace {
 // The classes the table names that are not built yet; each change that builds one takes it off.
 const std::vector<std::string> kStillToCome = {
     // Creatures of the instance lists and the mob strings.
-    "Arapaima", "BikePlayer", "Blobbest", "BlobbestBlob", "BlobbestHead", "Blobby", "BlobbyHead", "BlobbyMaker",
-    "BlobbyTube", "Caterpilar", "CopterBot", "DashBird", "DogRobot", "HeavyRanged", "MeleeBot", "Missile", "PyroBot",
+    "Arapaima", "BikePlayer", "Caterpilar", "CopterBot", "DashBird", "DogRobot", "HeavyRanged", "MeleeBot", "Missile",
+    "PyroBot",
     // Bosses and their pools.
     "BlastBomb", "BlastRara", "FlamingFlamingo", "FlamingoBall",
     "FlamingoHuricane", "Lazor"};

@@ -253,6 +253,8 @@ void ProvideBuiltClasses() {
         ProvideBlobbest();
         ProvideBlobbestHead();
         ProvideBlobbestBlob();
+        ProvideBikePlayer();
+        ProvideDogRobot();
         providingBuilt = false;
         return true;
     }();

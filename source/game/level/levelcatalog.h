@@ -139,5 +139,7 @@ void ProvideBlobbyTube();
 void ProvideBlobbest();
 void ProvideBlobbestHead();
 void ProvideBlobbestBlob();
+void ProvideBikePlayer();
+void ProvideDogRobot();
 
 }  // namespace levelcatalog

@@ -23,8 +23,7 @@ namespace {
 // The classes the table names that are not built yet; each change that builds one takes it off.
 const std::vector<std::string> kStillToCome = {
     // Creatures of the instance lists and the mob strings.
-    "Arapaima", "BikePlayer", "Caterpilar", "CopterBot", "DashBird", "DogRobot", "HeavyRanged", "MeleeBot", "Missile",
-    "PyroBot",
+    "Arapaima", "Caterpilar", "CopterBot", "DashBird", "HeavyRanged", "MeleeBot", "Missile", "PyroBot",
     // Bosses and their pools.
     "BlastBomb", "BlastRara", "FlamingFlamingo", "FlamingoBall",
     "FlamingoHuricane", "Lazor"};

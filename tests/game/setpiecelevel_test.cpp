@@ -1,0 +1,129 @@
+// The set-piece level as the game ships it: the bike's mount, the pan to the gate, the
+// roll and the hand-over, the ride, the fly-by and the ramp that throws the dog off,
+// checked by the body the level has at each step; and the dog going on on foot when no
+// bike can be made. A stand-in plays the level's boss, which keeps the level open.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/camera.h"
+#include "game/blocks/quicktimeeventblock.h"
+#include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
+#include "game/player/bikeplayer.h"
+#include "game/player/player.h"
+#include "support/levelsim.h"
+#include "support/standins.h"
+
+namespace {
+
+constexpr const char* kLevel = "tolvanu:5.xml";
+// The bike's block and the gate the pan ends on, as the map places them.
+constexpr float kBikeX = 184 * 16;
+constexpr float kFloorY = 272;
+// The crates of the ride, to jump.
+constexpr float kCrates[] = {232 * 16, 246 * 16, 258 * 16};
+
+// The level's boss is not built yet: a still stand-in at its cell keeps the level open.
+GameObject* SpawnStandinBoss(const levelcatalog::SpawnArgs& a) {
+    testkit::BossStandin boss = testkit::BossStandin::Live(a.x, a.y);
+    boss.hp = 100;
+    return SpawnInCurrentState(boss);
+}
+void StandInForTheBoss() { levelcatalog::Provide("BlastRara", PoolOf<testkit::BossStandin>, SpawnStandinBoss); }
+
+bool BodyIs(int type) { return GameLevel::PlayerInstance != nullptr && GameLevel::PlayerInstance->typeId == type; }
+
+QuickTimeEventBlock* Named(testkit::LevelSim& sim, const std::string& name) {
+    for (QuickTimeEventBlock* block : sim.Live<QuickTimeEventBlock>())
+        if (block->name == name) return block;
+    return nullptr;
+}
+
+// The dog set down on the floor, touching the bike's block.
+void WalkUpToTheBike(testkit::LevelSim& sim) {
+    Player* dog = sim.Body();
+    ASSERT_NE(dog, nullptr);
+    dog->box.x = kBikeX - 6;
+    // Dropped from a little above, as it lands from a jump: a box set touching the floor
+    // would meet it when it walks.
+    dog->box.y = kFloorY - 24;
+    sim.Frames(3);
+}
+
+TEST(SetPieceLevel, TheBikeRidesFromItsMountThroughThePanTheGateAndTheRampToTheThrownDog) {
+    testkit::LevelSim sim(kLevel);
+    StandInForTheBoss();
+    sim.shielded = true;
+    sim.Start();
+    ASSERT_NE(Named(sim, "wall2"), nullptr);
+    WalkUpToTheBike(sim);
+    ASSERT_TRUE(sim.RunUntil([] { return BodyIs(Types::Get<BikePlayer>()); }, 1.0f, 40)) << "the dog mounts";
+    auto* bike = static_cast<BikePlayer*>(GameLevel::PlayerInstance);
+    EXPECT_TRUE(bike->autoRun) << "held while the view pans";
+
+    // The pan: right at 6 a unit, never above y 152, ending at exactly (3264, 152).
+    ASSERT_TRUE(sim.RunUntil([] { return Camera::pos.x >= 3264; }, 1.0f, 120));
+    EXPECT_EQ(Camera::pos.x, 3264);
+    EXPECT_EQ(Camera::pos.y, 152);
+    QuickTimeEventBlock* gate = Named(sim, "wall2");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_EQ(gate->stateId, 1) << "the gate in view starts breaking";
+    ASSERT_TRUE(sim.RunUntil([&] { return gate->stateId == 2; }, 1.0f, 12)) << "four bursts, the last fells it";
+    EXPECT_EQ(sim.record.Played("tolvanu:echo2.wav"), 1);
+
+    // A second after the pan the bike rolls; at x 3328 it is handed over.
+    ASSERT_TRUE(sim.RunUntil([&] { return bike->rideMode == BikePlayer::ScriptedRoll; }, 1.0f, 12));
+    ASSERT_TRUE(sim.RunUntil([&] { return bike->rideMode == 2; }, 1.0f, 60));
+    EXPECT_GE(bike->box.x, QuickTimeEventBlock::BikeHandOverX);
+
+    // The ride: jump held as each crate comes near (the bike takes off from the ground),
+    // the fly-by hides the rider, the ramp throws it off.
+    bool hidden = false;
+    for (int frame = 0; frame < 200 && BodyIs(Types::Get<BikePlayer>()); ++frame) {
+        bool jump = false;
+        for (float crate : kCrates) {
+            const float gap = crate - (bike->box.x + bike->box.w);
+            jump = jump || (gap >= 16 && gap <= 72);
+        }
+        sim.Frame(jump ? std::set<OVKeyBinds>{ActionJump} : std::set<OVKeyBinds>{});
+        hidden = hidden || bike->hideBody;
+        ASSERT_GT(bike->hp, 0) << "crashed at x " << bike->box.x;
+    }
+    EXPECT_TRUE(hidden) << "the fly-by came";
+    ASSERT_TRUE(BodyIs(Types::Get<Player>())) << "the ramp threw the dog off";
+    Player* dog = sim.Body();
+    ASSERT_NE(dog, nullptr);
+    EXPECT_TRUE(dog->autoRun);
+    ASSERT_TRUE(sim.RunUntil([&] { return !dog->autoRun; }, 1.0f, 60)) << "the dog lands and is handed control";
+    EXPECT_GT(dog->hp, 0);
+    const float landedAt = dog->box.x;
+    sim.Frames(10, {ActionRight});
+    EXPECT_GT(dog->box.x, landedAt) << "and walks on towards the arena";
+}
+
+// The bike's pool has no room: the scene leaves the dog on foot.
+GameObject* SpawnBike(const levelcatalog::SpawnArgs& a) { return SpawnInCurrentState(BikePlayer(a.x, a.y)); }
+int NoBikes(PoolManager& pools, int) { return pools.Register<BikePlayer>(0); }
+
+TEST(SetPieceLevel, WithNoRoomForTheBikeTheDogGoesOnOnFoot) {
+    testkit::LevelSim sim(kLevel);
+    levelcatalog::Provide("BikePlayer", NoBikes, SpawnBike);
+    StandInForTheBoss();
+    sim.shielded = true;
+    sim.Start();
+    WalkUpToTheBike(sim);
+    sim.Frames(5);
+    EXPECT_TRUE(BodyIs(Types::Get<Player>()));
+    Player* dog = sim.Body();
+    ASSERT_NE(dog, nullptr);
+    EXPECT_GT(dog->hp, 0);
+    EXPECT_TRUE(sim.log.Mentions("The bike cannot be made"));
+    const float at = dog->box.x;
+    sim.Frames(10, {ActionRight});
+    EXPECT_GT(dog->box.x, at + 40) << "still playing";
+    EXPECT_EQ(Named(sim, "bike")->stateId, 4);
+}
+
+}  // namespace

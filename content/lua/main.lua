@@ -166,6 +166,17 @@ local function confirmed()
     return g_controls.KeyPress(ATTACK) or g_controls.KeyPress(JUMP) or g_controls.KeyPress(START)
 end
 
+-- A confirm key still held from the screen before (the press that chose the slot or
+-- ended a level) must not choose here: a menu listens once all of them are up.
+local function confirmHeld()
+    return g_controls.IsKeyDown(ATTACK) or g_controls.IsKeyDown(JUMP) or g_controls.IsKeyDown(START)
+end
+
+local function armed(menu)
+    if not menu.armed and not confirmHeld() then menu.armed = true end
+    return menu.armed
+end
+
 -- The credits, once every stage is completed: a key after a moment closes them.
 local function makeCredits()
     local page = LuaGameState()
@@ -179,6 +190,7 @@ local function makeCredits()
     end
     function page:update(dt)
         self.shown = self.shown + dt
+        if not armed(self) then return end
         if self.shown >= CREDITS_TIME and (confirmed() or g_input.KeyPress(ESCAPE)) then
             self.data.canClose = true
         end
@@ -229,6 +241,7 @@ local function makeStageMenu(slot)
         -- Back from a level or from the credits.
         if self.playing then
             self.playing = nil
+            self.armed = false
             g_level.SetPallete(FRONT_PALETTE)
             if g_player.GetLives() <= 0 then
                 self.data.canClose = true
@@ -243,13 +256,14 @@ local function makeStageMenu(slot)
             end
             g_console.Print("main: back at the stage choice of slot " .. self.slot)
         end
+        armed(self)
         if g_input.KeyPress(ESCAPE) then
             self.data.canClose = true
             return
         end
         if g_controls.KeyPress(UP) then self:move(-1) end
         if g_controls.KeyPress(DOWN) then self:move(1) end
-        if confirmed() then
+        if self.armed and confirmed() then
             local stage = STAGES[self.selection + 1]
             g_sound.PlayOnce(CLICK_SOUND)
             g_console.Print("main: the stage " .. stage.name .. " starts in slot " .. self.slot)

@@ -503,6 +503,23 @@ TEST_F(Road, ASlotWhoseOpeningLevelIsDoneGoesOnAtTheStageChoice) {
     EXPECT_FALSE(log.Mentions("Lua error"));
 }
 
+// The press that chose the slot, still held, chooses no stage: the choice waits for it
+// to go up, as it does for the press that ends a level.
+TEST_F(Road, AConfirmHeldFromTheSlotMenuChoosesNoStage) {
+    SaveSlot(1, {0});
+    ASSERT_NE(OpenSlotMenu(), nullptr);
+    slotMenu = Top<LuaGameState>();
+    HeldFrame({SDLK_z});
+    for (int i = 0; i < 6; ++i) HeldFrame({SDLK_z, SDLK_x});
+    auto* choice = Top<LuaGameState>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_NE(choice, slotMenu);
+    EXPECT_FALSE(log.Mentions("main: the stage volcano starts"));
+    HeldFrame({});
+    HeldFrame({SDLK_z});
+    EXPECT_TRUE(log.Has("[Lua]: main: the stage volcano starts in slot 1")) << "a new press does";
+}
+
 // The lake is the second stage: down once, then confirm; won, it comes back marked.
 TEST_F(Road, AChosenStageStartsItsLevelAndComesBackToTheChoiceMarked) {
     SaveSlot(1, {0});
@@ -537,6 +554,7 @@ TEST_F(Road, TheLastStageWonShowsTheCreditsThenTheTitle) {
     SaveSlot(2, {0, 1, 2, 3});
     ChooseSlot(2);
     ASSERT_NE(FramesUntilChoice(), nullptr);
+    Frame();
     Frame({SDLK_z});
     GameLevel* level = PlayLevel();
     ASSERT_NE(level, nullptr);

@@ -112,4 +112,57 @@ void BM_WolfLevelFrameAtScale4(benchmark::State& state) {
 }
 BENCHMARK(BM_WolfLevelFrameAtScale4)->ArgName("stretched")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// Each shipped level built as StartLevel builds it and begun in its first frame, in the
+// game folder with the game's tables; the largest is the road's slowest start.
+class GameScripts {
+public:
+    GameScripts() : previous(fs::current_path()), startFlags(Game::startFlags) {
+        fs::current_path(TOLVANU_GAME_DIR);
+        ResourceManager::GetInstance()->Load("data.krat", "tolvanu");
+        ResourceManager::GetInstance()->Load("pallet.krat", "pallet");
+        Game::startFlags = StartFlag::Screen | StartFlag::Lua;
+        LuaInterface::Instance()->Startup();
+        static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+        GameApi::Register(LuaManager::L, &collector);
+        GameApi::RegisterCameraExtras(LuaManager::L);
+    }
+    ~GameScripts() {
+        LuaInterface::Instance()->Close();
+        Game::startFlags = startFlags;
+        ResourceManager::GetInstance()->Erase("pallet");
+        ResourceManager::GetInstance()->Erase("tolvanu");
+        fs::current_path(previous);
+    }
+    GameScripts(const GameScripts&) = delete;
+    GameScripts& operator=(const GameScripts&) = delete;
+
+    benchkit::KeptLevel kept;
+
+private:
+    fs::path previous;
+    int startFlags;
+};
+
+const char* const kShippedLevels[] = {"tolvanu:wolf.xml", "tolvanu:2.xml", "tolvanu:3.xml",
+                                      "tolvanu:4.xml",    "tolvanu:5.xml", "tolvanu:demo.xml"};
+
+void BM_ShippedLevelLoad(benchmark::State& state) {
+    const char* file = kShippedLevels[state.range(0)];
+    benchkit::Headless headless;
+    benchkit::Quiet quiet;
+    GameScripts scripts;
+    for (auto _ : state) {
+        auto* level = new GameLevel(file, false, -1);
+        g_game.AddState(level, -1);
+        g_game.Run();
+        g_game.Run();
+        state.PauseTiming();
+        level->finished = true;
+        g_game.Run();
+        state.ResumeTiming();
+    }
+    state.SetLabel(file);
+}
+BENCHMARK(BM_ShippedLevelLoad)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace

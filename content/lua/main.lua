@@ -2,8 +2,22 @@
 -- own tables (g_level, g_player, g_controls ...): the top level uses only the engine's
 -- script API, and the game's tables are used inside the functions the game calls later.
 
--- The first level a new or saved game plays; the demo is reached with "--level".
+-- The opening level a new game plays first; the demo is reached with "--level".
 local FIRST_LEVEL = "tolvanu:wolf.xml"
+-- Its save location's progress entry, as GetCompletionStatus counts (location + 1).
+local FIRST_ENTRY = 1
+-- The stages chosen after it, each with its save location.
+local STAGES = {
+    {name = "volcano", level = "tolvanu:2.xml", location = 1},
+    {name = "lake", level = "tolvanu:3.xml", location = 2},
+    {name = "works", level = "tolvanu:5.xml", location = 3},
+    {name = "burrow", level = "tolvanu:4.xml", location = 4},
+}
+-- The progress entries a slot may hold: the opening level's and the stages'.
+local LAST_LOCATION = 4
+local PROGRESS_ENTRIES = 10
+-- A slot file's size up to the end of its progress bytes.
+local SLOT_BYTES = 84
 local SLOTS = 3
 -- The game's actions (their keys come from the settings).
 local UP, DOWN, JUMP, ATTACK, START = 0, 1, 4, 6, 8
@@ -14,6 +28,8 @@ local CLICK_SOUND = "tolvanu:menu/menu click.wav"
 local FRONT_PALETTE = "pallet:1.txt"
 -- The lives a new game starts with, given back to a slot whose game is over.
 local START_LIVES = 6
+-- How long the credits stay at least, in frame-time units (ten to a second).
+local CREDITS_TIME = 30
 
 -- The base shades of the art, darkest first, as packed colours.
 local function shade(n)
@@ -45,16 +61,70 @@ local function restoreLives(slot)
     g_console.Print("main: the game in slot " .. slot .. " is over; it goes on with " .. START_LIVES .. " lives")
 end
 
+-- Whether every stage is completed in the loaded slot.
+local function allStagesDone()
+    for _, stage in ipairs(STAGES) do
+        if not g_level.GetCompletionStatus(stage.location + 1) then return false end
+    end
+    return true
+end
+
+-- The slot file's size, or nil when it cannot be read.
+local function slotFileSize(slot)
+    local file = io.open("saves/" .. slot .. ".sv", "rb")
+    if not file then return nil end
+    local size = file:seek("end")
+    file:close()
+    return size
+end
+
+-- What is wrong with the loaded slot's progress table, or nil when nothing is.
+local function progressFault(slot)
+    local size = slotFileSize(slot)
+    if size and size < SLOT_BYTES then
+        return "its progress table is cut short (" .. size .. " of " .. SLOT_BYTES .. " bytes)"
+    end
+    for location = LAST_LOCATION + 1, PROGRESS_ENTRIES - 1 do
+        if g_level.GetCompletionStatus(location + 1) then
+            return "its progress names a level that does not exist (save location " .. location .. ")"
+        end
+    end
+    return nil
+end
+
+-- A progress table that cannot be trusted is dropped: the slot keeps its lives, counters
+-- and difficulty and plays again from the opening level, which saves it whole.
+local function dropProgress(slot, fault)
+    local lives = g_player.GetLives()
+    local difficulty = g_level.GetDificulty()
+    local counters = {}
+    for i = 0, 15 do counters[i] = g_player.GetSavedStorage(i) end
+    g_level.Reset()
+    g_player.SetLives(lives)
+    g_level.SetDificulty(difficulty)
+    for i = 0, 15 do g_player.SetSavedStorage(i, counters[i]) end
+    g_console.Print("main: slot " .. slot .. ": " .. fault .. "; it starts again at the wolf's level")
+end
+
 -- A saved slot goes on from where it was; any other starts a new game in it. The
 -- level brings its own music: the title's theme waits until the player is back.
+-- Answers whether the slot's opening level is already done.
 local function startInSlot(slot)
-    if not (g_level.GetHasSave(slot) and g_level.LoadFromFile(slot)) then
+    if g_level.GetHasSave(slot) and g_level.LoadFromFile(slot) then
+        local fault = progressFault(slot)
+        if fault then dropProgress(slot, fault) end
+    else
         g_level.Reset()
     end
     restoreLives(slot)
-    g_console.Print("main: the wolf's level starts in slot " .. slot)
     titleTheme():Stop()
+    if g_level.GetCompletionStatus(FIRST_ENTRY) then
+        g_console.Print("main: slot " .. slot .. " goes on at the stage choice")
+        return true
+    end
+    g_console.Print("main: the wolf's level starts in slot " .. slot)
     g_level.StartLevel(FIRST_LEVEL, slot)
+    return false
 end
 
 -- The game is over for now (the level was won, quit or lost): the front end gets its
@@ -67,27 +137,175 @@ local function backAtTitle(slot)
     g_console.Print("main: back at the title from slot " .. slot)
 end
 
--- The slot menu: a state of its own over the title. Up and down choose, jump, attack
--- or start confirm, Escape goes back. The chosen game's levels run over it, a restart
--- replacing a level there; it runs again only once no level follows, and then ends the
--- game and closes, so the title comes back.
-local slotFont = nil -- one font for every opening; its sheet comes from each menu's cache
+-- The menus' look: one font for every opening (its sheet comes from each menu's cache),
+-- the darkest shade behind, texts centred.
+local menuFont = nil
 
+local function dressMenu(menu)
+    -- Made while the menu is current: its pictures live in its own cache.
+    local colours = g_level.GetColorReplacer(ColorReplacer)
+    menuFont = menuFont or CustomFont("tolvanu:letras.kratt")
+    menu.font = menuFont
+    menu.font:SetSprite(Sprite("tolvanu:letras.png", colours))
+    menu.selector = Sprite("tolvanu:select.png", colours)
+    menu.back = colours:Get(shade(1))
+    return colours
+end
+
+local function centred(font, text, y)
+    local size = font:GetSizes(text)
+    font:Render(text, {x = math.floor(80 - size.x / 2), y = y}, 255)
+end
+
+local function fillBack(c)
+    g_render.DrawFillSquare({x = 0, y = 0, w = 160, h = 144},
+                            g_render.GetR(c), g_render.GetG(c), g_render.GetB(c), 255)
+end
+
+local function confirmed()
+    return g_controls.KeyPress(ATTACK) or g_controls.KeyPress(JUMP) or g_controls.KeyPress(START)
+end
+
+-- A confirm key still held from the screen before (the press that chose the slot or
+-- ended a level) must not choose here: a menu listens once all of them are up.
+local function confirmHeld()
+    return g_controls.IsKeyDown(ATTACK) or g_controls.IsKeyDown(JUMP) or g_controls.IsKeyDown(START)
+end
+
+local function armed(menu)
+    if not menu.armed and not confirmHeld() then menu.armed = true end
+    return menu.armed
+end
+
+-- The credits, once every stage is completed: a key after a moment closes them.
+local function makeCredits()
+    local page = LuaGameState()
+
+    function page:begin()
+        local colours = g_level.GetColorReplacer(ColorReplacer)
+        self.picture = Sprite("tolvanu:credits.png", colours)
+        colours:destroy()
+        self.shown = 0
+        g_console.Print("main: the credits")
+    end
+    function page:update(dt)
+        self.shown = self.shown + dt
+        if not armed(self) then return end
+        if self.shown >= CREDITS_TIME and (confirmed() or g_input.KeyPress(ESCAPE)) then
+            self.data.canClose = true
+        end
+    end
+    function page:render()
+        self.picture:Render({x = 0, y = 0}, 0)
+    end
+    function page:finish()
+        self.picture:destroy()
+        self.picture = nil
+    end
+    function page:pause() end
+    function page:resume() end
+    return page
+end
+
+-- The stage choice of a slot: up and down choose, a confirm starts the stage's level
+-- (a completed one may be played again), Escape goes back to the title. A finished
+-- level comes back here; once every stage is completed the credits show, then the title.
+local function makeStageMenu(slot)
+    local menu = LuaGameState()
+    menu.selection = 0
+    menu.slot = slot
+
+    function menu:begin()
+        g_level.SetPallete(FRONT_PALETTE)
+        dressMenu(self):destroy()
+        -- The first stage not yet completed is chosen.
+        for i, stage in ipairs(STAGES) do
+            if not g_level.GetCompletionStatus(stage.location + 1) then
+                self.selection = i - 1
+                break
+            end
+        end
+        g_console.Print("main: the stage choice of slot " .. self.slot)
+    end
+
+    function menu:move(step)
+        self.selection = (self.selection + step) % #STAGES
+        g_sound.PlayOnce(MOVE_SOUND)
+    end
+
+    function menu:update(dt)
+        if self.ending then
+            self.data.canClose = true
+            return
+        end
+        -- Back from a level or from the credits.
+        if self.playing then
+            self.playing = nil
+            self.armed = false
+            g_level.SetPallete(FRONT_PALETTE)
+            if g_player.GetLives() <= 0 then
+                self.data.canClose = true
+                return
+            end
+            if allStagesDone() and not self.creditsShown then
+                self.creditsShown = true
+                self.ending = true
+                g_console.Print("main: every stage is completed in slot " .. self.slot)
+                makeCredits():Setup()
+                return
+            end
+            g_console.Print("main: back at the stage choice of slot " .. self.slot)
+        end
+        armed(self)
+        if g_input.KeyPress(ESCAPE) then
+            self.data.canClose = true
+            return
+        end
+        if g_controls.KeyPress(UP) then self:move(-1) end
+        if g_controls.KeyPress(DOWN) then self:move(1) end
+        if self.armed and confirmed() then
+            local stage = STAGES[self.selection + 1]
+            g_sound.PlayOnce(CLICK_SOUND)
+            g_console.Print("main: the stage " .. stage.name .. " starts in slot " .. self.slot)
+            self.playing = true
+            g_level.StartLevel(stage.level, self.slot)
+        end
+    end
+
+    function menu:render()
+        fillBack(self.back)
+        centred(self.font, "choose a stage", 16)
+        for i, stage in ipairs(STAGES) do
+            local label = stage.name
+            if g_level.GetCompletionStatus(stage.location + 1) then label = label .. "   done" end
+            centred(self.font, label, 32 + 18 * i)
+        end
+        self.selector:Render({x = 24, y = 45 + 18 * self.selection}, 0)
+        centred(self.font, "esc  title", 126)
+    end
+
+    function menu:finish()
+        self.selector:destroy()
+        self.selector = nil
+    end
+    function menu:pause() end
+    function menu:resume() end
+    return menu
+end
+
+-- The slot menu: a state of its own over the title. Up and down choose, jump, attack
+-- or start confirm, Escape goes back. The chosen game's opening level runs over it, a
+-- restart replacing a level there, then the stage choice once the opening level is done;
+-- it runs again only once neither follows, and then ends the game and closes, so the
+-- title comes back.
 local function makeSlotMenu()
     local menu = LuaGameState()
     menu.selection = 0
 
     function menu:begin()
-        -- Made while this state is current: its pictures live in its own cache.
-        local colours = g_level.GetColorReplacer(ColorReplacer)
-        slotFont = slotFont or CustomFont("tolvanu:letras.kratt")
-        self.font = slotFont
-        self.font:SetSprite(Sprite("tolvanu:letras.png", colours))
-        self.selector = Sprite("tolvanu:select.png", colours)
-        self.back = colours:Get(shade(1))
+        dressMenu(self):destroy()
         self.labels = {}
         for slot = 1, SLOTS do self.labels[slot] = slotLabel(slot) end
-        colours:destroy()
     end
 
     function menu:move(step)
@@ -95,10 +313,20 @@ local function makeSlotMenu()
         g_sound.PlayOnce(MOVE_SOUND)
     end
 
+    function menu:openStages(slot)
+        self.choosing = true
+        makeStageMenu(slot):Setup()
+    end
+
     function menu:update(dt)
-        -- Nothing updates this state while a level is queued: the game is over.
+        -- Nothing updates this state while a level or the stage choice is over it.
         if self.playing then
-            backAtTitle(self.playing)
+            local slot = self.playing
+            if not self.choosing and g_player.GetLives() > 0 and g_level.GetCompletionStatus(FIRST_ENTRY) then
+                self:openStages(slot)
+                return
+            end
+            backAtTitle(slot)
             self.playing = nil
             self.data.canClose = true
             return
@@ -109,22 +337,16 @@ local function makeSlotMenu()
         end
         if g_controls.KeyPress(UP) then self:move(-1) end
         if g_controls.KeyPress(DOWN) then self:move(1) end
-        if g_controls.KeyPress(ATTACK) or g_controls.KeyPress(JUMP) or g_controls.KeyPress(START) then
+        if confirmed() then
             g_sound.PlayOnce(CLICK_SOUND)
-            startInSlot(self.selection + 1)
-            self.playing = self.selection + 1
+            local slot = self.selection + 1
+            self.playing = slot
+            if startInSlot(slot) then self:openStages(slot) end
         end
     end
 
-    local function centred(font, text, y)
-        local size = font:GetSizes(text)
-        font:Render(text, {x = math.floor(80 - size.x / 2), y = y}, 255)
-    end
-
     function menu:render()
-        local c = self.back
-        g_render.DrawFillSquare({x = 0, y = 0, w = 160, h = 144},
-                                g_render.GetR(c), g_render.GetG(c), g_render.GetB(c), 255)
+        fillBack(self.back)
         centred(self.font, "choose a slot", 16)
         for slot = 1, SLOTS do centred(self.font, self.labels[slot], 32 + 18 * slot) end
         self.selector:Render({x = 24, y = 45 + 18 * self.selection}, 0)

@@ -207,6 +207,7 @@ struct Placed {
     int h = 0;
 };
 
+// Wide enough that every image of every palette fits under the texture height limit.
 constexpr int kSheetWidth = 2048;
 constexpr int kGap = 2;
 constexpr uint32_t kGround = 0xFFFF00FF;  // magenta: not a colour any palette gives

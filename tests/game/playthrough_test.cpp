@@ -17,10 +17,13 @@
 
 #include "core/app/gamebase.h"
 #include "core/screenmanager.h"
+#include "game/bosses/boss.h"
 #include "game/bosses/wolfang.h"
 #include "game/enemies/shuriken.h"
+#include "game/enemies/succinator.h"
 #include "game/gamebehavior.h"
 #include "game/level/gamelevel.h"
+#include "game/menus/levelselect.h"
 #include "game/menus/title.h"
 #include "game/player/genericplayer.h"
 #include "game/player/player.h"
@@ -170,6 +173,11 @@ public:
         const float x = body->box.x;
         const float bottom = body->box.y + body->box.h;
         if (x >= kShaftX - 8 && bottom <= kFloor + 1) return Fight(*body);
+        // The swallowing creature in the cave stands in the way: slashed until it goes.
+        if (const GameObject* creature = InTheWay(*body)) {
+            if (body->facing != 0 || creature->box.x < body->box.x) return {SDLK_RIGHT};
+            return Tap(SDLK_x);
+        }
         // Jump held: the dog hops again at every landing.
         if (x >= kShaftX - 8) return {SDLK_RIGHT, SDLK_z};
         if (bottom > kFloor + 1) return {SDLK_RIGHT};
@@ -184,6 +192,18 @@ private:
     static constexpr float kStepEnd = 128;
     static constexpr float kShaftX = 528;
     static constexpr float kFloor = 160;
+
+    // A live swallowing creature just ahead of the dog, at its height.
+    static const GameObject* InTheWay(const Player& body) {
+        if (GameLevel::instance == nullptr) return nullptr;
+        for (GameObject* object : GameLevel::instance->GetStatePoolManager()->ScanList(-1)) {
+            if (object == nullptr || object->IsDead() || object->typeId != Types::Get<Succinator>()) continue;
+            const float ahead = object->box.x - (body.box.x + body.box.w);
+            const bool level = object->box.y < body.box.y + body.box.h && body.box.y < object->box.y + object->box.h;
+            if (ahead > -4 && ahead < 20 && level) return object;
+        }
+        return nullptr;
+    }
 
     std::set<SDL_Keycode> Fight(const Player& body) {
         auto* wolf = dynamic_cast<Wolfang*>(Boss::instance);
@@ -255,13 +275,18 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     int atTitle = 0;
     bool shotPlay = false, shotFight = false, shotAfter = false;
     int afterFanfare = 0;
+    // The opening level won, the stage choice comes over the slot menu.
+    auto atChoice = [&] {
+        auto* top = Top<LuaGameState>();
+        return top != nullptr && top != menu;
+    };
     while (atTitle < 3 && bot.frame < 40000) {
         HeldFrame(bot.Keys());
         if (!shotPlay && bot.frame == 80) {
             Shot("2-play");
             shotPlay = true;
         }
-        atTitle = Top<Title>() != nullptr ? atTitle + 1 : 0;
+        atTitle = atChoice() ? atTitle + 1 : 0;
         auto* now = Top<GameLevel>();
         if (now != nullptr && now != playing) {
             ++restarts;
@@ -287,16 +312,21 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     EXPECT_EQ(Fanfares(), 1);
     ASSERT_EQ(atTitle, 3) << "the level ended after " << bot.frame << " frames and " << restarts << " restarts; woke "
                           << woke << ", fought " << fought;
-    EXPECT_EQ(Top<Title>(), title);
+    EXPECT_TRUE(log.Has("[Lua]: main: the stage choice of slot 1"));
+    Shot("5-stage-choice");
+    EXPECT_EQ(rig.game.StackSize(), 3u) << "the stage choice over the slot menu over the title";
+    // Escape leaves the stage choice, and the game, for the title.
+    Frame({SDLK_ESCAPE});
+    ASSERT_EQ(FramesUntilTitle(6), title);
     Frame();
-    Shot("5-title-again");
+    Shot("6-title-again");
     EXPECT_TRUE(woke);
     EXPECT_TRUE(fought);
     EXPECT_TRUE(shotAt) << "the walk's robots shoot at the dog";
     EXPECT_TRUE(log.Mentions("[Lua]: wolf: begins (123, 321, oiq)"));
     EXPECT_TRUE(log.Mentions("wolf: finished after"));
     // The slot's saving line is left open: the next line ends it.
-    EXPECT_TRUE(log.Has("Saved progress on 2 and slot 1"));
+    EXPECT_TRUE(log.Has("Saved progress on 0 and slot 1"));
     EXPECT_FALSE(log.Mentions("Lua error"));
     // A fresh folder has no settings file yet; nothing else may go wrong.
     EXPECT_EQ(log.CountMentions("rror"), log.CountMentions("Error. Cannot load. configs")) << "no error line";
@@ -305,8 +335,9 @@ TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     ASSERT_EQ(slot.size(), 84u);
     // "murel" and its 0, lives, 16 counters, difficulty, then the ten progress flags.
     const size_t progress = 6 + 2 + 16 * 4 + 2;
-    EXPECT_EQ(slot[progress + 2], 1) << "the wolf's save location is 2";
-    EXPECT_TRUE(SaveState::GameProgress[2]);
+    EXPECT_EQ(slot[progress], 1) << "the opening level's save location is 0";
+    for (int stage = 1; stage < 10; ++stage) EXPECT_EQ(slot[progress + stage], 0) << "no stage is marked";
+    EXPECT_TRUE(SaveState::GameProgress[0]);
 }
 
 TEST_F(Playthrough, EscapeLeavesTheSlotMenuForTheTitle) {
@@ -407,6 +438,211 @@ TEST_F(Playthrough, AGameOverLeavesTheSlotPlayableWithItsProgress) {
     Frame({SDLK_z});
     EXPECT_NE(PlayLevel(), nullptr);
     EXPECT_EQ(GenericPlayer::Lives, 6);
+}
+
+}  // namespace
+
+namespace {
+
+// The road after the opening level: the stage choice, its stages, the credits, and the
+// faults of a slot's progress. Completion goes through the level's own end: its boss
+// is struck down, the fanfare plays and a press ends the level.
+class Road : public Playthrough {
+protected:
+    // A slot file written with these progress entries set.
+    static void SaveSlot(int slot, std::initializer_list<int> done, int lives = 6) {
+        for (bool& entry : SaveState::GameProgress) entry = false;
+        for (int location : done) SaveState::GameProgress[location] = true;
+        GenericPlayer::Lives = lives;
+        SaveState::Dificulty = 1;
+        ASSERT_TRUE(SaveState::SaveOnFile(slot));
+        for (bool& entry : SaveState::GameProgress) entry = false;
+        GenericPlayer::Lives = 6;
+    }
+    // From the title into the slot menu and down to this slot, confirmed.
+    void ChooseSlot(int slot) {
+        ASSERT_NE(OpenSlotMenu(), nullptr);
+        slotMenu = Top<LuaGameState>();
+        for (int i = 1; i < slot; ++i) Frame({SDLK_DOWN});
+        Frame({SDLK_z});
+    }
+    // The stage choice on top, over the slot menu, after its first frame.
+    LuaGameState* FramesUntilChoice(int limit = 6) {
+        for (int i = 0; i < limit; ++i) {
+            auto* top = Top<LuaGameState>();
+            if (top != nullptr && top != slotMenu) {
+                Frame();
+                return top;
+            }
+            Frame();
+        }
+        return nullptr;
+    }
+    // The running level's boss struck down; presses until the level has gone.
+    bool WinLevel(GameLevel* level) {
+        if (level == nullptr || Boss::instance == nullptr) return false;
+        Boss::instance->Kill();
+        for (int i = 0; i < 200 && Top<GameLevel>() == level; ++i) Frame(i % 2 ? std::vector<SDL_Keycode>{SDLK_x} : std::vector<SDL_Keycode>{});
+        return Top<GameLevel>() != level && level->completed;
+    }
+    std::string SlotBytes(int slot) { return testkit::ReadWholeFile(folder.File("saves/" + std::to_string(slot) + ".sv")); }
+
+    static constexpr size_t kProgress = 6 + 2 + 16 * 4 + 2;
+    LuaGameState* slotMenu = nullptr;
+};
+
+TEST_F(Road, ASlotWhoseOpeningLevelIsDoneGoesOnAtTheStageChoice) {
+    SaveSlot(1, {0});
+    ChooseSlot(1);
+    LuaGameState* choice = FramesUntilChoice();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(log.Has("[Lua]: main: slot 1 goes on at the stage choice"));
+    EXPECT_FALSE(log.Mentions("the wolf's level starts"));
+    EXPECT_EQ(Top<GameLevel>(), nullptr);
+    EXPECT_FALSE(Title::bgm->IsPlaying()) << "the theme stops with the game";
+    EXPECT_FALSE(log.Mentions("Lua error"));
+}
+
+// The press that chose the slot, still held, chooses no stage: the choice waits for it
+// to go up, as it does for the press that ends a level.
+TEST_F(Road, AConfirmHeldFromTheSlotMenuChoosesNoStage) {
+    SaveSlot(1, {0});
+    ASSERT_NE(OpenSlotMenu(), nullptr);
+    slotMenu = Top<LuaGameState>();
+    HeldFrame({SDLK_z});
+    for (int i = 0; i < 6; ++i) HeldFrame({SDLK_z, SDLK_x});
+    auto* choice = Top<LuaGameState>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_NE(choice, slotMenu);
+    EXPECT_FALSE(log.Mentions("main: the stage volcano starts"));
+    HeldFrame({});
+    HeldFrame({SDLK_z});
+    EXPECT_TRUE(log.Has("[Lua]: main: the stage volcano starts in slot 1")) << "a new press does";
+}
+
+// The lake is the second stage: down once, then confirm; won, it comes back marked.
+TEST_F(Road, AChosenStageStartsItsLevelAndComesBackToTheChoiceMarked) {
+    SaveSlot(1, {0});
+    ChooseSlot(1);
+    ASSERT_NE(FramesUntilChoice(), nullptr);
+    LuaGameState* choice = Top<LuaGameState>();
+    Frame({SDLK_DOWN});
+    Frame({SDLK_z});
+    EXPECT_TRUE(log.Has("[Lua]: main: the stage lake starts in slot 1"));
+    GameLevel* level = PlayLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->levelFile, "tolvanu:3.xml");
+    EXPECT_EQ(GameLevel::SaveSlot, 1);
+    ASSERT_TRUE(WinLevel(level));
+    for (int i = 0; i < 4 && Top<LuaGameState>() != choice; ++i) Frame();
+    ASSERT_EQ(Top<LuaGameState>(), choice) << "back at the stage choice";
+    Frame();
+    EXPECT_TRUE(log.Has("[Lua]: main: back at the stage choice of slot 1"));
+    EXPECT_TRUE(SaveState::GameProgress[2]);
+    const std::string bytes = SlotBytes(1);
+    ASSERT_EQ(bytes.size(), 84u);
+    EXPECT_EQ(bytes[kProgress + 0], 1);
+    EXPECT_EQ(bytes[kProgress + 2], 1) << "the lake's save location";
+    EXPECT_EQ(bytes[kProgress + 1], 0);
+    EXPECT_EQ(GameLevel::LastPallete, "pallet:1.txt") << "the choice in the front end's palette";
+    EXPECT_FALSE(log.Mentions("Lua error"));
+}
+
+// The burrow is the last stage left: it is chosen at once; won, the credits show, and a
+// key after them brings the title back with the slot's whole progress saved.
+TEST_F(Road, TheLastStageWonShowsTheCreditsThenTheTitle) {
+    SaveSlot(2, {0, 1, 2, 3});
+    ChooseSlot(2);
+    ASSERT_NE(FramesUntilChoice(), nullptr);
+    Frame();
+    Frame({SDLK_z});
+    GameLevel* level = PlayLevel();
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->levelFile, "tolvanu:4.xml");
+    ASSERT_TRUE(WinLevel(level));
+    for (int i = 0; i < 6 && !log.Mentions("main: the credits"); ++i) Frame();
+    EXPECT_TRUE(log.Has("[Lua]: main: every stage is completed in slot 2"));
+    ASSERT_TRUE(log.Has("[Lua]: main: the credits"));
+    auto* credits = Top<LuaGameState>();
+    ASSERT_NE(credits, nullptr);
+    Frame({SDLK_x});
+    EXPECT_EQ(Top<LuaGameState>(), credits) << "the credits stay a moment";
+    for (int i = 0; i < 40; ++i) Frame();
+    Frame({SDLK_x});
+    Title* title = FramesUntilTitle(8);
+    ASSERT_NE(title, nullptr);
+    Frame();
+    EXPECT_EQ(rig.game.StackSize(), 1u);
+    EXPECT_TRUE(Title::bgm->IsPlaying());
+    const std::string bytes = SlotBytes(2);
+    ASSERT_EQ(bytes.size(), 84u);
+    for (int location = 0; location <= 4; ++location) EXPECT_EQ(bytes[kProgress + location], 1) << location;
+    EXPECT_FALSE(log.Mentions("Lua error"));
+}
+
+// A progress table that cannot be trusted plays the opening level again, says why, and
+// leaves the other slots as they were.
+class RoadBrokenProgress : public Road, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(OneGameEach, RoadBrokenProgress, testing::Range(0, 2));
+
+TEST_P(RoadBrokenProgress, StartsTheOpeningLevel) {
+    struct Case {
+        const char* name;
+        size_t keep;    // bytes of the slot file kept
+        int location;   // a progress entry set besides the opening level's
+        const char* line;
+    } cases[] = {
+        {"cut short", 78, 0, "main: slot 1: its progress table is cut short (78 of 84 bytes); it starts again at the wolf's level"},
+        {"no such level", 84, 7,
+         "main: slot 1: its progress names a level that does not exist (save location 7); it starts again at the wolf's level"},
+    };
+    {
+        const Case& c = cases[GetParam()];
+        SCOPED_TRACE(c.name);
+        SaveSlot(1, {0, 1, c.location}, 4);
+        SaveSlot(3, {0, 2}, 5);
+        const std::string other = SlotBytes(3);
+        ASSERT_TRUE(testkit::WriteWholeFile(folder.File("saves/1.sv"), SlotBytes(1).substr(0, c.keep)));
+        ChooseSlot(1);
+        EXPECT_TRUE(log.Mentions(c.line));
+        GameLevel* level = FramesUntilTop<GameLevel>();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->levelFile, "tolvanu:wolf.xml");
+        EXPECT_EQ(GenericPlayer::Lives, 4) << "the lives are kept";
+        for (bool entry : SaveState::GameProgress) EXPECT_FALSE(entry);
+        EXPECT_EQ(SlotBytes(3), other) << "the other slot is untouched";
+        EXPECT_FALSE(log.Mentions("Lua error"));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The stage select over the title, made for a slot: each stage of its table starts its
+// shipped level, for that slot, with the level's boss and its stage's save location.
+class RoadStageSelect : public Road, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(EachStage, RoadStageSelect, testing::Range(0, LevelSelect::kStages));
+
+TEST_P(RoadStageSelect, StartsItsStagesLevel) {
+    const int stage = GetParam();
+    for (bool& entry : SaveState::GameProgress) entry = false;
+    Frame();
+    ASSERT_NE(Top<Title>(), nullptr);
+    Game::AddState(new LevelSelect(2), -1);
+    auto* stages = FramesUntilTop<LevelSelect>();
+    ASSERT_NE(stages, nullptr);
+    Frame();
+    for (int i = 0; i < stage; ++i) Frame({SDLK_DOWN});
+    ASSERT_EQ(stages->stage, stage);
+    Frame({SDLK_z});
+    GameLevel* level = PlayLevel();
+    ASSERT_NE(level, nullptr) << LevelSelect::StageLevel(stage);
+    EXPECT_EQ(level->levelFile, LevelSelect::StageLevel(stage));
+    EXPECT_EQ(GameLevel::SaveSlot, 2);
+    EXPECT_EQ(level->saveLocation, stage + 1) << "the progress entry the stage select reads";
+    EXPECT_FALSE(level->bossType.empty());
+    EXPECT_FALSE(log.Mentions("Lua error"));
 }
 
 }  // namespace

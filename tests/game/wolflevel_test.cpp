@@ -245,7 +245,7 @@ TEST_F(WolfLevel, FindsEveryFileAndElementItNames) {
     ASSERT_NE(level->bossMusic, nullptr);
     EXPECT_TRUE(level->levelMusic->bufferData.loaded());
     EXPECT_TRUE(level->bossMusic->bufferData.loaded());
-    EXPECT_EQ(level->saveLocation, 2);
+    EXPECT_EQ(level->saveLocation, 0) << "the opening level marks no stage";
     EXPECT_EQ(GameLevel::LastPallete, "pallet:2.txt");
 }
 

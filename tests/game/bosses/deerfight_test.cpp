@@ -18,6 +18,7 @@
 #include "game/enemies/halfdead.h"
 #include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
+#include "game/player/player.h"
 #include "support/draws.h"
 
 namespace {
@@ -95,7 +96,12 @@ TEST(DeerFight, ChoosesItsThreeAttacksInRoundsOfThree) {
         std::vector<int> kinds;
         int before = deer->actionState;
         for (float t = 0; t < 3000 && kinds.size() < 9; t += 0.25f) {
-            d.Body()->box.x = kHomeX - 140;  // out of every attack's way
+            // At the arena's left end, clear of its wall, and kept from harm: a dog lost to
+            // a stray bolt would restart the level under the test.
+            Player* body = d.Body();
+            ASSERT_NE(body, nullptr);
+            body->box.x = kHomeX - 126;
+            body->invulnTimer = 10;
             d.Frame({}, 0.25f);
             if (before == ThunderDurr::TeleportingOut && deer->actionState == ThunderDurr::Attacking) {
                 kinds.push_back(deer->attackKind);

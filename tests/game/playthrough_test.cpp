@@ -482,8 +482,13 @@ protected:
     bool WinLevel(GameLevel* level) {
         if (level == nullptr || Boss::instance == nullptr) return false;
         Boss::instance->Kill();
-        for (int i = 0; i < 200 && Top<GameLevel>() == level; ++i) Frame(i % 2 ? std::vector<SDL_Keycode>{SDLK_x} : std::vector<SDL_Keycode>{});
-        return Top<GameLevel>() != level && level->completed;
+        // The level is freed once popped: its flag is read while it is still on top.
+        bool completed = false;
+        for (int i = 0; i < 200 && Top<GameLevel>() == level; ++i) {
+            completed = level->completed;
+            Frame(i % 2 ? std::vector<SDL_Keycode>{SDLK_x} : std::vector<SDL_Keycode>{});
+        }
+        return Top<GameLevel>() != level && completed;
     }
     std::string SlotBytes(int slot) { return testkit::ReadWholeFile(folder.File("saves/" + std::to_string(slot) + ".sv")); }
 

@@ -1,0 +1,8 @@
+// The player of the set-piece level.
+#include "support/levelbot.h"
+
+namespace testkit {
+
+std::unique_ptr<LevelBot> MakeSetPieceBot() { return nullptr; }
+
+}  // namespace testkit

@@ -36,6 +36,7 @@
 #include "support/gamerig.h"
 #include "support/levelbot.h"
 #include "support/logcapture.h"
+#include "support/playthrough.h"
 #include "support/sdlsession.h"
 #include "support/soundfixtures.h"
 
@@ -43,123 +44,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kServices = StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Audio | StartFlag::Lua;
-
-// The built game folder's archives and scripts in a fresh working folder, with its
-// empty "saves/", and the game started there as the program starts it.
-class Playthrough : public ::testing::Test {
-protected:
-    void SetUp() override {
-        folder.Enter();
-        const fs::path from = testkit::GameFolder();
-        const fs::path to = folder.Path();
-        for (const char* archive : {"data.krat", "pallet.krat"}) fs::copy_file(from / archive, to / archive);
-        fs::copy(from / "lua", to / "lua", fs::copy_options::recursive);
-        fs::create_directories(to / "saves");
-        char program[] = "./tolvanu";
-        char* argv[] = {program};
-        ConfigManager::GetInstance()->RegisterArgs(1, argv);
-        rig.game.SetBehavior(GameBehavior::GetInstance());
-        testkit::SdlSession::FlushEvents();
-        rig.Start();
-    }
-    void TearDown() override {
-        rig.Close();
-    }
-
-    // One frame of 1.0 units in which these keys go down; the last frame's keys are let go first.
-    void Frame(const std::vector<SDL_Keycode>& keys = {}) {
-        for (SDL_Keycode key : held) testkit::PushKey(key, false);
-        held = keys;
-        for (SDL_Keycode key : held) testkit::PushKey(key, true);
-        rig.now += 100;
-        rig.Frame();
-    }
-    // One frame of 0.5 units with these keys held: only the keys that change go up or down.
-    void HeldFrame(const std::set<SDL_Keycode>& keys) {
-        for (SDL_Keycode key : down)
-            if (!keys.count(key)) testkit::PushKey(key, false);
-        for (SDL_Keycode key : keys)
-            if (!down.count(key)) testkit::PushKey(key, true);
-        down = keys;
-        rig.now += 50;
-        rig.Frame();
-    }
-    template <class T>
-    T* Top() {
-        return dynamic_cast<T*>(Game::GetCurrentState());
-    }
-    // The frame that pops a closed state pushes nothing: the queued one comes a frame later.
-    template <class T>
-    T* FramesUntilTop(int limit = 4) {
-        for (int i = 0; i < limit && Top<T>() == nullptr; ++i) Frame();
-        return Top<T>();
-    }
-
-    // From the logo through the start entry to the script's slot menu, on its first frame.
-    LuaGameState* OpenSlotMenu() {
-        Frame();
-        Frame({SDLK_x});
-        Frame({SDLK_RETURN});
-        Frame();
-        auto* menu = Top<LuaGameState>();
-        if (menu != nullptr) Frame();
-        return menu;
-    }
-    // Past the level's intro, with the dog standing.
-    GameLevel* PlayLevel() {
-        GameLevel* level = FramesUntilTop<GameLevel>();
-        if (level == nullptr) return nullptr;
-        for (int i = 0; i < 14 && level->introTimer > 0; ++i) Frame();
-        Frame();
-        return level;
-    }
-    // Frames until the title is on top again.
-    Title* FramesUntilTitle(int limit) {
-        for (int i = 0; i < limit && Top<Title>() == nullptr; ++i) Frame();
-        return Top<Title>();
-    }
-
-    testkit::TempFolder folder;
-    testkit::LogCapture log;
-    testkit::GameRig rig{kServices};
-    std::vector<SDL_Keycode> held;
-    std::set<SDL_Keycode> down;
-};
-
-// The fanfares heard while a run listens.
-int& Fanfares() {
-    static int heard = 0;
-    return heard;
-}
-void HearSound(const char* file) {
-    if (file != nullptr && std::string(file) == "tolvanu:fanfarra.ogg") ++Fanfares();
-}
-
-// Run under a real display with TOLVANU_SHOTS naming a folder, the play-through reads the
-// game's window back from the X server into NAME.png there at the moments worth seeing.
-void Shot(const char* name) {
-    const char* folder = std::getenv("TOLVANU_SHOTS");
-    SDL_Window* window = ScreenManager::GetInstance()->window;
-    if (folder == nullptr || window == nullptr) return;
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    SDL_GetWindowSize(window, &w, &h);
-    // The last frame reaches the server a moment after it is presented.
-    SDL_Delay(100);
-    char command[512];
-    std::snprintf(command, sizeof command,
-                  "xwd -silent -root | /usr/bin/convert xwd:- -crop %dx%d+%d+%d +repage '%s/%s.png'", w, h, x, y,
-                  folder, name);
-    EXPECT_EQ(std::system(command), 0) << command;
-}
-
-template <class T>
-bool AnyLive(GameLevel& level) {
-    for (GameObject* object : level.GetStatePoolManager()->ScanList(-1))
-        if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<T>()) return true;
-    return false;
-}
+using testkit::AnyLive;
+using testkit::Fanfares;
+using testkit::HearSound;
+using testkit::Playthrough;
+using testkit::Shot;
 
 TEST_F(Playthrough, FromTheTitleThroughTheSlotMenuToTheWolfsFanfareAndBack) {
     Frame();

@@ -1,0 +1,98 @@
+#include "support/playthrough.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/screenmanager.h"
+#include "game/gamebehavior.h"
+#include "settings/configmanager.h"
+#include "sound/sound.h"
+#include "support/sdlsession.h"
+
+namespace testkit {
+
+namespace fs = std::filesystem;
+
+void Playthrough::SetUp() {
+    folder.Enter();
+    const fs::path from = GameFolder();
+    const fs::path to = folder.Path();
+    for (const char* archive : {"data.krat", "pallet.krat"}) fs::copy_file(from / archive, to / archive);
+    fs::copy(from / "lua", to / "lua", fs::copy_options::recursive);
+    fs::create_directories(to / "saves");
+    char program[] = "./tolvanu";
+    char* argv[] = {program};
+    ConfigManager::GetInstance()->RegisterArgs(1, argv);
+    rig.game.SetBehavior(GameBehavior::GetInstance());
+    SdlSession::FlushEvents();
+    rig.Start();
+}
+
+void Playthrough::Frame(const std::vector<SDL_Keycode>& keys) {
+    for (SDL_Keycode key : held) PushKey(key, false);
+    held = keys;
+    for (SDL_Keycode key : held) PushKey(key, true);
+    rig.now += 100;
+    rig.Frame();
+}
+
+void Playthrough::HeldFrame(const std::set<SDL_Keycode>& keys) {
+    for (SDL_Keycode key : down)
+        if (!keys.count(key)) PushKey(key, false);
+    for (SDL_Keycode key : keys)
+        if (!down.count(key)) PushKey(key, true);
+    down = keys;
+    rig.now += 50;
+    rig.Frame();
+}
+
+LuaGameState* Playthrough::OpenSlotMenu() {
+    Frame();
+    Frame({SDLK_x});
+    Frame({SDLK_RETURN});
+    Frame();
+    auto* menu = Top<LuaGameState>();
+    if (menu != nullptr) Frame();
+    return menu;
+}
+
+GameLevel* Playthrough::PlayLevel() {
+    GameLevel* level = FramesUntilTop<GameLevel>();
+    if (level == nullptr) return nullptr;
+    for (int i = 0; i < 14 && level->introTimer > 0; ++i) Frame();
+    Frame();
+    return level;
+}
+
+Title* Playthrough::FramesUntilTitle(int limit) {
+    for (int i = 0; i < limit && Top<Title>() == nullptr; ++i) Frame();
+    return Top<Title>();
+}
+
+int& Fanfares() {
+    static int heard = 0;
+    return heard;
+}
+void HearSound(const char* file) {
+    if (file != nullptr && std::string(file) == "tolvanu:fanfarra.ogg") ++Fanfares();
+}
+
+void Shot(const char* name) {
+    const char* folder = std::getenv("TOLVANU_SHOTS");
+    SDL_Window* window = ScreenManager::GetInstance()->window;
+    if (folder == nullptr || window == nullptr) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    // The last frame reaches the server a moment after it is presented.
+    SDL_Delay(100);
+    char command[512];
+    std::snprintf(command, sizeof command,
+                  "xwd -silent -root | /usr/bin/convert xwd:- -crop %dx%d+%d+%d +repage '%s/%s.png'", w, h, x, y,
+                  folder, name);
+    EXPECT_EQ(std::system(command), 0) << command;
+}
+
+}  // namespace testkit

@@ -1,0 +1,76 @@
+#pragma once
+// The game as a player meets it, in-process: the built game folder's archives and scripts
+// in a fresh working folder with its empty "saves/", the game started there as the program
+// starts it, and frames driven by real key events on the game's own clock.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <set>
+#include <vector>
+
+#include "core/app/gamebase.h"
+#include "game/level/gamelevel.h"
+#include "game/menus/title.h"
+#include "objects/typechecker.h"
+#include "script/luagamestate.h"
+#include "support/files.h"
+#include "support/gamerig.h"
+#include "support/logcapture.h"
+
+namespace testkit {
+
+class Playthrough : public ::testing::Test {
+protected:
+    static constexpr int kServices =
+        StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Audio | StartFlag::Lua;
+
+    void SetUp() override;
+    void TearDown() override { rig.Close(); }
+
+    // One frame of 1.0 units in which these keys go down; the last frame's keys are let go first.
+    void Frame(const std::vector<SDL_Keycode>& keys = {});
+    // One frame of 0.5 units with these keys held: only the keys that change go up or down.
+    void HeldFrame(const std::set<SDL_Keycode>& keys);
+
+    template <class T>
+    T* Top() {
+        return dynamic_cast<T*>(Game::GetCurrentState());
+    }
+    // The frame that pops a closed state pushes nothing: the queued one comes a frame later.
+    template <class T>
+    T* FramesUntilTop(int limit = 4) {
+        for (int i = 0; i < limit && Top<T>() == nullptr; ++i) Frame();
+        return Top<T>();
+    }
+
+    // From the logo through the start entry to the script's slot menu, on its first frame.
+    LuaGameState* OpenSlotMenu();
+    // Past the level's intro, with the dog standing.
+    GameLevel* PlayLevel();
+    // Frames until the title is on top again.
+    Title* FramesUntilTitle(int limit);
+
+    TempFolder folder;
+    LogCapture log;
+    GameRig rig{kServices};
+    std::vector<SDL_Keycode> held;
+    std::set<SDL_Keycode> down;
+};
+
+// The fanfares heard while a run listens (through Sound::onPlayOnce = HearSound).
+int& Fanfares();
+void HearSound(const char* file);
+
+// Run under a real display with TOLVANU_SHOTS naming a folder, the play-through reads the
+// game's window back from the X server into NAME.png there at the moments worth seeing.
+void Shot(const char* name);
+
+template <class T>
+bool AnyLive(GameLevel& level) {
+    for (GameObject* object : level.GetStatePoolManager()->ScanList(-1))
+        if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<T>()) return true;
+    return false;
+}
+
+}  // namespace testkit

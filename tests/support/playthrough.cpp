@@ -7,6 +7,8 @@
 
 #include "core/screenmanager.h"
 #include "game/gamebehavior.h"
+#include "game/player/genericplayer.h"
+#include "game/save/savestate.h"
 #include "settings/configmanager.h"
 #include "sound/sound.h"
 #include "support/sdlsession.h"
@@ -69,6 +71,66 @@ GameLevel* Playthrough::PlayLevel() {
 Title* Playthrough::FramesUntilTitle(int limit) {
     for (int i = 0; i < limit && Top<Title>() == nullptr; ++i) Frame();
     return Top<Title>();
+}
+
+bool Playthrough::SaveSlot(int slot, std::initializer_list<int> done, int lives) {
+    for (bool& entry : SaveState::GameProgress) entry = false;
+    for (int location : done) SaveState::GameProgress[location] = true;
+    GenericPlayer::Lives = lives;
+    SaveState::Dificulty = 1;
+    const bool saved = SaveState::SaveOnFile(slot);
+    for (bool& entry : SaveState::GameProgress) entry = false;
+    GenericPlayer::Lives = 6;
+    return saved;
+}
+
+LuaGameState* Playthrough::ChooseSlot(int slot) {
+    LuaGameState* menu = OpenSlotMenu();
+    if (menu == nullptr) return nullptr;
+    for (int i = 1; i < slot; ++i) Frame({SDLK_DOWN});
+    Frame({SDLK_z});
+    return menu;
+}
+
+LuaGameState* Playthrough::FramesUntilChoice(LuaGameState* slotMenu, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        auto* top = Top<LuaGameState>();
+        Frame();
+        if (top != nullptr && top != slotMenu) return top;
+    }
+    return nullptr;
+}
+
+Playthrough::Run Playthrough::PlayWithBot(LevelBot& bot, int frameLimit, const std::function<void(GameLevel&)>& each) {
+    Run run;
+    Fanfares() = 0;
+    Sound::onPlayOnce = HearSound;
+    GameLevel* playing = Top<GameLevel>();
+    // The frame that pops a level shows what lies under it before a restart comes.
+    int gone = 0;
+    while (playing != nullptr && gone < 3 && run.frames < frameLimit) {
+        HeldFrame(bot.Keys());
+        ++run.frames;
+        GameLevel* now = Top<GameLevel>();
+        if (now == nullptr) {
+            ++gone;
+            continue;
+        }
+        gone = 0;
+        if (now != playing) {
+            ++run.restarts;
+            playing = now;
+            // The restarted level reads its keys afresh: what is held must go down again.
+            HeldFrame({});
+        }
+        // The level is freed once popped: its flag is read while it is still on top.
+        run.completed = now->completed;
+        if (each) each(*now);
+    }
+    Sound::onPlayOnce = nullptr;
+    run.fanfares = Fanfares();
+    HeldFrame({});
+    return run;
 }
 
 int& Fanfares() {

@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+#include <initializer_list>
 #include <set>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "script/luagamestate.h"
 #include "support/files.h"
 #include "support/gamerig.h"
+#include "support/levelbot.h"
 #include "support/logcapture.h"
 
 namespace testkit {
@@ -50,6 +53,25 @@ protected:
     GameLevel* PlayLevel();
     // Frames until the title is on top again.
     Title* FramesUntilTitle(int limit);
+
+    // A slot file written with these progress entries set (the opening level's is 0).
+    static bool SaveSlot(int slot, std::initializer_list<int> done, int lives = 6);
+    // From the title into the slot menu, down to this slot, confirmed; answers the slot menu.
+    LuaGameState* ChooseSlot(int slot);
+    // The stage choice on top, over this slot menu, after its first frame.
+    LuaGameState* FramesUntilChoice(LuaGameState* slotMenu, int limit = 6);
+
+    // What a bot's run of a level came to.
+    struct Run {
+        int frames = 0;
+        int restarts = 0;
+        int fanfares = 0;
+        bool completed = false;
+    };
+    // The bot plays the level on top, a held frame at a time, until the level has gone for
+    // good (won, or given up with the last life); a death's restart is counted and played on.
+    // The callback sees the running level after each frame, for shots and checks.
+    Run PlayWithBot(LevelBot& bot, int frameLimit, const std::function<void(GameLevel&)>& each = {});
 
     TempFolder folder;
     LogCapture log;

@@ -258,6 +258,9 @@ void GameLevel::UpdateCameraPosition(float dt) {
 }
 
 void GameLevel::End() {
-    SaveState::SaveMyProgress(this, SaveSlot, completed);
+    // A completed level played again and left unfinished (lost, or quit) stays
+    // completed: a slot's progress is only ever added to.
+    const bool before = saveLocation >= 0 && saveLocation < 10 && SaveState::GameProgress[saveLocation];
+    SaveState::SaveMyProgress(this, SaveSlot, completed || before);
     LuaCaller::CallGlobalField(LuaManager::L, "finish");
 }

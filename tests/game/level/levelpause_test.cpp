@@ -138,6 +138,26 @@ TEST_F(LevelPause, QuitFinishesTheLevelAndItsEndSavesProgress) {
     EXPECT_FALSE(run.Running());
 }
 
+// A level completed before, played again and quit, stays completed in the slot; one
+// never completed stays open.
+class LevelPauseQuit : public LevelPause, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(DoneBefore, LevelPauseQuit, ::testing::Bool());
+
+TEST_P(LevelPauseQuit, KeepsTheLevelsEarlierCompletion) {
+    const bool before = GetParam();
+    SaveState::GameProgress[0] = before;
+    Open();
+    run.Frames(1);
+    for (int i = 0; i < 3; ++i) run.Tap({SDLK_DOWN});
+    run.Tap({SDLK_RETURN});
+    run.Frame();
+    ASSERT_FALSE(run.Running());
+    EXPECT_EQ(SaveState::GameProgress[0], before);
+    SaveState::GameProgress[0] = !before;
+    ASSERT_TRUE(SaveState::LoadFromFile(1));
+    EXPECT_EQ(SaveState::GameProgress[0], before) << "as the slot's file holds it";
+}
+
 TEST_F(LevelPause, ClosingTheWindowWhilePausedEndsTheProgram) {
     Open();
     testkit::PushQuit();

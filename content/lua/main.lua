@@ -38,13 +38,18 @@ local function shade(n)
     return g_render.FormatRGBA(c[1], c[2], c[3], 255)
 end
 
--- What a slot holds: its lives, or "empty". Reading the lives loads the slot; the
--- choice loads or resets again, so nothing read here is kept.
+-- What a slot holds: its lives and the levels it has done, or "empty". Reading them
+-- loads the slot; the choice loads or resets again, so nothing read here is kept.
 local function slotLabel(slot)
     if not g_level.GetHasSave(slot) or not g_level.LoadFromFile(slot) then
         return "slot " .. slot .. "   empty"
     end
-    return "slot " .. slot .. "   lives " .. g_player.GetLives()
+    -- The levels done of the whole game: the opening level and the stages.
+    local done = g_level.GetCompletionStatus(FIRST_ENTRY) and 1 or 0
+    for _, stage in ipairs(STAGES) do
+        if g_level.GetCompletionStatus(stage.location + 1) then done = done + 1 end
+    end
+    return "slot " .. slot .. "  lives " .. g_player.GetLives() .. "  " .. done .. "/" .. (#STAGES + 1)
 end
 
 -- The title's theme; only the title's start entry leads here, so there is one.
@@ -305,7 +310,10 @@ local function makeSlotMenu()
     function menu:begin()
         dressMenu(self):destroy()
         self.labels = {}
-        for slot = 1, SLOTS do self.labels[slot] = slotLabel(slot) end
+        for slot = 1, SLOTS do
+            self.labels[slot] = slotLabel(slot)
+            g_console.Print("main: " .. self.labels[slot])
+        end
     end
 
     function menu:move(step)

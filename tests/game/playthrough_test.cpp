@@ -311,6 +311,24 @@ protected:
     LuaGameState* slotMenu = nullptr;
 };
 
+// The slot menu lists each slot's lives and the levels it has done of the five; a second
+// start of the program finds them in the files and goes on from there.
+TEST_F(Road, TheSlotMenuShowsEachSlotsProgressAgainAtTheNextStart) {
+    SaveSlot(2, {0, 1, 3}, 4);
+    ASSERT_NE(OpenSlotMenu(), nullptr);
+    Frame({SDLK_ESCAPE});
+    ASSERT_NE(FramesUntilTitle(12), nullptr);
+    StartAgain();
+    log.Clear();
+    ASSERT_NE(OpenSlotMenu(), nullptr);
+    EXPECT_TRUE(log.Has("[Lua]: main: slot 1   empty"));
+    EXPECT_TRUE(log.Has("[Lua]: main: slot 2  lives 4  3/5"));
+    Frame({SDLK_DOWN});
+    Frame({SDLK_z});
+    EXPECT_TRUE(log.Has("[Lua]: main: slot 2 goes on at the stage choice"));
+    EXPECT_TRUE(SaveState::GameProgress[3]);
+}
+
 TEST_F(Road, ASlotWhoseOpeningLevelIsDoneGoesOnAtTheStageChoice) {
     SaveSlot(1, {0});
     ChooseSlot(1);

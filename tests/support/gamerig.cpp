@@ -99,6 +99,14 @@ int GameRig::Loop(int maxFrames) {
     return ran;
 }
 
+void GameRig::StartAgain() {
+    Close();
+    Game::instance = nullptr;
+    closed = false;
+    frames = 0;
+    Start();
+}
+
 void GameRig::Close() {
     if (closed || Game::instance != &game) return;
     closed = true;

@@ -87,6 +87,8 @@ public:
     // One frame as Loop runs it; false (and "stop" logged) when CanStop said so.
     bool Frame();
     void Close();
+    // After Close, the program started again in the same process, as a second run starts.
+    void StartAgain();
 
     EventLog log;
     TestBehavior behavior{log};

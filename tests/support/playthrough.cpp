@@ -73,6 +73,15 @@ Title* Playthrough::FramesUntilTitle(int limit) {
     return Top<Title>();
 }
 
+void Playthrough::StartAgain() {
+    rig.Close();
+    SaveState::Reset();
+    held.clear();
+    down.clear();
+    SdlSession::FlushEvents();
+    rig.StartAgain();
+}
+
 bool Playthrough::SaveSlot(int slot, std::initializer_list<int> done, int lives) {
     for (bool& entry : SaveState::GameProgress) entry = false;
     for (int location : done) SaveState::GameProgress[location] = true;

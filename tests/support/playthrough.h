@@ -54,6 +54,10 @@ protected:
     // Frames until the title is on top again.
     Title* FramesUntilTitle(int limit);
 
+    // The program closed and started again in the same folder, nothing kept in memory
+    // but what a new process would hold: the slots come from their files.
+    void StartAgain();
+
     // A slot file written with these progress entries set (the opening level's is 0).
     static bool SaveSlot(int slot, std::initializer_list<int> done, int lives = 6);
     // From the title into the slot menu, down to this slot, confirmed; answers the slot menu.

@@ -343,25 +343,8 @@ void BlastRara::NotifyDamage(GameObject*, int amount) {
 
 // Three pieces of the big remains sheet's rara row.
 void BlastRara::SpawnRemains() {
-    struct Piece {
-        GenericPoint<float> velocity;
-        int column;
-        int offsetX;
-    };
     // The last piece's burst stands far off to the left, as it always has.
-    static const Piece kPieces[3] = {{{3, -2}, 2, 16}, {{-0.5f, -2}, 1, 0}, {{-3, -2}, 0, -190}};
-    for (const Piece& piece : kPieces) {
-        levelcatalog::SpawnArgs args;
-        args.x = box.x - 2;
-        args.y = box.y - 4;
-        args.velocity = piece.velocity;
-        args.n0 = 4;
-        args.n1 = piece.column;
-        args.flag = true;
-        args.exploding = true;
-        args.offsetX = piece.offsetX;
-        levelcatalog::Spawn("HalfDead", args);
-    }
+    SpawnPieces({{-2, {3, -2}, 2, 16}, {-2, {-0.5f, -2}, 1, 0}, {-2, {-3, -2}, 0, -190}}, -4, 4);
 }
 
 void BlastRara::Render() {

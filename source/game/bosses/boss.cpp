@@ -2,6 +2,7 @@
 
 #include "game/counterhit.h"
 #include "game/level/gamelevel.h"
+#include "game/level/levelcatalog.h"
 #include "game/player/genericplayer.h"
 #include "sound/sound.h"
 
@@ -44,4 +45,19 @@ bool Boss::FillHealth(Voice voice) {
     if (GameLevel::PlayerInstance != nullptr) GameLevel::PlayerInstance->inputLocked = false;
     status = StatusFight;
     return true;
+}
+
+void Boss::SpawnPieces(std::initializer_list<RemainsPiece> pieces, float dy, int row, bool big) {
+    for (const RemainsPiece& piece : pieces) {
+        levelcatalog::SpawnArgs args;
+        args.x = box.x + piece.dx;
+        args.y = box.y + dy;
+        args.velocity = piece.velocity;
+        args.n0 = row;
+        args.n1 = piece.column;
+        args.flag = big;
+        args.exploding = true;
+        args.offsetX = piece.offsetX;
+        levelcatalog::Spawn("HalfDead", args);
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include "objects/gameobject.h"
 
 // The base of the five bosses: what the level, the HUD and the player read of a boss,
@@ -33,6 +35,17 @@ public:
     // player and starts the fight.
     bool FillHealth(Voice voice = Voice::Positional);
     void PlayVoice(const char* file, Voice voice);
+
+    // One piece of a boss falling apart at its death: a "HalfDead" of the death sheet's
+    // column, thrown from the box's corner moved by (dx, dy); its burst drawn offsetX off.
+    struct RemainsPiece {
+        float dx = 0;
+        GenericPoint<float> velocity;
+        int column = 0;
+        int offsetX = 0;
+    };
+    // The pieces, all of one sheet row, exploding; big ones (a boss's size) when `big`.
+    void SpawnPieces(std::initializer_list<RemainsPiece> pieces, float dy, int row, bool big = true);
 
     int contactDamage = 2;
     int status = StatusNone;

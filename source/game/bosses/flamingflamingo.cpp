@@ -211,24 +211,7 @@ void FlamingFlamingo::NotifyDamage(GameObject*, int amount) {
 
 // Two halves of the big remains sheet's flamingo row.
 void FlamingFlamingo::SpawnRemains() {
-    struct Piece {
-        GenericPoint<float> velocity;
-        int column;
-        int offsetX;
-    };
-    static const Piece kPieces[2] = {{{-3, -2}, 0, 16}, {{3, -2}, 1, 0}};
-    for (const Piece& piece : kPieces) {
-        levelcatalog::SpawnArgs args;
-        args.x = box.x - 6;
-        args.y = box.y - 2;
-        args.velocity = piece.velocity;
-        args.n0 = 5;
-        args.n1 = piece.column;
-        args.flag = true;
-        args.exploding = true;
-        args.offsetX = piece.offsetX;
-        levelcatalog::Spawn("HalfDead", args);
-    }
+    SpawnPieces({{-6, {-3, -2}, 0, 16}, {-6, {3, -2}, 1, 0}}, -2, 5);
 }
 
 void FlamingFlamingo::Render() {

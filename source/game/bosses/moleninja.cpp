@@ -494,24 +494,7 @@ void MoleNinja::NotifyDamage(GameObject*, int amount) {
 
 // Two small halves of the remains sheet's mole row, bursting as they fly.
 void MoleNinja::SpawnRemains() {
-    struct Half {
-        float dx;
-        GenericPoint<float> velocity;
-        int column;
-    };
-    static const Half kHalves[2] = {{2, {3, -3}, 1}, {-4, {-3, -3}, 0}};
-    for (const Half& half : kHalves) {
-        levelcatalog::SpawnArgs args;
-        args.x = box.x + half.dx;
-        args.y = box.y - 10;
-        args.velocity = half.velocity;
-        args.n0 = 2;
-        args.n1 = half.column;
-        args.flag = false;
-        args.exploding = true;
-        args.offsetX = 0;
-        levelcatalog::Spawn("HalfDead", args);
-    }
+    SpawnPieces({{2, {3, -3}, 1, 0}, {-4, {-3, -3}, 0, 0}}, -10, 2, false);
 }
 
 void MoleNinja::Render() {

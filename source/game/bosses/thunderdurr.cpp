@@ -407,24 +407,7 @@ void ThunderDurr::NotifyDamage(GameObject*, int amount) {
 
 // Three pieces of the big remains sheet's deer row; the last bursts far off to the left.
 void ThunderDurr::SpawnRemains() {
-    struct Piece {
-        GenericPoint<float> velocity;
-        int column;
-        int offsetX;
-    };
-    static const Piece kPieces[3] = {{{3, -2}, 2, 16}, {{-0.5f, -2}, 1, 0}, {{-3, -2}, 0, -190}};
-    for (const Piece& piece : kPieces) {
-        levelcatalog::SpawnArgs args;
-        args.x = box.x - 4;
-        args.y = box.y - 2;
-        args.velocity = piece.velocity;
-        args.n0 = 6;
-        args.n1 = piece.column;
-        args.flag = true;
-        args.exploding = true;
-        args.offsetX = piece.offsetX;
-        levelcatalog::Spawn("HalfDead", args);
-    }
+    SpawnPieces({{-4, {3, -2}, 2, 16}, {-4, {-0.5f, -2}, 1, 0}, {-4, {-3, -2}, 0, -190}}, -2, 6);
 }
 
 void ThunderDurr::Render() {

@@ -238,25 +238,8 @@ void Wolfang::NotifyDamage(GameObject*, int amount) {
 
 // Two halves of the big remains sheet's wolf row, bursting where the wolf stood.
 void Wolfang::SpawnRemains() {
-    struct Half {
-        GenericPoint<float> velocity;
-        int column;
-        int offsetX;
-    };
     // The second half's burst stands far off to the left, as it always has.
-    static const Half kHalves[2] = {{{-0.5f, -2}, 1, 0}, {{-3, -2}, 0, -190}};
-    for (const Half& half : kHalves) {
-        levelcatalog::SpawnArgs args;
-        args.x = box.x - 7;
-        args.y = box.y - 4;
-        args.velocity = half.velocity;
-        args.n0 = 8;
-        args.n1 = half.column;
-        args.flag = true;
-        args.exploding = true;
-        args.offsetX = half.offsetX;
-        levelcatalog::Spawn("HalfDead", args);
-    }
+    SpawnPieces({{-7, {-0.5f, -2}, 1, 0}, {-7, {-3, -2}, 0, -190}}, -4, 8);
 }
 
 void Wolfang::Render() {

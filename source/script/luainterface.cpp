@@ -11,6 +11,7 @@
 #include "script/luacell.h"
 #include "script/luamemory.h"
 #include "script/luaprelude.h"
+#include "script/scripterrors.h"
 
 namespace {
 
@@ -156,8 +157,8 @@ bool LuaInterface::RunTimer(std::string name) {
     const int top = lua_gettop(luaState);
     if (!PushScriptField(key, "timer")) return false;
     lua_pushnumber(luaState, 1);
-    const bool ran = LuaMemory::ProtectedCall(luaState, 1, 0, 0) == 0;
-    if (!ran) out << ("[Lua error] " + TopText(luaState) + "\n");
+    const bool ran = ScriptErrors::NotedCall(luaState, 1, 0) == 0;
+    if (!ran) ScriptErrors::LogBounded("[Lua error] ", TopText(luaState), "timer " + key);
     lua_settop(luaState, top);
     return ran;
 }
@@ -211,8 +212,8 @@ bool LuaInterface::Call() {
     }
     const int nargs = argCount;
     argCount = 0;
-    if (LuaMemory::ProtectedCall(luaState, nargs, 1, 0) != 0) {
-        out << ("-- " + TopText(luaState) + "\n");
+    if (ScriptErrors::NotedCall(luaState, nargs, 1) != 0) {
+        ScriptErrors::LogBounded("-- ", TopText(luaState), "Call");
         lua_pop(luaState, 1);
         return false;
     }
@@ -245,18 +246,20 @@ bool LuaInterface::RunScript(std::string name) {
 bool LuaInterface::CallScript(std::string path, std::string function) {
     if (luaState == nullptr) return false;
     const int top = lua_gettop(luaState);
+    const std::string event = "CallScript " + path + "\n" + function;
     auto fail = [&](const std::string& message) {
-        out << ("Lua error: " + message + "\n");
+        // The file runs anew each call, its functions new closures: the line is the place.
+        ScriptErrors::LogBounded("Lua error: ", message, event, ScriptErrors::Place::Line);
         lua_settop(luaState, top);
         return false;
     };
-    if (luaL_loadfile(luaState, path.c_str()) != 0 || LuaMemory::ProtectedCall(luaState, 0, LUA_MULTRET, 0) != 0)
+    if (luaL_loadfile(luaState, path.c_str()) != 0 || ScriptErrors::NotedCall(luaState, 0, LUA_MULTRET) != 0)
         return fail(TopText(luaState));
     lua_settop(luaState, top);
     if (function.empty()) return true;
     lua_getglobal(luaState, function.c_str());
     if (!lua_isfunction(luaState, -1)) return fail(function + " in file " + path + " is not a function");
-    if (LuaMemory::ProtectedCall(luaState, 0, LUA_MULTRET, 0) != 0) return fail(TopText(luaState));
+    if (ScriptErrors::NotedCall(luaState, 0, LUA_MULTRET) != 0) return fail(TopText(luaState));
     const bool answer = lua_gettop(luaState) > top && lua_tointeger(luaState, -1) != 0;
     lua_settop(luaState, top);
     return answer;

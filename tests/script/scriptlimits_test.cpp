@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 
 #include "core/app.h"
 #include "core/app/gamebase.h"
@@ -177,6 +178,82 @@ TEST(RepeatedErrors, AreBoundedByWhereTheyComeFromWhateverTheirText) {
         EXPECT_EQ(Counted(session.log, "[Pcall] Lua error: :c ", "elsewhere"), 3)
             << "another place is counted in its own right";
         EXPECT_EQ(session.log.Lines().size(), 10u * 2 + 1 + 5 + 3 * 2);
+    }
+}
+
+// The engine's other calls into scripts (a timer, a prepared call, a script file run
+// again) bound their errors the same way, each with its own line's start.
+TEST(RepeatedErrors, TheEnginesOtherCallsAreBoundedTheSameWay) {
+    LuaInterface* lua = LuaInterface::Instance();
+    const struct {
+        const char* name;
+        const char* prefix;  // the call's own line start
+        std::function<bool()> fail;
+        std::function<bool()> elsewhere;
+    } cases[] = {
+        {"a script timer", "[Lua error] ", [lua] { return lua->RunTimer("S"); },
+         [lua] { return lua->RunTimer("T"); }},
+        {"a prepared call", "-- ",
+         [lua] {
+             lua->LoadPrepareC("S", "timer");
+             lua->InsertInt(1);
+             return lua->Call();
+         },
+         [lua] {
+             lua->LoadPrepareC("T", "timer");
+             return lua->Call();
+         }},
+        {"a function of a file run each time", "Lua error: ", [lua] { return lua->CallScript("fail.lua", "go"); },
+         [lua] { return lua->CallScript("fail.lua", "other"); }},
+        {"a file's own chunk", "Lua error: ", [lua] { return lua->CallScript("chunk.lua", ""); },
+         [lua] { return lua->CallScript("syntax.lua", ""); }},
+        {"a function that is not there", "Lua error: ", [lua] { return lua->CallScript("fail.lua", "missing"); },
+         [lua] { return lua->CallScript("fail.lua", "alsomissing"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LuaSession session{LuaStart::Engine};
+        session.dir.Write("fail.lua",
+                          "calls = (calls or 0) + 1\n"
+                          "function go() error('fails at call ' .. calls) end\n"
+                          "function other() error('other at ' .. calls) end\n");
+        session.dir.Write("chunk.lua", "calls = (calls or 0) + 1\nerror('the chunk fails at call ' .. calls)\n");
+        session.dir.Write("syntax.lua", "this is not lua\n");
+        ASSERT_TRUE(session.Run("n = 0\n"
+                                "SCRIPTS = {s = {timer = function() n = n + 1; error('fails at call ' .. n) end},\n"
+                                "           t = {timer = function() error('other at ' .. n) end}}"));
+        lua->scriptIds = {{"S", 3}, {"T", 4}};
+        lua->scriptKeys = {{3, "s"}, {4, "t"}};
+        session.log.Clear();
+        for (int i = 0; i < 5000; ++i) {
+            EXPECT_FALSE(c.fail());
+            if (i < 3) {
+                EXPECT_FALSE(c.elsewhere());
+            }
+        }
+        EXPECT_EQ(lua_gettop(session.L()), 0);
+        const std::string prefix = c.prefix;
+        const std::string counting =
+            prefix + "This error came 10 times; it is counted from now on, with a line every 1000 times";
+        int whole = 0;
+        int others = 0;
+        int counted = 0;
+        for (const std::string& line : session.Lines()) {
+            if (line.rfind(prefix + "The same error again, ", 0) == 0) {
+                ++counted;
+            } else if (line.rfind(prefix, 0) == 0 && line != counting) {
+                const bool other = line.find("other") != std::string::npos ||
+                                   line.find("alsomissing") != std::string::npos ||
+                                   line.find("syntax.lua") != std::string::npos;
+                ++(other ? others : whole);
+            }
+        }
+        EXPECT_EQ(whole, 10);
+        EXPECT_EQ(session.log.Count(counting), 1);
+        EXPECT_EQ(counted, 5);
+        EXPECT_TRUE(session.log.Mentions(prefix + "The same error again, 5000 times in all: "));
+        EXPECT_EQ(others, 3) << "another place is counted in its own right";
+        EXPECT_EQ(session.Lines().size(), 10u + 1 + 5 + 3) << "nothing else is logged";
     }
 }
 

@@ -61,6 +61,7 @@ GameRig::GameRig(int flags) {
     game.SetBehavior(&behavior);
     game.ticks = [this] { return now; };
     game.delay = [this](Uint32 ms) {
+        if (!recording) return;
         waits.push_back(ms);
         log.Add("wait " + std::to_string(ms));
     };
@@ -88,7 +89,8 @@ bool GameRig::Frame() {
         log.Add("stop");
         return false;
     }
-    log.Add("#" + std::to_string(++frames));
+    ++frames;
+    if (recording) log.Add("#" + std::to_string(frames));
     game.Run();
     return true;
 }

@@ -95,6 +95,9 @@ public:
     Game& game = g_game;
     Uint32 now = 1000;
     std::vector<Uint32> waits;
+    // Off for a long run: its frame marks and waits are not kept, so that the rig's
+    // own memory stays flat however many frames run.
+    bool recording = true;
 
 private:
     int frames = 0;

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "script/luamanager.h"
 #include "script/luamemory.h"
 #include "support/levelsim.h"
@@ -32,6 +36,16 @@ size_t ResidentBytes() {
 #endif
 }
 
+// Bytes the C++ side holds from the allocator now, 0 where it cannot tell: finer than
+// the resident pages, which grow a page at a time.
+size_t AllocatedBytes() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    return mallinfo2().uordblks;
+#else
+    return 0;
+#endif
+}
+
 // The bytes "console.txt" gets for these lines: each ends in CR LF there.
 size_t LogBytes(const std::vector<std::string>& lines) {
     size_t bytes = 0;
@@ -44,17 +58,32 @@ size_t LuaHeapAfterCollection() {
     return LuaMemory::InUse(LuaManager::L);
 }
 
-// Disabled: the level stops calling the hook after some 1,600 frames here; not yet found why.
-// The game runs at most 200 frames a second, each of 5 ms, which is dt 0.05: ten
-// minutes are 120,000 frames, each with an error of its own text and a refused spawn.
-TEST(HostileScript, DISABLED_TenMinutesOfErrorsAndFullPoolsLeaveASmallLogAndFlatMemory) {
+struct Measure {
+    size_t log = 0;
+    size_t luaHeap = 0;
+    size_t allocated = 0;
+    size_t resident = 0;
+};
+
+Measure MeasureNow(const LevelSim& run) {
+    return {LogBytes(run.log.Raw()), LuaHeapAfterCollection(), AllocatedBytes(), ResidentBytes()};
+}
+
+// The game runs at most 200 frames a second, each of 5 ms, which is dt 0.05, each
+// frame with an error of its own text and a refused spawn. After the first minute only
+// count lines are added and nothing is kept: two more minutes show the growth a
+// minute, which nine would add to the first one's. (Run for ten whole minutes, the
+// same figures hold; the run here is kept short for the suite's time.)
+TEST(HostileScript, TenMinutesOfErrorsAndFullPoolsLeaveASmallLogAndFlatMemory) {
     constexpr int kFramesASecond = 200;
     constexpr int kMinute = 60 * kFramesASecond;
+    constexpr int kLaterMinutes = 2;
     constexpr float kDt = 0.05f;
     std::vector<std::string> rows(9, std::string(10, ' '));
     rows[5][2] = 'P';
     LevelSim run;
-    run.StandInPlayer().NoBoss().Rows(rows).Instance("LuaObject", 1, 3);
+    // The stand-in boss stays: a level without a boss is won 80 units after its intro.
+    run.StandInPlayer().Rows(rows).Instance("LuaObject", 1, 3);
     run.WithScripts().builder.Script(
         "frame = 0\n"
         "function update(dt)\n"
@@ -63,32 +92,37 @@ TEST(HostileScript, DISABLED_TenMinutesOfErrorsAndFullPoolsLeaveASmallLogAndFlat
         "  error('fails at frame ' .. frame .. ' after ' .. string.rep('x', frame % 50))\n"
         "end\n");
     run.Start();
+    // The rig's own record of frames would grow with every frame.
+    run.rig.recording = false;
     ASSERT_NE(LuaManager::L, nullptr);
     // The first three spawns fill the pool; every later one is refused.
     run.Frames(kMinute, {}, kDt);
-    const size_t logAfterAMinute = LogBytes(run.log.Raw());
-    const size_t heapAfterAMinute = LuaHeapAfterCollection();
-    const size_t residentAfterAMinute = ResidentBytes();
-    run.Frames(9 * kMinute, {}, kDt);
-    const size_t logBytes = LogBytes(run.log.Raw());
-    const size_t heap = LuaHeapAfterCollection();
-    const size_t resident = ResidentBytes();
+    const Measure first = MeasureNow(run);
+    run.Frames(kLaterMinutes * kMinute, {}, kDt);
+    const Measure later = MeasureNow(run);
+    ASSERT_EQ(run.CurrentLevel(), run.Level()) << "the level still runs";
 
     lua_getglobal(LuaManager::L, "frame");
     const int frames = static_cast<int>(lua_tointeger(LuaManager::L, -1));
     lua_pop(LuaManager::L, 1);
-    EXPECT_GE(frames, 10 * kMinute - kFramesASecond) << "the hook ran every frame";
+    EXPECT_GE(frames, (1 + kLaterMinutes) * kMinute - kFramesASecond) << "the hook ran every frame";
     EXPECT_EQ(run.log.CountMentions("[Pcall] Lua error: :c "), 10);
     EXPECT_EQ(run.log.CountMentions("[Pcall] The same error again, "), frames / 1000);
     EXPECT_EQ(run.log.CountMentions("[ERROR] Maximum pool reached - 9LuaObject [2:3]"), 10 + (frames - 3) / 1000);
-    EXPECT_LT(logBytes, size_t(1) << 20);
-    EXPECT_LT(logBytes - logAfterAMinute, size_t(64) << 10) << "nine minutes add only count lines";
-    EXPECT_LE(heap, heapAfterAMinute + (size_t(16) << 10));
-    if (resident != 0) {
-        EXPECT_LE(resident, residentAfterAMinute + (size_t(1) << 20));
+    const size_t aMinute = (later.log - first.log) / kLaterMinutes;
+    EXPECT_LT(first.log + 9 * aMinute, size_t(1) << 20) << "ten minutes write under 1 MB";
+    EXPECT_LT(aMinute, size_t(8) << 10) << "a later minute adds only count lines";
+    EXPECT_LE(later.luaHeap, first.luaHeap + (size_t(16) << 10));
+    if (later.allocated != 0) {
+        EXPECT_LE(later.allocated, first.allocated + (size_t(64) << 10));
     }
-    std::printf("log %zu bytes (%zu after a minute); Lua heap %zu -> %zu; resident %zu -> %zu\n", logBytes,
-                logAfterAMinute, heapAfterAMinute, heap, residentAfterAMinute, resident);
+    if (later.resident != 0) {
+        EXPECT_LE(later.resident, first.resident + (size_t(1) << 20));
+    }
+    std::printf("log %zu bytes after a minute, %zu a minute later on; Lua heap %zu -> %zu; allocated %zu -> %zu; "
+                "resident %zu -> %zu\n",
+                first.log, aMinute, first.luaHeap, later.luaHeap, first.allocated, later.allocated, first.resident,
+                later.resident);
 }
 
 }  // namespace

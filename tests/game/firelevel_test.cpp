@@ -336,7 +336,7 @@ TEST_F(FireRun, TheBotPlaysTheVolcanoThroughTheBlobbestAndTheFlamingoToTheFanfar
         // The new ground and the fish, as the dog comes to each.
         ShotOnce(x >= 2984 && x < 3040, "10-lava-floater");
         ShotOnce(x >= 3470 && x < 3520, "11-fading-blocks");
-        ShotOnce(x >= 3700 && AnyLive<Arapaima>(now) && x < 3790 && LeapingFish(now), "12-lava-fish");
+        ShotOnce(x >= 3650 && x < 4200 && LeapingFish(now), "12-lava-fish");
         ShotOnce(x >= 4700 && x < 4752, "13-big-piston");
         const bool blobbests = AnyLive<Blobbest>(now);
         Blobbest* big = nullptr;
@@ -347,6 +347,7 @@ TEST_F(FireRun, TheBotPlaysTheVolcanoThroughTheBlobbestAndTheFlamingoToTheFanfar
             chamberClosed = true;
             ShotOnce(big->arenaBlockCount == 4 && big->state == Blobbest::StateIntroPause, "02-blobbest-arena-closed");
             ShotOnce(big->state == Blobbest::StateVolley && AnyLive<BlobbestHead>(now), "03-blobbest-volley");
+            ShotOnce(big->hidden && AnyLive<BlobbestHead>(now), "03-blobbest-head-thrown");
         }
         if (chamberClosed && !blobbests && !blobbestBeaten) {
             blobbestBeaten = true;

@@ -2,16 +2,31 @@
 // finds every file it names; a dog walking into the Blobbest's chamber closes exactly the
 // four arena walls at their fixed points; the Blobbest's death opens them and frees the
 // dog, in its intro or after; and a dog that keeps right and jumps the gaps gets from the
-// start through the chamber to the level's flat end.
+// start through the chamber to the level's flat end. Played whole from the stage choice
+// by its bot, it is won through the Blobbest and the flamingo within the lives of a new
+// slot, and the slot keeps the stage's progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "core/camera.h"
 #include "game/blocks/collisionblock.h"
+#include "game/blocks/fadingblock.h"
+#include "game/blocks/movingblock.h"
+#include "game/blocks/pistonblock.h"
+#include "game/bosses/boss.h"
+#include "game/bosses/flamingflamingo.h"
+#include "game/bosses/flamingoballs.h"
+#include "game/bosses/flamingohuricane.h"
+#include "game/enemies/arapaima.h"
 #include "game/enemies/blobbest.h"
+#include "game/enemies/blobbesthead.h"
 #include "game/enemies/blobby.h"
 #include "game/enemies/blobbymaker.h"
 #include "game/enemies/blobbytube.h"
@@ -20,10 +35,14 @@
 #include "game/level/levelcatalog.h"
 #include "game/level/levelclass.h"
 #include "game/player/player.h"
+#include "game/save/savestate.h"
 #include "graphics/smarttileset.h"
 #include "objects/collision.h"
 #include "sound/sound.h"
+#include "support/draws.h"
+#include "support/levelbot.h"
 #include "support/levelsim.h"
+#include "support/playthrough.h"
 #include "support/standins.h"
 
 namespace {
@@ -140,6 +159,52 @@ TEST_F(FireLevel, TheDogWalkingInClosesExactlyTheFourArenaWalls) {
     EXPECT_GE(sim.Body()->box.x, x - 1);
 }
 
+// The new ground of the walk is in place and works: the floater bridges the lake's middle
+// pit, the switch blocks lid their pits, the big piston reaches the gauntlet's floor, and
+// the lava fish leap and fall back into their pits again and again without their own lava
+// burning them.
+TEST_F(FireLevel, TheFloaterTheSwitchBlocksThePistonAndTheFishAreInPlaceAndLast) {
+    sim.shielded = true;
+    sim.Start();
+    ASSERT_EQ(sim.Live<MovingBlock>().size(), 1u);
+    EXPECT_EQ(sim.Live<FadingBlock>().size(), 6u);
+    ASSERT_EQ(sim.Live<PistonBlock>().size(), 1u);
+    ASSERT_EQ(sim.Live<Arapaima>().size(), 2u);
+    PistonBlock* piston = sim.Live<PistonBlock>().front();
+    float lowest = 0;
+    int leaps = 0;
+    bool up = false;
+    Arapaima* fish = sim.Live<Arapaima>().front();
+    for (int i = 0; i < 400; ++i) {
+        sim.Frame({}, 0.5f);
+        lowest = std::max(lowest, piston->box.y + piston->box.h);
+        const bool nowUp = !fish->IsDead() && fish->box.y < fish->RestingY() - 8;
+        if (nowUp && !up) ++leaps;
+        up = nowUp;
+    }
+    EXPECT_EQ(lowest, 288) << "down to the gauntlet's floor";
+    EXPECT_GE(leaps, 3);
+    EXPECT_EQ(sim.Live<Arapaima>().size(), 2u) << "no fish burned in its own pit";
+    MovingBlock* floater = sim.Live<MovingBlock>().front();
+    EXPECT_TRUE(floater->solid);
+    EXPECT_EQ(floater->box.x, 3024) << "it stays over its pit";
+}
+
+// Restarted at the save beyond the chamber, the dog is past the fight: no wall closes
+// behind it and nothing holds it.
+TEST_F(FireLevel, ADogPastTheChamberStartsNoFight) {
+    sim.Start();
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    body->box.x = 5952;
+    body->box.y = 256;
+    sim.Frames(20);
+    ASSERT_NE(Boss(), nullptr);
+    EXPECT_FALSE(Boss()->started);
+    EXPECT_TRUE(ArenaWalls().empty());
+    EXPECT_FALSE(body->inputLocked);
+}
+
 TEST_F(FireLevel, A1234HitInTheIntroKillsItOpensTheWallsAndFreesTheDog) { KillWithA1234(true); }
 
 TEST_F(FireLevel, A1234HitAfterTheIntroKillsItOpensTheWallsAndFreesTheDog) { KillWithA1234(false); }
@@ -210,6 +275,118 @@ TEST_F(FireLevel, AJumpingDogGetsFromTheStartThroughTheChamberToTheEnd) {
     boss->NotifyDamage(nullptr, Blobbest::KillingHit);
     ASSERT_TRUE(runner.RunTo(kEndX + 32, 600)) << "stopped at x " << runner.lastX;
     EXPECT_GT(GameLevel::PlayerInstance->hp, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using testkit::AnyLive;
+using testkit::Fanfares;
+using testkit::Shot;
+
+// The volcano is the first stage of the choice. The bot plays it from the level's start
+// (after its intro) to the fanfare; a death restarts it at its last save and it plays on.
+class FireRun : public testkit::Playthrough {
+protected:
+    static constexpr size_t kProgress = 6 + 2 + 16 * 4 + 2;
+    static constexpr int kSaveLocation = 1;
+
+    // Each moment worth a picture, taken once, the first time it is seen.
+    void ShotOnce(bool now, const char* name) {
+        if (!now || shots.count(name)) return;
+        shots.insert(name);
+        Shot(name);
+    }
+    // A lava fish out of its lava.
+    static bool LeapingFish(GameLevel& level) {
+        for (GameObject* object : level.GetStatePoolManager()->ScanList(-1))
+            if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<Arapaima>() &&
+                object->box.y < static_cast<Arapaima*>(object)->RestingY() - 12)
+                return true;
+        return false;
+    }
+    std::set<std::string> shots;
+};
+
+TEST_F(FireRun, TheBotPlaysTheVolcanoThroughTheBlobbestAndTheFlamingoToTheFanfare) {
+    ASSERT_TRUE(SaveSlot(1, {0}));
+    LuaGameState* menu = ChooseSlot(1);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(FramesUntilChoice(menu), nullptr);
+    Frame();
+    Frame({SDLK_z});
+    EXPECT_TRUE(log.Has("[Lua]: main: the stage volcano starts in slot 1"));
+    GameLevel* level = PlayLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->levelFile, kLevelFile);
+
+    testkit::SeededDraws draws(3);
+    auto bot = testkit::MakeFireBot();
+    ASSERT_NE(bot, nullptr);
+    bool chamberClosed = false, blobbestBeaten = false, birdFought = false, birdDazed = false;
+    std::ostringstream deaths;
+    bool dying = false;
+    int afterFanfare = 0;
+    const Run run = PlayWithBot(*bot, 60000, [&](GameLevel& now) {
+        GenericPlayer* dog = GameLevel::PlayerInstance;
+        const float x = dog != nullptr ? dog->box.x : -1;
+        if (dog != nullptr && dog->hp <= 0 && !dying) deaths << " x " << static_cast<int>(x);
+        dying = dog != nullptr && dog->hp <= 0;
+        // The new ground and the fish, as the dog comes to each.
+        ShotOnce(x >= 2984 && x < 3040, "10-lava-floater");
+        ShotOnce(x >= 3470 && x < 3520, "11-fading-blocks");
+        ShotOnce(x >= 3650 && x < 4200 && LeapingFish(now), "12-lava-fish");
+        ShotOnce(x >= 4700 && x < 4752, "13-big-piston");
+        const bool blobbests = AnyLive<Blobbest>(now);
+        Blobbest* big = nullptr;
+        for (GameObject* object : now.GetStatePoolManager()->ScanList(-1))
+            if (object != nullptr && object->typeId == Types::Get<Blobbest>()) big = static_cast<Blobbest*>(object);
+        ShotOnce(x >= 5560 && x < 5700, "01-blobbest-approach");
+        if (big != nullptr && big->started && !big->IsDead()) {
+            chamberClosed = true;
+            ShotOnce(big->arenaBlockCount == 4 && big->state == Blobbest::StateIntroPause, "02-blobbest-arena-closed");
+            ShotOnce(big->state == Blobbest::StateVolley && AnyLive<BlobbestHead>(now), "03-blobbest-volley");
+            ShotOnce(big->hidden && AnyLive<BlobbestHead>(now), "03-blobbest-head-thrown");
+        }
+        if (chamberClosed && !blobbests && !blobbestBeaten) {
+            blobbestBeaten = true;
+            Shot("04-blobbest-falls-apart");
+        }
+        auto* bird = dynamic_cast<FlamingFlamingo*>(Boss::instance);
+        if (bird != nullptr) {
+            // The camera follows the dog: the bird is in the picture when it is close by.
+            const bool inView = dog != nullptr && std::abs(bird->box.x - x) < 64;
+            ShotOnce(bird->status != Boss::StatusWaiting && bird->attackCount == 0 && inView, "05-flamingo-entrance");
+            birdFought = birdFought || bird->status == Boss::StatusFight;
+            ShotOnce(bird->attackKind >= FlamingFlamingo::Ring && AnyLive<FlamingoBall>(now) && inView,
+                     "06-flamingo-ring");
+            ShotOnce(AnyLive<FlamingoHuricane>(now), "07-flamingo-whirlwinds");
+            if (bird->comboable) {
+                birdDazed = true;
+                ShotOnce(inView, "08-flamingo-dazed");
+            }
+        }
+        if (Fanfares() > 0 && ++afterFanfare == 20) ShotOnce(true, "09-fanfare");
+    });
+    EXPECT_TRUE(run.completed) << "after " << run.frames << " frames and " << run.restarts << " restarts; deaths at"
+                               << deaths.str() << "; chamber " << chamberClosed << ", Blobbest beaten "
+                               << blobbestBeaten << ", bird fought " << birdFought;
+    EXPECT_LE(run.restarts, 5) << "deaths at" << deaths.str();
+    EXPECT_EQ(run.fanfares, 1);
+    EXPECT_TRUE(blobbestBeaten);
+    EXPECT_TRUE(birdDazed) << "the ring ends with the bird dazed";
+    EXPECT_TRUE(log.Mentions("fogo: finished after"));
+    EXPECT_FALSE(log.Mentions("Lua error"));
+
+    for (int i = 0; i < 6 && !log.Mentions("main: back at the stage choice"); ++i) Frame();
+    EXPECT_TRUE(log.Has("[Lua]: main: back at the stage choice of slot 1"));
+    EXPECT_TRUE(SaveState::GameProgress[kSaveLocation]);
+    const std::string bytes = testkit::ReadWholeFile(folder.File("saves/1.sv"));
+    ASSERT_EQ(bytes.size(), 84u);
+    EXPECT_EQ(bytes[kProgress + 0], 1);
+    EXPECT_EQ(bytes[kProgress + kSaveLocation], 1) << "the volcano's save location";
+    for (int location = 2; location < 10; ++location) EXPECT_EQ(bytes[kProgress + location], 0) << location;
 }
 
 }  // namespace

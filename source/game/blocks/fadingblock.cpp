@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "game/blocks/blocksheet.h"
+#include "game/blocks/deathblock.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "objects/collision.h"
@@ -77,6 +78,9 @@ void FadingBlock::PushCreaturesOut() {
     // A push moves boxes only and calls nobody, so the list may be walked as it is.
     for (GameObject* other : pools->ScanList(GameLevel::CreaturePool)) {
         if (other == nullptr || other == this || !Collision::Overlaps(other->box, box) || other->IsDead()) continue;
+        // Lava and spikes stay where the map put them: a block over a lava pit touches its
+        // lava, and a shove would lift the lava onto the floor beside the pit.
+        if (other->Is(Types::Get<DeathBlock>())) continue;
         Collision::SoftWarpAway(other, this);
     }
 }

@@ -47,6 +47,7 @@ Blobbest::Blobbest(float x, float y, int id) : Monster(x, y, id, Normal) {
 
 void Blobbest::OnMake() {
     body = EnemySheet("tolvanu:fogo/blobbest.png", 1, 1.0f, 1, false);
+    wallSprite = EnemySheet("tolvanu:fogo/blobbest wall.png", 1, 1.0f, 1, false);
     introPending = true;
     turnTime = 1.0f;
     hitFlash = false;
@@ -140,7 +141,10 @@ void Blobbest::Release() {
 }
 
 void Blobbest::MyBehavior(float dt, float& vx, float& vy) {
-    if (!started && GameLevel::PlayerInstance->box.x >= StartX) {
+    // A dog already past the chamber (restarted at the save beyond it) is not shut out of
+    // it and held behind its walls: the fight starts only with the dog inside.
+    const float dogX = GameLevel::PlayerInstance->box.x;
+    if (!started && dogX >= StartX && dogX < kArenaPoints[1][0]) {
         Start();
         return;
     }
@@ -276,6 +280,17 @@ void Blobbest::OnDamaged(GameObject*, int amount) {
         hp = 0;
     else if (row == kRowGathering && frame == 0)
         hp -= amount;
+}
+
+bool Blobbest::OnRender() {
+    const float camX = static_cast<float>(Camera::pos.x);
+    const float camY = static_cast<float>(Camera::pos.y);
+    for (int i = 0; i < arenaBlockCount && wallSprite.IsLoaded(); ++i) {
+        GameObject* block = arenaBlocks[static_cast<size_t>(i)];
+        if (block == nullptr || block->IsDead()) continue;
+        wallSprite.Render(static_cast<int>(block->box.x - camX), static_cast<int>(block->box.y - camY), 0);
+    }
+    return !hidden;
 }
 
 void Blobbest::OnDie(GameObject*) {

@@ -41,7 +41,8 @@ public:
     void OnChangeDir(GenericRect<float>) override {}
     void MyBehavior(float dt, float& vx, float& vy) override;
     void OnAttacking(float) override {}
-    bool OnRender() override { return !hidden; }
+    // The arena walls are drawn with the body, hidden or not: their blocks show nothing.
+    bool OnRender() override;
 
     // The four arena walls, each recorded when its pool took it.
     void MakeBlocks();
@@ -67,6 +68,7 @@ public:
     int arenaBlockCount = 0;
     // The player is held and the camera is ours, from the start to the release.
     bool holdingPlayer = false;
+    Sprite wallSprite;
 
 private:
     void Start();

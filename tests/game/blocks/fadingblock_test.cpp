@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/blocks/deathblock.h"
 #include "game/blocks/fadingblock.h"
 #include "objects/collision.h"
 #include "support/arena.h"
@@ -85,6 +86,19 @@ TEST(FadingBlock, ShovesOutEveryCreatureItOverlapsWhileSolidTouchingIncluded) {
         EXPECT_EQ(monster->box != c.box, c.pushed);
         EXPECT_FALSE(Collision::Overlaps(monster->box, block->box));
     }
+}
+
+// A switch block lidding a lava pit touches the lava under it; the lava is no creature to
+// move, and lifted it would burn the floor beside the pit.
+TEST(FadingBlock, LeavesTheLavaItTouchesWhereTheMapPutIt) {
+    Arena arena(testkit::ArenaPlan().Size(12, 8).Monsters(4).Pool("FadingBlock", 4, 2).Pool("DeathBlock", 4));
+    FadingBlock* block = arena.Place(FadingBlock(64, 64, 10));
+    DeathBlock* lava = arena.Place(DeathBlock(64, 80, 0));
+    ASSERT_NE(block, nullptr);
+    ASSERT_NE(lava, nullptr);
+    const GenericRect<float> where = lava->box;
+    for (int i = 0; i < 5; ++i) block->Update(1.0f);
+    EXPECT_EQ(lava->box, where);
 }
 
 TEST(FadingBlock, ACreatureInsideWhenItReturnsIsShovedOutInThatUpdate) {

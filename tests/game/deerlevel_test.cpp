@@ -1,7 +1,8 @@
 // The water level as the game ships it: built from the made archives and its script, it
 // finds every file it names, the deer's pictures have the sizes its cells need, and its map
 // holds the grotto the deer's fight needs: floor, walls, a way in from above within the
-// deer's reach, and decoy anchors clear of blocks.
+// deer's reach, and decoy anchors clear of blocks; and the level played from the stage
+// choice to the fanfare.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,12 +15,22 @@
 #include <utility>
 #include <vector>
 
+#include "game/bosses/boss.h"
+#include "game/bosses/durrbullet.h"
+#include "game/bosses/durrdummy.h"
+#include "game/bosses/thunderdurr.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
+#include "game/player/genericplayer.h"
+#include "game/save/savestate.h"
 #include "graphics/smarttileset.h"
 #include "sound/sound.h"
 #include "objects/collision.h"
 #include "resources/xml.h"
+#include "support/draws.h"
+#include "support/files.h"
+#include "support/levelbot.h"
+#include "support/playthrough.h"
 #include "support/shippedlevel.h"
 
 namespace {
@@ -128,6 +139,75 @@ TEST_F(DeerLevel, ItsInstanceListHoldsEveryCell) {
         if (className == "Player" || className == "HealthItem" || className == "ThunderDurr") continue;
         EXPECT_GE(capacity[className], count) << className;
     }
+}
+
+// The lake from the stage choice as a player meets it: the bot walks the causeway, drops
+// into the grotto, meets every attack of the deer and beats it, with the lives a slot
+// starts with; the fanfare plays once and the slot keeps the lake as done.
+class DeerLevelRun : public testkit::Playthrough {};
+
+TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFanfare) {
+    ASSERT_TRUE(SaveSlot(1, {0}));
+    LuaGameState* menu = ChooseSlot(1);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(FramesUntilChoice(menu), nullptr);
+    Frame({SDLK_DOWN});
+    Frame({SDLK_z});
+    GameLevel* level = PlayLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->levelFile, kLevelFile);
+    testkit::Shot("1-start");
+
+    // Draws of a seed whose fight holds every attack, the stun and the finisher.
+    testkit::SeededDraws draws(5);
+    auto bot = testkit::MakeLevelBot(kLevelFile);
+    ASSERT_NE(bot, nullptr);
+    bool inGrotto = false, woke = false, decoys = false, stunned = false, ring = false, finisher = false;
+    const Run run = PlayWithBot(*bot, 60000, [&](GameLevel& playing) {
+        GenericPlayer* body = GameLevel::PlayerInstance;
+        if (!inGrotto && body != nullptr && body->box.y > 120) {
+            inGrotto = true;
+            testkit::Shot("2-grotto");
+        }
+        auto* deer = dynamic_cast<ThunderDurr*>(Boss::instance);
+        if (deer == nullptr) return;
+        if (!woke && deer->status == Boss::StatusIntro && deer->actionState == ThunderDurr::FillingHealth) {
+            woke = true;
+            testkit::Shot("3-entrance");
+        }
+        if (!decoys && deer->attackKind == ThunderDurr::Decoys && deer->teleportDelay <= 0 &&
+            testkit::AnyLive<DurrDummy>(playing)) {
+            decoys = true;
+            testkit::Shot("4-decoys");
+        }
+        if (!stunned && deer->comboable) {
+            stunned = true;
+            testkit::Shot("5-stunned");
+        }
+        if (!ring && (deer->anim.row == 7 || deer->anim.row == 8) && deer->anim.frameCount == 8 &&
+            testkit::AnyLive<DurrBullet>(playing) && deer->anim.frame >= 4) {
+            ring = true;
+            testkit::Shot("6-ring-burst");
+        }
+        finisher = finisher || (GenericPlayer::Combo != 0 && GenericPlayer::CStatus.target == deer);
+    });
+    testkit::Shot("7-after-fanfare");
+    EXPECT_TRUE(run.completed) << "after " << run.frames << " frames and " << run.restarts << " restarts";
+    EXPECT_LE(run.restarts, 5);
+    EXPECT_EQ(run.fanfares, 1);
+    EXPECT_TRUE(inGrotto);
+    EXPECT_TRUE(woke);
+    EXPECT_TRUE(decoys);
+    EXPECT_TRUE(stunned);
+    EXPECT_TRUE(ring) << "a decoys' round that ends in the ring burst";
+    EXPECT_TRUE(finisher) << "the stunned deer takes the finisher";
+    EXPECT_TRUE(log.Mentions("aqua: finished after"));
+    EXPECT_FALSE(log.Mentions("Lua error"));
+    const std::string slot = testkit::ReadWholeFile(folder.File("saves/1.sv"));
+    ASSERT_EQ(slot.size(), 84u);
+    const size_t progress = 6 + 2 + 16 * 4 + 2;
+    EXPECT_EQ(slot[progress + 2], 1) << "the lake is done";
+    EXPECT_EQ(slot[progress], 1) << "the opening level stays done";
 }
 
 }  // namespace

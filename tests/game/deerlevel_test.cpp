@@ -18,6 +18,7 @@
 #include "game/bosses/boss.h"
 #include "game/bosses/durrbullet.h"
 #include "game/bosses/durrdummy.h"
+#include "game/bosses/durrwave.h"
 #include "game/bosses/thunderdurr.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
@@ -162,41 +163,59 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     testkit::SeededDraws draws(5);
     auto bot = testkit::MakeLevelBot(kLevelFile);
     ASSERT_NE(bot, nullptr);
-    bool inGrotto = false, woke = false, decoys = false, stunned = false, ring = false, finisher = false;
+    bool inGrotto = false, woke = false, sweep = false, waves = false, decoys = false, stunned = false, ring = false,
+         finisher = false;
+    int sinceBurst = -1;
+    int sinceFanfare = -1;
     const Run run = PlayWithBot(*bot, 60000, [&](GameLevel& playing) {
         GenericPlayer* body = GameLevel::PlayerInstance;
         if (!inGrotto && body != nullptr && body->box.y > 120) {
             inGrotto = true;
             testkit::Shot("2-grotto");
         }
+        if (testkit::Fanfares() > 0 && ++sinceFanfare == 10) testkit::Shot("9-fanfare");
         auto* deer = dynamic_cast<ThunderDurr*>(Boss::instance);
         if (deer == nullptr) return;
-        if (!woke && deer->status == Boss::StatusIntro && deer->actionState == ThunderDurr::FillingHealth) {
+        if (!woke && deer->actionState == ThunderDurr::FillingHealth && deer->hp >= 12) {
             woke = true;
             testkit::Shot("3-entrance");
         }
-        if (!decoys && deer->attackKind == ThunderDurr::Decoys && deer->teleportDelay <= 0 &&
-            testkit::AnyLive<DurrDummy>(playing)) {
+        const bool attacking = deer->actionState == ThunderDurr::Attacking;
+        // The fan while the deer fires it, drawn (not just hit).
+        if (!sweep && attacking && deer->attackKind == ThunderDurr::Sweep && deer->anim.row == 3 &&
+            deer->hitTimer <= 0 && testkit::AnyLive<DurrBullet>(playing)) {
+            sweep = true;
+            testkit::Shot("4-sweep");
+        }
+        if (!waves && testkit::AnyLive<DurrWave>(playing) && deer->anim.row == 12) {
+            waves = true;
+            testkit::Shot("5-slam-waves");
+        }
+        // The figures wait at their anchors, all of them drawn.
+        if (!decoys && attacking && deer->attackKind == ThunderDurr::Decoys && deer->anim.frameCount == 1 &&
+            (deer->anim.row == 0 || deer->anim.row == 1) && testkit::AnyLive<DurrDummy>(playing)) {
             decoys = true;
-            testkit::Shot("4-decoys");
+            testkit::Shot("6-decoys");
         }
         if (!stunned && deer->comboable) {
             stunned = true;
-            testkit::Shot("5-stunned");
+            testkit::Shot("7-stunned");
         }
         if (!ring && (deer->anim.row == 7 || deer->anim.row == 8) && deer->anim.frameCount == 8 &&
-            testkit::AnyLive<DurrBullet>(playing) && deer->anim.frame >= 4) {
+            testkit::AnyLive<DurrBullet>(playing))
             ring = true;
-            testkit::Shot("6-ring-burst");
-        }
+        // The ring a moment after the burst, spread out.
+        if (ring && sinceBurst < 4 && ++sinceBurst == 4) testkit::Shot("8-ring-burst");
         finisher = finisher || (GenericPlayer::Combo != 0 && GenericPlayer::CStatus.target == deer);
     });
-    testkit::Shot("7-after-fanfare");
+    testkit::Shot("10-stage-choice-after");
     EXPECT_TRUE(run.completed) << "after " << run.frames << " frames and " << run.restarts << " restarts";
     EXPECT_LE(run.restarts, 5);
     EXPECT_EQ(run.fanfares, 1);
     EXPECT_TRUE(inGrotto);
     EXPECT_TRUE(woke);
+    EXPECT_TRUE(sweep);
+    EXPECT_TRUE(waves);
     EXPECT_TRUE(decoys);
     EXPECT_TRUE(stunned);
     EXPECT_TRUE(ring) << "a decoys' round that ends in the ring burst";

@@ -23,6 +23,7 @@
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/player/genericplayer.h"
+#include "game/player/healthitem.h"
 #include "game/save/savestate.h"
 #include "graphics/smarttileset.h"
 #include "sound/sound.h"
@@ -145,18 +146,27 @@ TEST_F(DeerLevel, ItsInstanceListHoldsEveryCell) {
 // The lake from the stage choice as a player meets it: the bot walks the causeway, drops
 // into the grotto, meets every attack of the deer and beats it, with the lives a slot
 // starts with; the fanfare plays once and the slot keeps the lake as done.
-class DeerLevelRun : public testkit::Playthrough {};
+class DeerLevelRun : public testkit::Playthrough {
+protected:
+    // Slot 1 with the opening level done, the lake chosen (second), past its intro.
+    GameLevel* StartLake() {
+        if (!SaveSlot(1, {0})) return nullptr;
+        LuaGameState* menu = ChooseSlot(1);
+        if (menu == nullptr || FramesUntilChoice(menu) == nullptr) return nullptr;
+        Frame({SDLK_DOWN});
+        Frame({SDLK_z});
+        GameLevel* level = PlayLevel();
+        return level != nullptr && level->levelFile == kLevelFile ? level : nullptr;
+    }
+    char Progress(int location) {
+        const std::string slot = testkit::ReadWholeFile(folder.File("saves/1.sv"));
+        const size_t progress = 6 + 2 + 16 * 4 + 2;
+        return slot.size() == 84u ? slot[progress + location] : -1;
+    }
+};
 
 TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFanfare) {
-    ASSERT_TRUE(SaveSlot(1, {0}));
-    LuaGameState* menu = ChooseSlot(1);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_NE(FramesUntilChoice(menu), nullptr);
-    Frame({SDLK_DOWN});
-    Frame({SDLK_z});
-    GameLevel* level = PlayLevel();
-    ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->levelFile, kLevelFile);
+    ASSERT_NE(StartLake(), nullptr);
     testkit::Shot("1-start");
 
     // Draws of a seed whose fight holds every attack, the stun and the finisher.
@@ -222,11 +232,40 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     EXPECT_TRUE(finisher) << "the stunned deer takes the finisher";
     EXPECT_TRUE(log.Mentions("aqua: finished after"));
     EXPECT_FALSE(log.Mentions("Lua error"));
-    const std::string slot = testkit::ReadWholeFile(folder.File("saves/1.sv"));
-    ASSERT_EQ(slot.size(), 84u);
-    const size_t progress = 6 + 2 + 16 * 4 + 2;
-    EXPECT_EQ(slot[progress + 2], 1) << "the lake is done";
-    EXPECT_EQ(slot[progress], 1) << "the opening level stays done";
+    EXPECT_EQ(Progress(2), 1) << "the lake is done";
+    EXPECT_EQ(Progress(0), 1) << "the opening level stays done";
+}
+
+// Killed once as it lands in the grotto, the dog starts again at the save point: the bot
+// walks on from there and wins, and the life it took before the save point stays taken.
+TEST_F(DeerLevelRun, AfterADeathInTheGrottoTheBotPlaysOnFromTheSavePoint) {
+    ASSERT_NE(StartLake(), nullptr);
+    testkit::SeededDraws draws(5);
+    auto bot = testkit::MakeLevelBot(kLevelFile);
+    ASSERT_NE(bot, nullptr);
+    bool killed = false;
+    int livesAfterRestart = -1;
+    bool lifeBack = false;
+    GameLevel* first = Top<GameLevel>();
+    const Run run = PlayWithBot(*bot, 60000, [&](GameLevel& playing) {
+        GenericPlayer* body = GameLevel::PlayerInstance;
+        if (!killed && body != nullptr && body->box.y > 150) {
+            killed = true;
+            body->Kill();
+        }
+        if (&playing == first) return;
+        if (livesAfterRestart < 0) livesAfterRestart = GenericPlayer::Lives;
+        for (GameObject* object : playing.GetStatePoolManager()->ScanList(-1))
+            if (auto* item = dynamic_cast<HealthItem*>(object); item != nullptr && !item->IsDead() && item->extraLife)
+                lifeBack = true;
+    });
+    ASSERT_TRUE(killed);
+    EXPECT_TRUE(run.completed) << "after " << run.frames << " frames and " << run.restarts << " restarts";
+    EXPECT_EQ(run.restarts, 1);
+    EXPECT_EQ(run.fanfares, 1);
+    EXPECT_EQ(livesAfterRestart, 6) << "six, one more from the life, one less for the death";
+    EXPECT_FALSE(lifeBack);
+    EXPECT_EQ(Progress(2), 1) << "the lake is done";
 }
 
 }  // namespace

@@ -141,13 +141,16 @@ void SaveState::Save(GameLevel* level) {
     // A level restarted from this checkpoint keeps its list: those pickups were never spawned.
     if (!level->restart || levelFile != level->levelFile) takenPickups.clear();
     levelFile = level->levelFile;
-    if (PoolManager* pools = level->GetStatePoolManager())
-        for (int i = 0; i < pools->GetMaxInstances(); ++i)
-            if (auto* item = dynamic_cast<HealthItem*>(pools->GetInstance(i)); item != nullptr && item->used) {
-                const GenericPoint<int> at{static_cast<int>(item->box.x), static_cast<int>(item->box.y)};
-                if (std::find(takenPickups.begin(), takenPickups.end(), at) == takenPickups.end())
-                    takenPickups.push_back(at);
-            }
+    PoolManager* pools = level->GetStatePoolManager();
+    const int slots = pools != nullptr ? pools->GetMaxInstancesGlobal(-1) : 0;
+    // Every slot, the dead ones too: a taken pickup is dead.
+    for (int i = 0; i < slots; ++i) {
+        GameObject* object = pools->GetInstanceGlobal(i, -1);
+        if (object == nullptr || object->typeId != Types::Get<HealthItem>()) continue;
+        if (!static_cast<HealthItem*>(object)->used) continue;
+        const GenericPoint<int> at{static_cast<int>(object->box.x), static_cast<int>(object->box.y)};
+        if (std::find(takenPickups.begin(), takenPickups.end(), at) == takenPickups.end()) takenPickups.push_back(at);
+    }
     GenericPlayer* body = GameLevel::PlayerInstance;
     if (body == nullptr) return;
     hitPoints = body->hp;

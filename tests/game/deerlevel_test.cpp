@@ -1,7 +1,8 @@
 // The water level as the game ships it: built from the made archives and its script, it
 // finds every file it names, the deer's pictures have the sizes its cells need, and its map
 // holds the grotto the deer's fight needs: floor, walls, a way in from above within the
-// deer's reach, and decoy anchors clear of blocks.
+// deer's reach, and decoy anchors clear of blocks; and the level played from the stage
+// choice to the fanfare.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -14,12 +15,24 @@
 #include <utility>
 #include <vector>
 
+#include "game/bosses/boss.h"
+#include "game/bosses/durrbullet.h"
+#include "game/bosses/durrdummy.h"
+#include "game/bosses/durrwave.h"
+#include "game/bosses/thunderdurr.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
+#include "game/player/genericplayer.h"
+#include "game/player/healthitem.h"
+#include "game/save/savestate.h"
 #include "graphics/smarttileset.h"
 #include "sound/sound.h"
 #include "objects/collision.h"
 #include "resources/xml.h"
+#include "support/draws.h"
+#include "support/files.h"
+#include "support/levelbot.h"
+#include "support/playthrough.h"
 #include "support/shippedlevel.h"
 
 namespace {
@@ -128,6 +141,131 @@ TEST_F(DeerLevel, ItsInstanceListHoldsEveryCell) {
         if (className == "Player" || className == "HealthItem" || className == "ThunderDurr") continue;
         EXPECT_GE(capacity[className], count) << className;
     }
+}
+
+// The lake from the stage choice as a player meets it: the bot walks the causeway, drops
+// into the grotto, meets every attack of the deer and beats it, with the lives a slot
+// starts with; the fanfare plays once and the slot keeps the lake as done.
+class DeerLevelRun : public testkit::Playthrough {
+protected:
+    // Slot 1 with the opening level done, the lake chosen (second), past its intro.
+    GameLevel* StartLake() {
+        if (!SaveSlot(1, {0})) return nullptr;
+        LuaGameState* menu = ChooseSlot(1);
+        if (menu == nullptr || FramesUntilChoice(menu) == nullptr) return nullptr;
+        Frame({SDLK_DOWN});
+        Frame({SDLK_z});
+        GameLevel* level = PlayLevel();
+        return level != nullptr && level->levelFile == kLevelFile ? level : nullptr;
+    }
+    char Progress(int location) {
+        const std::string slot = testkit::ReadWholeFile(folder.File("saves/1.sv"));
+        const size_t progress = 6 + 2 + 16 * 4 + 2;
+        return slot.size() == 84u ? slot[progress + location] : -1;
+    }
+};
+
+TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFanfare) {
+    ASSERT_NE(StartLake(), nullptr);
+    testkit::Shot("1-start");
+
+    // Draws of a seed whose fight holds every attack, the stun and the finisher.
+    testkit::SeededDraws draws(5);
+    auto bot = testkit::MakeLevelBot(kLevelFile);
+    ASSERT_NE(bot, nullptr);
+    bool inGrotto = false, woke = false, sweep = false, waves = false, decoys = false, stunned = false, ring = false,
+         finisher = false;
+    int sinceBurst = -1;
+    int sinceFanfare = -1;
+    const Run run = PlayWithBot(*bot, 60000, [&](GameLevel& playing) {
+        GenericPlayer* body = GameLevel::PlayerInstance;
+        if (!inGrotto && body != nullptr && body->box.y > 120) {
+            inGrotto = true;
+            testkit::Shot("2-grotto");
+        }
+        if (testkit::Fanfares() > 0 && ++sinceFanfare == 10) testkit::Shot("9-fanfare");
+        auto* deer = dynamic_cast<ThunderDurr*>(Boss::instance);
+        if (deer == nullptr) return;
+        if (!woke && deer->actionState == ThunderDurr::FillingHealth && deer->hp >= 12) {
+            woke = true;
+            testkit::Shot("3-entrance");
+        }
+        const bool attacking = deer->actionState == ThunderDurr::Attacking;
+        // The fan while the deer fires it, drawn (not just hit).
+        if (!sweep && attacking && deer->attackKind == ThunderDurr::Sweep && deer->anim.row == 3 &&
+            deer->hitTimer <= 0 && testkit::AnyLive<DurrBullet>(playing)) {
+            sweep = true;
+            testkit::Shot("4-sweep");
+        }
+        if (!waves && testkit::AnyLive<DurrWave>(playing) && deer->anim.row == 12) {
+            waves = true;
+            testkit::Shot("5-slam-waves");
+        }
+        // The figures wait at their anchors, all of them drawn.
+        if (!decoys && attacking && deer->attackKind == ThunderDurr::Decoys && deer->anim.frameCount == 1 &&
+            (deer->anim.row == 0 || deer->anim.row == 1) && testkit::AnyLive<DurrDummy>(playing)) {
+            decoys = true;
+            testkit::Shot("6-decoys");
+        }
+        if (!stunned && deer->comboable) {
+            stunned = true;
+            testkit::Shot("7-stunned");
+        }
+        if (!ring && (deer->anim.row == 7 || deer->anim.row == 8) && deer->anim.frameCount == 8 &&
+            testkit::AnyLive<DurrBullet>(playing))
+            ring = true;
+        // The ring a moment after the burst, spread out.
+        if (ring && sinceBurst < 4 && ++sinceBurst == 4) testkit::Shot("8-ring-burst");
+        finisher = finisher || (GenericPlayer::Combo != 0 && GenericPlayer::CStatus.target == deer);
+    });
+    testkit::Shot("10-stage-choice-after");
+    EXPECT_TRUE(run.completed) << "after " << run.frames << " frames and " << run.restarts << " restarts";
+    EXPECT_LE(run.restarts, 5);
+    EXPECT_EQ(run.fanfares, 1);
+    EXPECT_TRUE(inGrotto);
+    EXPECT_TRUE(woke);
+    EXPECT_TRUE(sweep);
+    EXPECT_TRUE(waves);
+    EXPECT_TRUE(decoys);
+    EXPECT_TRUE(stunned);
+    EXPECT_TRUE(ring) << "a decoys' round that ends in the ring burst";
+    EXPECT_TRUE(finisher) << "the stunned deer takes the finisher";
+    EXPECT_TRUE(log.Mentions("aqua: finished after"));
+    EXPECT_FALSE(log.Mentions("Lua error"));
+    EXPECT_EQ(Progress(2), 1) << "the lake is done";
+    EXPECT_EQ(Progress(0), 1) << "the opening level stays done";
+}
+
+// Killed once as it lands in the grotto, the dog starts again at the save point: the bot
+// walks on from there and wins, and the life it took before the save point stays taken.
+TEST_F(DeerLevelRun, AfterADeathInTheGrottoTheBotPlaysOnFromTheSavePoint) {
+    ASSERT_NE(StartLake(), nullptr);
+    testkit::SeededDraws draws(5);
+    auto bot = testkit::MakeLevelBot(kLevelFile);
+    ASSERT_NE(bot, nullptr);
+    bool killed = false;
+    int livesAfterRestart = -1;
+    bool lifeBack = false;
+    GameLevel* first = Top<GameLevel>();
+    const Run run = PlayWithBot(*bot, 60000, [&](GameLevel& playing) {
+        GenericPlayer* body = GameLevel::PlayerInstance;
+        if (!killed && body != nullptr && body->box.y > 150) {
+            killed = true;
+            body->Kill();
+        }
+        if (&playing == first) return;
+        if (livesAfterRestart < 0) livesAfterRestart = GenericPlayer::Lives;
+        for (GameObject* object : playing.GetStatePoolManager()->ScanList(-1))
+            if (auto* item = dynamic_cast<HealthItem*>(object); item != nullptr && !item->IsDead() && item->extraLife)
+                lifeBack = true;
+    });
+    ASSERT_TRUE(killed);
+    EXPECT_TRUE(run.completed) << "after " << run.frames << " frames and " << run.restarts << " restarts";
+    EXPECT_EQ(run.restarts, 1);
+    EXPECT_EQ(run.fanfares, 1);
+    EXPECT_EQ(livesAfterRestart, 6) << "six, one more from the life, one less for the death";
+    EXPECT_FALSE(lifeBack);
+    EXPECT_EQ(Progress(2), 1) << "the lake is done";
 }
 
 }  // namespace

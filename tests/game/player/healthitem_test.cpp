@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/level/gamelevel.h"
@@ -157,6 +158,60 @@ TEST(ShippedPickups, TheWolfsWalkHealsAndGivesALife) {
     EXPECT_EQ(sim.record.Played("tolvanu:yay1.wav"), 1);
     EXPECT_EQ(sim.record.Played("tolvanu:yay3.wav"), 1);
     EXPECT_FALSE(sim.log.Mentions("HealthItem is not built yet"));
+}
+
+// A death restarts the level at its save block: a pickup taken before the dog reached the
+// block stays taken, through a second death too, and one taken after it is there again
+// (else every death would give back a life taken on the way).
+TEST(CheckpointPickups, TakenBeforeTheSaveStayTakenAfterADeath) {
+    const std::vector<std::string> kRows = {
+        "                ",
+        " Pa  S  b       ",
+        "###########   ##",
+        "###########XXX##",
+    };
+    for (const auto& [kind, name] : std::vector<std::pair<uint32_t, const char*>>{{1, "a life"}, {0, "a heal"}}) {
+        SCOPED_TRACE(name);
+        SaveState::Dificulty = 1;
+        GenericPlayer::Lives = 4;
+        testkit::LevelSim sim;
+        sim.Legend('a', testkit::Cell(2, kind))
+            .Legend('b', testkit::Cell(2, kind))
+            .Legend('S', testkit::Cell(15, 0, 0, "save"))
+            .Instance("QuickTimeEventBlock", 2, 2);
+        sim.Rows(kRows).Start();
+        ASSERT_EQ(sim.Live<HealthItem>().size(), 2u);
+        for (int death = 1; death <= 2; ++death) {
+            SCOPED_TRACE(death);
+            auto dead = [&] {
+                Player* dog = sim.Body();
+                return dog == nullptr || dog->IsDead();
+            };
+            // First right along the floor, over both pickups and the block, into the deadly
+            // pit; then killed where it stands, back on the block that saved it again.
+            if (death == 1) {
+                for (int i = 0; i < 200 && !dead(); ++i) sim.Frame({ActionRight});
+            } else {
+                sim.Body()->Kill();
+                sim.Frame();
+            }
+            ASSERT_TRUE(dead()) << "never fell";
+            // Keys held through the restart's intro are not seen: the next walk presses afresh.
+            ASSERT_TRUE(sim.RunUntil(
+                [&] { return !dead() && sim.CurrentLevel() != nullptr && sim.CurrentLevel()->introTimer <= 0; }, 1.0f,
+                120))
+                << "no restart";
+            sim.Frames(3);
+            ASSERT_NE(sim.Body(), nullptr);
+            EXPECT_NEAR(sim.Body()->box.x, 5 * 16, 3) << "back at the save block";
+            std::vector<float> standing;
+            for (HealthItem* item : sim.Live<HealthItem>()) standing.push_back(item->box.x);
+            EXPECT_EQ(standing, std::vector<float>{8 * 16}) << "only the one after the save block";
+        }
+        if (kind == 1) {
+            EXPECT_EQ(GenericPlayer::Lives, 4 + 1 + 1 - 2);
+        }
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/level/gamemap.h"
 #include "graphics/smarttileset.h"
 #include "sound/sound.h"
+#include "game/player/healthitem.h"
 #include "game/player/player.h"
 #include "game/save/savestate.h"
 #include "resources/xml.h"
@@ -124,6 +125,72 @@ TEST_F(MoleLevel, ItsInstanceListHoldsEveryCell) {
     for (const auto& [className, count] : recorder.Counts()) {
         if (className == "Player" || className == "HealthItem" || className == "MoleNinja") continue;
         EXPECT_GE(capacity[className], count) << className;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A death restarts the burrow at its save point as the save point found it: a pickup
+// taken before it stays taken (the life on the planks is not handed out again at each
+// try at the mole), one taken after it lies there again.
+TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
+    SaveState::Dificulty = 1;
+    GenericPlayer::Lives = 6;
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    GameLevel* first = sim.CurrentLevel();
+    ASSERT_NE(first, nullptr);
+    const auto pickupAt = [&](float x, float y) -> HealthItem* {
+        for (GameObject* object : sim.Pools().ScanList(-1))
+            if (object != nullptr && object->Is(Types::Get<HealthItem>()) && object->box.x == x && object->box.y == y)
+                return static_cast<HealthItem*>(object);
+        return nullptr;
+    };
+    // The dog is carried onto each place and stands there until its thing is done.
+    const auto visit = [&](float x, float y, const auto& done) {
+        Player* body = sim.Body();
+        ASSERT_NE(body, nullptr);
+        body->box.x = x + 4;
+        body->box.y = y;
+        body->vy = 0;
+        body->invulnTimer = 100;
+        EXPECT_TRUE(sim.RunUntil(done, 1.0f, 10)) << x << ", " << y;
+    };
+    struct Place {
+        const char* name;
+        float x, y;
+        bool beforeSave;
+    };
+    const Place places[] = {{"the life on the planks", 560, 96, true},
+                            {"the small heal on the planks", 544, 96, true},
+                            {"the small heal by the robot", 672, 160, false}};
+    const Place save{"the save point", 608, 144, false};
+    for (const Place& p : places) {
+        if (!p.beforeSave) continue;
+        HealthItem* item = pickupAt(p.x, p.y);
+        ASSERT_NE(item, nullptr) << p.name;
+        visit(p.x, p.y, [&] { return item->taken; });
+    }
+    EXPECT_EQ(GenericPlayer::Lives, 7) << "the life is taken";
+    visit(save.x, save.y, [&] { return SaveState::g_saveState.position.x == 608; });
+    for (const Place& p : places) {
+        if (p.beforeSave) continue;
+        HealthItem* item = pickupAt(p.x, p.y);
+        ASSERT_NE(item, nullptr) << p.name;
+        visit(p.x, p.y, [&] { return item->taken; });
+    }
+    sim.Body()->Kill();
+    ASSERT_TRUE(sim.RunUntil([&] { return sim.CurrentLevel() != nullptr && sim.CurrentLevel() != first; }, 1.0f, 40));
+    sim.Frames(2);
+    EXPECT_EQ(GenericPlayer::Lives, 6) << "the death's life, and no life back";
+    ASSERT_NE(sim.Body(), nullptr);
+    EXPECT_EQ(sim.Body()->box.x, 608) << "at the save point";
+    for (const Place& p : places) {
+        HealthItem* item = pickupAt(p.x, p.y);
+        ASSERT_NE(item, nullptr) << p.name;
+        EXPECT_EQ(item->IsDead(), p.beforeSave) << p.name;
     }
 }
 

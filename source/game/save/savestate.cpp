@@ -7,6 +7,8 @@
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
+#include "game/player/healthitem.h"
+#include "objects/typechecker.h"
 #include "resources/bytecursor.h"
 #include "resources/gamefile.h"
 #include "resources/safefile.h"
@@ -35,6 +37,18 @@ bool ReadMagic(ByteCursor& cursor) {
         if (magic.size() > kMagic.size()) return false;
     }
     return magic == kMagic;
+}
+
+// The level's pickups that the body has taken (or that were never there to take).
+template <class Each>
+void ForEachPickup(GameLevel* level, Each each) {
+    const int pickup = Types::Get<HealthItem>();
+    for (GameObject* object : level->GetStatePoolManager()->ScanList(-1))
+        if (object != nullptr && object->typeId == pickup) each(*static_cast<HealthItem*>(object));
+}
+
+GenericPoint<int> PlaceOf(const GameObject& object) {
+    return {static_cast<int>(object.box.x), static_cast<int>(object.box.y)};
 }
 
 }  // namespace
@@ -136,6 +150,10 @@ void SaveState::SaveMyProgress(GameLevel* level, int slot, bool flag) {
 // The camera limits as they stand; the body's hit points are kept, never put back.
 void SaveState::Save(GameLevel* level) {
     levelFile = level->levelFile;
+    takenPickups.clear();
+    ForEachPickup(level, [this](HealthItem& item) {
+        if (item.taken) takenPickups.push_back(PlaceOf(item));
+    });
     GenericPlayer* body = GameLevel::PlayerInstance;
     if (body == nullptr) return;
     hitPoints = body->hp;
@@ -162,6 +180,10 @@ bool SaveState::Load(GameLevel* level) {
         body->box.y = static_cast<float>(position.y);
     }
     QuickTimeEventBlock::g_event = Event;
+    ForEachPickup(level, [this](HealthItem& item) {
+        for (const GenericPoint<int>& place : takenPickups)
+            if (!item.taken && place.x == PlaceOf(item).x && place.y == PlaceOf(item).y) item.Kill();
+    });
     Camera::minX = static_cast<float>(cameraMinX);
     Camera::minY = static_cast<float>(cameraMinY);
     Camera::maxX = static_cast<float>(cameraMaxX);

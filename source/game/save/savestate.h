@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/geometry.h"
 
@@ -37,7 +38,8 @@ public:
     void Save(GameLevel* level);
     // The checkpoint at an object (the "save" event block), at its own position.
     void Save(GameLevel* level, GameObject* object);
-    // Puts the level's body and camera limits back; false for another level's checkpoint.
+    // Puts the level's body and camera limits back and takes away the pickups taken before
+    // the checkpoint; false for another level's checkpoint.
     bool Load(GameLevel* level);
 
     static int Dificulty;
@@ -52,4 +54,6 @@ public:
     int cameraMaxX = 0;
     int cameraMaxY = 0;
     GenericPoint<int> position{0, 0};
+    // Where the pickups taken before the checkpoint lay: a restart must not hand them out again.
+    std::vector<GenericPoint<int>> takenPickups;
 };

@@ -1,11 +1,13 @@
 // The mole's level as the game ships it: built from the made archives and its script, it
 // finds every file it names, the mole's pictures have the sizes its cells need, its map
-// holds the arena the fight needs, and a small bot plays it from its start to the
+// holds the arena the fight needs and keeps the robots out of it, a restart keeps what
+// was taken before the save point, and its bot plays it from the stage choice to the
 // fanfare, after which the slot is saved with the level done.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/bosses/boss.h"
 #include "game/bosses/moleninja.h"
 #include "game/enemies/ranged.h"
 #include "game/enemies/shuriken.h"
@@ -29,8 +32,11 @@
 #include "game/player/player.h"
 #include "game/save/savestate.h"
 #include "resources/xml.h"
+#include "support/draws.h"
 #include "support/files.h"
+#include "support/levelbot.h"
 #include "support/levelsim.h"
+#include "support/playthrough.h"
 #include "support/shippedlevel.h"
 
 namespace {
@@ -192,6 +198,104 @@ TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
         ASSERT_NE(item, nullptr) << p.name;
         EXPECT_EQ(item->IsDead(), p.beforeSave) << p.name;
     }
+}
+
+// The robot that walks before the dojo turns at the gate post: while the dog fights in the
+// arena, nothing but the mole comes in.
+TEST(MoleLevelArena, TheRobotsStayOutsideWhileTheDogIsIn) {
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    ASSERT_FALSE(sim.Live<Ranged>().empty());
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    // From beside the save point past the robot into the arena, where the mole's drop holds the dog.
+    body->box.x = 628;
+    body->box.y = 160;
+    float furthest = 0;
+    for (int frame = 0; frame < 700; ++frame) {
+        const bool walking = sim.Body() != nullptr && sim.Body()->box.x < 800;
+        sim.Frame(walking ? std::set<OVKeyBinds>{ActionRight, ActionJump} : std::set<OVKeyBinds>{}, 0.5f);
+        if (sim.Body() == nullptr) break;
+        sim.Body()->invulnTimer = 100;
+        for (Ranged* robot : sim.Live<Ranged>()) furthest = std::max(furthest, robot->box.x + robot->box.w);
+    }
+    EXPECT_LE(furthest, 720) << "a robot went past the gate post";
+}
+
+// The burrow as a player meets it: chosen at the stage choice of a slot whose opening
+// level is done, and played by its bot through the walk and the mole's fight to the
+// fanfare, the slot keeping the level as done.
+class MoleLevelRun : public testkit::Playthrough {
+protected:
+    static constexpr size_t kProgress = 6 + 2 + 16 * 4 + 2;
+    static constexpr int kLocation = 4;
+    static constexpr float kArenaLeft = 768;
+
+    // The burrow, the fourth stage, started and past its intro.
+    GameLevel* StartBurrow() {
+        if (!SaveSlot(1, {0})) return nullptr;
+        LuaGameState* menu = ChooseSlot(1);
+        if (menu == nullptr || FramesUntilChoice(menu) == nullptr) return nullptr;
+        for (int i = 0; i < 3; ++i) Frame({SDLK_DOWN});
+        Frame({SDLK_z});
+        return PlayLevel();
+    }
+};
+
+// The moments worth a picture, each taken once at its first frame.
+struct Moments {
+    bool start = false, entrance = false, boomerang = false, dig = false, spin = false, fanfare = false;
+    int afterFanfare = 0;
+    void See(GameLevel& level, int frame) {
+        auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
+        const int s = mole != nullptr ? mole->actionState : -1;
+        Take(start, frame == 20, "burrow-1-start");
+        Take(entrance, mole != nullptr && s == MoleNinja::MoleDropping && mole->dropOffset > -40, "burrow-2-entrance");
+        Take(boomerang, s == MoleNinja::BoomerangThrow && testkit::AnyLive<Shuriken>(level), "burrow-3-boomerang");
+        Take(dig, s == MoleNinja::DiveImpact, "burrow-4-dive");
+        Take(spin, s == MoleNinja::SpinDash, "burrow-5-spin");
+        if (level.completed || (Boss::instance == nullptr && level.endTimer < 20 && ++afterFanfare == 12))
+            Take(fanfare, true, "burrow-6-fanfare");
+    }
+    static void Take(bool& taken, bool now, const char* name) {
+        if (taken || !now) return;
+        taken = true;
+        testkit::Shot(name);
+    }
+};
+
+TEST_F(MoleLevelRun, PlaysFromItsStartToTheFanfareAndSavesTheSlot) {
+    testkit::SeededDraws draws(11);
+    GameLevel* level = StartBurrow();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->levelFile, kLevelFile) << "the fourth stage";
+    auto bot = testkit::MakeBurrowBot();
+    ASSERT_NE(bot, nullptr);
+    Moments moments;
+    bool woke = false;
+    bool robotInArena = false;
+    const Run run = PlayWithBot(*bot, 30000, [&](GameLevel& now) {
+        moments.See(now, bot->frame);
+        auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
+        if (mole == nullptr || mole->status == Boss::StatusWaiting) return;
+        woke = true;
+        for (GameObject* object : now.GetStatePoolManager()->ScanList(-1))
+            if (object != nullptr && !object->IsDead() && object->Is(Types::Get<Ranged>()) &&
+                object->box.x + object->box.w > kArenaLeft)
+                robotInArena = true;
+    });
+    EXPECT_TRUE(woke);
+    EXPECT_FALSE(robotInArena) << "the arena holds the mole alone";
+    ASSERT_TRUE(run.completed) << "after " << run.frames << " frames and " << run.restarts << " restarts";
+    EXPECT_EQ(run.fanfares, 1);
+    EXPECT_LE(run.restarts, 5) << "beatable with a new slot's lives";
+    EXPECT_TRUE(log.Mentions("burrow: finished after"));
+    EXPECT_FALSE(log.Mentions("Lua error"));
+    const std::string slot = testkit::ReadWholeFile(folder.File("saves/1.sv"));
+    ASSERT_EQ(slot.size(), 84u);
+    EXPECT_EQ(slot[kProgress + 0], 1);
+    EXPECT_EQ(slot[kProgress + kLocation], 1) << "the burrow's save location";
+    for (int other : {1, 2, 3}) EXPECT_EQ(slot[kProgress + other], 0) << other;
 }
 
 }  // namespace

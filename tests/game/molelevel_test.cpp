@@ -244,18 +244,29 @@ protected:
 
 // The moments worth a picture, each taken once at its first frame.
 struct Moments {
-    bool start = false, entrance = false, boomerang = false, dig = false, spin = false, fanfare = false;
+    bool start = false, entrance = false, boomerang = false, dive = false, impact = false, spin = false,
+         fanfare = false;
     int afterFanfare = 0;
     void See(GameLevel& level, int frame) {
         auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
         const int s = mole != nullptr ? mole->actionState : -1;
         Take(start, frame == 20, "burrow-1-start");
-        Take(entrance, mole != nullptr && s == MoleNinja::MoleDropping && mole->dropOffset > -40, "burrow-2-entrance");
-        Take(boomerang, s == MoleNinja::BoomerangThrow && testkit::AnyLive<Shuriken>(level), "burrow-3-boomerang");
-        Take(dig, s == MoleNinja::DiveImpact, "burrow-4-dive");
-        Take(spin, s == MoleNinja::SpinDash, "burrow-5-spin");
-        if (level.completed || (Boss::instance == nullptr && level.endTimer < 20 && ++afterFanfare == 12))
-            Take(fanfare, true, "burrow-6-fanfare");
+        // The camera comes to the arena as the bar fills.
+        Take(entrance, s == MoleNinja::MoleFillingHealth && mole->hp >= 6, "burrow-2-entrance");
+        Take(boomerang, s == MoleNinja::BoomerangThrow && BladeOut(level, *mole), "burrow-3-boomerang");
+        Take(dive, s == MoleNinja::DiveHover, "burrow-4-dive");
+        Take(impact, s == MoleNinja::DiveImpact && mole->animRow == 5, "burrow-5-dive-impact");
+        Take(spin, s == MoleNinja::SpinDash, "burrow-6-spin");
+        if (Boss::instance == nullptr && level.endTimer < 20 && ++afterFanfare == 12)
+            Take(fanfare, true, "burrow-7-fanfare");
+    }
+    // A blade in flight well away from its thrower.
+    static bool BladeOut(GameLevel& level, const MoleNinja& mole) {
+        for (GameObject* object : level.GetStatePoolManager()->ScanList(-1))
+            if (object != nullptr && !object->IsDead() && object->Is(Types::Get<Shuriken>()) &&
+                std::abs(object->box.x - mole.box.x) > 48)
+                return true;
+        return false;
     }
     static void Take(bool& taken, bool now, const char* name) {
         if (taken || !now) return;

@@ -1,6 +1,8 @@
 // The player of the mole's burrow.
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <span>
 
 #include "game/bosses/boss.h"
 #include "game/bosses/moleninja.h"

@@ -39,7 +39,7 @@ bool ReadMagic(ByteCursor& cursor) {
     return magic == kMagic;
 }
 
-// The level's pickups that the body has taken (or that were never there to take).
+// Each of the level's pickups, taken or not.
 template <class Each>
 void ForEachPickup(GameLevel* level, Each each) {
     const int pickup = Types::Get<HealthItem>();

@@ -225,7 +225,7 @@ TEST(MoleLevelArena, TheRobotsStayOutsideWhileTheDogIsIn) {
 // The burrow as a player meets it: chosen at the stage choice of a slot whose opening
 // level is done, and played by its bot through the walk and the mole's fight to the
 // fanfare, the slot keeping the level as done.
-class MoleLevelRun : public testkit::Playthrough {
+class MoleLevelRun : public testkit::Playthrough, public testing::WithParamInterface<unsigned> {
 protected:
     static constexpr size_t kProgress = 6 + 2 + 16 * 4 + 2;
     static constexpr int kLocation = 4;
@@ -275,8 +275,12 @@ struct Moments {
     }
 };
 
-TEST_F(MoleLevelRun, PlaysFromItsStartToTheFanfareAndSavesTheSlot) {
-    testkit::SeededDraws draws(11);
+// Two draws of the mole's attacks: in the second the dog falls once and plays on from the
+// save point.
+INSTANTIATE_TEST_SUITE_P(Draws, MoleLevelRun, testing::Values(11u, 8u));
+
+TEST_P(MoleLevelRun, PlaysFromItsStartToTheFanfareAndSavesTheSlot) {
+    testkit::SeededDraws draws(GetParam());
     GameLevel* level = StartBurrow();
     ASSERT_NE(level, nullptr);
     ASSERT_EQ(level->levelFile, kLevelFile) << "the fourth stage";

@@ -1,11 +1,13 @@
 // The mole's level as the game ships it: built from the made archives and its script, it
 // finds every file it names, the mole's pictures have the sizes its cells need, its map
-// holds the arena the fight needs, and a small bot plays it from its start to the
+// holds the arena the fight needs and keeps the robots out of it, a restart keeps what
+// was taken before the save point, and its bot plays it from the stage choice to the
 // fanfare, after which the slot is saved with the level done.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/bosses/boss.h"
 #include "game/bosses/moleninja.h"
 #include "game/enemies/ranged.h"
 #include "game/enemies/shuriken.h"
@@ -25,11 +28,15 @@
 #include "game/level/gamemap.h"
 #include "graphics/smarttileset.h"
 #include "sound/sound.h"
+#include "game/player/healthitem.h"
 #include "game/player/player.h"
 #include "game/save/savestate.h"
 #include "resources/xml.h"
+#include "support/draws.h"
 #include "support/files.h"
+#include "support/levelbot.h"
 #include "support/levelsim.h"
+#include "support/playthrough.h"
 #include "support/shippedlevel.h"
 
 namespace {
@@ -125,6 +132,185 @@ TEST_F(MoleLevel, ItsInstanceListHoldsEveryCell) {
         if (className == "Player" || className == "HealthItem" || className == "MoleNinja") continue;
         EXPECT_GE(capacity[className], count) << className;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A death restarts the burrow at its save point as the save point found it: a pickup
+// taken before it stays taken (the life on the planks is not handed out again at each
+// try at the mole), one taken after it lies there again.
+TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
+    SaveState::Dificulty = 1;
+    GenericPlayer::Lives = 6;
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    GameLevel* first = sim.CurrentLevel();
+    ASSERT_NE(first, nullptr);
+    const auto pickupAt = [&](float x, float y) -> HealthItem* {
+        for (GameObject* object : sim.Pools().ScanList(-1))
+            if (object != nullptr && object->Is(Types::Get<HealthItem>()) && object->box.x == x && object->box.y == y)
+                return static_cast<HealthItem*>(object);
+        return nullptr;
+    };
+    // The dog is carried onto each place and stands there until its thing is done.
+    const auto visit = [&](float x, float y, const auto& done) {
+        Player* body = sim.Body();
+        ASSERT_NE(body, nullptr);
+        body->box.x = x + 4;
+        body->box.y = y;
+        body->vy = 0;
+        body->invulnTimer = 100;
+        EXPECT_TRUE(sim.RunUntil(done, 1.0f, 10)) << x << ", " << y;
+    };
+    struct Place {
+        const char* name;
+        float x, y;
+        bool beforeSave;
+    };
+    const Place places[] = {{"the life on the planks", 560, 96, true},
+                            {"the small heal on the planks", 544, 96, true},
+                            {"the small heal by the robot", 672, 160, false}};
+    const Place save{"the save point", 608, 144, false};
+    for (const Place& p : places) {
+        if (!p.beforeSave) continue;
+        HealthItem* item = pickupAt(p.x, p.y);
+        ASSERT_NE(item, nullptr) << p.name;
+        visit(p.x, p.y, [&] { return item->taken; });
+    }
+    EXPECT_EQ(GenericPlayer::Lives, 7) << "the life is taken";
+    visit(save.x, save.y, [&] { return SaveState::g_saveState.position.x == 608; });
+    for (const Place& p : places) {
+        if (p.beforeSave) continue;
+        HealthItem* item = pickupAt(p.x, p.y);
+        ASSERT_NE(item, nullptr) << p.name;
+        visit(p.x, p.y, [&] { return item->taken; });
+    }
+    sim.Body()->Kill();
+    ASSERT_TRUE(sim.RunUntil([&] { return sim.CurrentLevel() != nullptr && sim.CurrentLevel() != first; }, 1.0f, 40));
+    sim.Frames(2);
+    EXPECT_EQ(GenericPlayer::Lives, 6) << "the death's life, and no life back";
+    ASSERT_NE(sim.Body(), nullptr);
+    EXPECT_EQ(sim.Body()->box.x, 608) << "at the save point";
+    for (const Place& p : places) {
+        HealthItem* item = pickupAt(p.x, p.y);
+        ASSERT_NE(item, nullptr) << p.name;
+        EXPECT_EQ(item->IsDead(), p.beforeSave) << p.name;
+    }
+}
+
+// The robot that walks before the dojo turns at the gate post: while the dog fights in the
+// arena, nothing but the mole comes in.
+TEST(MoleLevelArena, TheRobotsStayOutsideWhileTheDogIsIn) {
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    ASSERT_FALSE(sim.Live<Ranged>().empty());
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    // From beside the save point past the robot into the arena, where the mole's drop holds the dog.
+    body->box.x = 628;
+    body->box.y = 160;
+    float furthest = 0;
+    for (int frame = 0; frame < 700; ++frame) {
+        const bool walking = sim.Body() != nullptr && sim.Body()->box.x < 800;
+        sim.Frame(walking ? std::set<OVKeyBinds>{ActionRight, ActionJump} : std::set<OVKeyBinds>{}, 0.5f);
+        if (sim.Body() == nullptr) break;
+        sim.Body()->invulnTimer = 100;
+        for (Ranged* robot : sim.Live<Ranged>()) furthest = std::max(furthest, robot->box.x + robot->box.w);
+    }
+    EXPECT_LE(furthest, 720) << "a robot went past the gate post";
+}
+
+// The burrow as a player meets it: chosen at the stage choice of a slot whose opening
+// level is done, and played by its bot through the walk and the mole's fight to the
+// fanfare, the slot keeping the level as done.
+class MoleLevelRun : public testkit::Playthrough, public testing::WithParamInterface<unsigned> {
+protected:
+    static constexpr size_t kProgress = 6 + 2 + 16 * 4 + 2;
+    static constexpr int kLocation = 4;
+    static constexpr float kArenaLeft = 768;
+
+    // The burrow, the fourth stage, started and past its intro.
+    GameLevel* StartBurrow() {
+        if (!SaveSlot(1, {0})) return nullptr;
+        LuaGameState* menu = ChooseSlot(1);
+        if (menu == nullptr || FramesUntilChoice(menu) == nullptr) return nullptr;
+        for (int i = 0; i < 3; ++i) Frame({SDLK_DOWN});
+        Frame({SDLK_z});
+        return PlayLevel();
+    }
+};
+
+// The moments worth a picture, each taken once at its first frame.
+struct Moments {
+    bool start = false, entrance = false, boomerang = false, dive = false, impact = false, spin = false,
+         fanfare = false;
+    int afterFanfare = 0;
+    void See(GameLevel& level, int frame) {
+        auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
+        const int s = mole != nullptr ? mole->actionState : -1;
+        Take(start, frame == 20, "burrow-1-start");
+        // The camera comes to the arena as the bar fills.
+        Take(entrance, s == MoleNinja::MoleFillingHealth && mole->hp >= 6, "burrow-2-entrance");
+        Take(boomerang, s == MoleNinja::BoomerangThrow && BladeOut(level, *mole), "burrow-3-boomerang");
+        Take(dive, s == MoleNinja::DiveHover, "burrow-4-dive");
+        Take(impact, s == MoleNinja::DiveImpact && mole->animRow == 5, "burrow-5-dive-impact");
+        Take(spin, s == MoleNinja::SpinDash, "burrow-6-spin");
+        if (Boss::instance == nullptr && level.endTimer < 20 && ++afterFanfare == 12)
+            Take(fanfare, true, "burrow-7-fanfare");
+    }
+    // A blade in flight well away from its thrower.
+    static bool BladeOut(GameLevel& level, const MoleNinja& mole) {
+        for (GameObject* object : level.GetStatePoolManager()->ScanList(-1))
+            if (object != nullptr && !object->IsDead() && object->Is(Types::Get<Shuriken>()) &&
+                std::abs(object->box.x - mole.box.x) > 48)
+                return true;
+        return false;
+    }
+    static void Take(bool& taken, bool now, const char* name) {
+        if (taken || !now) return;
+        taken = true;
+        testkit::Shot(name);
+    }
+};
+
+// Two draws of the mole's attacks: in the second the dog falls once and plays on from the
+// save point.
+INSTANTIATE_TEST_SUITE_P(Draws, MoleLevelRun, testing::Values(11u, 8u));
+
+TEST_P(MoleLevelRun, PlaysFromItsStartToTheFanfareAndSavesTheSlot) {
+    testkit::SeededDraws draws(GetParam());
+    GameLevel* level = StartBurrow();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->levelFile, kLevelFile) << "the fourth stage";
+    auto bot = testkit::MakeBurrowBot();
+    ASSERT_NE(bot, nullptr);
+    Moments moments;
+    bool woke = false;
+    bool robotInArena = false;
+    const Run run = PlayWithBot(*bot, 30000, [&](GameLevel& now) {
+        moments.See(now, bot->frame);
+        auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
+        if (mole == nullptr || mole->status == Boss::StatusWaiting) return;
+        woke = true;
+        for (GameObject* object : now.GetStatePoolManager()->ScanList(-1))
+            if (object != nullptr && !object->IsDead() && object->Is(Types::Get<Ranged>()) &&
+                object->box.x + object->box.w > kArenaLeft)
+                robotInArena = true;
+    });
+    EXPECT_TRUE(woke);
+    EXPECT_FALSE(robotInArena) << "the arena holds the mole alone";
+    ASSERT_TRUE(run.completed) << "after " << run.frames << " frames and " << run.restarts << " restarts";
+    EXPECT_EQ(run.fanfares, 1);
+    EXPECT_LE(run.restarts, 5) << "beatable with a new slot's lives";
+    EXPECT_TRUE(log.Mentions("burrow: finished after"));
+    EXPECT_FALSE(log.Mentions("Lua error"));
+    const std::string slot = testkit::ReadWholeFile(folder.File("saves/1.sv"));
+    ASSERT_EQ(slot.size(), 84u);
+    EXPECT_EQ(slot[kProgress + 0], 1);
+    EXPECT_EQ(slot[kProgress + kLocation], 1) << "the burrow's save location";
+    for (int other : {1, 2, 3}) EXPECT_EQ(slot[kProgress + other], 0) << other;
 }
 
 }  // namespace

@@ -1,8 +1,237 @@
 // The player of the mole's burrow.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <span>
+
+#include "game/bosses/boss.h"
+#include "game/bosses/moleninja.h"
+#include "game/enemies/monster.h"
+#include "game/enemies/projectile.h"
+#include "game/level/gamelevel.h"
+#include "game/player/player.h"
 #include "support/levelbot.h"
 
 namespace testkit {
+namespace {
 
-std::unique_ptr<LevelBot> MakeBurrowBot() { return nullptr; }
+// A player of the burrow that knows its map: right along the tunnel, slashing the robots
+// and the heavy gun in its way, hopping the spikes, up the stairs and over the ledge, past
+// the save point and up the step into the dojo. In the fight it slashes the mole while it
+// stands open, jumps its dash and its blades, keeps out from under its dive, and answers
+// the finisher's arrows when the dive leaves the mole open to it.
+class BurrowBot : public LevelBot {
+public:
+    std::set<SDL_Keycode> Keys() override {
+        ++frame;
+        auto* body = dynamic_cast<Player*>(GameLevel::PlayerInstance);
+        if (body == nullptr || body->IsDead()) return {};
+        if (GenericPlayer::Combo != 0) return Finisher();
+        const float x = body->box.x;
+        if (x >= kArenaLeft - 40) return Fight(*body);
+        return Walk(*body);
+    }
+
+private:
+    // The way the dog runs from the aimed blade: -1 left, 1 right, 0 not yet chosen.
+    int dodge = 0;
+    static constexpr float kSpikesX = 288;
+    static constexpr float kSpikesEnd = 320;
+    static constexpr float kStairsX = 384;
+    static constexpr float kLedgeEnd = 496;
+    static constexpr float kPostX = 720;
+    static constexpr float kArenaLeft = 768;
+    static constexpr float kArenaRight = 912;
+    static constexpr float kFloor = 176;
+
+    static float Centre(const GameObject& o) { return o.box.x + o.box.w / 2; }
+    static bool Level(const GameObject& a, const GameObject& b, float slack) {
+        return a.box.y < b.box.y + b.box.h + slack && b.box.y < a.box.y + a.box.h + slack;
+    }
+    static std::span<GameObject* const> Objects() {
+        if (GameLevel::instance == nullptr) return {};
+        return GameLevel::instance->GetStatePoolManager()->ScanList(-1);
+    }
+
+    // A live enemy just ahead of the dog, at its height.
+    static const GameObject* EnemyAhead(const Player& body) {
+        for (GameObject* object : Objects()) {
+            if (object == nullptr || object->IsDead() || !object->Is(Types::Get<Monster>())) continue;
+            const float ahead = object->box.x - (body.box.x + body.box.w);
+            if (ahead > -10 && ahead < 22 && Level(*object, body, 0)) return object;
+        }
+        return nullptr;
+    }
+    // A shot coming at the dog at its height, within this reach.
+    static bool ShotComing(const Player& body, float reach) {
+        const float dog = Centre(body);
+        for (GameObject* object : Objects()) {
+            if (object == nullptr || object->IsDead() || !object->Is(Types::Get<Projectile>())) continue;
+            const auto* shot = static_cast<const Projectile*>(object);
+            const float gap = Centre(*object) - dog;
+            const bool towards = (gap > 0) == (shot->direction.x < 0);
+            if (towards && std::abs(gap) < reach && Level(*object, body, 2)) return true;
+        }
+        return false;
+    }
+
+    std::set<SDL_Keycode> Walk(const Player& body) {
+        const float x = body.box.x;
+        if (ShotComing(body, 40)) return {SDLK_RIGHT, SDLK_z};
+        if (const GameObject* enemy = EnemyAhead(body)) {
+            if (body.facing != 0 || enemy->box.x < body.box.x) return {SDLK_RIGHT};
+            return Tap(SDLK_x);
+        }
+        if (x >= kSpikesX - 28 && x <= kSpikesEnd) return {SDLK_RIGHT, SDLK_z};
+        if (x >= kStairsX - 24 && x <= kLedgeEnd) return {SDLK_RIGHT, SDLK_z};
+        // The step into the dojo.
+        if (x >= kPostX - 40) return {SDLK_RIGHT, SDLK_z};
+        return {SDLK_RIGHT};
+    }
+
+    std::set<SDL_Keycode> Fight(const Player& body) {
+        auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
+        // After the mole's death a press ends the level.
+        if (mole == nullptr) return Tap(SDLK_x);
+        if (mole->status == Boss::StatusWaiting) return {SDLK_RIGHT};
+        const int s = mole->actionState;
+        if (s == MoleNinja::MoleDropping || s == MoleNinja::MoleFillingHealth) return {};
+        if (s != MoleNinja::LeapRise && s != MoleNinja::LeapAim && s != MoleNinja::LeapFall) dodge = 0;
+        const float dog = Centre(body);
+        const float centre = Centre(*mole);
+        const float gap = std::abs(dog - centre);
+        const bool onGround = body.box.y + body.box.h >= kFloor - 1;
+        // The side the mole looks to, and whether the dog stands there.
+        const float ahead = mole->heading == 1 ? -1.0f : 1.0f;
+        const bool inFront = (dog - centre) * ahead > 0;
+        const SDL_Keycode onwards = ahead > 0 ? SDLK_RIGHT : SDLK_LEFT;
+        const SDL_Keycode back = ahead > 0 ? SDLK_LEFT : SDLK_RIGHT;
+        if (s == MoleNinja::SpinDash) {
+            if (!inFront) return {};
+            // Up as its reach comes within two steps of its speed.
+            const float lead = ahead > 0 ? body.box.x - (mole->box.x + 24) : mole->box.x - 8 - (body.box.x + body.box.w);
+            if (lead < 2 * mole->stateTimer + 8) return {SDLK_z};
+            return onGround ? std::set<SDL_Keycode>{} : std::set<SDL_Keycode>{SDLK_z};
+        }
+        // Over a blade at the dog's height, the jump held while it passes.
+        const float eta = BladeEta(body);
+        if (eta >= 0 && (eta < 2.2f || (!onGround && eta < 6))) return {SDLK_z};
+        if (!onGround) return {};
+        switch (s) {
+            // The dash and the blade go forward, and the dash reaches a little behind: off its
+            // front far, or behind it at a slash's length.
+            case MoleNinja::SpinWindUp:
+            case MoleNinja::BoomerangWindUp:
+            case MoleNinja::BoomerangThrow:
+                if (inFront) return gap < 64 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
+                return Slash(body, !inFront);
+            // The recovery ends in a dash the other way: in front now is behind it then.
+            case MoleNinja::ComboRecovery:
+                if (!inFront) return gap < 64 ? std::set<SDL_Keycode>{back} : std::set<SDL_Keycode>{};
+                return Slash(body, true);
+            case MoleNinja::TauntSlash:
+                if (mole->animRow == 0) {
+                    if (!inFront) return gap < 64 ? std::set<SDL_Keycode>{back} : std::set<SDL_Keycode>{};
+                    return Slash(body, true);
+                }
+                if (inFront) return gap < 48 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
+                return Slash(body, false);
+            // The arcs end at the far end: away from it.
+            case MoleNinja::HopArc: {
+                const float end = EndAhead(*mole) + 8;
+                return std::abs(dog - end) < 40 ? std::set<SDL_Keycode>{Away(dog, end)} : std::set<SDL_Keycode>{};
+            }
+            // The aimed blade comes at where the dog stood: on the move until the mole is down.
+            case MoleNinja::LeapRise:
+            case MoleNinja::LeapAim:
+            case MoleNinja::LeapFall: {
+                const float end = EndAhead(*mole) + 8;
+                if (dodge == 0) dodge = dog < end ? -1 : 1;
+                if (dodge < 0 && dog < kArenaLeft + 10) dodge = 1;
+                if (dodge > 0 && dog > kArenaRight - 10) dodge = -1;
+                if (dodge > 0 && end > dog && end - dog < 40) dodge = -1;
+                if (dodge < 0 && end < dog && dog - end < 40) dodge = 1;
+                return {dodge < 0 ? SDLK_LEFT : SDLK_RIGHT};
+            }
+            // Out from under the dive.
+            case MoleNinja::DiveLeap:
+            case MoleNinja::DiveHover:
+                return gap < 26 ? std::set<SDL_Keycode>{Away(dog, centre)} : std::set<SDL_Keycode>{};
+            case MoleNinja::DiveWindUp: {
+                // Where the leap would end, it would come down low.
+                const float end = EndAhead(*mole) + 8;
+                if (std::abs(dog - end) < 40) return {Away(dog, end)};
+                return Slash(body, inFront);
+            }
+            default: return Slash(body, inFront);
+        }
+    }
+
+    static float EndAhead(const MoleNinja& mole) {
+        return mole.heading == 1 ? kArenaLeft : kArenaLeft + MoleNinja::kArenaWidth;
+    }
+
+    // At a slash's length beside the mole, on its front or its back, facing it, slashing.
+    std::set<SDL_Keycode> Slash(const Player& body, bool front) const {
+        const auto* mole = static_cast<const MoleNinja*>(Boss::instance);
+        const bool right = (mole->heading == 1) != front;
+        const float dog = Centre(body);
+        float spot = right ? mole->box.x + mole->box.w + 12 + body.box.w / 2 : mole->box.x - 12 - body.box.w / 2;
+        // Against a wall the spot is the nearest the dog can stand.
+        spot = std::clamp(spot, kArenaLeft + body.box.w / 2, kArenaRight - body.box.w / 2);
+        const bool dogLeft = dog < Centre(*mole);
+        // The other side is reached over the mole, not through it.
+        if (dogLeft == right && std::abs(dog - Centre(*mole)) < 24) return {right ? SDLK_RIGHT : SDLK_LEFT, SDLK_z};
+        if (dog < spot - 4) return {SDLK_RIGHT};
+        if (dog > spot + 4) return {SDLK_LEFT};
+        if (body.facing != (dogLeft ? 0 : 1)) return {dogLeft ? SDLK_RIGHT : SDLK_LEFT};
+        return Tap(SDLK_x);
+    }
+
+    // Away from x, towards the side of the arena with the more room.
+    static SDL_Keycode Away(float dog, float x) {
+        if (dog < x - 2) return dog - kArenaLeft > 12 ? SDLK_LEFT : SDLK_RIGHT;
+        if (dog > x + 2) return kArenaRight - dog > 12 ? SDLK_RIGHT : SDLK_LEFT;
+        return x < kArenaLeft + 72 ? SDLK_RIGHT : SDLK_LEFT;
+    }
+    // The time units a blade flying at the dog's height takes to reach it; -1 for none.
+    static float BladeEta(const Player& body) {
+        float nearest = -1;
+        for (GameObject* object : Objects()) {
+            if (object == nullptr || object->IsDead() || !object->Is(Types::Get<Projectile>())) continue;
+            if (!Level(*object, body, 2)) continue;
+            const float vx = static_cast<const Projectile*>(object)->direction.x;
+            float lead = -1;
+            if (vx > 0.3f && object->box.x < body.box.x + body.box.w)
+                lead = body.box.x - (object->box.x + object->box.w);
+            else if (vx < -0.3f && object->box.x + object->box.w > body.box.x)
+                lead = object->box.x - (body.box.x + body.box.w);
+            else
+                continue;
+            lead = std::max(lead, 0.0f) / std::max(std::abs(vx), 1.0f);
+            if (nearest < 0 || lead < nearest) nearest = lead;
+        }
+        return nearest;
+    }
+
+    // The finisher's prompt names an arrow: each is a new press of it.
+    std::set<SDL_Keycode> Finisher() const {
+        if (GenericPlayer::Combo != 5) return {};
+        static constexpr SDL_Keycode kArrows[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+        const int arrow = GenericPlayer::CStatus.arrow;
+        if (arrow < 0 || arrow > 3) return {};
+        return Tap(kArrows[arrow]);
+    }
+
+    // Every other frame, so that each is a new press.
+    std::set<SDL_Keycode> Tap(SDL_Keycode key) const {
+        if (frame % 2 == 0) return {};
+        return {key};
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<LevelBot> MakeBurrowBot() { return std::make_unique<BurrowBot>(); }
 
 }  // namespace testkit

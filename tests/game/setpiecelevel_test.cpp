@@ -4,6 +4,8 @@
 // bike can be made. A stand-in plays the level's boss, which keeps the level open.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -11,9 +13,13 @@
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
+#include "game/bosses/blastbear.h"
 #include "game/player/bikeplayer.h"
+#include "game/player/dogrobot.h"
 #include "game/player/player.h"
+#include "support/files.h"
 #include "support/levelsim.h"
+#include "support/playthrough.h"
 #include "support/standins.h"
 
 namespace {
@@ -124,6 +130,68 @@ TEST(SetPieceLevel, WithNoRoomForTheBikeTheDogGoesOnOnFoot) {
     sim.Frames(10, {ActionRight});
     EXPECT_GT(dog->box.x, at + 40) << "still playing";
     EXPECT_EQ(Named(sim, "bike")->stateId, 4);
+}
+
+// The level from the stage choice as a player meets it: the bot plays it whole, the yard,
+// the suit, the stairs and the lava, the bike's ride and the boss, to the fanfare; the
+// slot keeps the works done.
+class SetPieceRun : public testkit::Playthrough {
+protected:
+    static constexpr size_t kProgress = 6 + 2 + 16 * 4 + 2;
+    static constexpr int kWorks = 3;
+};
+
+TEST_F(SetPieceRun, TheBotPlaysTheWorksFromTheStageChoiceToTheFanfareAndTheSlotKeepsIt) {
+    ASSERT_TRUE(SaveSlot(1, {0}));
+    LuaGameState* menu = ChooseSlot(1);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(FramesUntilChoice(menu), nullptr);
+    // The works are the third stage.
+    Frame({SDLK_DOWN});
+    Frame({SDLK_DOWN});
+    Frame({SDLK_z});
+    GameLevel* level = PlayLevel();
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->levelFile, kLevel);
+    auto bot = testkit::MakeSetPieceBot();
+    ASSERT_NE(bot, nullptr);
+
+    // The bodies the dog was in, and the moments worth a picture.
+    std::set<int> bodies;
+    std::set<std::string> shot;
+    const bool trace = std::getenv("TOLVANU_BOT_TRACE") != nullptr;
+    auto once = [&](const char* name, bool now) {
+        if (now && shot.insert(name).second) testkit::Shot(name);
+    };
+    Run run = PlayWithBot(*bot, 30000, [&](GameLevel&) {
+        GenericPlayer* body = GameLevel::PlayerInstance;
+        if (body == nullptr) return;
+        bodies.insert(body->typeId);
+        if (trace && bot->frame % 20 == 0)
+            std::fprintf(stderr, "frame %d type %d at %.0f, %.0f hp %d\n", bot->frame, body->typeId, body->box.x,
+                         body->box.y, body->hp);
+        auto* boss = dynamic_cast<BlastRara*>(Boss::instance);
+        once("01-suit", body->typeId == Types::Get<DogRobot>() && body->box.x > 45 * 16);
+        once("02-lava", body->box.y < 80 && body->box.x > 140 * 16);
+        once("03-pan", Camera::pos.x >= 3200 && body->typeId == Types::Get<BikePlayer>());
+        once("04-ride", body->typeId == Types::Get<BikePlayer>() && body->box.x > 240 * 16);
+        once("05-flyby", body->hideBody && body->typeId == Types::Get<BikePlayer>());
+        once("06-entrance", boss != nullptr && boss->actionState == BlastRara::Descending);
+        once("07-bombs", boss != nullptr && boss->actionState == BlastRara::BombingRun);
+        once("08-laser", boss != nullptr && boss->actionState == BlastRara::LaserCharge);
+        once("09-crash", boss != nullptr && boss->actionState == BlastRara::Crashed);
+        once("10-fanfare", Boss::instance == nullptr);
+    });
+    if (trace) std::fprintf(stderr, "run: %d frames, %d restarts\n", run.frames, run.restarts);
+    EXPECT_TRUE(run.completed) << run.frames << " frames, " << run.restarts << " restarts";
+    EXPECT_LE(run.restarts, 5);
+    EXPECT_EQ(run.fanfares, 1);
+    EXPECT_TRUE(bodies.count(Types::Get<DogRobot>())) << "the suit was worn";
+    EXPECT_TRUE(bodies.count(Types::Get<BikePlayer>())) << "the bike was ridden";
+    const std::string bytes = testkit::ReadWholeFile(folder.File("saves/1.sv"));
+    ASSERT_GT(bytes.size(), kProgress + kWorks);
+    EXPECT_EQ(bytes[kProgress + kWorks], 1) << "the works' save location";
+    EXPECT_EQ(bytes[kProgress + 0], 1);
 }
 
 }  // namespace

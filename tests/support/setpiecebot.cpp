@@ -63,6 +63,16 @@ private:
         return nullptr;
     }
 
+    static const QuickTimeEventBlock* ChasingLava() {
+        if (GameLevel::instance == nullptr) return nullptr;
+        for (GameObject* object : GameLevel::instance->GetStatePoolManager()->ScanList(-1)) {
+            if (object == nullptr || object->IsDead() || object->typeId != Types::Get<QuickTimeEventBlock>()) continue;
+            auto* block = static_cast<QuickTimeEventBlock*>(object);
+            if (block->name == "lava1" && block->stateId == 1) return block;
+        }
+        return nullptr;
+    }
+
     std::set<SDL_Keycode> OnFoot(const Player& dog) {
         if (dog.inputLocked || dog.autoRun) return {};
         const float x = dog.box.x;
@@ -74,6 +84,12 @@ private:
         }
         if (x < kWalkwayX && bottom > kWalkwayTop + 1) return Stairs(dog);
         if (x < kGaps[2][1] + 64 && bottom <= kWalkwayTop + 1) {
+            // A look back at the lava once it has risen: the dog waits until its front is in
+            // view, then runs; it gains 2 pixels a unit on it.
+            if (const QuickTimeEventBlock* lava = ChasingLava(); lava != nullptr && !lookedBack && dog.onGround) {
+                if (lava->box.x + lava->box.w < x - 48) return {};
+                lookedBack = true;
+            }
             // Along the walkway ahead of the lava: each gap jumped from its edge.
             for (const auto& gap : kGaps)
                 if (x + dog.box.w > gap[0] - 14 && x < gap[0]) return {SDLK_RIGHT, SDLK_z};
@@ -190,6 +206,7 @@ private:
     enum Climb { Still, Rising, LetGo, Again };
     Climb climb = Still;
     float stepTop = 0;
+    bool lookedBack = false;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The set-piece level as the game ships it: the bike's mount, the pan to the gate, the
 // roll and the hand-over, the ride, the fly-by and the ramp that throws the dog off,
 // checked by the body the level has at each step; and the dog going on on foot when no
-// bike can be made. A stand-in plays the level's boss, which keeps the level open.
+// bike can be made. A stand-in plays the level's boss there, which keeps the level open.
+// Last, the whole level from the stage choice to the fanfare, played by its bot.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -146,14 +147,23 @@ protected:
     // From a slot whose opening level is done, the third stage chosen, played by the bot.
     Run PlayTheWorks(testkit::LevelBot& bot) {
         Run none;
-        if (!SaveSlot(1, {0})) return none;
+        if (!SaveSlot(1, {0})) {
+            ADD_FAILURE() << "no slot saved";
+            return none;
+        }
         LuaGameState* menu = ChooseSlot(1);
-        if (menu == nullptr || FramesUntilChoice(menu) == nullptr) return none;
+        if (menu == nullptr || FramesUntilChoice(menu) == nullptr) {
+            ADD_FAILURE() << "no stage choice";
+            return none;
+        }
         Frame({SDLK_DOWN});
         Frame({SDLK_DOWN});
         Frame({SDLK_z});
         GameLevel* level = PlayLevel();
-        if (level == nullptr) return none;
+        if (level == nullptr) {
+            ADD_FAILURE() << "no level started";
+            return none;
+        }
         EXPECT_EQ(level->levelFile, kLevel);
         const bool trace = std::getenv("TOLVANU_BOT_TRACE") != nullptr;
         Run run = PlayWithBot(bot, 30000, [&](GameLevel& running) { Watch(running, bot.frame, trace); });
@@ -161,8 +171,8 @@ protected:
         return run;
     }
 
-    // The bodies the dog was in and the boss's states; the moments worth a picture, each
-    // taken some frames after it first comes, once the scene is in view.
+    // The bodies the dog was in; the moments worth a picture, each taken some frames after
+    // it first comes, once the scene is in view. A trace names where the dog was hurt.
     void Watch(GameLevel& level, int frame, bool trace) {
         GenericPlayer* body = GameLevel::PlayerInstance;
         if (body == nullptr) return;
@@ -191,7 +201,8 @@ protected:
         shot("03-pan", onBike && Camera::pos.x >= 3264, 0);
         shot("04-ride", onBike && body->box.x > 240 * 16, 0);
         shot("05-flyby", onBike && body->hideBody, 30);
-        shot("06-entrance", boss != nullptr && boss->descentOffset > -48 && boss->actionState == BlastRara::Descending, 0);
+        const bool descending = boss != nullptr && boss->actionState == BlastRara::Descending;
+        shot("06-entrance", descending && boss->descentOffset > -48, 0);
         shot("07-bombs", testkit::AnyLive<BlastBomb>(level), 8);
         shot("08-laser", testkit::AnyLive<Lazor>(level), 4);
         shot("09-crash", boss != nullptr && boss->actionState == BlastRara::Crashed, 4);

@@ -166,7 +166,8 @@ private:
         // The gunner: a jump, then a boost forward over it.
         if (x + suit.box.w > kGunnerX - 40 && x < kGunnerX + 24) {
             if (suit.onGround) return {SDLK_RIGHT, SDLK_z};
-            if (suit.boostArmed && suit.speedY > -6) return frame % 2 == 0 ? std::set<SDL_Keycode>{SDLK_RIGHT} : std::set<SDL_Keycode>{SDLK_RIGHT, SDLK_z};
+            if (suit.boostArmed && suit.speedY > -6)
+                return frame % 2 == 0 ? std::set<SDL_Keycode>{SDLK_RIGHT} : std::set<SDL_Keycode>{SDLK_RIGHT, SDLK_z};
             return {SDLK_RIGHT};
         }
         return {SDLK_RIGHT};

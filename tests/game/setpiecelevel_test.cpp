@@ -1,9 +1,13 @@
 // The set-piece level as the game ships it: the bike's mount, the pan to the gate, the
 // roll and the hand-over, the ride, the fly-by and the ramp that throws the dog off,
 // checked by the body the level has at each step; and the dog going on on foot when no
-// bike can be made. A stand-in plays the level's boss, which keeps the level open.
+// bike can be made. A stand-in plays the level's boss there, which keeps the level open.
+// Last, the whole level from the stage choice to the fanfare, played by its bot.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 
@@ -11,9 +15,15 @@
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
+#include "game/bosses/blastbear.h"
+#include "game/bosses/blastbomb.h"
+#include "game/bosses/lazor.h"
 #include "game/player/bikeplayer.h"
+#include "game/player/dogrobot.h"
 #include "game/player/player.h"
+#include "support/files.h"
 #include "support/levelsim.h"
+#include "support/playthrough.h"
 #include "support/standins.h"
 
 namespace {
@@ -124,6 +134,102 @@ TEST(SetPieceLevel, WithNoRoomForTheBikeTheDogGoesOnOnFoot) {
     sim.Frames(10, {ActionRight});
     EXPECT_GT(dog->box.x, at + 40) << "still playing";
     EXPECT_EQ(Named(sim, "bike")->stateId, 4);
+}
+
+// The level from the stage choice as a player meets it: a bot plays it whole, the yard,
+// the suit, the stairs and the lava, the bike's ride and the boss, to the fanfare; the
+// slot keeps the works done.
+class SetPieceRun : public testkit::Playthrough {
+protected:
+    static constexpr size_t kProgress = 6 + 2 + 16 * 4 + 2;
+    static constexpr int kWorks = 3;
+
+    // From a slot whose opening level is done, the third stage chosen, played by the bot.
+    Run PlayTheWorks(testkit::LevelBot& bot) {
+        Run none;
+        if (!SaveSlot(1, {0})) {
+            ADD_FAILURE() << "no slot saved";
+            return none;
+        }
+        LuaGameState* menu = ChooseSlot(1);
+        if (menu == nullptr || FramesUntilChoice(menu) == nullptr) {
+            ADD_FAILURE() << "no stage choice";
+            return none;
+        }
+        Frame({SDLK_DOWN});
+        Frame({SDLK_DOWN});
+        Frame({SDLK_z});
+        GameLevel* level = PlayLevel();
+        if (level == nullptr) {
+            ADD_FAILURE() << "no level started";
+            return none;
+        }
+        EXPECT_EQ(level->levelFile, kLevel);
+        const bool trace = std::getenv("TOLVANU_BOT_TRACE") != nullptr;
+        Run run = PlayWithBot(bot, 30000, [&](GameLevel& running) { Watch(running, bot.frame, trace); });
+        if (trace) std::fprintf(stderr, "run: %d frames, %d restarts\n", run.frames, run.restarts);
+        return run;
+    }
+
+    // The bodies the dog was in; the moments worth a picture, each taken some frames after
+    // it first comes, once the scene is in view. A trace names where the dog was hurt.
+    void Watch(GameLevel& level, int frame, bool trace) {
+        GenericPlayer* body = GameLevel::PlayerInstance;
+        if (body == nullptr) return;
+        bodies.insert(body->typeId);
+        if (trace && frame % 20 == 0)
+            std::fprintf(stderr, "frame %d type %d at %.0f, %.0f hp %d\n", frame, body->typeId, body->box.x,
+                         body->box.y, body->hp);
+        auto* boss = dynamic_cast<BlastRara*>(Boss::instance);
+        if (trace && boss != nullptr && body->hp < lastHp)
+            std::fprintf(stderr, "hurt %d -> %d in boss state %d, dog %.0f,%.0f boss %.0f,%.0f facing %d\n", lastHp,
+                         body->hp, boss->actionState, body->box.x, body->box.y, boss->box.x, boss->box.y, boss->facing);
+        lastHp = body->hp;
+        const bool onBike = body->typeId == Types::Get<BikePlayer>();
+        const QuickTimeEventBlock* lava = nullptr;
+        for (GameObject* object : level.GetStatePoolManager()->ScanList(-1))
+            if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<QuickTimeEventBlock>()) {
+                auto* block = static_cast<QuickTimeEventBlock*>(object);
+                if (block->name == "lava1" && block->stateId == 1) lava = block;
+            }
+        auto shot = [&](const char* name, bool now, int after) {
+            if (now && !seen.count(name)) seen[name] = frame;
+            if (seen.count(name) && frame - seen[name] == after) testkit::Shot(name);
+        };
+        shot("01-suit", body->typeId == Types::Get<DogRobot>() && body->box.x > 45 * 16, 0);
+        shot("02-lava", lava != nullptr && body->box.y < 80 && lava->box.x + lava->box.w > Camera::pos.x + 8, 0);
+        shot("03-pan", onBike && Camera::pos.x >= 3264, 0);
+        shot("04-ride", onBike && body->box.x > 240 * 16, 0);
+        shot("05-flyby", onBike && body->hideBody, 30);
+        const bool descending = boss != nullptr && boss->actionState == BlastRara::Descending;
+        shot("06-entrance", descending && boss->descentOffset > -48, 0);
+        shot("07-bombs", testkit::AnyLive<BlastBomb>(level), 8);
+        shot("08-laser", testkit::AnyLive<Lazor>(level), 4);
+        shot("09-crash", boss != nullptr && boss->actionState == BlastRara::Crashed, 4);
+        shot("10-fanfare", Boss::instance == nullptr, 24);
+    }
+
+    void ExpectTheWorksDone(const Run& run) {
+        EXPECT_TRUE(run.completed) << run.frames << " frames, " << run.restarts << " restarts";
+        EXPECT_LE(run.restarts, 5);
+        EXPECT_EQ(run.fanfares, 1);
+        EXPECT_TRUE(bodies.count(Types::Get<DogRobot>())) << "the suit was worn";
+        EXPECT_TRUE(bodies.count(Types::Get<BikePlayer>())) << "the bike was ridden";
+        const std::string bytes = testkit::ReadWholeFile(folder.File("saves/1.sv"));
+        ASSERT_GT(bytes.size(), kProgress + kWorks);
+        EXPECT_EQ(bytes[kProgress + kWorks], 1) << "the works' save location";
+        EXPECT_EQ(bytes[kProgress + 0], 1);
+    }
+
+    std::set<int> bodies;
+    int lastHp = 0;
+    std::map<std::string, int> seen;
+};
+
+TEST_F(SetPieceRun, TheBotPlaysTheWorksFromTheStageChoiceToTheFanfareAndTheSlotKeepsIt) {
+    auto bot = testkit::MakeSetPieceBot();
+    ASSERT_NE(bot, nullptr);
+    ExpectTheWorksDone(PlayTheWorks(*bot));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The built-in handlers of the event block besides "lua": the parked robot suit the dog
 // climbs into, and the wall of lava that chases it once touched.
+#include <algorithm>
 #include <cmath>
 
 #include "core/camera.h"
 #include "core/console.h"
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
+#include "game/level/gamemap.h"
 #include "game/level/levelclass.h"
 #include "game/level/statesheet.h"
 #include "game/player/dogrobot.h"
@@ -179,7 +181,13 @@ void QuickTimeEventBlock::LavaFollow(float dt, Event event, GameObject*) {
             }
             break;
         case UpdateEvent:
-            if (stateId == 1) box.x += 6 * dt;
+            if (stateId == 1) {
+                box.x += 6 * dt;
+                // It stops at the level's right end rather than crawl on off the map for ever.
+                const GameLevel* level = GameLevel::instance;
+                if (level != nullptr && level->map != nullptr && level->map->size.x > 0)
+                    box.x = std::min(box.x, static_cast<float>(level->map->size.x * 16) - box.w);
+            }
             sprite.Update(dt);
             break;
         case RenderEvent: {

@@ -270,6 +270,26 @@ TEST(EventLava, TheFirstTouchPlacesTheWallAndLaterOverlapsHurtFor129) {
     GameLevel::PlayerInstance = nullptr;
 }
 
+// Chasing for ever would carry it off the map's right end and on without bound.
+TEST(EventLava, TheChasingWallStopsAtTheLevelsRightEnd) {
+    Arena arena(Stage());
+    StandingBody body;
+    body.box = {200, 160, 8, 16};
+    GameLevel::PlayerInstance = &body;
+    QuickTimeEventBlock* lava = Block(arena, 192, 160, "lava1");
+    lava->Update(1.0f);
+    ASSERT_EQ(lava->stateId, 1);
+    // Out of its way, up on the left, so only the wall's own run counts.
+    body.box = {0, 0, 8, 16};
+    constexpr float kRightEnd = 40 * 16;
+    for (int i = 0; i < 200; ++i) lava->Update(1.0f);
+    EXPECT_FLOAT_EQ(lava->box.x + lava->box.w, kRightEnd);
+    lava->Update(5.0f);
+    EXPECT_FLOAT_EQ(lava->box.x + lava->box.w, kRightEnd) << "and stays there";
+    EXPECT_EQ(lava->stateId, 1);
+    GameLevel::PlayerInstance = nullptr;
+}
+
 TEST(EventFall, ADelayedBlockStillFallsButSendsNothingUntilItsDelayRunsOut) {
     Arena arena(Stage());
     QuickTimeEventBlock* robot = Block(arena, 160, 100, "robot");

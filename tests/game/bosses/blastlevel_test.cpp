@@ -79,7 +79,7 @@ TEST(BlastLevel, TheFightEndsTheLevelWithItsFanfareAndASavedSlot) {
     EXPECT_EQ(wall, 15);
     ASSERT_TRUE(sim.RunUntil([boss] { return boss->actionState == BlastRara::Crashed; }, 0.25f, 3000))
         << "state " << boss->actionState;
-    EXPECT_EQ(sim.record.Started("tolvanu:bossfight.ogg"), 1) << "the boss music";
+    EXPECT_EQ(sim.record.Started("tolvanu:5/boss.ogg"), 1) << "the level's own boss music";
     while (!boss->IsDead()) boss->NotifyDamage(sim.Body(), 5);
     ASSERT_TRUE(sim.RunUntil([&sim] { return sim.CurrentLevel() == nullptr; }, 0.5f, 200)) << "the level ends";
     EXPECT_EQ(sim.record.Played("tolvanu:fanfarra.ogg"), 1);

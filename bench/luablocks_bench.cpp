@@ -1,7 +1,8 @@
 // Script-driven event blocks: 10 and 50 "lua" blocks made by a script, each frame updated
 // and drawn as the pools run them (two script events a block: the update and the
 // drawing), with the frames per second and the heap allocations per frame; beside it the
-// same script method called as often with a bare lua_pcall, which is the floor.
+// same calls made with a bare lua_pcall, of the blocks' method itself and of the
+// prelude's CallFromField that the blocks' path goes through: the floors.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -167,5 +168,42 @@ void BM_LuaBlocksBareCall(benchmark::State& state) {
                                                                                               benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LuaBlocksBareCall)->ArgName("blocks")->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+// The Part's path with no engine in between: the prelude's CallFromField with the five
+// arguments the block passes (state, block, "call", dt, event), by a bare lua_pcall.
+void BM_LuaBlocksBareCallFromField(benchmark::State& state) {
+    benchkit::Headless headless;
+    benchkit::Quiet quiet;
+    const int count = static_cast<int>(state.range(0));
+    LuaBlocks level(count);
+    if (!level.error.empty()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    lua_State* L = LuaManager::L;
+    const lua_Number stateId = LuaManager::IdOf(level.state);
+    long long frames = 0;
+    for (auto _ : state) {
+        int answered = 0;
+        for (GameObject* block : level.blocks) {
+            for (int event = 2; event <= 3; ++event) {
+                lua_getglobal(L, "CallFromField");
+                lua_pushnumber(L, stateId);
+                lua_pushnumber(L, LuaManager::IdOf(block));
+                lua_pushstring(L, "call");
+                lua_pushnumber(L, event == 2 ? 1.0 : 0.0);
+                lua_pushnumber(L, event);
+                lua_pcall(L, 5, 1, 0);
+                answered += lua_toboolean(L, -1);
+                lua_pop(L, 1);
+            }
+        }
+        benchmark::DoNotOptimize(answered);
+        ++frames;
+    }
+    state.counters["events"] = benchmark::Counter(static_cast<double>(frames) * 2 * count, benchmark::Counter::kIsRate |
+                                                                                              benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LuaBlocksBareCallFromField)->ArgName("blocks")->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

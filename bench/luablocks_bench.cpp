@@ -60,8 +60,8 @@ public:
         g_game.Run();
         state->GetStatePoolManager()->Register<QuickTimeEventBlock>(count);
         char made[96];
-        std::snprintf(made, sizeof made, "if __REFS[%.0f] == nil then MakeState(%.0f, 0) end",
-                      LuaManager::IdOf(state), LuaManager::IdOf(state));
+        std::snprintf(made, sizeof made, "if __REFS[%.0f] == nil then MakeState(%.0f, 0) end", LuaManager::IdOf(state),
+                      LuaManager::IdOf(state));
         Run(made);
         std::vector<char> chunk(std::string(kBlocks).size() + 16);
         std::snprintf(chunk.data(), chunk.size(), kBlocks, count);
@@ -105,6 +105,12 @@ private:
     int startFlags;
 };
 
+// The time an event takes: two events a block a frame.
+benchmark::Counter TimePerEvent(long long frames, int blocks) {
+    return benchmark::Counter(static_cast<double>(frames) * 2 * blocks,
+                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_LuaBlocksFrame(benchmark::State& state) {
     benchkit::Headless headless;
     benchkit::Quiet quiet;
@@ -125,9 +131,7 @@ void BM_LuaBlocksFrame(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
-    // Two events a block a frame.
-    state.counters["events"] = benchmark::Counter(static_cast<double>(frames) * 2 * count, benchmark::Counter::kIsRate |
-                                                                                              benchmark::Counter::kInvert);
+    state.counters["events"] = TimePerEvent(frames, count);
 }
 BENCHMARK(BM_LuaBlocksFrame)->ArgName("blocks")->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 
@@ -164,8 +168,7 @@ void BM_LuaBlocksBareCall(benchmark::State& state) {
         ++frames;
     }
     lua_settop(L, table - 1);
-    state.counters["events"] = benchmark::Counter(static_cast<double>(frames) * 2 * count, benchmark::Counter::kIsRate |
-                                                                                              benchmark::Counter::kInvert);
+    state.counters["events"] = TimePerEvent(frames, count);
 }
 BENCHMARK(BM_LuaBlocksBareCall)->ArgName("blocks")->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 
@@ -201,8 +204,7 @@ void BM_LuaBlocksBareCallFromField(benchmark::State& state) {
         benchmark::DoNotOptimize(answered);
         ++frames;
     }
-    state.counters["events"] = benchmark::Counter(static_cast<double>(frames) * 2 * count, benchmark::Counter::kIsRate |
-                                                                                              benchmark::Counter::kInvert);
+    state.counters["events"] = TimePerEvent(frames, count);
 }
 BENCHMARK(BM_LuaBlocksBareCallFromField)->ArgName("blocks")->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 

@@ -333,7 +333,9 @@ TEST(EventLava, TheWallIsFilledInThePalettesColourForTheLightShade) {
     };
     const Case cases[] = {
         {"no palette", {}, testkit::shades::Light},
-        {"the light shade replaced", {{testkit::shades::Light, testkit::Pack(200, 30, 90)}}, testkit::Pack(200, 30, 90)},
+        {"the light shade replaced",
+         {{testkit::shades::Light, testkit::Pack(200, 30, 90)}},
+         testkit::Pack(200, 30, 90)},
         {"other shades replaced",
          {{testkit::shades::Darkest, testkit::Pack(250, 0, 0)}, {testkit::shades::Lightest, testkit::Pack(0, 0, 250)}},
          testkit::shades::Light},
@@ -353,7 +355,8 @@ TEST(EventLava, TheWallIsFilledInThePalettesColourForTheLightShade) {
         {
             testkit::ScreenTarget screen;
             // The box at the screen's corner; the animated front beyond the right edge.
-            Camera::pos = GenericRect<int>{static_cast<int>(lava->box.x) - 4, static_cast<int>(lava->box.y) - 4, 160, 144};
+            Camera::pos =
+                GenericRect<int>{static_cast<int>(lava->box.x) - 4, static_cast<int>(lava->box.y) - 4, 160, 144};
             screen.Clear();
             lava->Render();
             EXPECT_EQ(screen.Pixel(2, 2), testkit::Pack(0, 0, 0)) << "outside the box";
@@ -398,7 +401,7 @@ TEST(EventRide, AFallenBlockTakesTheCarriersStepUnlessTheMovedBoxMeetsSomethingS
         float restY;  // the block's y; 144 rests touching the carrier
         std::optional<GenericRect<float>> wall;
         bool gravity;
-        float x;  // where the block ends up
+        float x;         // where the block ends up
         float fraction;  // the platform's rider fraction after
     };
     const Case cases[] = {

@@ -86,8 +86,9 @@ TEST_F(LuaEventBlock, TheBoxShowsOnlyWhileTheScriptSetsItInEachCall) {
 }
 
 TEST_F(LuaEventBlock, AScriptErrorIsLoggedAndTheOtherBlocksAndFramesGoOn) {
-    script.Must("bad = g_maker.QuickTimeEventBlock(QuickTimeEventBlock, 0, 0) "
-                "function bad:call(dt, event) error('the broken block') end");
+    script.Must(
+        "bad = g_maker.QuickTimeEventBlock(QuickTimeEventBlock, 0, 0) "
+        "function bad:call(dt, event) error('the broken block') end");
     lua_State* L = script.lua.L();
     const int top = lua_gettop(L);
     testkit::LogCapture log;
@@ -101,8 +102,9 @@ TEST_F(LuaEventBlock, AScriptErrorIsLoggedAndTheOtherBlocksAndFramesGoOn) {
 // The slot's new block reaches its own script object, never the one the slot held before.
 TEST_F(LuaEventBlock, ASlotReusedByAnotherScriptBlockCallsTheNewScriptObject) {
     block->Kill();
-    script.Must("later = {} c = g_maker.QuickTimeEventBlock(QuickTimeEventBlock, 64, 48) "
-                "function c:call(dt, event) later[#later + 1] = dt .. '/' .. event return true end");
+    script.Must(
+        "later = {} c = g_maker.QuickTimeEventBlock(QuickTimeEventBlock, 64, 48) "
+        "function c:call(dt, event) later[#later + 1] = dt .. '/' .. event return true end");
     GameObject* reused = nullptr;
     for (GameObject* object : script.Pools().ScanList(-1))
         if (object != nullptr && !object->IsDead()) reused = object;

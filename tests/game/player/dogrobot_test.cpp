@@ -172,7 +172,7 @@ TEST(RobotRiding, TheSuitTakesTheCarriersStepUnlessTheMovedBoxMeetsABlock) {
         const char* name;
         bool belt;
         std::optional<GenericRect<float>> wall;
-        float x;  // where the suit ends up
+        float x;         // where the suit ends up
         float fraction;  // the platform's rider fraction after
     };
     const Case cases[] = {

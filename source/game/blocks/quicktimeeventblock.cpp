@@ -1,8 +1,11 @@
 #include "game/blocks/quicktimeeventblock.h"
 
+#include <cmath>
+
 #include "core/app.h"
 #include "core/app/gamebase.h"
 #include "core/camera.h"
+#include "game/blocks/conveyourbelt.h"
 #include "game/blocks/movingblock.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -119,13 +122,20 @@ void QuickTimeEventBlock::NotifyCollision(GameObject* other) {
     if (gravity) Ride(other);
 }
 
-// Carried by a platform: the move stands unless something solid would meet the moved
-// box, the platform itself included, touching counting.
+// Carried by a belt or a platform: the move stands unless something solid would meet the
+// moved box, the carrier itself included, touching counting.
 void QuickTimeEventBlock::Ride(GameObject* other) {
-    if (other == nullptr || !other->Is(Types::Get<MovingBlock>())) return;
+    if (other == nullptr) return;
+    MovingBlock* platform = other->Is(Types::Get<MovingBlock>()) ? static_cast<MovingBlock*>(other) : nullptr;
+    GenericPoint<float> shift{0, 0};
+    if (platform != nullptr)
+        shift = platform->displacement;
+    else if (other->Is(Types::Get<ConveyourBelt>()))
+        shift = static_cast<ConveyourBelt*>(other)->displacement;
+    else
+        return;
     PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
-    const GenericPoint<float> shift = static_cast<MovingBlock*>(other)->displacement;
     GenericRect<float> moved = box;
     moved.x += shift.x;
     moved.y += shift.y;
@@ -134,6 +144,8 @@ void QuickTimeEventBlock::Ride(GameObject* other) {
             return;
     box = moved;
     carried = true;
+    // The platform is drawn in step with what it carries.
+    if (platform != nullptr) platform->riderFraction = box.x - std::trunc(box.x);
 }
 
 void QuickTimeEventBlock::NotifyDamage(GameObject* source, int amount) {

@@ -1,7 +1,10 @@
 #include "game/player/dogrobot.h"
 
+#include <cmath>
+
 #include "core/app.h"
 #include "core/camera.h"
+#include "game/blocks/conveyourbelt.h"
 #include "game/blocks/movingblock.h"
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
@@ -221,6 +224,19 @@ void DogRobot::NotifyCollision(GameObject* other) {
     if (other == nullptr) return;
     PoolManager* pools = app::StatePools();
     if (pools == nullptr) return;
+    if (other->Is(Types::Get<ConveyourBelt>())) {
+        GenericRect<float> moved = box;
+        moved.x += static_cast<ConveyourBelt*>(other)->displacement.x;
+        moved.y += static_cast<ConveyourBelt*>(other)->displacement.y;
+        // Touching is apart here: the suit standing on the belt is not stopped by it.
+        for (GameObject* block : pools->ScanList(GameLevel::CollisionPool))
+            if (block != nullptr && block != this && !block->IsDead() &&
+                Collision::IsColliding(moved, block->box, 0, 0))
+                return;
+        box.x = moved.x;
+        box.y = moved.y;
+        return;
+    }
     if (!other->Is(Types::Get<MovingBlock>())) return;
     auto* platform = static_cast<MovingBlock*>(other);
     GenericRect<float> moved = box;
@@ -231,6 +247,8 @@ void DogRobot::NotifyCollision(GameObject* other) {
         if (block != nullptr && block != this && !block->IsDead() && Collision::Overlaps(moved, block->box)) return;
     box.x = moved.x;
     box.y = moved.y;
+    // The platform is drawn in step with the suit.
+    platform->riderFraction = box.x - std::trunc(box.x);
 }
 
 void DogRobot::Render() {

@@ -3,10 +3,14 @@
 // start delay that they share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/gamerand.h"
+#include "game/blocks/conveyourbelt.h"
 #include "game/blocks/movingblock.h"
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/enemies/missile.h"
@@ -15,6 +19,7 @@
 #include "game/player/dogrobot.h"
 #include "support/arena.h"
 #include "support/headlessgraphics.h"
+#include "support/screentarget.h"
 
 namespace {
 
@@ -31,6 +36,7 @@ testkit::ArenaPlan Stage() {
         .WideCamera()
         .Pool("QuickTimeEventBlock", 8, 2)
         .Pool("MovingBlock", 2, 2)
+        .Pool("ConveyourBelt", 2, 2)
         .Pool("DogRobot", 1)
         .Pool("BikePlayer", 1)
         .Pool("Missile", 16)
@@ -118,6 +124,53 @@ TEST(EventRamp, ARampTouchedByTheDogOnlyDiesOneTouchedByTheBikeSendsItUp) {
     arena.sim.Frame();
     EXPECT_TRUE(second->IsDead());
     EXPECT_TRUE(bike->rampMode);
+}
+
+// A road wide and deep enough for the pan's end, the mount near it. The pan starts from
+// wherever the view was at the touch.
+TEST(EventBike, ThePanSlidesSixAUnitDownToY152ThenTheBikeRollsAndIsHandedOver) {
+    testkit::ArenaPlan road = Stage();
+    road.Size(220, 20);
+    Arena arena(road);
+    constexpr float kRoadY = 19 * 16;
+    QuickTimeEventBlock* mount = Block(arena, 3200, static_cast<int>(kRoadY - 16), "bike");
+    Player* dog = arena.PlaceBody(3196, kRoadY - 16);
+    ASSERT_NE(dog, nullptr);
+    // The view catches up with the dog first: the mount waits outside the update area.
+    ASSERT_TRUE(arena.sim.RunUntil([&] { return mount->stateId == 1; }, 1.0f, 60));
+    ASSERT_NE(GameLevel::PlayerInstance, nullptr);
+    ASSERT_EQ(GameLevel::PlayerInstance->typeId, Types::Get<BikePlayer>());
+    auto* bike = static_cast<BikePlayer*>(GameLevel::PlayerInstance);
+    EXPECT_TRUE(dog->IsDead());
+    EXPECT_TRUE(bike->autoRun);
+    const float startX = mount->sceneA;
+    const float startY = mount->sceneB;
+    int frame = 0;
+    while (mount->stateId == 1 && frame < 1000) {
+        arena.sim.Frame();
+        if (mount->stateId != 1) break;
+        const int x = static_cast<int>(startX + 6.0f * static_cast<float>(frame));
+        const int y = static_cast<int>(std::max(152.0f, startY - 0.5f * static_cast<float>(frame)));
+        ASSERT_EQ(Camera::pos.x, x) << "pan frame " << frame;
+        ASSERT_EQ(Camera::pos.y, y) << "pan frame " << frame;
+        ++frame;
+    }
+    ASSERT_EQ(mount->stateId, 2);
+    EXPECT_EQ(Camera::pos.x, 3264);
+    EXPECT_EQ(Camera::pos.y, 152);
+    EXPECT_EQ(QuickTimeEventBlock::g_event, "wall2") << "written in every frame of the pan";
+    EXPECT_EQ(bike->rideMode, 0);
+    // Ten units from the frame the pan ended in.
+    arena.sim.Frames(9);
+    EXPECT_EQ(bike->rideMode, 0) << "a second's pause";
+    arena.sim.Frame();
+    EXPECT_EQ(bike->rideMode, BikePlayer::ScriptedRoll);
+    EXPECT_FALSE(bike->autoRun);
+    ASSERT_TRUE(arena.sim.RunUntil([&] { return mount->stateId == 4; }, 1.0f, 20));
+    EXPECT_GE(bike->box.x, QuickTimeEventBlock::BikeHandOverX);
+    EXPECT_EQ(bike->rideMode, 2);
+    EXPECT_FALSE(mount->IsDead());
+    QuickTimeEventBlock::g_event.clear();
 }
 
 TEST(EventFlyBy, TheFigureTrailsTheBodyAndFiresEveryTwoUnitsOnceItIsThirtyTwoPixelsOn) {
@@ -290,6 +343,51 @@ TEST(EventLava, TheChasingWallStopsAtTheLevelsRightEnd) {
     GameLevel::PlayerInstance = nullptr;
 }
 
+// The placed wall's box filled in the level palette's colour for the light shade, read
+// back from the renderer: an unmatched colour asymmetric in its channels catches a swap.
+TEST(EventLava, TheWallIsFilledInThePalettesColourForTheLightShade) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<uint32_t, uint32_t>> palette;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"no palette", {}, testkit::shades::Light},
+        {"the light shade replaced",
+         {{testkit::shades::Light, testkit::Pack(200, 30, 90)}},
+         testkit::Pack(200, 30, 90)},
+        {"other shades replaced",
+         {{testkit::shades::Darkest, testkit::Pack(250, 0, 0)}, {testkit::shades::Lightest, testkit::Pack(0, 0, 250)}},
+         testkit::shades::Light},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arena arena(Stage());
+        const ColorReplacer kept = GameLevel::c_rep;
+        GameLevel::c_rep.clear();
+        for (const auto& [from, to] : c.palette) GameLevel::c_rep.AddReplacer(from, to);
+        StandingBody body;
+        body.box = {200, 160, 8, 16};
+        GameLevel::PlayerInstance = &body;
+        QuickTimeEventBlock* lava = Block(arena, 192, 160, "lava1");
+        lava->Update(1.0f);
+        ASSERT_EQ(lava->stateId, 1);
+        {
+            testkit::ScreenTarget screen;
+            // The box at the screen's corner; the animated front beyond the right edge.
+            Camera::pos =
+                GenericRect<int>{static_cast<int>(lava->box.x) - 4, static_cast<int>(lava->box.y) - 4, 160, 144};
+            screen.Clear();
+            lava->Render();
+            EXPECT_EQ(screen.Pixel(2, 2), testkit::Pack(0, 0, 0)) << "outside the box";
+            EXPECT_EQ(screen.Pixel(4, 4), c.expected) << std::hex << screen.Pixel(4, 4);
+            EXPECT_EQ(screen.Pixel(150, 130), c.expected) << std::hex << screen.Pixel(150, 130);
+        }
+        GameLevel::PlayerInstance = nullptr;
+        GameLevel::c_rep = kept;
+    }
+}
+
 TEST(EventFall, ADelayedBlockStillFallsButSendsNothingUntilItsDelayRunsOut) {
     Arena arena(Stage());
     QuickTimeEventBlock* robot = Block(arena, 160, 100, "robot");
@@ -312,6 +410,76 @@ TEST(EventFall, AFallenBlockRidesAMovingPlatform) {
     EXPECT_GT(platform->box.x, 170);
     EXPECT_NEAR(robot->box.x - platform->box.x, offset, 3.01f) << "carried along";
     EXPECT_TRUE(robot->carried);
+}
+
+// A fallen block one pixel above a carrier at (160, 160) is told of it: a belt's step or a
+// platform's is taken unless something solid meets the moved box, touching counting.
+TEST(EventRide, AFallenBlockTakesTheCarriersStepUnlessTheMovedBoxMeetsSomethingSolid) {
+    struct Case {
+        const char* name;
+        bool belt;
+        float restY;  // the block's y; 144 rests touching the carrier
+        std::optional<GenericRect<float>> wall;
+        bool gravity;
+        float x;         // where the block ends up
+        float fraction;  // the platform's rider fraction after
+    };
+    const Case cases[] = {
+        {"on a belt", true, 143, std::nullopt, true, 173, 0},
+        {"on a belt, a wall touching the moved box", true, 143, GenericRect<float>{189, 128, 16, 16}, true, 168, 0},
+        {"on a belt, a wall beyond it", true, 143, GenericRect<float>{189.5f, 128, 16, 16}, true, 173, 0},
+        {"on a belt and touching it", true, 144, std::nullopt, true, 168, 0},
+        {"on a belt, without gravity", true, 143, std::nullopt, false, 168, 0},
+        {"on a platform", false, 143, std::nullopt, true, 170.25f, 0.25f},
+        {"on a platform, a wall touching the moved box", false, 143, GenericRect<float>{186.25f, 128, 16, 16}, true,
+         168, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arena arena(Stage());
+        GameObject* carrier = nullptr;
+        MovingBlock* platform = nullptr;
+        if (c.belt) {
+            ConveyourBelt* belt = arena.Place(ConveyourBelt(160, 160, 1, true));
+            ASSERT_NE(belt, nullptr);
+            belt->Update(1.0f);
+            carrier = belt;
+        } else {
+            platform = arena.Place(MovingBlock(160, 160, {2.25f, 0}, ""));
+            ASSERT_NE(platform, nullptr);
+            platform->displacement = {2.25f, 0};
+            carrier = platform;
+        }
+        if (c.wall) arena.Wall(*c.wall);
+        QuickTimeEventBlock* block = Block(arena, 168, 0, "");
+        block->box.y = c.restY;
+        block->gravity = c.gravity;
+        block->NotifyCollision(carrier);
+        EXPECT_FLOAT_EQ(block->box.x, c.x);
+        EXPECT_FLOAT_EQ(block->box.y, c.restY);
+        EXPECT_EQ(block->carried, c.x != 168);
+        if (platform != nullptr) {
+            EXPECT_FLOAT_EQ(platform->riderFraction, c.fraction);
+        }
+    }
+}
+
+TEST(EventRide, TheParkedSuitFallsOntoARunningBeltAndIsCarriedFiveAUnitUpToAWall) {
+    Arena arena(Stage());
+    // Three cells of belt on the floor, and a wall standing on its right end.
+    ConveyourBelt* belt = arena.Place(ConveyourBelt(160, 160, 2, true));
+    ASSERT_NE(belt, nullptr);
+    arena.Wall({208, 144, 16, 16});
+    QuickTimeEventBlock* robot = Block(arena, 160, 100, "robot");
+    ASSERT_TRUE(arena.sim.RunUntil([&] { return robot->carried; }, 1.0f, 20)) << "it lands and rides";
+    EXPECT_LE(robot->box.y + robot->box.h, 160);
+    EXPECT_GT(robot->box.y + robot->box.h, 158) << "resting on the belt";
+    const float x = robot->box.x;
+    arena.sim.Frames(4);
+    EXPECT_FLOAT_EQ(robot->box.x, x + 20);
+    arena.sim.Frames(20);
+    EXPECT_LE(robot->box.x + robot->box.w, 208) << "the wall at the end stops it";
+    EXPECT_GT(robot->box.x + robot->box.w, 203);
 }
 
 TEST(EventBlockSides, TheContactSideFollowsTheAngleBetweenTheCentres) {

@@ -5,7 +5,9 @@
 // rider's fraction, and a monster standing on it carried along.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <vector>
 
 #include "core/camera.h"
 #include "game/blocks/movingblock.h"
@@ -243,6 +245,42 @@ TEST_F(PlatformDrawing, TakesTheRidersFractionOffItsXOnce) {
     block->Render();
     EXPECT_EQ(screen->Pixel(19, 30), kClear);
     EXPECT_EQ(screen->Pixel(20, 30), kColour);
+}
+
+// The leftmost column of the row that shows the colour, or -1.
+int LeftEdge(testkit::ScreenTarget& screen, int row, uint32_t colour) {
+    for (int x = 0; x < 160; ++x)
+        if (screen.Pixel(x, row) == colour) return x;
+    return -1;
+}
+
+// The platform starts half a pixel off the grid and moves 1.25 a unit; the dog riding it
+// writes its own fraction, so the platform is drawn the same whole pixels from the dog
+// in every frame, as both move alike.
+TEST(MovingBlockRider, TheDogCarriedAtAFractionKeepsThePlatformDrawnInStepWithIt) {
+    Arena arena(Corridor(true));
+    MovingBlock* block = arena.Place(MovingBlock(40, 80, GenericPoint<float>{1.25f, 0}, ""));
+    ASSERT_NE(block, nullptr);
+    block->box.x = 40.5f;
+    constexpr uint32_t kColour = testkit::Pack(200, 60, 60);
+    block->sprite = arena.Sheet("plataformaa02.png", 32, 8, {{kColour}});
+    Player* dog = arena.PlaceBody(50, 63);
+    PoolManager& pools = arena.sim.Pools();
+    for (int i = 0; i < 12; ++i) pools.Update(1.0f);
+    testkit::ScreenTarget screen;
+    Camera::pos = GenericRect<int>{0, 0, 160, 144};
+    std::vector<int> offsets;
+    for (int frame = 0; frame < 6; ++frame) {
+        const float dogX = dog->box.x;
+        pools.Update(1.0f);
+        ASSERT_FLOAT_EQ(dog->box.x - dogX, 1.25f) << "carried, frame " << frame;
+        EXPECT_FLOAT_EQ(block->riderFraction, dog->box.x - std::trunc(dog->box.x));
+        screen.Clear();
+        block->Render();
+        offsets.push_back(static_cast<int>(dog->box.x) - LeftEdge(screen, 82, kColour));
+    }
+    // Drawn at their own whole pixels alone, the two would drift a pixel apart and back.
+    EXPECT_EQ(offsets, std::vector<int>(6, offsets.front()));
 }
 
 TEST(MovingBlockRider, AMonsterStandingOnAPlatformIsCarriedWithIt) {

@@ -3,6 +3,7 @@
 // at its own corner when the body touches it.
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
 #include <string>
 
 #include "../api/gamescript.h"
@@ -10,6 +11,7 @@
 #include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "game/save/savestate.h"
+#include "support/logcapture.h"
 
 namespace {
 
@@ -81,6 +83,38 @@ TEST_F(LuaEventBlock, TheBoxShowsOnlyWhileTheScriptSetsItInEachCall) {
     block->Update(1.0f);
     EXPECT_EQ(script.Eval("shownDuringCall"), "false");
     EXPECT_FALSE(block->showCb);
+}
+
+TEST_F(LuaEventBlock, AScriptErrorIsLoggedAndTheOtherBlocksAndFramesGoOn) {
+    script.Must(
+        "bad = g_maker.QuickTimeEventBlock(QuickTimeEventBlock, 0, 0) "
+        "function bad:call(dt, event) error('the broken block') end");
+    lua_State* L = script.lua.L();
+    const int top = lua_gettop(L);
+    testkit::LogCapture log;
+    script.Pools().Update(1.0f);
+    script.Pools().Update(0.5f);
+    EXPECT_TRUE(log.Mentions("the broken block"));
+    EXPECT_EQ(Events(), "1/2 0.5/2") << "the working block still hears every frame";
+    EXPECT_EQ(lua_gettop(L), top) << "the failed call leaves the stack as it was";
+}
+
+// The slot's new block reaches its own script object, never the one the slot held before.
+TEST_F(LuaEventBlock, ASlotReusedByAnotherScriptBlockCallsTheNewScriptObject) {
+    block->Kill();
+    script.Must(
+        "later = {} c = g_maker.QuickTimeEventBlock(QuickTimeEventBlock, 64, 48) "
+        "function c:call(dt, event) later[#later + 1] = dt .. '/' .. event return true end");
+    GameObject* reused = nullptr;
+    for (GameObject* object : script.Pools().ScanList(-1))
+        if (object != nullptr && !object->IsDead()) reused = object;
+    ASSERT_EQ(reused, block) << "the new block took the freed slot";
+    EXPECT_FLOAT_EQ(block->box.x, 64);
+    block->Update(1.0f);
+    EXPECT_EQ(script.Eval("table.concat(later, ' ')"), "1/2");
+    EXPECT_EQ(Events(), "") << "the old script object hears nothing";
+    script.Must("b = nil collectgarbage() collectgarbage()");
+    EXPECT_FALSE(block->IsDead()) << "the old object's collection leaves the slot's new block alone";
 }
 
 // A reused slot is a fresh block: its handler belongs to the new name.

@@ -205,6 +205,40 @@ TEST(BikeRamp, TheRiderlessBikeBlowsUpWhereItComesDown) {
     EXPECT_EQ(GameLevel::PlayerInstance, arena.sim.Body()) << "the thrown dog plays on";
 }
 
+// The riderless bike falling 60 above the floor: a wall at its front after its step, or
+// the floor at its wheels, stops a probe whole and blows it up in that frame; a probe
+// only shortened, or open air, does not.
+TEST(BikeRamp, TheFallBlowsUpOnABlockingProbeOnEitherAxis) {
+    struct Case {
+        const char* name;
+        float wallGap;  // from the bike's front after its step; -1: no wall
+        float aboveFloor;
+        bool blows;
+    };
+    const Case cases[] = {
+        {"open air", -1, 60, false},
+        {"a wall at its front", 0, 60, true},
+        {"a wall that only shortens the probe", 2, 60, false},
+        {"the floor below", -1, 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arena arena(Road());
+        BikePlayer* bike = Mount(arena, 100);
+        if (c.wallGap >= 0) arena.Wall({100 + 9.5f + bike->box.w + c.wallGap, kRestY - c.aboveFloor - 8, 16, 48});
+        bike->box.y = kRestY - c.aboveFloor;
+        bike->rampMode = true;
+        bike->rampPhase = BikePlayer::RampFall;
+        bike->speedY = 0;
+        bike->solid = false;
+        const float x = bike->box.x;
+        bike->Update(1.0f);
+        EXPECT_FLOAT_EQ(bike->box.x, x + 9.5f) << "the fall's own step comes first";
+        EXPECT_EQ(bike->IsDead(), c.blows);
+        EXPECT_EQ(arena.sim.record.Played("tolvanu:boom.wav"), c.blows ? 1 : 0);
+    }
+}
+
 TEST(BikeBody, ThePrototypeIsDeadAndNothingHurtsTheBike) {
     BikePlayer prototype;
     EXPECT_TRUE(prototype.IsDead());

@@ -2,10 +2,13 @@
 // climbing out and leaving a block to climb in again.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "game/blocks/conveyourbelt.h"
+#include "game/blocks/movingblock.h"
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
 #include "game/player/dogrobot.h"
@@ -31,6 +34,8 @@ testkit::ArenaPlan Yard() {
         .WideCamera()
         .Pool("DogRobot", 1)
         .Pool("QuickTimeEventBlock", 4, 2)
+        .Pool("ConveyourBelt", 2, 2)
+        .Pool("MovingBlock", 2, 2)
         .Art("tolvanu_robot.png", 192, 256, kArt)
         .Art("fx dogrobo1.png", 32, 48, kArt);
 }
@@ -158,6 +163,65 @@ TEST(RobotClimbOut, WithNoRoomForTheDogTheSuitStaysThePlayer) {
     EXPECT_FALSE(suit->IsDead());
     EXPECT_EQ(GameLevel::PlayerInstance, suit);
     EXPECT_TRUE(arena.sim.Live<QuickTimeEventBlock>().empty());
+}
+
+// The suit half a pixel above a carrier at (160, 160) is told of it. On a belt a wall that
+// only touches the moved box lets it pass; on a platform touching stops it.
+TEST(RobotRiding, TheSuitTakesTheCarriersStepUnlessTheMovedBoxMeetsABlock) {
+    struct Case {
+        const char* name;
+        bool belt;
+        std::optional<GenericRect<float>> wall;
+        float x;         // where the suit ends up
+        float fraction;  // the platform's rider fraction after
+    };
+    const Case cases[] = {
+        {"on a belt", true, std::nullopt, 173, 0},
+        {"on a belt, a wall touching the moved box", true, GenericRect<float>{185, 120, 16, 16}, 173, 0},
+        {"on a belt, a wall in the moved box", true, GenericRect<float>{184, 120, 16, 16}, 168, 0},
+        {"on a platform", false, std::nullopt, 170.25f, 0.25f},
+        {"on a platform, a wall touching the moved box", false, GenericRect<float>{182.25f, 120, 16, 16}, 168, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Arena arena(Yard());
+        GameObject* carrier = nullptr;
+        MovingBlock* platform = nullptr;
+        if (c.belt) {
+            ConveyourBelt* belt = arena.Place(ConveyourBelt(160, 160, 1, true));
+            ASSERT_NE(belt, nullptr);
+            belt->Update(1.0f);
+            carrier = belt;
+        } else {
+            platform = arena.Place(MovingBlock(160, 160, {2.25f, 0}, ""));
+            ASSERT_NE(platform, nullptr);
+            platform->displacement = {2.25f, 0};
+            carrier = platform;
+        }
+        if (c.wall) arena.Wall(*c.wall);
+        DogRobot* suit = Suit(arena, 168);
+        suit->box.y = 160 - 24.5f;
+        suit->NotifyCollision(carrier);
+        EXPECT_FLOAT_EQ(suit->box.x, c.x);
+        EXPECT_FLOAT_EQ(suit->box.y, 160 - 24.5f);
+        if (platform != nullptr) {
+            EXPECT_FLOAT_EQ(platform->riderFraction, c.fraction);
+        }
+    }
+}
+
+TEST(RobotRiding, TheSuitStandingOnARunningBeltIsCarriedAlong) {
+    Arena arena(Yard());
+    ConveyourBelt* belt = arena.Place(ConveyourBelt(160, 160, 20, true));
+    ASSERT_NE(belt, nullptr);
+    DogRobot* suit = Suit(arena, 168);
+    suit->box.y = 120;
+    arena.sim.Frames(20);
+    ASSERT_FALSE(suit->entering);
+    EXPECT_NEAR(suit->box.y + suit->box.h, 160, 1.01f) << "standing on the belt";
+    const float x = suit->box.x;
+    arena.sim.Frames(4);
+    EXPECT_NEAR(suit->box.x, x + 20, 0.01f);
 }
 
 TEST(RobotBody, ThePrototypeIsDeadAndNothingHurtsTheSuit) {

@@ -220,16 +220,20 @@ local function makeStageMenu(slot)
     menu.selection = 0
     menu.slot = slot
 
-    function menu:begin()
-        g_level.SetPallete(FRONT_PALETTE)
-        dressMenu(self):destroy()
-        -- The first stage not yet completed is chosen.
+    -- The first stage not yet completed is chosen, on opening and back from a stage.
+    function menu:chooseFirstOpen()
         for i, stage in ipairs(STAGES) do
             if not g_level.GetCompletionStatus(stage.location + 1) then
                 self.selection = i - 1
-                break
+                return
             end
         end
+    end
+
+    function menu:begin()
+        g_level.SetPallete(FRONT_PALETTE)
+        dressMenu(self):destroy()
+        self:chooseFirstOpen()
         g_console.Print("main: the stage choice of slot " .. self.slot)
     end
 
@@ -259,6 +263,7 @@ local function makeStageMenu(slot)
                 makeCredits():Setup()
                 return
             end
+            self:chooseFirstOpen()
             g_console.Print("main: back at the stage choice of slot " .. self.slot)
         end
         armed(self)

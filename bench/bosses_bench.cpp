@@ -144,8 +144,10 @@ struct FlamingoScene {
     void Reset() {}
     void Spawn(std::vector<GameObject*>& spawned) {
         PoolManager& pools = arena.Pools();
-        for (int n : {-1, -60, -120, -180, -240, -300}) spawned.push_back(pools.AddInstance(FlamingoBall(1589, 260, n, bird, true)));
-        for (int n = 0; n < 5; ++n) spawned.push_back(pools.AddInstance(FlamingoBall(1590 + 6 * n, 250, n, bird, true)));
+        for (int n : {-1, -60, -120, -180, -240, -300})
+            spawned.push_back(pools.AddInstance(FlamingoBall(1589, 260, n, bird, true)));
+        for (int n = 0; n < 5; ++n)
+            spawned.push_back(pools.AddInstance(FlamingoBall(1590 + 6 * n, 250, n, bird, true)));
         for (int dy : {-32, 32, -64, 64, 0})
             spawned.push_back(pools.AddInstance(FlamingoHuricane(1600, kFloorY - 32 + dy, bird, dy > 0)));
     }

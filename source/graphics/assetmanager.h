@@ -62,10 +62,10 @@ public:
     bool verbose = false;
 
 private:
-    // Puts a new object behind the entry; true when it replaced one in its slot.
     // The entry of the path, made empty when there is none.
     template <class T>
     static T& Entry(PathTable<T>& table, std::string_view path);
+    // Puts a new object behind the entry; true when it replaced one in its slot.
     static bool Store(chain_ptr<SDL_Texture>& entry, SDL_Texture* texture, bool force);
     static bool Store(chain_ptr<BufferData>& entry, BufferData* record, bool force);
     void LogMade(bool forced, const char* message, const std::string& key);

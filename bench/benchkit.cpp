@@ -21,6 +21,7 @@
 #include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "graphics/text.h"
+#include "resources/resourcemanager.h"
 #include "settings/configmanager.h"
 
 namespace {
@@ -179,6 +180,16 @@ StandIn::StandIn(const char* className, levelcatalog::PoolMaker pool, levelcatal
 }
 
 StandIn::~StandIn() { builtProvider(); }
+
+GameArt::GameArt() {
+    ResourceManager* resources = ResourceManager::GetInstance();
+    if (resources->IsLoaded("tolvanu")) return;
+    mounted = resources->Load(std::string(TOLVANU_GAME_DIR) + "/data.krat", "tolvanu");
+}
+
+GameArt::~GameArt() {
+    if (mounted) ResourceManager::GetInstance()->Erase("tolvanu");
+}
 
 Quiet::Quiet() : saved(dup(1)) {
     std::fflush(stdout);

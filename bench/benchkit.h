@@ -145,6 +145,20 @@ private:
     void (*builtProvider)();
 };
 
+// The game's own art for a scope: the built game folder's archive mounted under its
+// alias, so the sheets a scene's classes name load as they do in the game (without it
+// every spawn would measure a failed load). Unmounted at the end unless it was mounted.
+class GameArt {
+public:
+    GameArt();
+    ~GameArt();
+    GameArt(const GameArt&) = delete;
+    GameArt& operator=(const GameArt&) = delete;
+
+private:
+    bool mounted = false;
+};
+
 // A state that does nothing of its own: a place on the stack whose pools a bench fills.
 class BenchState : public State {
 public:

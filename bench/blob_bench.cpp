@@ -114,6 +114,7 @@ template <class Spawn>
 void Churn(benchmark::State& state, Spawn spawn) {
     benchkit::Headless headless;
     benchkit::Quiet quiet;
+    benchkit::GameArt art;
     Chamber chamber;
     for (int i = 0; i < 20; ++i) {
         spawn(chamber);

@@ -1,6 +1,8 @@
-// The mole's and the deer's densest frames beside the same frames without their spawns,
-// and the heap allocations per frame of each: the mole dashing with blades in flight and
-// one more thrown; the deer's ring of sixteen bolts and a slam's two waves over a floor.
+// The mole's, the deer's and the flamingo's densest frames beside the same frames without
+// their spawns, and the heap allocations per frame of each: the mole dashing with blades
+// in flight and one more thrown; the deer's ring of sixteen bolts and a slam's two waves
+// over a floor; the flamingo's ring of six fireballs, a fan of five and a column of five
+// whirlwinds.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,6 +14,9 @@
 #include "game/blocks/collisionblock.h"
 #include "game/bosses/durrbullet.h"
 #include "game/bosses/durrwave.h"
+#include "game/bosses/flamingflamingo.h"
+#include "game/bosses/flamingoballs.h"
+#include "game/bosses/flamingohuricane.h"
 #include "game/bosses/moleninja.h"
 #include "game/bosses/thunderdurr.h"
 #include "game/enemies/shuriken.h"
@@ -126,10 +131,36 @@ struct DeerScene {
     ThunderDurr* deer = nullptr;
 };
 
+// The flamingo's ring, fan and whirlwind column, each made as its attack makes it, around
+// the bird waiting at its cell; gone again before the next frame.
+struct FlamingoScene {
+    FlamingoScene() {
+        PoolManager& pools = arena.Pools();
+        pools.Register<FlamingoBall>(24);
+        pools.Register<FlamingoHuricane>(8);
+        bird = static_cast<FlamingFlamingo*>(pools.AddInstance(FlamingFlamingo(1600, kFloorY - 32)));
+        Boss::instance = bird;
+    }
+    void Reset() {}
+    void Spawn(std::vector<GameObject*>& spawned) {
+        PoolManager& pools = arena.Pools();
+        for (int n : {-1, -60, -120, -180, -240, -300})
+            spawned.push_back(pools.AddInstance(FlamingoBall(1589, 260, n, bird, true)));
+        for (int n = 0; n < 5; ++n)
+            spawned.push_back(pools.AddInstance(FlamingoBall(1590 + 6 * n, 250, n, bird, true)));
+        for (int dy : {-32, 32, -64, 64, 0})
+            spawned.push_back(pools.AddInstance(FlamingoHuricane(1600, kFloorY - 32 + dy, bird, dy > 0)));
+    }
+
+    Arena<FlamingFlamingo> arena;
+    FlamingFlamingo* bird = nullptr;
+};
+
 template <class Scene>
 void Frames(benchmark::State& state, bool spawns) {
     benchkit::Headless headless;
     benchkit::Quiet quiet;
+    benchkit::GameArt art;
     Scene scene;
     PoolManager& pools = scene.arena.Pools();
     std::vector<GameObject*> spawned;
@@ -167,9 +198,13 @@ void BM_MoleSpinFrame(benchmark::State& state) { Frames<MoleScene>(state, true);
 void BM_MoleSpinFrameWithoutThrow(benchmark::State& state) { Frames<MoleScene>(state, false); }
 void BM_DeerRingFrame(benchmark::State& state) { Frames<DeerScene>(state, true); }
 void BM_DeerFrameWithoutShots(benchmark::State& state) { Frames<DeerScene>(state, false); }
+void BM_FlamingoDensestFrame(benchmark::State& state) { Frames<FlamingoScene>(state, true); }
+void BM_FlamingoFrameWithoutSpawns(benchmark::State& state) { Frames<FlamingoScene>(state, false); }
 BENCHMARK(BM_MoleSpinFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MoleSpinFrameWithoutThrow)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeerRingFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeerFrameWithoutShots)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlamingoDensestFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlamingoFrameWithoutSpawns)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

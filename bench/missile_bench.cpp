@@ -137,6 +137,7 @@ public:
 void BM_MissilesAndBursts(benchmark::State& state) {
     benchkit::Headless headless;
     benchkit::Quiet quiet;
+    benchkit::GameArt art;
     Field field;
     for (int i = 0; i < 60; ++i) {
         field.Update(1.0f);

@@ -52,9 +52,17 @@ bool AssetMannager::Store(chain_ptr<SDL_Texture>& entry, SDL_Texture* texture, b
     return false;
 }
 
-chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, std::string path, bool smooth) {
-    chain_ptr<SDL_Texture>& entry = textures[path];
+template <class T>
+T& AssetMannager::Entry(PathTable<T>& table, std::string_view path) {
+    auto found = table.find(path);
+    if (found == table.end()) found = table.emplace(std::string(path), T()).first;
+    return found->second;
+}
+
+chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, std::string_view name, bool smooth) {
+    chain_ptr<SDL_Texture>& entry = Entry(textures, name);
     if (entry.loaded() && !force) return entry;
+    const std::string path(name);
     SDL_Texture* texture = Sprite::Preload(path.c_str(), true, smooth);
     if (texture == nullptr) return chain_ptr<SDL_Texture>();
     LogMade(Store(entry, texture, force), "Made texture for [%s] in  manager %d", path);
@@ -95,9 +103,10 @@ bool AssetMannager::Store(chain_ptr<BufferData>& entry, BufferData* record, bool
     return false;
 }
 
-chain_ptr<BufferData> AssetMannager::makeSound(bool force, std::string path) {
-    chain_ptr<BufferData>& entry = sounds[path];
+chain_ptr<BufferData> AssetMannager::makeSound(bool force, std::string_view name) {
+    chain_ptr<BufferData>& entry = Entry(sounds, name);
     if (entry.loaded() && !force) return entry;
+    const std::string path(name);
     BufferData* record = Sound::Preload(path);
     if (record == nullptr) return chain_ptr<BufferData>();
     if (!Store(entry, record, force) && verbose) LogTagged("makeSound", "Lets alloc [%s] in %d", path, id);

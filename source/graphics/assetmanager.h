@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/chainptr.h"
@@ -22,12 +24,12 @@ public:
     // Frees the table entries only: handles copied out keep working.
     ~AssetMannager() = default;
 
-    chain_ptr<SDL_Texture> makeTexture(bool force, std::string path, bool smooth);
+    chain_ptr<SDL_Texture> makeTexture(bool force, std::string_view path, bool smooth);
     chain_ptr<SDL_Texture> makeTexture(bool force, std::string path, ColorReplacer& replacer,
                                        bool smooth);
     // The stream stays open; its owner closes it.
     chain_ptr<SDL_Texture> makeTexture(bool force, SDL_RWops* stream, std::string name, bool smooth);
-    chain_ptr<BufferData> makeSound(bool force, std::string path);
+    chain_ptr<BufferData> makeSound(bool force, std::string_view path);
     chain_ptr<BufferData> makeSound(bool force, SDL_RWops* stream, std::string name);
 
     // Destroys every texture and sound this cache made and frees their cells.
@@ -47,11 +49,22 @@ public:
     static uint32_t ManagerId;
 
     uint32_t id = 0;
-    std::unordered_map<std::string, chain_ptr<SDL_Texture>> textures;
-    std::unordered_map<std::string, chain_ptr<BufferData>> sounds;
+    // Found by a path of any string type without a key string made for it: spawns name
+    // their sheets and sounds by literals, every time.
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+    };
+    template <class T>
+    using PathTable = std::unordered_map<std::string, T, PathHash, std::equal_to<>>;
+    PathTable<chain_ptr<SDL_Texture>> textures;
+    PathTable<chain_ptr<BufferData>> sounds;
     bool verbose = false;
 
 private:
+    // The entry of the path, made empty when there is none.
+    template <class T>
+    static T& Entry(PathTable<T>& table, std::string_view path);
     // Puts a new object behind the entry; true when it replaced one in its slot.
     static bool Store(chain_ptr<SDL_Texture>& entry, SDL_Texture* texture, bool force);
     static bool Store(chain_ptr<BufferData>& entry, BufferData* record, bool force);

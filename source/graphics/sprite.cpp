@@ -1,6 +1,8 @@
 #include "graphics/sprite.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_set>
 
 #include "core/app.h"
 #include "core/console.h"
@@ -59,34 +61,49 @@ SDL_Texture* DecodeStream(SDL_RWops* stream, ColorReplacer* replacer, bool smoot
 }
 }  // namespace
 
-Sprite::Sprite(chain_ptr<SDL_Texture> handle, std::string spriteName, int frames, float time, int repeats,
+const std::string Sprite::kNoName;
+
+const std::string* Sprite::SharedName(std::string_view spriteName) {
+    if (spriteName.empty()) return &kNoName;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Node-based: an entry stays where it is while others are added.
+    static std::unordered_set<std::string, Hash, std::equal_to<>> names;
+    auto found = names.find(spriteName);
+    if (found == names.end()) found = names.emplace(spriteName).first;
+    return &*found;
+}
+
+Sprite::Sprite(chain_ptr<SDL_Texture> handle, std::string_view spriteName, int frames, float time, int repeats,
                bool smoothLoad)
-    : smooth(smoothLoad), texture(handle), name(std::move(spriteName)), frameTime(time), repeatCount(repeats) {
+    : smooth(smoothLoad), texture(handle), name(SharedName(spriteName)), frameTime(time), repeatCount(repeats) {
     SetUpFrames(frames);
 }
 
-Sprite::Sprite(chain_ptr<SDL_Texture> handle, std::string spriteName, ColorReplacer&, int frames, float time,
+Sprite::Sprite(chain_ptr<SDL_Texture> handle, std::string_view spriteName, ColorReplacer&, int frames, float time,
                int repeats, bool smoothLoad)
-    : Sprite(handle, std::move(spriteName), frames, time, repeats, smoothLoad) {
+    : Sprite(handle, spriteName, frames, time, repeats, smoothLoad) {
     MakeOpaque();
 }
 
 Sprite::Sprite(const char* path, ColorReplacer& replacer, int frames, float time, int repeats, bool smoothLoad)
-    : smooth(smoothLoad), name(path != nullptr ? path : ""), frameTime(time), repeatCount(repeats) {
-    texture = GlobalAssetManager::GetInstance()->makeTexture(false, name, replacer, smoothLoad);
+    : smooth(smoothLoad), name(SharedName(path != nullptr ? path : "")), frameTime(time), repeatCount(repeats) {
+    texture = GlobalAssetManager::GetInstance()->makeTexture(false, *name, replacer, smoothLoad);
     SetUpFrames(frames);
     MakeOpaque();
 }
 
 Sprite::Sprite(SDL_RWops* stream, std::string spriteName, int frames, float time, int repeats, bool smoothLoad)
-    : name(spriteName), frameTime(time), repeatCount(repeats) {
+    : name(SharedName(spriteName)), frameTime(time), repeatCount(repeats) {
     Open(stream, spriteName, smoothLoad);
     SetUpFrames(frames);
     MakeOpaque();
 }
 
 Sprite::Sprite(const char* path, int frames, float time, int repeats, bool smoothLoad)
-    : name(path != nullptr ? path : ""), frameTime(time), repeatCount(repeats) {
+    : name(SharedName(path != nullptr ? path : "")), frameTime(time), repeatCount(repeats) {
     if (path != nullptr) Open(path, smoothLoad);
     SetUpFrames(frames);
     MakeOpaque();

@@ -3,21 +3,22 @@
 #include <SDL.h>
 
 #include <string>
+#include <string_view>
 
 #include "core/chainptr.h"
 #include "core/geometry.h"
 #include "graphics/colorreplacer.h"
 
 // A view of one cached texture as a grid of animation frames, with its own clip,
-// scale, flip and centre. Sprites are values: a copy shares the texture handle and
-// nothing else, so copying stays cheap. Tint and alpha live on the shared texture.
+// scale, flip and centre. Sprites are values: a copy shares the texture handle and the
+// name and nothing else, so copying stays cheap. Tint and alpha live on the shared texture.
 class Sprite {
 public:
     Sprite() = default;
-    Sprite(chain_ptr<SDL_Texture> texture, std::string name, int frames, float frameTime,
+    Sprite(chain_ptr<SDL_Texture> texture, std::string_view name, int frames, float frameTime,
            int repeatCount, bool smooth);
     // Also makes the texture opaque again; the replacer is not used.
-    Sprite(chain_ptr<SDL_Texture> texture, std::string name, ColorReplacer& replacer, int frames,
+    Sprite(chain_ptr<SDL_Texture> texture, std::string_view name, ColorReplacer& replacer, int frames,
            float frameTime, int repeatCount, bool smooth);
     Sprite(const char* path, ColorReplacer& replacer, int frames, float frameTime, int repeatCount,
            bool smooth);
@@ -93,13 +94,15 @@ public:
         scaleY = s.y;
     }
     GenericPoint<float> GetScale() const { return GenericPoint<float>(scaleX, scaleY); }
-    std::string GetName() const { return name; }
+    const std::string& GetName() const { return *name; }
     chain_ptr<SDL_Texture> GetHandle() const { return texture; }
 
     bool smooth = false;
     chain_ptr<SDL_Texture> texture;
     SDL_RendererFlip flip = SDL_FLIP_NONE;
-    std::string name;
+    // One string a name for the whole process: a spawn copies its sprite, and a name held
+    // by value would be a heap copy each time.
+    const std::string* name = &kNoName;
     Uint8 tint[3] = {255, 255, 255};
     Uint8 alpha = 255;
     float scaleX = 1;
@@ -120,6 +123,8 @@ public:
     bool centerScaling = false;
 
 private:
+    static const std::string kNoName;
+    static const std::string* SharedName(std::string_view name);
     void SetUpFrames(int frames);
     void MakeOpaque();
     bool AttachWhole();

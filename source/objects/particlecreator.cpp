@@ -19,8 +19,8 @@ SPP<Particle>* CurrentPool(const char* spawner) {
 }
 }  // namespace
 
-Particle* ParticleCreator::CreateAnimatedSprite(int x, int y, float vx, float vy, std::string asset, int frameCount,
-                                                float frameTime, int minimumFrameTime) {
+Particle* ParticleCreator::CreateAnimatedSprite(int x, int y, float vx, float vy, std::string_view asset,
+                                                int frameCount, float frameTime, int minimumFrameTime) {
     SPP<Particle>* pool = CurrentPool(__FUNCTION__);
     if (pool == nullptr) return nullptr;
     chain_ptr<SDL_Texture> texture = app::StateAssets()->makeTexture(false, asset, false);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "graphics/sprite.h"
 #include "graphics/text.h"
@@ -16,7 +17,7 @@ public:
     ParticleCreator() = delete;
 
     // The sprite of `asset` from the state's cache, moving at (vx, vy) on layer 99999.
-    static Particle* CreateAnimatedSprite(int x, int y, float vx, float vy, std::string asset, int frameCount,
+    static Particle* CreateAnimatedSprite(int x, int y, float vx, float vy, std::string_view asset, int frameCount,
                                           float frameTime, int minimumFrameTime);
     static Particle* CreateCustomParticle(int x, int y, float vx, float vy, SmartTexture** frames, int count,
                                           float frameTime, int repeats);

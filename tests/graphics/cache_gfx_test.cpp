@@ -67,6 +67,24 @@ TEST_F(CacheTest, FailedLoadLeavesAnEmptyEntryAndIsTriedAgain) {
     EXPECT_TRUE(cache.makeTexture(false, path, false).loaded());
 }
 
+// Callers name a path by a literal, a string or a view into a longer one; each form finds
+// the one entry, and a view loads the file it names, not the rest of its buffer.
+TEST_F(CacheTest, EveryFormOfAPathFindsItsOneEntry) {
+    const std::string path = Png("forms.png", 4, 2, shades::Dark);
+    Png("forms.png.old", 8, 8, shades::Dark);
+    const std::string longer = path + ".old";
+    const chain_ptr<SDL_Texture> first =
+        cache.makeTexture(false, std::string_view(longer).substr(0, path.size()), false);
+    ASSERT_TRUE(first.loaded());
+    EXPECT_EQ(Size(first), GenericPoint<int>(4, 2));
+    const chain_ptr<SDL_Texture> forms[] = {cache.makeTexture(false, path, false),
+                                            cache.makeTexture(false, path.c_str(), false),
+                                            cache.makeTexture(false, std::string_view(path), false)};
+    for (const chain_ptr<SDL_Texture>& form : forms) EXPECT_TRUE(form == first);
+    EXPECT_EQ(cache.textures.size(), 1u);
+    EXPECT_EQ(cache.textures.count(std::string_view(path)), 1u);
+}
+
 TEST_F(CacheTest, ForcedReloadSwapsTheTextureUnderEveryHolder) {
     const std::string path = Png("swap.png", 8, 8, shades::Darkest);
     const Sprite before(cache.makeTexture(false, path, false), "swap", 1, 1.0f, 1, false);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "core/screenmanager.h"
 #include "graphics/assetmanager.h"
 #include "graphics/sprite.h"
@@ -53,6 +57,28 @@ TEST_F(SpriteTest, ConstructionCutsTheSheetIntoFrames) {
         EXPECT_EQ(s.GetClip().h, row.frameHeight);
         EXPECT_EQ(s.GetWidth(), row.w);
     }
+}
+
+// Names are shared between sprites: each keeps its own, whatever became of the string it
+// was made from, through copies and assignments, and the empty sprite has none.
+TEST_F(SpriteTest, EverySpriteKeepsItsOwnNameThroughCopies) {
+    const Sprite sheet = Sheet(16, 16, 1);
+    const std::string names[] = {"tolvanu:a sheet long enough to live on the heap.png", "short.png", ""};
+    std::vector<Sprite> made;
+    for (const std::string& name : names) {
+        std::string passing = name + "#tail";
+        made.emplace_back(sheet.texture, std::string_view(passing).substr(0, name.size()), 1, 1.0f, 1, false);
+        passing.assign(passing.size(), 'x');  // the view is gone: the sprite must not read it
+    }
+    Sprite assigned;
+    for (size_t i = 0; i < made.size(); ++i) {
+        const Sprite copy = made[i];
+        assigned = made[i];
+        EXPECT_EQ(made[i].GetName(), names[i]);
+        EXPECT_EQ(copy.GetName(), names[i]);
+        EXPECT_EQ(assigned.GetName(), names[i]);
+    }
+    EXPECT_EQ(Sprite().GetName(), "");
 }
 
 TEST_F(SpriteTest, EmptyHandleKeepsTheFrameCountAndZeroSizes) {

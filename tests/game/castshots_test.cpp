@@ -105,7 +105,7 @@ TEST_P(DemoCast, TheCreatureIsSeenWhereItLives) {
 INSTANTIATE_TEST_SUITE_P(Creatures, DemoCast,
                          ::testing::Values(DemoCase{"melee-robot", -40, DemoCast::Find<MeleeBot>},
                                            DemoCase{"pyro-robot", -48, DemoCast::Find<PyroBot>},
-                                           DemoCase{"caterpillar", -80, DemoCast::Find<Caterpilar>},
+                                           DemoCase{"caterpillar", -40, DemoCast::Find<Caterpilar>},
                                            DemoCase{"copter", -40, DemoCast::Find<CopterBot>},
                                            DemoCase{"dash-bird", -90, DemoCast::Find<DashBird>}),
                          [](const auto& info) {
@@ -125,7 +125,8 @@ TEST_F(CastShots, AMissileHomesOnTheDog) {
     ASSERT_TRUE(FramesUntil([this] { return First<Missile>() != nullptr; }, 60));
     Missile* missile = First<Missile>();
     ASSERT_TRUE(FramesUntil([missile] { return missile->IsDead() || missile->straightTime <= 0; }, 30));
-    Frames(2);
+    // Far enough into its homing to have turned off the straight line.
+    Frames(5);
     ASSERT_FALSE(missile->IsDead());
     EXPECT_TRUE(OnScreen(*missile));
     Shot("missile-homing");
@@ -164,6 +165,9 @@ TEST_F(CastShots, TheBigGunnersFinisherPromptAndStrike) {
 TEST_F(CastShots, ALavaFishLeapsFromTheFireLevelsPit) {
     testkit::SeededDraws draws(7);
     ASSERT_NE(Open("tolvanu:2.xml"), nullptr);
+    // Its sheet takes the level's palette only through the level's list, as every
+    // creature's does; the fire level names no fish yet.
+    level->assetManager.make<Sprite>("tolvanu:lava fish.png", GameLevel::c_rep);
     const levelcatalog::CreatureKind* kind = levelcatalog::FindCreature("lava-fish");
     ASSERT_NE(kind, nullptr);
     levelcatalog::SpawnArgs args;

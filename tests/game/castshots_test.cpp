@@ -8,9 +8,11 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/app/gamebase.h"
 #include "core/camera.h"
+#include "game/blocks/quicktimeeventblock.h"
 #include "game/enemies/arapaima.h"
 #include "game/enemies/caterpilar.h"
 #include "game/enemies/copterbot.h"
@@ -47,6 +49,15 @@ protected:
             if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<T>())
                 return static_cast<T*>(object);
         return nullptr;
+    }
+    template <class T>
+    std::vector<T*> LiveOf() {
+        std::vector<T*> found;
+        if (level == nullptr) return found;
+        for (GameObject* object : level->GetStatePoolManager()->ScanList(-1))
+            if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<T>())
+                found.push_back(static_cast<T*>(object));
+        return found;
     }
     Player* Dog() { return dynamic_cast<Player*>(GameLevel::PlayerInstance); }
     // The dog set down beside a creature, on the creature's foot line, facing it.
@@ -133,7 +144,7 @@ TEST_F(CastShots, AMissileHomesOnTheDog) {
 }
 
 // The big gunner of the works opens to the finisher while it aims; a slash starts it, the
-// prompt asks an arrow over it, and the arrow pressed strikes.
+// prompt asks an arrow over it, each arrow pressed strikes, and the fifth strike kills it.
 TEST_F(CastShots, TheBigGunnersFinisherPromptAndStrike) {
     testkit::SeededDraws draws(7);
     ASSERT_NE(Open("tolvanu:5.xml"), nullptr);
@@ -159,6 +170,22 @@ TEST_F(CastShots, TheBigGunnersFinisherPromptAndStrike) {
     Shot("strike");
     Frames(1);
     Shot("strike-after");
+    // Every arrow asked struck in turn: the fifth kills it, and its death breaks the works'
+    // first wall (the wall takes the event as it reads it).
+    QuickTimeEventBlock* wall = nullptr;
+    for (QuickTimeEventBlock* block : LiveOf<QuickTimeEventBlock>())
+        if (block->name == "wall1") wall = block;
+    ASSERT_NE(wall, nullptr);
+    ASSERT_EQ(wall->stateId, 0);
+    for (int i = 0; i < 400 && GenericPlayer::Combo == 5; ++i) {
+        if (GenericPlayer::CStatus.promptReady && !gunner->IsDead()) HeldFrame({arrows[GenericPlayer::CStatus.arrow]});
+        HeldFrame({});
+    }
+    EXPECT_TRUE(gunner->IsDead());
+    EXPECT_EQ(GenericPlayer::CStatus.hits, 5);
+    EXPECT_TRUE(QuickTimeEventBlock::g_event == "wall1" || wall->stateId != 0);
+    EXPECT_TRUE(FramesUntil([] { return GenericPlayer::Combo == 0; }, 80));
+    Shot("heavy-gunner-finished");
 }
 
 // A lava fish set in a pit of the fire level's narrow lava run leaps out of it.

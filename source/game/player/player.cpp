@@ -271,6 +271,10 @@ bool Player::Collide(float& dx, float& dy, float dt, PoolManager& pools) {
         dx = -0.6f * given;
     }
     Collision::AdjustCollision(dx, dy, dt, this, pools, GameLevel::CreaturePool, true);
+    // The floor search stops a step times the frame's length short of the floor, so a frame
+    // shorter than the last finds the floor a hair further down: still standing, not a fall
+    // (which would end a slash or a dash at a high frame rate).
+    if (onGround && dy > 0 && !landing && FloorWithin(0.25f, pools)) dy = 0;
     if (onGround && dy != 0 && !landing) {
         jumpCount = 1;
         onGround = false;
@@ -281,6 +285,14 @@ bool Player::Collide(float& dx, float& dy, float dt, PoolManager& pools) {
         frameCount = 2;
     }
     return true;
+}
+
+// Something solid under the body's feet within this depth; the edges are left out, so a
+// wall beside the body is no floor.
+bool Player::FloorWithin(float depth, PoolManager& pools) {
+    const GenericRect<float> feet{box.x + 0.5f, box.y + box.h, box.w - 1, depth};
+    return Collision::CheckCollision(feet, this, pools, GameLevel::CollisionPool, true) ||
+           Collision::CheckCollision(feet, this, pools, GameLevel::CreaturePool, true);
 }
 
 // A dash never ends under a ceiling lower than the standing box.

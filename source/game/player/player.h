@@ -116,6 +116,7 @@ private:
     void RideBelt(GameObject* belt, GenericPoint<float> displacement);
     void RidePlatform(MovingBlock* platform);
     void EndSlashRow();
+    bool FloorWithin(float depth, PoolManager& pools);
     void HurtSound();
 
     // The creature pass's copy of its group, kept for the next frame's pass.

@@ -71,6 +71,24 @@ TEST(ComboFinisher, ASlashOnAnOpenEnemyStartsItInsteadOfHurting) {
     EXPECT_EQ(f.target->Count("OnDamaged"), 0);
 }
 
+// The slash that opens it is the same at any frame rate, 200 frames a second included.
+class ComboOpening : public ::testing::TestWithParam<float> {};
+
+TEST_P(ComboOpening, ASlashStartsItAtAnyFrameRate) {
+    const float dt = GetParam();
+    Finisher f;
+    ASSERT_NE(f.target, nullptr);
+    f.body->box.x = f.target->box.x - 14;
+    f.body->wantFacing = f.body->facing = 0;
+    f.arena.sim.Frame({ActionAttack}, dt);
+    EXPECT_TRUE(f.arena.sim.RunUntil([] { return GenericPlayer::Combo != 0; }, dt, 3));
+    EXPECT_EQ(GenericPlayer::CStatus.target, f.target);
+    EXPECT_EQ(f.target->Count("OnDamaged"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dt, ComboOpening, ::testing::Values(0.05f, 0.1f, 0.5f, 1.0f, 1.2f),
+                         [](const auto& info) { return "dt" + std::to_string(static_cast<int>(info.param * 100)); });
+
 // Row 10 (5 x 1.6), 2.0 set-up, 2.8 pose, 6 x 1.5 of prompt, 1.5, then 8.4 of lowering.
 TEST(ComboFinisher, WithoutInputRunsItsTimelineAndPutsTheDogBack) {
     Finisher f;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -265,6 +266,34 @@ TEST(PlayerSlash, PressesQueueTheChainThatNeverPassesRowEight) {
     // Each row tests its box once and hits nothing.
     EXPECT_EQ(sim.record.Played("tolvanu:hitair.wav"), 3);
 }
+
+// One press: three columns of 0.9 units, each held for whole frames, and one test of the
+// hit box, at any frame rate the game runs at (200 frames a second down to its slowest).
+class PlayerSlashFrameTimes : public ::testing::TestWithParam<float> {};
+
+TEST_P(PlayerSlashFrameTimes, OnePressSlashesForTheSameTimeStandingStill) {
+    const float dt = GetParam();
+    LevelSim sim;
+    StartOn(sim, kFlat);
+    sim.Frames(static_cast<int>(3 / dt), {}, dt);
+    Player* body = sim.Body();
+    const float x = body->box.x;
+    sim.Frame({ActionAttack}, dt);
+    ASSERT_TRUE(body->slashing);
+    float lasted = dt;
+    while (body->slashing && lasted < 10) {
+        sim.Frame({}, dt);
+        lasted += dt;
+    }
+    const float column = std::ceil(0.9f / dt - 0.001f) * dt;
+    EXPECT_NEAR(lasted, dt + 3 * column, 0.01f);
+    EXPECT_EQ(sim.record.Played("tolvanu:hitair.wav"), 1);
+    EXPECT_TRUE(body->onGround);
+    EXPECT_FLOAT_EQ(body->box.x, x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dt, PlayerSlashFrameTimes, ::testing::Values(0.05f, 0.1f, 0.25f, 0.5f, 1.0f, 1.2f),
+                         [](const auto& info) { return "dt" + std::to_string(static_cast<int>(info.param * 100)); });
 
 TEST(PlayerSlash, ASlashOnTheBossSoundsAndDealsOne) {
     LevelSim sim;

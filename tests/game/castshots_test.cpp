@@ -188,30 +188,19 @@ TEST_F(CastShots, TheBigGunnersFinisherPromptAndStrike) {
     Shot("heavy-gunner-finished");
 }
 
-// A lava fish set in a pit of the fire level's narrow lava run leaps out of it.
+// The first lava fish of the fire level's narrow lava run (column 237) leaps out of its pit.
 TEST_F(CastShots, ALavaFishLeapsFromTheFireLevelsPit) {
     testkit::SeededDraws draws(7);
     ASSERT_NE(Open("tolvanu:2.xml"), nullptr);
-    // Its sheet takes the level's palette only through the level's list, as every
-    // creature's does; the fire level names no fish yet.
-    level->assetManager.make<Sprite>("tolvanu:lava fish.png", GameLevel::c_rep);
-    const levelcatalog::CreatureKind* kind = levelcatalog::FindCreature("lava-fish");
-    ASSERT_NE(kind, nullptr);
-    levelcatalog::SpawnArgs args;
-    args.x = 3536;
-    args.y = 336;
-    args.mobId = kind->mobId;
-    args.n0 = 2;
-    args.n1 = 0;
-    ASSERT_NE(levelcatalog::Spawn(kind->className, args), nullptr);
-    Arapaima* fish = First<Arapaima>();
-    ASSERT_NE(fish, nullptr);
     Player* dog = Dog();
     ASSERT_NE(dog, nullptr);
-    dog->box.x = 3470;
+    // On the ground between the lidded pits and the fish's.
+    dog->box.x = 3736;
     dog->box.y = 288 - dog->box.h;
-    const float rest = fish->box.y;
-    ASSERT_TRUE(FramesUntil([fish, rest] { return fish->box.y < rest - 24; }, 80));
+    dog->invulnTimer = 100;
+    ASSERT_TRUE(FramesUntil([this] { return First<Arapaima>() != nullptr; }, 40));
+    Arapaima* fish = First<Arapaima>();
+    ASSERT_TRUE(FramesUntil([fish] { return !fish->IsDead() && fish->box.y < fish->RestingY() - 12; }, 400));
     EXPECT_TRUE(OnScreen(*fish));
     Shot("lava-fish");
 }

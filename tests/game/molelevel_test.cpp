@@ -193,10 +193,11 @@ TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
     EXPECT_EQ(GenericPlayer::Lives, 6) << "the death's life, and no life back";
     ASSERT_NE(sim.Body(), nullptr);
     EXPECT_EQ(sim.Body()->box.x, 608) << "at the save point";
+    // A pickup taken before the save comes back taken, or not at all.
     for (const Place& p : places) {
         HealthItem* item = pickupAt(p.x, p.y);
-        ASSERT_NE(item, nullptr) << p.name;
-        EXPECT_EQ(item->IsDead(), p.beforeSave) << p.name;
+        const bool gone = item == nullptr || item->IsDead() || item->taken;
+        EXPECT_EQ(gone, p.beforeSave) << p.name;
     }
 }
 

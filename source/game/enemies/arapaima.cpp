@@ -54,6 +54,14 @@ void Arapaima::OnMake() {
     solid = false;
 }
 
+// The resting fall keeps its speed (the pose reads it), but the fish ends the frame at
+// its resting level, never below it: sunk a frame of fall deeper every frame, a fish
+// resting long over its lava would touch it, and burn, as the player came near.
+void Arapaima::Update(float dt) {
+    Monster::Update(dt);
+    if (!IsDead() && box.y > RestingY()) box.y = RestingY();
+}
+
 void Arapaima::MyBehavior(float dt, float& vx, float& motionY) {
     vx = 0;
     if (leapCounting) leapTimer -= dt;

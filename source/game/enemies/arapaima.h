@@ -18,6 +18,7 @@ public:
     Arapaima(float x, float y, int mobId, int leapDelay, int leapBoost);
 
     bool canForceUpdate() override { return true; }
+    void Update(float dt) override;
     void OnDie(GameObject* killer) override;
     void OnDamaged(GameObject* source, int amount) override;
     void OnMake() override;

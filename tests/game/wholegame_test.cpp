@@ -40,6 +40,8 @@ protected:
 TEST_F(WholeGame, EveryLevelFromTheTitleToTheCreditsThenASecondStartResumes) {
     LuaGameState* slotMenu = OpenSlotMenu();
     ASSERT_NE(slotMenu, nullptr);
+    // The title's slide gives way to the menu a few frames in.
+    for (int i = 0; i < 6; ++i) Frame();
     Shot("slots-new");
     Frame({SDLK_z});
     ASSERT_TRUE(log.Has("[Lua]: main: the wolf's level starts in slot 1"));
@@ -91,6 +93,7 @@ TEST_F(WholeGame, EveryLevelFromTheTitleToTheCreditsThenASecondStartResumes) {
     ASSERT_NE(OpenSlotMenu(), nullptr);
     EXPECT_TRUE(log.Mentions("main: slot 1  lives ")) << "the slot menu lists the slot";
     EXPECT_TRUE(log.Mentions("  5/5")) << "with every level done";
+    for (int i = 0; i < 6; ++i) Frame();
     Shot("slots-done");
     Frame({SDLK_z});
     EXPECT_TRUE(log.Has("[Lua]: main: slot 1 goes on at the stage choice"));

@@ -327,21 +327,6 @@ private:
         }
     }
 
-    // The finisher's prompt: the arrow it shows, pressed fresh.
-    std::set<SDL_Keycode> Finisher() const {
-        if (GenericPlayer::Combo != 5) return {};
-        static constexpr SDL_Keycode kArrows[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
-        const int arrow = GenericPlayer::CStatus.arrow;
-        if (arrow < 0 || arrow > 3) return {};
-        return Tap(kArrows[arrow]);
-    }
-
-    // Every other frame, so that each is a new press.
-    std::set<SDL_Keycode> Tap(SDL_Keycode key) const {
-        if (frame % 2 == 0) return {};
-        return {key};
-    }
-
     int held = 100;
     bool airJumped = false;
     bool hopping = false;

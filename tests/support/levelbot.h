@@ -17,6 +17,12 @@ public:
     // The keys held in this frame; called once a frame while the bot's level runs.
     virtual std::set<SDL_Keycode> Keys() = 0;
     int frame = 0;
+
+protected:
+    // The key every other frame, so that each is a new press.
+    std::set<SDL_Keycode> Tap(SDL_Keycode key) const;
+    // While the finisher's prompt runs, the arrow it shows, pressed anew.
+    std::set<SDL_Keycode> Finisher() const;
 };
 
 // The bot of a shipped level ("tolvanu:2.xml"), or null when none plays it.

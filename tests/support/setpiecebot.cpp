@@ -197,12 +197,6 @@ private:
         return Tap(SDLK_x);
     }
 
-    // Every other frame, so that each is a new press.
-    std::set<SDL_Keycode> Tap(SDL_Keycode key) const {
-        if (frame % 2 == 0) return {};
-        return {key};
-    }
-
     // The double jump up a step: the first jump held, jump let go at its top, pressed again.
     enum Climb { Still, Rising, LetGo, Again };
     Climb climb = Still;

@@ -35,7 +35,6 @@ public:
         return {SDLK_RIGHT};
     }
 
-
 private:
     static constexpr float kSpikesX = 64;
     static constexpr float kStepEnd = 128;
@@ -76,11 +75,6 @@ private:
         const int towards = fromLeft ? 0 : 1;
         if (body.facing != towards) return {fromLeft ? SDLK_RIGHT : SDLK_LEFT};
         return Tap(SDLK_x);
-    }
-    // Every other frame, so that each is a new press.
-    std::set<SDL_Keycode> Tap(SDL_Keycode key) const {
-        if (frame % 2 == 0) return {};
-        return {key};
     }
 };
 

@@ -19,6 +19,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
 using testkit::LevelSim;
 
 // Resident bytes of this process, 0 where they cannot be read.
@@ -116,7 +122,9 @@ TEST(HostileScript, TenMinutesOfErrorsAndFullPoolsLeaveASmallLogAndFlatMemory) {
     if (later.allocated != 0) {
         EXPECT_LE(later.allocated, first.allocated + (size_t(64) << 10));
     }
-    if (later.resident != 0) {
+    // The sanitizer keeps freed blocks in quarantine and its own shadow: resident memory
+    // grows there by design and says nothing about the game's.
+    if (later.resident != 0 && !kSanitized) {
         EXPECT_LE(later.resident, first.resident + (size_t(1) << 20));
     }
     std::printf("log %zu bytes after a minute, %zu a minute later on; Lua heap %zu -> %zu; allocated %zu -> %zu; "

@@ -362,7 +362,11 @@ local function makeSlotMenu()
         fillBack(self.back)
         centred(self.font, "choose a slot", 16)
         for slot = 1, SLOTS do centred(self.font, self.labels[slot], 32 + 18 * slot) end
-        self.selector:Render({x = 24, y = 45 + 18 * self.selection}, 0)
+        -- A long label (lives and levels done) reaches past the selector's usual place:
+        -- the selector keeps a gap before the chosen one.
+        local size = self.font:GetSizes(self.labels[self.selection + 1])
+        local left = math.floor(80 - size.x / 2)
+        self.selector:Render({x = math.max(0, math.min(24, left - 10)), y = 45 + 18 * self.selection}, 0)
         centred(self.font, "esc  back", 126)
     end
 

@@ -79,9 +79,6 @@ struct SelfCase {
     const char* result;  // the value of r; null: the chunk raises the null-self error
 };
 
-// `g` has been deleted by the script side (two releases of its owned object).
-const char* const kGone = "local h = Gadget() g:destroy() g:destroy() ";
-
 // Calls whose slot 1 names no object of the class: void methods raise the
 // null-self error, others give their result's value-initialised form, unlogged.
 TEST(MethodAdapter, NoObjectBehindSlotOne) {

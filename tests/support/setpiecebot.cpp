@@ -36,7 +36,6 @@ public:
 
 private:
     // The map's places, in pixels.
-    static constexpr float kFloor = 272;
     static constexpr float kCrates[][2] = {{192, 208}, {320, 352}};
     static constexpr float kSpikesEnd = 62 * 16;
     static constexpr float kGunnerX = 86 * 16;

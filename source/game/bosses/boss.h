@@ -24,6 +24,7 @@ public:
     bool IsDead() override { return hp <= 0; }
     void Kill() override { hp = 0; }
     bool Is(int type) override;
+    using GameObject::NotifyCollision;
     virtual void NotifyCollision(GameObject*, int) {}
 
     // The common damage rules: the counter-hit and hits on a corpse are ignored;

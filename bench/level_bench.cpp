@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -286,8 +287,8 @@ void BM_LargeLevelImagesAndMap(benchmark::State& state) {
         file.Open(level.map, true);
         file.Cache();
         MapRecord record;
-        ReadMapBytes(reinterpret_cast<const unsigned char*>(file.GetCache()), static_cast<size_t>(file.GetSize()),
-                     record);
+        const std::unique_ptr<char[]> bytes(file.GetCache());
+        ReadMapBytes(reinterpret_cast<const unsigned char*>(bytes.get()), static_cast<size_t>(file.GetSize()), record);
         benchmark::DoNotOptimize(record.cells.items.data());
     }
 }

@@ -65,9 +65,7 @@ bool IsUsable(const InputMethod& method) {
 // What the controls menu stored in "conf.dat" takes the place of the default of its
 // kind, in the same position; an action whose entry is missing or damaged keeps its
 // default. The settings store holds the values in use, as it held the defaults.
-void ApplyStoredBindings() {
-    GameSettings stored;
-    if (!stored.Load()) return;
+void ApplyStoredBindings(GameSettings& stored) {
     for (int i = 0; i < 7; ++i) {
         const std::string number = std::to_string(i + 1);
         const std::string codeKey = "inputi" + number;
@@ -131,6 +129,7 @@ void GameBehavior::PrepareStart() {
     archives->Load("pallet.krat", "pallet");
     ConfigManager::GetInstance()->SetWindowIcon("tolvanu:icone16.png");
     ScreenManager::GetInstance()->Resize(640, 576);
+    ScreenManager::GetInstance()->CentreWindow();
     LogEnvironment();
     // Without a script state there is nothing to register into.
     lua_State* L = LuaManager::L;
@@ -139,8 +138,17 @@ void GameBehavior::PrepareStart() {
     BindKeyboard();
     GameApi::RegisterCameraExtras(L);
     BindJoystick();
-    ApplyStoredBindings();
+    GameSettings stored;
+    if (stored.Load()) {
+        ApplyStoredBindings(stored);
+    } else {
+        stored.integers.clear();
+        stored.texts.clear();
+    }
     StartupBindings = GameLevel::g_input;
+    // A level named on the command line plays at the stored volumes too, as the title
+    // would (the title applies them again from its own store).
+    Title::ApplyStoredVolumes(stored);
 }
 
 bool GameBehavior::OnLoad() {

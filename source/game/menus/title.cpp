@@ -26,12 +26,17 @@ constexpr const char* kMoveSound = "tolvanu:menu select.wav";
 constexpr const char* kClickSound = "tolvanu:menu/menu click.wav";
 
 // A stored master volume is the 0..128 level times 100.
-void ApplyStoredVolume(const char* key, int classType) {
-    const double level = g_setting.GetField(key, 6400) / 100.0;
+void ApplyStoredVolume(GameSettings& settings, const char* key, int classType) {
+    const double level = settings.GetField(key, 6400) / 100.0;
     Sound::SetMasterVolume(static_cast<unsigned char>(static_cast<int>(level) & 0xFF), classType);
 }
 
 }  // namespace
+
+void Title::ApplyStoredVolumes(GameSettings& settings) {
+    ApplyStoredVolume(settings, "master0", 0);
+    ApplyStoredVolume(settings, "master1", 1);
+}
 
 Title::Title() {
     if (!g_setting.Load()) {
@@ -52,8 +57,7 @@ void Title::Begin() {
     selectorSprite = menukit::MakeSprite(*this, "tolvanu:select.png", replacer);
     creditsSprite = menukit::MakeSprite(*this, "tolvanu:credits.png", replacer);
     selection = 0;
-    ApplyStoredVolume("master0", 0);
-    ApplyStoredVolume("master1", 1);
+    ApplyStoredVolumes(g_setting);
     // A title begun again (only tests make a second one) replaces the theme it left.
     if (bgm != nullptr) {
         bgm->Stop();

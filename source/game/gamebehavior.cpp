@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app.h"
 #include "core/app/gamebase.h"
 #include "core/console.h"
 #include "core/screenmanager.h"
@@ -104,6 +105,30 @@ bool QueueLevelFromCommandLine() {
     return false;
 }
 
+// The window was made at the logical size and then grown: until the renderer has taken
+// the new size a frame fills only the old corner, and until the first state draws (its
+// Begin loads first) the window shows whatever the system put there. It opens whole, in
+// the clear colour of the first state's palette.
+void PresentClearWindow() {
+    SDL_Window* window = app::Window();
+    SDL_Renderer* renderer = app::Renderer();
+    if (window == nullptr || renderer == nullptr) return;
+    // The new size reaches the renderer with the window's size event: a short wait at most.
+    for (int tries = 0; tries < 40; ++tries) {
+        int w = 0, h = 0, rw = 0, rh = 0;
+        SDL_PumpEvents();
+        SDL_GetWindowSize(window, &w, &h);
+        if (SDL_GetRendererOutputSize(renderer, &rw, &rh) != 0 || (rw == w && rh == h)) break;
+        SDL_Delay(5);
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, GameLevel::lateralR, GameLevel::lateralG, GameLevel::lateralB, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, target);
+}
+
 // Each formatted as one plain line, without a method prefix.
 void LogEnvironment() {
     const GenericPoint<int> display = ScreenManager::GetInstance()->displaySize;
@@ -153,8 +178,14 @@ void GameBehavior::PrepareStart() {
 
 bool GameBehavior::OnLoad() {
     PrepareStart();
-    if (QueueLevelFromCommandLine()) return DefaultBehavior::GetInstance()->OnLoad();
+    if (QueueLevelFromCommandLine()) {
+        // The level has loaded its palette.
+        PresentClearWindow();
+        return DefaultBehavior::GetInstance()->OnLoad();
+    }
     Game::AddState(new Title(), -1);
+    Title::StoredPalette();
+    PresentClearWindow();
     return DefaultBehavior::GetInstance()->OnLoad();
 }
 

@@ -33,6 +33,11 @@ void ApplyStoredVolume(GameSettings& settings, const char* key, int classType) {
 
 }  // namespace
 
+ColorReplacer Title::StoredPalette() {
+    if (g_setting.IsStored("lastPallete")) GameLevel::LastPallete = g_setting.GetFieldS("lastPallete", "");
+    return menukit::PaletteReplacer(false);
+}
+
 void Title::ApplyStoredVolumes(GameSettings& settings) {
     ApplyStoredVolume(settings, "master0", 0);
     ApplyStoredVolume(settings, "master1", 1);
@@ -50,8 +55,7 @@ Title::~Title() = default;
 void Title::Begin() {
     screen = Logo;
     logoTimer = kLogoTime;
-    if (g_setting.IsStored("lastPallete")) GameLevel::LastPallete = g_setting.GetFieldS("lastPallete", "");
-    ColorReplacer replacer = menukit::PaletteReplacer(false);
+    ColorReplacer replacer = StoredPalette();
     logoSprite = menukit::MakeSprite(*this, "tolvanu:qzlogo.png", replacer);
     titleSprite = menukit::MakeSprite(*this, "tolvanu:title.png", replacer);
     selectorSprite = menukit::MakeSprite(*this, "tolvanu:select.png", replacer);

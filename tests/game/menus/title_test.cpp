@@ -235,6 +235,33 @@ TEST(Title, WorksBlindWithoutItsPictures) {
     EXPECT_NE(run.Top<KBSelection>(), nullptr);
 }
 
+// Before the title's first frame the window is shown once, whole, in the clear colour of
+// the palette the title opens in (the settings' one), not left to what the system had there.
+TEST(Title, TheWindowOpensInItsPalettesClearColour) {
+    MenuRun run;
+    run.Palette("1.txt", "10,10,10\n20,20,20\n30,30,30\n40,40,40\n");
+    run.Palette("3.txt", "70,80,90\n20,20,20\n30,30,30\n40,40,40\n");
+    GameSettings stored;
+    stored.SetFieldS("lastPallete", "pallet:3.txt");
+    ASSERT_TRUE(stored.SaveFile(run.folder.File("conf.dat")));
+    run.Boot();
+    EXPECT_EQ(run.rig.game.StackSize(), 1u);
+    SDL_Renderer* renderer = run.rig.game.renderer;
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(run.rig.game.window, &w, &h);
+    ASSERT_EQ(w, 640);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, h - 1}, std::pair{w / 2, h / 2}}) {
+        uint32_t pixel = 0;
+        const SDL_Rect at{x, y, 1, 1};
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0);
+        EXPECT_EQ(pixel, testkit::Pack(70, 80, 90)) << x << ", " << y;
+    }
+    SDL_SetRenderTarget(renderer, target);
+}
+
 // The shipped title picture's last entry read back as drawn: "quit" whole, the q's tail
 // and every letter's foot inside the menu's box (x 66 to 88, y 118 to 128).
 TEST(Title, TheLastEntryReadsQuitWhole) {

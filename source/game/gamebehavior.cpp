@@ -123,9 +123,13 @@ void PresentClearWindow() {
     }
     SDL_Texture* target = SDL_GetRenderTarget(renderer);
     SDL_SetRenderTarget(renderer, nullptr);
-    SDL_SetRenderDrawColor(renderer, GameLevel::lateralR, GameLevel::lateralG, GameLevel::lateralB, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
+    SDL_RenderSetViewport(renderer, nullptr);
+    // An OpenGL back buffer takes the window's new size only at a swap: the second fills it.
+    for (int i = 0; i < 2; ++i) {
+        SDL_SetRenderDrawColor(renderer, GameLevel::lateralR, GameLevel::lateralG, GameLevel::lateralB, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    }
     SDL_SetRenderTarget(renderer, target);
 }
 

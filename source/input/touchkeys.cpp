@@ -68,6 +68,6 @@ void TouchKeys::Render() {
     const int y = static_cast<int>(drawn.y);
     RenderHelp::DrawSquareColorANS(x, y, static_cast<int>(drawn.w), static_cast<int>(drawn.h), 0, 0, 255,
                                    pressed ? 100 : 255);
-    // In renderer pixels, as the rectangle: without the screen's scale, offset or shake.
+    // At the key's corner in the target's pixels; the text keeps its own size there.
     if (label) label->RenderRS(x + 2, y + 2, 0);
 }

@@ -233,12 +233,21 @@ std::string SceneChunk() {
     return chunk;
 }
 
-__attribute__((noinline)) void ObjectScene(World* world, SDL_Renderer* renderer) {
-    PoolManager* pools = world->GetStatePoolManager();
-    pools->Update(0.5f);
-    world->depthMap.clear();
-    pools->PreRender(world->depthMap);
+// The draw pass (collection and draw) alone, so that its allocations can be counted.
+__attribute__((noinline)) void ObjectDraw(World* world) {
+    ClearDepthMap(world->depthMap);
+    world->GetStatePoolManager()->PreRender(world->depthMap);
     world->RenderInstances();
+}
+
+__attribute__((noinline)) void ObjectScene(World* world, SDL_Renderer* renderer, bool countDraw) {
+    world->GetStatePoolManager()->Update(0.5f);
+    if (countDraw) {
+        benchkit::Counting counting;
+        ObjectDraw(world);
+    } else {
+        ObjectDraw(world);
+    }
     SDL_RenderFlush(renderer);
 }
 
@@ -252,8 +261,16 @@ void BM_ScriptSceneFrame(benchmark::State& state) {
     SDL_Renderer* renderer = headless.renderer;
     ScriptFolder folder;
     ObjectFrame frame(SceneChunk());
-    for (auto _ : state) ObjectScene(frame.world, renderer);
+    // Warmed up first: the kept draw lists reach their size.
+    for (int i = 0; i < 3; ++i) ObjectScene(frame.world, renderer, false);
+    benchkit::ResetAllocations();
+    long long frames = 0;
+    for (auto _ : state) {
+        ObjectScene(frame.world, renderer, true);
+        ++frames;
+    }
     state.counters["objects"] = kObjects;
+    state.counters["draw_allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
 }
 BENCHMARK(BM_ScriptSceneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,19 @@
 // The objects to draw this frame, by render key, drawn in ascending key order.
 using DepthMap = std::map<int, std::vector<GameObject*>>;
 
+// Empties the map for a new frame but keeps its lists and their room, so that a
+// steady scene draws without allocating; a key that stayed empty a whole frame goes.
+inline void ClearDepthMap(DepthMap& depthMap) {
+    for (auto entry = depthMap.begin(); entry != depthMap.end();) {
+        if (entry->second.empty()) {
+            entry = depthMap.erase(entry);
+        } else {
+            entry->second.clear();
+            ++entry;
+        }
+    }
+}
+
 // Capacities come from level data; anything above this is a broken file, not a level.
 constexpr int kMaxPoolCapacity = 4096;
 

@@ -1,15 +1,32 @@
 #include "script/luacaller.h"
 
+#include <chrono>
 #include <exception>
 
 #include "core/console.h"
 #include "resources/gamefile.h"
 #include "script/adapterowner.h"
 #include "script/luakeys.h"
+#include "script/luamemory.h"
 #include "script/luareturner.h"
 #include "script/mastergc.h"
 #include "script/pendingerror.h"
 #include "script/walkscope.h"
+
+bool LuaCaller::QuitSeenLongAgo() {
+    // The hook that stops scripts between bound calls uses the same words.
+    static unsigned long long call = 0;
+    static std::chrono::steady_clock::time_point seen;
+    const auto now = std::chrono::steady_clock::now();
+    if (call != LuaMemory::OuterCalls()) {
+        call = LuaMemory::OuterCalls();
+        seen = now;
+        return false;
+    }
+    return now - seen >= std::chrono::milliseconds(200);
+}
+
+int LuaCaller::RaiseQuit(lua_State* L) { return luaL_error(L, "the program was asked to quit: the script is stopped"); }
 
 int LuaCaller::CellNumber(lua_State* L, int upvalue) {
     return MasterGC::LowBits(lua_touserdata(L, lua_upvalueindex(upvalue)));

@@ -209,6 +209,12 @@ public:
         Walk reached = Walk::Unsure;
     };
 
+    // What an ordinary read of the kept name `key` finds past a table's own fields
+    // through the metatable at `meta` (an absolute index), `keys` being the kept
+    // table's slot: 1 with the value found pushed; 0 when nothing is found, -1 when
+    // only the read itself can tell (an __index function on the way), nothing pushed.
+    static int PushInheritedField(lua_State* L, int keys, int meta, LuaKeys::Key key);
+
     static void PushArgument(lua_State* L, bool value) { lua_pushboolean(L, value); }
     template <class N>
         requires std::is_arithmetic_v<N>

@@ -420,3 +420,72 @@ TEST_F(LuaObjectUnderThePrelude, AnEventsErrorLineNamesTheEvent) {
         object->Kill();
     }
 }
+
+// The every-frame events follow the script's fields from one frame to the next:
+// a field added, replaced or removed on the instance or on the class is what the
+// next frame calls, and an own field stands over the class's.
+TEST_F(LuaObjectUnderThePrelude, EventsFollowTheirFieldsFromFrameToFrame) {
+    struct Step {
+        const char* change;  // run before the frame, with E the event's name
+        const char* seen;    // what the frame's events left
+    };
+    const Step steps[] = {
+        {"", ""},
+        {"o[E] = function() seen = seen .. 'own1' end", "own1"},
+        {"o[E] = function() seen = seen .. 'own2' end", "own2"},
+        {"o[E] = nil", ""},
+        {"LuaObject[E] = function() seen = seen .. 'class1' end", "class1"},
+        {"LuaObject[E] = function() seen = seen .. 'class2' end", "class2"},
+        {"o[E] = function() seen = seen .. 'own3' end", "own3"},
+        {"o[E] = nil", "class2"},
+        {"LuaObject[E] = nil", ""},
+        {"rawset(o, E, function() seen = seen .. 'raw' end)", "raw"},
+        {"o[E] = false", "failed"},
+    };
+    for (const char* event : {"IsDead", "Update", "Render"}) {
+        LuaObject* object = Make("o");
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(script.Run(std::string("E = '") + event + "' o.data.forceUpdate = true o.data.forceRender = true"));
+        for (const Step& step : steps) {
+            ASSERT_TRUE(script.Run(std::string("seen = '' ") + step.change)) << event << ": " << step.change;
+            script.log.Clear();
+            // A frame: the update pass, the draw collection and the draw.
+            Pools().Update(0.5f);
+            DepthMap drawn;
+            Pools().PreRender(drawn);
+            for (auto& [key, objects] : drawn)
+                for (GameObject* o : objects) o->Render();
+            std::string seen = script.Eval("seen");
+            if (seen.empty() && !script.Lines().empty()) seen = "failed";
+            // IsDead is asked in both passes.
+            const std::string want =
+                std::string(event) == "IsDead" && *step.seen != '\0' && std::string(step.seen) != "failed"
+                    ? std::string(step.seen) + step.seen
+                    : step.seen;
+            EXPECT_EQ(seen, want) << event << ": " << step.change;
+            EXPECT_EQ(lua_gettop(script.L()), 0) << event << ": " << step.change;
+        }
+        object->Kill();
+    }
+}
+
+// A second instance of the class (as a second registration makes) answers its
+// events as well as the first, each through its own class table.
+TEST_F(LuaObjectUnderThePrelude, ObjectsOfTwoClassTablesBothAnswer) {
+    LuaObject* first = Make("a");
+    ASSERT_TRUE(script.Run("old = LuaObject"));
+    // A new class table under the same name, made as the start-up makes one.
+    script.MakeClass("LuaObject", nullptr, nullptr);
+    ASSERT_TRUE(script.Run("LuaObject.__newindex = old.__newindex"));
+    LuaObject* second = Make("b");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(script.Run("seen = '' a.data.forceUpdate = true b.data.forceUpdate = true "
+                           "function old:Update() seen = seen .. 'old' end "
+                           "function LuaObject:Update() seen = seen .. 'new' end"));
+    Pools().Update(0.5f);
+    EXPECT_EQ(script.Eval("seen"), "oldnew");
+    ASSERT_TRUE(script.Run("seen = '' function b:IsDead() seen = seen .. 'dead' return true end"));
+    Pools().Update(0.5f);
+    EXPECT_EQ(script.Eval("seen"), "olddead");
+}

@@ -309,10 +309,7 @@ bool LuaObject::UpdateIfLive(float dt, const GenericRect<int>& area) {
     return true;
 }
 
-void LuaObject::Kill() {
-    alive = false;
-    PoolSlots::Killed(this);
-}
+void LuaObject::Kill() { alive = false; }
 
 void LuaObject::NotifyCollision(GameObject* other) {
     LuaCaller::CallField(LuaManager::CurrentState(), this, "NotifyCollision", other);

@@ -22,7 +22,6 @@ public:
     void Update(float dt) override;
     void Render() override;
     bool IsDead() override;
-    // Tells the pool, which then looks at the slot again at its next spawn.
     void Kill() override;
     void NotifyCollision(GameObject* other) override;
     bool Is(int type) override;
@@ -103,11 +102,6 @@ template <>
 struct ScriptBase<LuaObject> {
     using type = GameObject;
 };
-
-// The engine's kills go through Kill, which tells the pool; its pools remember
-// the slots that answered live.
-template <>
-struct TellsItsDeath<LuaObject> : std::true_type {};
 
 template <>
 struct StepsInOneCall<LuaObject> : std::true_type {};

@@ -302,15 +302,38 @@ TEST_F(LuaObjectUnderThePrelude, ASlotTheEngineKilledIsReusedAtOnce) {
     EXPECT_EQ(script.Lines(), (std::vector<std::string>{"[ERROR] Maximum pool reached - 9LuaObject [2:3]"}));
 }
 
-TEST_F(LuaObjectUnderThePrelude, ABurstOfSpawnsAsksEachOccupiedSlotOnce) {
-    Make("a");
-    ASSERT_TRUE(script.Run("asked = 0 function a:IsDead() asked = asked + 1 return false end"));
-    Make("b");
-    Make("c");
-    EXPECT_EQ(script.Eval("asked"), "1");
-    EXPECT_EQ(script.Eval("b:GetPoolIndex() .. c:GetPoolIndex()"), "12");
-    Pools().Update(0);
-    EXPECT_EQ(script.Eval("asked"), "2") << "a pass asks every slot";
+// A spawn searches from the first slot and asks each one whether it is dead, so
+// a slot whose script turned dead since the last pass is found at once.
+TEST_F(LuaObjectUnderThePrelude, ASpawnAsksEverySlotFromTheFirst) {
+    struct Row {
+        const char* name;
+        bool passFirst;      // a pass runs between the first spawns and the script's turn
+        const char* dies;    // the object whose script says it is dead
+        int made;            // objects made before it dies
+        const char* slot;    // the spawn's slot
+    };
+    const Row rows[] = {
+        {"a full pool, no pass between", false, "b", 3, "1"},
+        {"a full pool, a pass before the turn", true, "a", 3, "0"},
+        {"the lowest free slot, not the next", true, "a", 2, "0"},
+    };
+    const char* names[] = {"a", "b", "c"};
+    for (const Row& row : rows) {
+        std::vector<LuaObject*> made;
+        for (int i = 0; i < row.made; ++i) made.push_back(Make(names[i]));
+        if (row.passFirst) Pools().Update(0);
+        ASSERT_TRUE(script.Run(std::string("asked = 0 function ") + row.dies +
+                               ":IsDead() asked = asked + 1 return true end"))
+            << row.name;
+        script.log.Clear();
+        LuaObject* spawned = Make("d", 7, 7);
+        ASSERT_NE(spawned, nullptr) << row.name;
+        EXPECT_EQ(script.Eval("d:GetPoolIndex()"), row.slot) << row.name;
+        EXPECT_EQ(script.Eval("asked"), "1") << row.name << ": the dead slot was asked once, and taken";
+        EXPECT_TRUE(script.Lines().empty()) << row.name;
+        for (LuaObject* object : made) object->Kill();
+        spawned->Kill();
+    }
 }
 
 TEST_F(LuaObjectUnderThePrelude, ADeadCopyLeavesItsSlotFree) {

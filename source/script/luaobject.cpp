@@ -1,5 +1,8 @@
 #include "script/luaobject.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/app/gamebase.h"
 #include "core/app/genericstate.h"
 #include "core/console.h"
@@ -317,7 +320,12 @@ void LuaObject::NotifyCollision(GameObject* other) {
 
 bool LuaObject::Is(int type) {
     if (type == typeId) return true;
-    return LuaCaller::CallField(LuaManager::CurrentState(), this, "Is", type);
+    static std::vector<const LuaObject*> asking;
+    if (std::find(asking.begin(), asking.end(), this) != asking.end()) return false;
+    asking.push_back(this);
+    const bool answer = LuaCaller::CallField(LuaManager::CurrentState(), this, "Is", type);
+    asking.pop_back();
+    return answer;
 }
 
 void LuaObject::NotifyDamage(GameObject* other, int) {

@@ -24,6 +24,8 @@ public:
     bool IsDead() override;
     void Kill() override;
     void NotifyCollision(GameObject* other) override;
+    // Asked again while its script answers (a handle wrapped anew as a GameObject
+    // asks the engine, which asks the script), it answers false.
     bool Is(int type) override;
     // The amount stays with the engine: scripts only learn who hit them.
     void NotifyDamage(GameObject* other, int damage) override;

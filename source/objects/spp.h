@@ -86,12 +86,17 @@ private:
     static std::string TypeName() { return Types::GetInstance()->getTypeName(Types::Get<T>()); }
     // The first slot a spawn asks: the ones below answered live since the last
     // pass and were not killed since.
-    int FirstToAsk() const {
-        if constexpr (kRemembers) return std::min(memory.knownLive, capacity);
+    int FirstToAsk() {
+        if constexpr (kRemembers) {
+            if (!LiveUntilKilled<T>::Still()) memory.knownLive = 0;
+            return std::min(memory.knownLive, capacity);
+        }
         return 0;
     }
+    // The slot's object answered live.
     void Learn(int slot) {
-        if constexpr (kRemembers) memory.Learn(slot);
+        if constexpr (kRemembers)
+            if (LiveUntilKilled<T>::Object(items[slot])) memory.Learn(slot);
     }
     void Forget(int slot) {
         if constexpr (kRemembers) memory.Forget(slot);

@@ -168,6 +168,7 @@ void LuaObject::Find(Reach& reach) {
 // The prelude's CallFromField, with the instance and its class read raw: the
 // instance's own field when it has one, else its class's.
 bool LuaObject::RaiseOn(Reach& reach, LuaKeys::Key event, int nargs, float dt, bool& answer) {
+    if (event == LuaKeys::kIsDead) deathIsTheEngines = false;
     lua_State* L = reach.L;
     switch (reach.state) {
         case Reach::State::Found: break;
@@ -201,6 +202,7 @@ bool LuaObject::RaiseOn(Reach& reach, LuaKeys::Key event, int nargs, float dt, b
             if (inherited < 0) return false;
             LuaManager::lastCalled.Keep(LuaKeys::Text(event));
             answer = false;
+            if (event == LuaKeys::kIsDead) deathIsTheEngines = keptMetaTracks && keptMetaFlat;
             return true;
         }
     }
@@ -241,6 +243,32 @@ bool LuaObject::KnownNotToAskIsDead() {
     }
     lua_settop(L, top);
     if (none) LuaManager::lastCalled.Keep(LuaKeys::Text(LuaKeys::kIsDead));
+    deathIsTheEngines = none;
+    return none;
+}
+
+bool LuaObject::LiveUntilKilled() const {
+    return alive && deathIsTheEngines && keptMetaTracks && keptMetaFlat && eventsOf != nullptr &&
+           (ownEvents & BitOf(LuaKeys::kIsDead)) == 0;
+}
+
+bool LuaObject::NoScriptDecidesLiveness() {
+    lua_State* L = LuaManager::L;
+    if (L == nullptr) return true;
+    if (!keptMetaTracks || !keptMetaFlat || !lua_checkstack(L, 6)) return false;
+    const int top = lua_gettop(L);
+    WalkScope::PushKeys(L);
+    const int keys = top + 1;
+    bool none = false;
+    if (PushPlainStateTable(L, keys)) {
+        lua_rawgeti(L, keys, LuaKeys::kEventMeta);
+        if (lua_istable(L, -1)) {
+            lua_rawgeti(L, keys, LuaKeys::kIsDead);
+            lua_rawget(L, -2);
+            none = lua_isnil(L, -1);
+        }
+    }
+    lua_settop(L, top);
     return none;
 }
 
@@ -259,7 +287,11 @@ int LuaObject::StoreField(lua_State* L) {
             lua_rawgeti(L, 4, LuaKeys::kSelf);
             lua_rawget(L, 1);
             auto* object = LuaCells::As<LuaObject>(LuaCells::At(L, -1));
-            if (object != nullptr && object->eventsOf == lua_topointer(L, 1)) object->ownEvents |= bit;
+            if (object != nullptr && object->eventsOf == lua_topointer(L, 1)) {
+                object->ownEvents |= bit;
+                // Its pool may no longer take it for live without asking.
+                if (bit == BitOf(LuaKeys::kIsDead)) PoolSlots::Killed(object);
+            }
         }
         lua_settop(L, 3);
     }
@@ -312,7 +344,10 @@ bool LuaObject::UpdateIfLive(float dt, const GenericRect<int>& area) {
     return true;
 }
 
-void LuaObject::Kill() { alive = false; }
+void LuaObject::Kill() {
+    alive = false;
+    PoolSlots::Killed(this);
+}
 
 void LuaObject::NotifyCollision(GameObject* other) {
     LuaCaller::CallField(LuaManager::CurrentState(), this, "NotifyCollision", other);

@@ -22,6 +22,7 @@ public:
     void Update(float dt) override;
     void Render() override;
     bool IsDead() override;
+    // Tells the pool, which then looks at the slot again at its next spawn.
     void Kill() override;
     void NotifyCollision(GameObject* other) override;
     // Asked again while its script answers (a handle wrapped anew as a GameObject
@@ -68,6 +69,15 @@ public:
     // The pass in which its instance was last found as `eventsOf`, under the
     // pass's class table.
     unsigned seenIn = 0;
+    // Whether its last "IsDead" was answered without a script, none defining one.
+    bool deathIsTheEngines = false;
+
+    // Whether, having just answered live, it stays so until the engine kills it:
+    // no script "IsDead" of its instance or class can say otherwise.
+    bool LiveUntilKilled() const;
+    // Whether no class-wide means (the class's own "IsDead", a script's own
+    // CallFromField) lets a script decide the objects' liveness now.
+    static bool NoScriptDecidesLiveness();
 
 private:
     struct Reach;
@@ -103,6 +113,18 @@ private:
 template <>
 struct ScriptBase<LuaObject> {
     using type = GameObject;
+};
+
+// The engine's kills go through Kill, which tells the pool; its pools remember the
+// slots whose objects no script "IsDead" answers for, and an instance that gets
+// one of its own tells the pool too.
+template <>
+struct TellsItsDeath<LuaObject> : std::true_type {};
+
+template <>
+struct LiveUntilKilled<LuaObject> {
+    static bool Object(const LuaObject& object) { return object.LiveUntilKilled(); }
+    static bool Still() { return LuaObject::NoScriptDecidesLiveness(); }
 };
 
 template <>

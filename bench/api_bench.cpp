@@ -181,7 +181,8 @@ BENCHMARK(BM_ScriptObjectFrameFloor)->Unit(benchmark::kMicrosecond);
 // The whole scripted frame: every object moves its box in "Update" and draws an
 // 8 x 8 sprite in "Render", through the update pass, the draw collection and the
 // state's draw. The floor runs the same two loops over plain tables, calling the
-// same bound draw.
+// same bound draw. "draw_allocs_per_frame" counts the heap allocations of the
+// draw collection and the draw once the kept draw lists are warm (aim: none).
 const char* const kSceneScript = R"lua(
 local spr = Sprite("%s")
 local function update(self, dt)

@@ -308,29 +308,31 @@ TEST_F(LuaObjectUnderThePrelude, ASpawnAsksEverySlotFromTheFirst) {
     struct Row {
         const char* name;
         bool passFirst;      // a pass runs between the first spawns and the script's turn
-        const char* dies;    // the object whose script says it is dead
-        int made;            // objects made before it dies
+        const char* dies;    // the script that makes one object dead
+        int made;            // objects made before it runs
         const char* slot;    // the spawn's slot
     };
     const Row rows[] = {
-        {"a full pool, no pass between", false, "b", 3, "1"},
-        {"a full pool, a pass before the turn", true, "a", 3, "0"},
-        {"the lowest free slot, not the next", true, "a", 2, "0"},
+        {"a full pool, no pass between", false, "function b:IsDead() asked = asked + 1 return true end", 3, "1"},
+        {"a full pool, a pass before the turn", true, "function a:IsDead() asked = asked + 1 return true end", 3,
+         "0"},
+        {"the lowest free slot, not the next", true, "function a:IsDead() asked = asked + 1 return true end", 2, "0"},
+        {"the class's IsDead, a pass before", true,
+         "function LuaObject:IsDead() if self == b then asked = asked + 1 return true end end", 3, "1"},
     };
     const char* names[] = {"a", "b", "c"};
     for (const Row& row : rows) {
         std::vector<LuaObject*> made;
         for (int i = 0; i < row.made; ++i) made.push_back(Make(names[i]));
         if (row.passFirst) Pools().Update(0);
-        ASSERT_TRUE(script.Run(std::string("asked = 0 function ") + row.dies +
-                               ":IsDead() asked = asked + 1 return true end"))
-            << row.name;
+        ASSERT_TRUE(script.Run(std::string("asked = 0 ") + row.dies)) << row.name;
         script.log.Clear();
         LuaObject* spawned = Make("d", 7, 7);
         ASSERT_NE(spawned, nullptr) << row.name;
         EXPECT_EQ(script.Eval("d:GetPoolIndex()"), row.slot) << row.name;
         EXPECT_EQ(script.Eval("asked"), "1") << row.name << ": the dead slot was asked once, and taken";
         EXPECT_TRUE(script.Lines().empty()) << row.name;
+        ASSERT_TRUE(script.Run("LuaObject.IsDead = nil")) << row.name;
         for (LuaObject* object : made) object->Kill();
         spawned->Kill();
     }

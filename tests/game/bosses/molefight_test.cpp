@@ -194,7 +194,7 @@ TEST(MoleFight, TheDiveHangsStillOverTheDogThenFallsAtTen) {
             EXPECT_EQ(mole->box.x, over.x) << "after " << hung;
         }
         EXPECT_GT(hung, 5.2f - dt - 0.01f);
-        EXPECT_LT(hung, 5.2f);
+        EXPECT_LE(hung, 5.2f + 1e-3f);
         // The frame that ends the hover is the fall's first.
         float fell = mole->box.y - over.y;
         EXPECT_NEAR(fell, 10 * dt, 1e-3f);

@@ -237,7 +237,7 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
 }
 
 // Killed once as it lands in the grotto, the dog starts again at the save point: the bot
-// walks on from there and wins, and the life it took before the save point stays taken.
+// walks on from there and wins, and the life after the save point lies on its way again.
 TEST_F(DeerLevelRun, AfterADeathInTheGrottoTheBotPlaysOnFromTheSavePoint) {
     ASSERT_NE(StartLake(), nullptr);
     testkit::SeededDraws draws(5);
@@ -264,7 +264,8 @@ TEST_F(DeerLevelRun, AfterADeathInTheGrottoTheBotPlaysOnFromTheSavePoint) {
     EXPECT_EQ(run.restarts, 1);
     EXPECT_EQ(run.fanfares, 1);
     EXPECT_EQ(livesAfterRestart, 6) << "six, one more from the life, one less for the death";
-    EXPECT_FALSE(lifeBack);
+    EXPECT_TRUE(lifeBack);
+    EXPECT_EQ(GenericPlayer::Lives, 7) << "the life taken again";
     EXPECT_EQ(Progress(2), 1) << "the lake is done";
 }
 

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/camera.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/durrbullet.h"
 #include "game/bosses/durrdummy.h"
@@ -24,6 +27,7 @@
 #include "game/level/gamemap.h"
 #include "game/player/genericplayer.h"
 #include "game/player/healthitem.h"
+#include "game/player/player.h"
 #include "game/save/savestate.h"
 #include "graphics/smarttileset.h"
 #include "sound/sound.h"
@@ -32,7 +36,9 @@
 #include "support/draws.h"
 #include "support/files.h"
 #include "support/levelbot.h"
+#include "support/levelsim.h"
 #include "support/playthrough.h"
+#include "support/screentarget.h"
 #include "support/shippedlevel.h"
 
 namespace {
@@ -143,6 +149,43 @@ TEST_F(DeerLevel, ItsInstanceListHoldsEveryCell) {
     }
 }
 
+// The pit in the causeway reads as deep: below its surface the water between the cut ends
+// falls off to the darkest shade, where the lake seen under the causeway beside it stays light.
+TEST(DeerLevelLook, ThePitsWaterIsDarkBelowItsSurface) {
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    Player* dog = sim.Body();
+    ASSERT_NE(dog, nullptr);
+    dog->box.x = 240;
+    sim.Frames(2);
+    GameLevel* level = sim.Level();
+    ASSERT_NE(level, nullptr);
+    testkit::ScreenTarget screen;
+    ASSERT_NE(screen.renderer, nullptr);
+    sim.Frame();
+    screen.Clear();
+    level->Render();
+    constexpr uint32_t kDarkest = 0xFF581235;  // the storm palette's darkest shade, (53, 18, 88)
+    // The share of the darkest shade in a band of world pixels under the causeway.
+    const auto darkShare = [&](int left, int right, int top, int bottom) {
+        int dark = 0;
+        int all = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                dark += (screen.Pixel(x - Camera::pos.x, y - Camera::pos.y) | 0xFF000000u) == kDarkest;
+                ++all;
+            }
+        return static_cast<double>(dark) / all;
+    };
+    ASSERT_EQ(Camera::pos.y, 0) << "the view shows the causeway and the lake under it";
+    ASSERT_LE(Camera::pos.x, 272);
+    ASSERT_GE(Camera::pos.x + 160, 304);
+    EXPECT_GT(darkShare(274, 302, 124, 140), 0.9) << "the pit's depths";
+    EXPECT_LT(darkShare(Camera::pos.x + 4, 250, 124, 140), 0.1) << "the lake beside it";
+    // Its surface still shows at the causeway's foot, lighter than the depths.
+    EXPECT_LT(darkShare(274, 302, 100, 112), 0.5) << "the pit's surface";
+}
+
 // The lake from the stage choice as a player meets it: the bot walks the causeway, drops
 // into the grotto, meets every attack of the deer and beats it, with the lives a slot
 // starts with; the fanfare plays once and the slot keeps the lake as done.
@@ -177,6 +220,8 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
          finisher = false;
     int sinceBurst = -1;
     int sinceFanfare = -1;
+    // Where the view's corner went during the fight: inside the grotto's walls.
+    int viewLeft = INT_MAX, viewRight = INT_MIN, viewTop = INT_MAX, viewBottom = INT_MIN;
     const Run run = PlayWithBot(*bot, 60000, [&](GameLevel& playing) {
         GenericPlayer* body = GameLevel::PlayerInstance;
         if (!inGrotto && body != nullptr && body->box.y > 120) {
@@ -186,6 +231,12 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
         if (testkit::Fanfares() > 0 && ++sinceFanfare == 10) testkit::Shot("9-fanfare");
         auto* deer = dynamic_cast<ThunderDurr*>(Boss::instance);
         if (deer == nullptr) return;
+        if (deer->status == Boss::StatusFight) {
+            viewLeft = std::min(viewLeft, Camera::pos.x);
+            viewRight = std::max(viewRight, Camera::pos.x);
+            viewTop = std::min(viewTop, Camera::pos.y);
+            viewBottom = std::max(viewBottom, Camera::pos.y);
+        }
         if (!woke && deer->actionState == ThunderDurr::FillingHealth && deer->hp >= 12) {
             woke = true;
             testkit::Shot("3-entrance");
@@ -230,6 +281,11 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     EXPECT_TRUE(stunned);
     EXPECT_TRUE(ring) << "a decoys' round that ends in the ring burst";
     EXPECT_TRUE(finisher) << "the stunned deer takes the finisher";
+    // The walls at columns 50 and 61, the causeway's underside above and the floor's two rows below.
+    EXPECT_GE(viewLeft, 800) << "the lake beyond the left wall";
+    EXPECT_LE(viewRight, 992 - 160) << "past the right wall";
+    EXPECT_GE(viewTop, 80) << "the sky above the causeway";
+    EXPECT_LE(viewBottom, 240 - 144) << "under the floor";
     EXPECT_TRUE(log.Mentions("aqua: finished after"));
     EXPECT_FALSE(log.Mentions("Lua error"));
     EXPECT_EQ(Progress(2), 1) << "the lake is done";

@@ -165,25 +165,30 @@ TEST(DeerLevelLook, ThePitsWaterIsDarkBelowItsSurface) {
     sim.Frame();
     screen.Clear();
     level->Render();
-    constexpr uint32_t kDarkest = 0xFF581235;  // the storm palette's darkest shade, (53, 18, 88)
-    // The share of the darkest shade in a band of world pixels under the causeway.
-    const auto darkShare = [&](int left, int right, int top, int bottom) {
-        int dark = 0;
+    // The storm palette's darkest and lightest shades, (53, 18, 88) and (228, 210, 246).
+    constexpr uint32_t kDarkest = 0xFF581235;
+    constexpr uint32_t kLightest = 0xFFF6D2E4;
+    // The share of a shade in a band of world pixels under the causeway.
+    const auto share = [&](uint32_t shade, int left, int right, int top, int bottom) {
+        int found = 0;
         int all = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) {
-                dark += (screen.Pixel(x - Camera::pos.x, y - Camera::pos.y) | 0xFF000000u) == kDarkest;
+                found += (screen.Pixel(x - Camera::pos.x, y - Camera::pos.y) | 0xFF000000u) == shade;
                 ++all;
             }
-        return static_cast<double>(dark) / all;
+        return static_cast<double>(found) / all;
+    };
+    const auto darkShare = [&](int left, int right, int top, int bottom) {
+        return share(kDarkest, left, right, top, bottom);
     };
     ASSERT_EQ(Camera::pos.y, 0) << "the view shows the causeway and the lake under it";
     ASSERT_LE(Camera::pos.x, 272);
     ASSERT_GE(Camera::pos.x + 160, 304);
     EXPECT_GT(darkShare(274, 302, 124, 140), 0.9) << "the pit's depths";
     EXPECT_LT(darkShare(Camera::pos.x + 4, 250, 124, 140), 0.1) << "the lake beside it";
-    // Its surface still shows at the causeway's foot, lighter than the depths.
-    EXPECT_LT(darkShare(274, 302, 100, 112), 0.5) << "the pit's surface";
+    // Its surface shows as a light crest of foam a little below the causeway's top.
+    EXPECT_GT(share(kLightest, 274, 302, 99, 101), 0.5) << "the pit's surface";
 }
 
 // The lake from the stage choice as a player meets it: the bot walks the causeway, drops

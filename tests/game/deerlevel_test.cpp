@@ -221,14 +221,19 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     testkit::SeededDraws draws(5);
     auto bot = testkit::MakeLevelBot(kLevelFile);
     ASSERT_NE(bot, nullptr);
-    bool inGrotto = false, woke = false, sweep = false, waves = false, decoys = false, stunned = false, ring = false,
-         finisher = false;
+    bool pastSave = false, inGrotto = false, woke = false, sweep = false, waves = false, decoys = false,
+         stunned = false, ring = false, finisher = false;
     int sinceBurst = -1;
     int sinceFanfare = -1;
     // Where the view's corner went during the fight: inside the grotto's walls.
     int viewLeft = INT_MAX, viewRight = INT_MIN, viewTop = INT_MAX, viewBottom = INT_MIN;
     const Run run = PlayWithBot(*bot, 60000, [&](GameLevel& playing) {
         GenericPlayer* body = GameLevel::PlayerInstance;
+        // The life and the small heal after the save point, on the way.
+        if (!pastSave && body != nullptr && body->box.x > 600 && body->box.y < 80) {
+            pastSave = true;
+            testkit::Shot("1-after-the-save-point");
+        }
         if (!inGrotto && body != nullptr && body->box.y > 120) {
             inGrotto = true;
             testkit::Shot("2-grotto");

@@ -23,6 +23,7 @@
 #include "game/bosses/durrdummy.h"
 #include "game/bosses/durrwave.h"
 #include "game/bosses/thunderdurr.h"
+#include "game/enemies/dashbird.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/player/genericplayer.h"
@@ -221,7 +222,7 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     testkit::SeededDraws draws(5);
     auto bot = testkit::MakeLevelBot(kLevelFile);
     ASSERT_NE(bot, nullptr);
-    bool pastSave = false, inGrotto = false, woke = false, sweep = false, waves = false, decoys = false,
+    bool bird = false, pastSave = false, inGrotto = false, woke = false, sweep = false, waves = false, decoys = false,
          stunned = false, ring = false, finisher = false;
     int sinceBurst = -1;
     int sinceFanfare = -1;
@@ -229,6 +230,14 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     int viewLeft = INT_MAX, viewRight = INT_MIN, viewTop = INT_MAX, viewBottom = INT_MIN;
     const Run run = PlayWithBot(*bot, 60000, [&](GameLevel& playing) {
         GenericPlayer* body = GameLevel::PlayerInstance;
+        // The dash bird on its way over the causeway, near the dog.
+        if (!bird && body != nullptr)
+            for (GameObject* object : playing.GetStatePoolManager()->ScanList(-1))
+                if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<DashBird>() &&
+                    std::abs(object->box.x - body->box.x) < 48) {
+                    bird = true;
+                    testkit::Shot("1-dash-bird");
+                }
         // The life and the small heal after the save point, on the way.
         if (!pastSave && body != nullptr && body->box.x > 600 && body->box.y < 80) {
             pastSave = true;
@@ -283,6 +292,7 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     EXPECT_TRUE(run.completed) << "after " << run.frames << " frames and " << run.restarts << " restarts";
     EXPECT_LE(run.restarts, 5);
     EXPECT_EQ(run.fanfares, 1);
+    EXPECT_TRUE(bird) << "the dash bird flew at the dog";
     EXPECT_TRUE(inGrotto);
     EXPECT_TRUE(woke);
     EXPECT_TRUE(sweep);

@@ -1,7 +1,7 @@
 // The mole's level as the game ships it: built from the made archives and its script, it
 // finds every file it names, the mole's pictures have the sizes its cells need, its map
-// holds the arena the fight needs and keeps the robots out of it, a restart keeps what
-// was taken before the save point, and its bot plays it from the stage choice to the
+// holds the arena the fight needs and keeps the robots out of it, a restart spawns its
+// pickups again at the save point, and its bot plays it from the stage choice to the
 // fanfare, after which the slot is saved with the level done.
 #include <gtest/gtest.h>
 
@@ -138,10 +138,9 @@ TEST_F(MoleLevel, ItsInstanceListHoldsEveryCell) {
 
 namespace {
 
-// A death restarts the burrow at its save point as the save point found it: a pickup
-// taken before it stays taken (the life on the planks is not handed out again at each
-// try at the mole), one taken after it lies there again.
-TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
+// A death restarts the burrow at its save point with every pickup spawned again: those
+// taken before it and after it lie there again.
+TEST(MoleLevelRestart, SpawnsEveryPickupAgainAtTheSavePoint) {
     SaveState::Dificulty = 1;
     GenericPlayer::Lives = 6;
     testkit::LevelSim sim{kLevelFile};
@@ -193,11 +192,9 @@ TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
     EXPECT_EQ(GenericPlayer::Lives, 6) << "the death's life, and no life back";
     ASSERT_NE(sim.Body(), nullptr);
     EXPECT_EQ(sim.Body()->box.x, 608) << "at the save point";
-    // A pickup taken before the save comes back taken, or not at all.
     for (const Place& p : places) {
         HealthItem* item = pickupAt(p.x, p.y);
-        const bool gone = item == nullptr || item->IsDead() || item->taken;
-        EXPECT_EQ(gone, p.beforeSave) << p.name;
+        EXPECT_TRUE(item != nullptr && !item->IsDead()) << p.name << " lies there again";
     }
 }
 

@@ -22,6 +22,10 @@ end
 -- dt is in frame-time units, ten to a second.
 function update(dt)
     played = played + dt / 10
+    -- In the deer's grotto the view keeps between its walls, from the causeway down to its
+    -- floor: locked once the falling dog is as low as the view's top comes by itself.
+    local p = g_player.getPosition()
+    if p.x >= 816 and p.y >= 144 then g_camera.UpdateByPos(800, 80, 832, 96) end
     if played >= nextReport then
         g_console.Print(string.format("aqua: %d s by the lake", nextReport))
         nextReport = nextReport + 20

@@ -106,10 +106,10 @@ TEST_F(MoleLevel, ItsArenaHasTheShapeOfTheFight) {
     level->map->CreateThings(level->bossType, false, false);
     const std::vector<Spawned> bosses = recorder.Of("MoleNinja");
     ASSERT_EQ(bosses.size(), 1u);
-    EXPECT_EQ(bosses[0].args.x, 896);
+    EXPECT_EQ(bosses[0].args.x, 1664);
     EXPECT_EQ(bosses[0].args.y, 144);
     const auto walls = Walls();
-    const int right = 56;
+    const int right = 104;
     const int floor = 11;
     for (int x = right - 8; x <= right; ++x) {
         EXPECT_TRUE(walls.count({x, floor})) << "floor under " << x;
@@ -171,8 +171,8 @@ TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
     };
     const Place places[] = {{"the life on the planks", 560, 96, true},
                             {"the small heal on the planks", 544, 96, true},
-                            {"the small heal by the robot", 672, 160, false}};
-    const Place save{"the save point", 608, 144, false};
+                            {"the small heal by the robot", 1440, 160, false}};
+    const Place save{"the save point", 1376, 144, false};
     for (const Place& p : places) {
         if (!p.beforeSave) continue;
         HealthItem* item = pickupAt(p.x, p.y);
@@ -180,7 +180,7 @@ TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
         visit(p.x, p.y, [&] { return item->taken; });
     }
     EXPECT_EQ(GenericPlayer::Lives, 7) << "the life is taken";
-    visit(save.x, save.y, [&] { return SaveState::g_saveState.position.x == 608; });
+    visit(save.x, save.y, [&] { return SaveState::g_saveState.position.x == 1376; });
     for (const Place& p : places) {
         if (p.beforeSave) continue;
         HealthItem* item = pickupAt(p.x, p.y);
@@ -192,7 +192,7 @@ TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
     sim.Frames(2);
     EXPECT_EQ(GenericPlayer::Lives, 6) << "the death's life, and no life back";
     ASSERT_NE(sim.Body(), nullptr);
-    EXPECT_EQ(sim.Body()->box.x, 608) << "at the save point";
+    EXPECT_EQ(sim.Body()->box.x, 1376) << "at the save point";
     // A pickup taken before the save comes back taken, or not at all.
     for (const Place& p : places) {
         HealthItem* item = pickupAt(p.x, p.y);
@@ -210,17 +210,17 @@ TEST(MoleLevelArena, TheRobotsStayOutsideWhileTheDogIsIn) {
     Player* body = sim.Body();
     ASSERT_NE(body, nullptr);
     // From beside the save point past the robot into the arena, where the mole's drop holds the dog.
-    body->box.x = 628;
+    body->box.x = 1396;
     body->box.y = 160;
     float furthest = 0;
     for (int frame = 0; frame < 700; ++frame) {
-        const bool walking = sim.Body() != nullptr && sim.Body()->box.x < 800;
+        const bool walking = sim.Body() != nullptr && sim.Body()->box.x < 1568;
         sim.Frame(walking ? std::set<OVKeyBinds>{ActionRight, ActionJump} : std::set<OVKeyBinds>{}, 0.5f);
         if (sim.Body() == nullptr) break;
         sim.Body()->invulnTimer = 100;
         for (Ranged* robot : sim.Live<Ranged>()) furthest = std::max(furthest, robot->box.x + robot->box.w);
     }
-    EXPECT_LE(furthest, 720) << "a robot went past the gate post";
+    EXPECT_LE(furthest, 1488) << "a robot went past the gate post";
 }
 
 // The burrow as a player meets it: chosen at the stage choice of a slot whose opening
@@ -230,7 +230,7 @@ class MoleLevelRun : public testkit::Playthrough, public testing::WithParamInter
 protected:
     static constexpr size_t kProgress = 6 + 2 + 16 * 4 + 2;
     static constexpr int kLocation = 4;
-    static constexpr float kArenaLeft = 768;
+    static constexpr float kArenaLeft = 1536;
 
     // The burrow, the fourth stage, started and past its intro.
     GameLevel* StartBurrow() {

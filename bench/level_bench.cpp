@@ -21,6 +21,7 @@
 #include "game/level/levelcatalog.h"
 #include "game/level/levelclass.h"
 #include "game/level/mapfile.h"
+#include "game/player/genericplayer.h"
 #include "graphics/assetmanager.h"
 #include "graphics/smarttileset.h"
 #include "graphics/sprite.h"

@@ -21,9 +21,17 @@
 
 #include "game/bosses/boss.h"
 #include "game/bosses/moleninja.h"
+#include "game/blocks/movingblock.h"
+#include "game/enemies/caterpilar.h"
+#include "game/enemies/copterbot.h"
+#include "game/enemies/dashbird.h"
+#include "game/enemies/heavyranged.h"
+#include "game/enemies/pyrobot.h"
 #include "game/enemies/ranged.h"
 #include "game/enemies/shuriken.h"
 #include "game/enemies/stillranged.h"
+#include "game/enemies/succinator.h"
+#include "game/enemies/turret.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "graphics/smarttileset.h"
@@ -288,10 +296,33 @@ TEST_P(MoleLevelRun, PlaysFromItsStartToTheFanfareAndSavesTheSlot) {
     auto bot = testkit::MakeBurrowBot();
     ASSERT_NE(bot, nullptr);
     Moments moments;
+    testkit::CastShots cast;
+    if (GetParam() == 11u) {
+        auto maw = [](int facing, bool spits) {
+            return [=](const GameObject& o) {
+                const auto& s = static_cast<const Succinator&>(o);
+                return s.facing == facing && s.spits == spits;
+            };
+        };
+        cast.Add("burrow-cast-cospe-right", Types::Get<Succinator>(), maw(0, true));
+        cast.Add("burrow-cast-pyro", Types::Get<PyroBot>());
+        cast.Add("burrow-cast-movingsmall", Types::Get<MovingBlock>());
+        cast.Add("burrow-cast-dashbird", Types::Get<DashBird>());
+        cast.Add("burrow-cast-engole-right", Types::Get<Succinator>(), maw(0, false));
+        cast.Add("burrow-cast-caterpilar", Types::Get<Caterpilar>());
+        cast.Add("burrow-cast-turret-right", Types::Get<Turret>(),
+                 [](const GameObject& o) { return static_cast<const Turret&>(o).facing == 0; });
+        cast.Add("burrow-cast-copter", Types::Get<CopterBot>());
+        cast.Add("burrow-cast-heavywall", Types::Get<HeavyRanged>());
+        cast.Add("burrow-cast-floppy", Types::Get<HealthItem>(),
+                 [](const GameObject& o) { return static_cast<const HealthItem&>(o).floppy; });
+        cast.Add("burrow-cast-cospe-left", Types::Get<Succinator>(), maw(1, true));
+    }
     bool woke = false;
     bool robotInArena = false;
     const Run run = PlayWithBot(*bot, 30000, [&](GameLevel& now) {
         moments.See(now, bot->frame);
+        cast.See(now);
         auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
         if (mole == nullptr || mole->status == Boss::StatusWaiting) return;
         woke = true;

@@ -80,7 +80,7 @@ std::vector<std::string> ShippedLevels() {
 // The levels the game's scripts open: the first level and the stage choice's.
 std::set<std::string> RoadLevels() {
     std::set<std::string> levels;
-    const std::regex named(R"("(tolvanu:[^"/]+\.xml)")");
+    const std::regex named(R"re("(tolvanu:[^"/]+\.xml)")re");
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(testkit::SourceContent("lua"))) {
         if (!entry.is_regular_file() || entry.path().extension() != ".lua") continue;
         const std::string text = testkit::ReadWholeFile(entry.path().string());
@@ -176,7 +176,7 @@ Cast CastOf(const std::string& file) {
         ADD_FAILURE() << file << " did not load";
         return cast;
     }
-    const GameMap& map = *level->map;
+    GameMap& map = *level->map;
     for (int x = 0; x < map.size.x; ++x)
         for (int y = 0; y < map.size.y; ++y) {
             const MapCell& cell = map.cells.At(y, x);

@@ -431,15 +431,26 @@ void BM_ShippedLevelDensestFrame(benchmark::State& state) {
     }
     benchkit::ResetAllocations();
     long long frames = 0;
+    // The frames that allocated at all, and the first of them: a script's log line every
+    // twenty seconds of play allocates, a frame's own work must not.
+    long long allocating = 0;
+    long long first = -1;
     for (auto _ : state) {
         shield();
+        const long long before = benchkit::Allocations();
         {
             benchkit::Counting counting;
             frame();
         }
+        if (benchkit::Allocations() != before) {
+            ++allocating;
+            if (first < 0) first = frames;
+        }
         ++frames;
     }
     state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    state.counters["allocating_frames"] = static_cast<double>(allocating);
+    state.counters["first_allocating"] = static_cast<double>(first);
     state.counters["creatures"] = creatures;
     state.counters["dog_x"] = GameLevel::PlayerInstance != nullptr ? GameLevel::PlayerInstance->box.x : -1;
     state.SetLabel(file);

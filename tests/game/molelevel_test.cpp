@@ -22,6 +22,7 @@
 #include "game/bosses/boss.h"
 #include "game/bosses/moleninja.h"
 #include "game/blocks/movingblock.h"
+#include "game/blocks/quicktimeeventblock.h"
 #include "game/enemies/caterpilar.h"
 #include "game/enemies/copterbot.h"
 #include "game/enemies/dashbird.h"
@@ -207,6 +208,35 @@ TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
         const bool gone = item == nullptr || item->IsDead() || item->taken;
         EXPECT_EQ(gone, p.beforeSave) << p.name;
     }
+}
+
+// The script's event block on the gunner's shelf: a dog that climbs up is told of it once,
+// and the block is gone after.
+TEST(MoleLevelShelf, TheScriptsBlockSpeaksOnceWhenTheDogClimbsOntoTheShelf) {
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    const auto shelfBlocks = [&] {
+        int live = 0;
+        for (GameObject* object : sim.Pools().ScanList(-1))
+            if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<QuickTimeEventBlock>() &&
+                static_cast<QuickTimeEventBlock*>(object)->name == "lua")
+                ++live;
+        return live;
+    };
+    EXPECT_EQ(shelfBlocks(), 1);
+    sim.Frames(20);
+    EXPECT_FALSE(sim.log.Mentions("up on the gunner's shelf")) << "not before the dog is there";
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    body->box.x = 1204;
+    body->box.y = 112 - body->box.h;
+    body->vy = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        if (sim.Body() != nullptr) sim.Body()->invulnTimer = 100;
+        sim.Frame();
+    }
+    EXPECT_EQ(sim.log.CountMentions("burrow: up on the gunner's shelf"), 1);
+    EXPECT_EQ(shelfBlocks(), 0);
 }
 
 // The robot that walks before the dojo turns at the gate post: while the dog fights in the

@@ -182,7 +182,7 @@ void CastShots::See(GameLevel& level) {
                 if (object == nullptr || object->IsDead() || object->typeId != w.typeId) continue;
                 if (w.picks && !w.picks(*object)) continue;
                 const GenericRect<float>& b = object->box;
-                if (b.x >= view.x + 24 && b.x + b.w <= view.x + 136 && b.y >= view.y + 8 && b.y + b.h <= view.y + 136) {
+                if (b.x >= view.x + 24 && b.x + b.w <= view.x + 136 && b.y >= view.y && b.y + b.h <= view.y + 144) {
                     w.seen = frame;
                     break;
                 }

@@ -229,7 +229,7 @@ TEST(MoleLevelShelf, TheScriptsBlockSpeaksOnceWhenTheDogClimbsOntoTheShelf) {
     Player* body = sim.Body();
     ASSERT_NE(body, nullptr);
     body->box.x = 1204;
-    body->box.y = 112 - body->box.h;
+    body->box.y = 128 - body->box.h;
     body->vy = 0;
     for (int frame = 0; frame < 30; ++frame) {
         if (sim.Body() != nullptr) sim.Body()->invulnTimer = 100;
@@ -350,9 +350,12 @@ TEST_P(MoleLevelRun, PlaysFromItsStartToTheFanfareAndSavesTheSlot) {
     }
     bool woke = false;
     bool robotInArena = false;
+    const bool trace = std::getenv("TOLVANU_BOT_TRACE") != nullptr;
     const Run run = PlayWithBot(*bot, 30000, [&](GameLevel& now) {
         moments.See(now, bot->frame);
         cast.See(now);
+        if (const GenericPlayer* body = GameLevel::PlayerInstance; trace && body != nullptr && bot->frame % 10 == 0)
+            std::fprintf(stderr, "frame %d at %.0f, %.0f hp %d\n", bot->frame, body->box.x, body->box.y, body->hp);
         auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
         if (mole == nullptr || mole->status == Boss::StatusWaiting) return;
         woke = true;

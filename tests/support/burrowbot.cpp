@@ -8,6 +8,7 @@
 #include "game/bosses/moleninja.h"
 #include "game/enemies/monster.h"
 #include "game/enemies/projectile.h"
+#include "game/enemies/succinator.h"
 #include "game/level/gamelevel.h"
 #include "game/player/player.h"
 #include "support/levelbot.h"
@@ -17,8 +18,8 @@ namespace {
 
 // A player of the burrow that knows its map: right along the tunnel, slashing the robots
 // and the heavy gun in its way, hopping the spikes, up the stairs and over the ledge, through
-// the draught hall (slashing the robots, the caterpillar, the gun and the maws in its way,
-// over the pit and the stone block), past the save point and up the step into the dojo. In the fight it slashes the mole while it
+// the draught hall (slashing the robots, the caterpillar and the gun in its way, hopping the
+// maws, the pit and the stone block), past the save point and up the step into the dojo. In the fight it slashes the mole while it
 // stands open, jumps its dash and its blades, keeps out from under its dive, and answers
 // the finisher's arrows when the dive leaves the mole open to it.
 class BurrowBot : public LevelBot {
@@ -84,6 +85,8 @@ private:
         const float x = body.box.x;
         if (ShotComing(body, 40)) return {SDLK_RIGHT, SDLK_z};
         if (const GameObject* enemy = EnemyAhead(body)) {
+            // A maw is hopped, not fought: it takes six slashes while the hall's guns fire.
+            if (enemy->typeId == Types::Get<Succinator>()) return {SDLK_RIGHT, SDLK_z};
             if (body.facing != 0 || enemy->box.x < body.box.x) return {SDLK_RIGHT};
             return Tap(SDLK_x);
         }

@@ -182,13 +182,14 @@ void CastShots::See(GameLevel& level) {
                 if (object == nullptr || object->IsDead() || object->typeId != w.typeId) continue;
                 if (w.picks && !w.picks(*object)) continue;
                 const GenericRect<float>& b = object->box;
-                if (b.x >= view.x + 24 && b.x + b.w <= view.x + 136 && b.y >= view.y && b.y + b.h <= view.y + 144) {
+                if (b.x >= view.x + 24 && b.x + b.w <= view.x + 136 && b.y >= view.y - 8 && b.y + b.h <= view.y + 144) {
                     w.seen = frame;
                     break;
                 }
             }
-        // A few frames on, so that it has begun to move or to act.
-        if (w.seen >= 0 && frame - w.seen == 6) {
+        // A couple of frames on, so that the view has settled; a creature the dog slashes
+        // at once is still there.
+        if (w.seen >= 0 && frame - w.seen == 2) {
             w.taken = true;
             Shot(w.name.c_str());
         }

@@ -8,7 +8,7 @@ local told = false    -- the dojo's cell speaks once a load
 local shelf = nil     -- the script's event block on the gunner's shelf
 
 -- The left end of the shelf over the draught hall, where the heavy gunner guards the floppy.
-local SHELF_X, SHELF_Y = 1200, 96
+local SHELF_X, SHELF_Y = 1200, 112
 local OVERLAP = 1
 
 function onLoad()

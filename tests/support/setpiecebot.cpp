@@ -16,12 +16,13 @@
 namespace testkit {
 namespace {
 
-// A player of the set-piece level that knows its map. The body changes on the way, so it
-// asks in every frame what the dog is in: on foot it hops the yard's crates, slashes the
-// yard's robots in its way, jumps the shots that come at it and drops onto the parked suit; in the suit it walks the spikes, leaps the gunner with a boost and climbs
-// out before the stairs; on foot again it double-jumps up the stairs and outruns the lava
-// along the walkway, drops to the bike and touches it; on the bike it jumps the crates and
-// lets the fly-by and the ramp play; in the arena it fights the boss on the floor.
+// A player of the set-piece level that knows its map. The body changes on the way, so it asks
+// in every frame what the dog is in: on foot it hops the yard's crates, slashes the yard's
+// robots in its way, jumps the shots that come at it and drops onto the parked suit; in the
+// suit it walks the spikes, leaps the gunner with a boost and climbs out before the stairs; on
+// foot again it double-jumps up the stairs and outruns the lava along the walkway, drops to the
+// bike and touches it; on the bike it jumps the crates and lets the fly-by and the ramp play;
+// in the arena it fights the boss on the floor.
 class SetPieceBot : public LevelBot {
 public:
     std::set<SDL_Keycode> Keys() override {

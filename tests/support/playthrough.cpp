@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "core/camera.h"
 #include "core/screenmanager.h"
 #include "game/gamebehavior.h"
 #include "game/player/genericplayer.h"
@@ -164,6 +166,34 @@ void Shot(const char* name) {
                   "xwd -silent -root | /usr/bin/convert xwd:- -crop %dx%d+%d+%d +repage '%s/%s.png'", w, h, x, y,
                   folder, name);
     EXPECT_EQ(std::system(command), 0) << command;
+}
+
+void CastShots::Add(const std::string& name, int typeId, Picks picks) {
+    wanted.push_back(Wanted{name, typeId, std::move(picks)});
+}
+
+void CastShots::See(GameLevel& level) {
+    ++frame;
+    const GenericRect<int> view = Camera::pos;
+    for (Wanted& w : wanted) {
+        if (w.taken) continue;
+        if (w.seen < 0)
+            for (GameObject* object : level.GetStatePoolManager()->ScanList(-1)) {
+                if (object == nullptr || object->IsDead() || object->typeId != w.typeId) continue;
+                if (w.picks && !w.picks(*object)) continue;
+                const GenericRect<float>& b = object->box;
+                if (b.x >= view.x + 24 && b.x + b.w <= view.x + 136 && b.y >= view.y - 8 && b.y + b.h <= view.y + 144) {
+                    w.seen = frame;
+                    break;
+                }
+            }
+        // A couple of frames on, so that the view has settled; a creature the dog slashes
+        // at once is still there.
+        if (w.seen >= 0 && frame - w.seen == 2) {
+            w.taken = true;
+            Shot(w.name.c_str());
+        }
+    }
 }
 
 }  // namespace testkit

@@ -5,17 +5,35 @@
 local played = 0      -- seconds of play, summed from the frame times
 local nextReport = 20 -- when the next progress line is due
 local told = false    -- the dojo's cell speaks once a load
+local shelf = nil     -- the script's event block on the gunner's shelf
+
+-- The left end of the shelf over the draught hall, where the heavy gunner guards the floppy.
+local SHELF_X, SHELF_Y = 1200, 112
+local OVERLAP = 1
 
 function onLoad()
     played = 0
     nextReport = 20
     told = false
+    shelf = nil
     g_console.Print("burrow: loaded")
+    return true
+end
+
+-- The dog that climbs to the shelf is told of it once.
+local function onShelf(self, dt, event)
+    if event == OVERLAP and self.data.stateId == 0 then
+        self.data.stateId = 1
+        g_console.Print("burrow: up on the gunner's shelf")
+        self:Kill()
+    end
     return true
 end
 
 function begin(a, b, c)
     g_console.Print("burrow: begins (" .. tostring(a) .. ", " .. tostring(b) .. ", " .. tostring(c) .. ")")
+    shelf = g_maker.QuickTimeEventBlock(QuickTimeEventBlock, SHELF_X, SHELF_Y)
+    shelf.call = onShelf
     return true
 end
 
@@ -31,6 +49,7 @@ end
 
 function finish()
     g_console.Print(string.format("burrow: finished after %.1f s", played))
+    shelf = nil
     return true
 end
 

@@ -41,8 +41,8 @@ TEST(MoleFight, WakesForAPlayerWhoseCentreIsWithin100) {
         float dogX;
         bool wakes;
     };
-    // The mole's centre is (904, 168); the dog's box is 8 x 16 on the same floor.
-    for (const Case& c : {Case{800, true}, Case{799.99f, false}, Case{900, true}}) {
+    // The mole's centre is (1672, 168); the dog's box is 8 x 16 on the same floor.
+    for (const Case& c : {Case{1568, true}, Case{1567.99f, false}, Case{1668, true}}) {
         SCOPED_TRACE(c.dogX);
         LevelSim m{moletest::kLevelFile};
         MoleNinja* mole = StartMole(m);
@@ -147,7 +147,7 @@ TEST(MoleFight, ArcsEndAtTheArenasEndsAtAnyFrameTime) {
         float dogX;  // the dive stops over the dog, or at the far end with the dog behind
     };
     for (const Case& c : {Case{4, 1.2f, 0}, Case{4, 0.05f, 0}, Case{4, 1.0f, 0}, Case{2, 1.2f, 0}, Case{2, 0.3f, 0},
-                          Case{1, 1.2f, 830}, Case{1, 1.2f, kHomeX + 4}}) {
+                          Case{1, 1.2f, kHomeX - 66}, Case{1, 1.2f, kHomeX + 4}}) {
         SCOPED_TRACE(testing::Message() << "attack " << c.attack << " dt " << c.dt);
         LevelSim m{moletest::kLevelFile};
         MoleNinja* mole = StartMole(m);

@@ -19,6 +19,10 @@ namespace testkit {
 
 namespace fs = std::filesystem;
 
+// The program seeds the game's draws with the time it starts at: a play-through seeds
+// them again, so that its bots meet the same creatures' choices on every run.
+void Playthrough::SeedDraws() { std::srand(kSeed); }
+
 void Playthrough::SetUp() {
     folder.Enter();
     const fs::path from = GameFolder();
@@ -32,6 +36,7 @@ void Playthrough::SetUp() {
     rig.game.SetBehavior(GameBehavior::GetInstance());
     SdlSession::FlushEvents();
     rig.Start();
+    SeedDraws();
 }
 
 void Playthrough::Frame(const std::vector<SDL_Keycode>& keys) {
@@ -82,6 +87,7 @@ void Playthrough::StartAgain() {
     down.clear();
     SdlSession::FlushEvents();
     rig.StartAgain();
+    SeedDraws();
 }
 
 bool Playthrough::SaveSlot(int slot, std::initializer_list<int> done, int lives) {

@@ -29,8 +29,11 @@ protected:
     static constexpr int kServices =
         StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Audio | StartFlag::Lua;
 
+    static constexpr unsigned int kSeed = 1;
+
     void SetUp() override;
     void TearDown() override { rig.Close(); }
+    void SeedDraws();
 
     // One frame of 1.0 units in which these keys go down; the last frame's keys are let go first.
     void Frame(const std::vector<SDL_Keycode>& keys = {});

@@ -141,15 +141,21 @@ void SaveState::Save(GameLevel* level) {
     // A level restarted from this checkpoint keeps its list: those pickups were never spawned.
     if (!level->restart || levelFile != level->levelFile) takenPickups.clear();
     levelFile = level->levelFile;
-    PoolManager* pools = level->GetStatePoolManager();
-    const int slots = pools != nullptr ? pools->GetMaxInstancesGlobal(-1) : 0;
-    // Every slot, the dead ones too: a taken pickup is dead.
-    for (int i = 0; i < slots; ++i) {
-        GameObject* object = pools->GetInstanceGlobal(i, -1);
-        if (object == nullptr || object->typeId != Types::Get<HealthItem>()) continue;
-        if (!static_cast<HealthItem*>(object)->used) continue;
-        const GenericPoint<int> at{static_cast<int>(object->box.x), static_cast<int>(object->box.y)};
-        if (std::find(takenPickups.begin(), takenPickups.end(), at) == takenPickups.end()) takenPickups.push_back(at);
+    // Every slot, the dead ones too (a taken pickup is dead), pool by pool: asking for the
+    // slots by their global index walks the pools from the first each time.
+    const int pickup = Types::Get<HealthItem>();
+    if (PoolManager* pools = level->GetStatePoolManager()) {
+        for (const Holder_s& pool : pools->pools) {
+            if (!pool.getMaxInstances || !pool.getInstance) continue;
+            const int slots = pool.getMaxInstances();
+            for (int i = 0; i < slots; ++i) {
+                GameObject* object = pool.getInstance(i);
+                if (object == nullptr || object->typeId != pickup || !static_cast<HealthItem*>(object)->used) continue;
+                const GenericPoint<int> at{static_cast<int>(object->box.x), static_cast<int>(object->box.y)};
+                if (std::find(takenPickups.begin(), takenPickups.end(), at) == takenPickups.end())
+                    takenPickups.push_back(at);
+            }
+        }
     }
     GenericPlayer* body = GameLevel::PlayerInstance;
     if (body == nullptr) return;

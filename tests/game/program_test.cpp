@@ -7,9 +7,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/childprocess.h"
@@ -122,8 +124,11 @@ TEST(LevelProgram, ALevelOfManyPoolsStartsAndClosesOnSigtermDuringItsLoad) {
     ASSERT_EQ(b.Write(), "tolvanu:pools.xml");
     testkit::ChildProcess game;
     ASSERT_TRUE(game.Start(b.folder.Path(), "tolvanu", {"--level", "tolvanu:pools.xml"}));
-    // The file is read and its pools made; what is left before the first frame is Begin.
+    // The file is read and its pools made; what is left before the first frame is Begin,
+    // whose checkpoint record took that long. A signal before Begin would end the program
+    // before it: it lands once Begin has started.
     ASSERT_TRUE(game.WaitForOutput("\nDone\n", 120)) << game.Output();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     ASSERT_TRUE(game.Signal(SIGTERM));
     // Far beyond what the load takes now, far below what it took.
     const int status = game.Wait(30);

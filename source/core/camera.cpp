@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/console.h"
+#include "core/objectwatch.h"
 #include "objects/gameobject.h"
 
 GenericRect<float> Camera::RealPos;
@@ -67,9 +69,21 @@ void Camera::ClearTargets() {
     focusPoint = nullptr;
 }
 
+namespace {
+// A script may hand the camera any object; its pool, state or owner may end before the
+// camera is told, so the camera hears of every deletion while it follows one.
+void ForgetFocus(const void* object) {
+    if (object == Camera::focus) Camera::focus = nullptr;
+}
+}  // namespace
+
 void Camera::Follow(GameObject* object, bool smooth) {
     ClearTargets();
     if (object == nullptr) return;
+    if (!objectwatch::AddListener(&ForgetFocus)) {
+        LogTagged("Camera", "The object watch list is full: the camera follows nothing");
+        return;
+    }
     focus = object;
     Smooth = smooth;
 }

@@ -8,7 +8,7 @@ namespace objectwatch {
 
 using Listener = void (*)(const void* object);
 
-// The script side uses two; the rest is room, and a full list refuses.
+// The script side uses two and the camera one; the rest is room, and a full list refuses.
 inline constexpr int kMaxListeners = 4;
 
 namespace detail {

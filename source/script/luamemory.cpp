@@ -3,6 +3,12 @@
 #include <cstdlib>
 #include <new>
 
+// The GNU C library keeps freed pages for later blocks unless asked; the Windows heap
+// gives them back by itself.
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "core/console.h"
 
 namespace LuaMemory {
@@ -55,6 +61,14 @@ Budget* BudgetOf(lua_State* L) {
 int CollectAll(lua_State* L) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
+}
+
+// After a collection of a heap that met its bound: hundreds of megabytes may have been
+// freed at once, and they would stay the program's for good.
+void GiveBackFreedPages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 int LogPanic(lua_State* L) {
@@ -113,6 +127,7 @@ int ProtectedCall(lua_State* L, int nargs, int nresults, int errfunc) {
         // Protected (a script's finalizer runs in the collection and may fail), with
         // the engine's room, as a full heap still lets the call itself be made.
         if (lua_cpcall(L, &CollectAll, nullptr) != 0) lua_pop(L, 1);
+        GiveBackFreedPages();
     }
     return status;
 }

@@ -143,6 +143,25 @@ TEST_F(CameraTest, FollowingNullLeavesNoTarget) {
     EXPECT_EQ(Camera::EffectArea.x, -32);
 }
 
+// A script may hand the camera any object; one that is deleted (its pool, its state or
+// its owner gone) is followed no more, and another object still is.
+TEST_F(CameraTest, AFollowedObjectThatIsDeletedIsFollowedNoMore) {
+    GameObject kept;
+    kept.box = GenericRect<float>{300, 300, 16, 16};
+    auto* going = new GameObject();
+    going->box = GenericRect<float>{500, 500, 16, 16};
+    Camera::Follow(going, false);
+    delete new GameObject();
+    EXPECT_EQ(Camera::focus, going) << "another object's end changes nothing";
+    delete going;
+    EXPECT_EQ(Camera::focus, nullptr);
+    Camera::Update(1);
+    EXPECT_FLOAT_EQ(Camera::RealPos.x, 0) << "the view stays where it was";
+    Camera::Follow(&kept, false);
+    Camera::Update(1);
+    EXPECT_FLOAT_EQ(Camera::RealPos.x, 228);
+}
+
 TEST_F(CameraTest, ResizeTwiceLeavesTheSameAreas) {
     Camera::Resize(GenericPoint<float>(320.7f, 288));
     const GenericRect<int> effect = Camera::EffectArea;

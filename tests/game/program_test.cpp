@@ -7,9 +7,11 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/childprocess.h"
@@ -110,6 +112,31 @@ TEST(LevelProgram, RunsAWalkLevelWithTheDogAndClosesOnSigint) {
     for (const std::string& line : lines)
         for (const char* fault : {"Error", "error", "Cannot locate", "[Level] missing", "Pool full"})
             EXPECT_EQ(line.find(fault), std::string::npos) << line;
+}
+
+// A level whose instance list names 100,000 pools reaches its first frame soon, and a
+// SIGTERM that lands while it loads ends the program cleanly right after: its
+// checkpoint's record once walked the pools from the start for every slot (54 s).
+TEST(LevelProgram, ALevelOfManyPoolsStartsAndClosesOnSigtermDuringItsLoad) {
+    testkit::LevelBuilder b(testkit::LevelBuilder::Storage::Archive);
+    LayOutGame(b.folder.Path());
+    b.Named("pools.xml").Instances(std::vector<content::InstanceEntry>(100000, {"CollisionBlock", 2, 1}));
+    ASSERT_EQ(b.Write(), "tolvanu:pools.xml");
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(b.folder.Path(), "tolvanu", {"--level", "tolvanu:pools.xml"}));
+    // The file is read and its pools made; what is left before the first frame is Begin,
+    // whose checkpoint record took that long. A signal before Begin would end the program
+    // before it: it lands once Begin has started.
+    ASSERT_TRUE(game.WaitForOutput("\nDone\n", 120)) << game.Output();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    // Far beyond what the load takes now, far below what it took.
+    const int status = game.Wait(30);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();
+    const std::string console = testkit::ReadWholeFile(b.folder.File("console.txt"));
+    const std::string end = console.substr(console.size() > 2000 ? console.size() - 2000 : 0);
+    EXPECT_NE(console.find("[Close] Quit game\r\n"), std::string::npos) << end;
 }
 
 // A level that cannot be read closes itself before its first frame; with nothing

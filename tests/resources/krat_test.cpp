@@ -379,3 +379,67 @@ TEST_F(KratTest, AnInterruptedPackRemovesItsTemporary) {
         EXPECT_TRUE(interrupted) << "the pack always ended before the signal";
     }
 }
+
+// A pack killed outright (SIGKILL) cannot take its temporary with it: the next pack into
+// that folder removes those of the tool's own pattern whose process no longer runs, and
+// nothing else.
+TEST_F(KratTest, APackRemovesTheTemporariesThatKilledPacksLeftBesideItsArchive) {
+    std::string left;
+    for (int attempt = 0; attempt < 5 && left.empty(); ++attempt) {
+        fs::remove_all(scratch.File("in"));
+        fs::remove(scratch.File("out.krat"));
+        scratch.Write("in/big", "x");
+        fs::resize_file(scratch.File("in/big"), uint64_t(1) << 30);
+        testkit::ChildProcess krat;
+        ASSERT_TRUE(krat.Start(BaseDirectory() + "../tools", "krat",
+                               {"pack", scratch.File("out.krat"), scratch.File("in")}));
+        std::vector<std::string> written;
+        for (int i = 0; i < 20000 && written.empty(); ++i) {
+            written = Temporaries(scratch.Path());
+            if (written.empty()) usleep(500);
+        }
+        krat.Signal(SIGKILL);
+        const int status = krat.Wait();
+        if (written.size() == 1 && WIFSIGNALED(status)) left = written.front();
+    }
+    ASSERT_FALSE(left.empty()) << "the pack always ended before the kill";
+    ASSERT_TRUE(fs::exists(scratch.File(left))) << "a kill leaves the temporary";
+    // The killed run's id, as its temporary's name carries it.
+    const std::string deadId = left.substr(6, left.find('-', 6) - 6);
+    const std::string ownId = std::to_string(getpid());
+    const struct {
+        std::string name;
+        bool removed;
+    } planted[] = {
+        {".krat-" + deadId + "-00000000000000ff.part", true},   // another of the dead run's
+        {".krat-" + ownId + "-00000000000000ff.part", false},   // a run that still runs (this test)
+        {".krat-notes.part", false},                            // not the tool's pattern
+        {".krat-" + deadId + "-00000000000000FF.part", false},  // upper-case digits are not the tool's
+        {".krat-" + deadId + "-ff.part", false},
+        {"krat-" + deadId + "-00000000000000ff.part", false},
+        {".krat-" + deadId + "-00000000000000ff.part.txt", false},
+    };
+    for (const auto& p : planted) scratch.Write(p.name, "someone's bytes");
+    fs::create_directories(scratch.File("elsewhere"));
+    const std::string elsewhere = "elsewhere/.krat-" + deadId + "-00000000000000ee.part";
+    scratch.Write(elsewhere, "another folder's");
+    fs::create_directories(scratch.File(".krat-" + deadId + "-00000000000000dd.part"));
+
+    fs::remove_all(scratch.File("in"));
+    scratch.Write("in/file", "packed");
+    KratRun pack = Krat({"pack", scratch.File("out.krat"), scratch.File("in")});
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    EXPECT_EQ(ReadWholeFile(scratch.File("out.krat")), testkit::ArchiveWriter().Add("file", "packed").Bytes());
+    EXPECT_FALSE(fs::exists(scratch.File(left)));
+    EXPECT_NE(pack.err.find("krat: removed [" + scratch.File(left) + "], left by a pack that no longer runs"),
+              std::string::npos)
+        << pack.err;
+    for (const auto& p : planted) EXPECT_EQ(fs::exists(scratch.File(p.name)), !p.removed) << p.name;
+    EXPECT_TRUE(fs::exists(scratch.File(elsewhere))) << "only the archive's own folder is looked at";
+    EXPECT_TRUE(fs::is_directory(scratch.File(".krat-" + deadId + "-00000000000000dd.part"))) << "a folder is no temporary";
+
+    // The help says so.
+    const KratRun usage = Krat({});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("no longer runs"), std::string::npos) << usage.err;
+}

@@ -2,9 +2,11 @@
 // log with one error, or cut its own running state off from its events.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "core/app.h"
@@ -96,6 +98,60 @@ TEST(LuaHeap, TheEngineStillReachesAScriptThatHoldsAFullHeap) {
             LuaCaller::CallGlobalField(L, "answer", 1, std::string("two"), std::string("three") + std::to_string(i)));
     EXPECT_FALSE(session.Run("t[#t + 1] = string.rep('z', 4 * 1048576)")) << "the script itself still meets the bound";
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Resident bytes of this process, 0 where they cannot be read.
+size_t ResidentBytes() {
+#ifdef __linux__
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return 0;
+    unsigned long long pages = 0;
+    unsigned long long resident = 0;
+    const int read = std::fscanf(statm, "%llu %llu", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? static_cast<size_t>(resident) * 4096 : 0;
+#else
+    return 0;
+#endif
+}
+
+int NoteResident(lua_State* L) {
+    lua_pushnumber(L, static_cast<lua_Number>(ResidentBytes()));
+    return 1;
+}
+
+// What a runaway script held is handed back to the system once the bound has stopped it
+// and the heap is collected, even with a few of its blocks kept among the freed ones:
+// the C library would otherwise keep the freed pages for good.
+TEST(LuaHeap, WhatTheBoundStoppedIsGivenBackToTheSystem) {
+    constexpr size_t kBound = size_t(256) << 20;
+    LuaSession session{LuaStart::Engine};
+    lua_State* L = session.L();
+    lua_register(L, "resident", &NoteResident);
+    // Blocks of some 4 KB, of many lengths (Lua's hash of a long string starts from its
+    // length and samples a few of its bytes); one in 256 stays, spread through the heap,
+    // as a level keeps some of what it made.
+    ASSERT_TRUE(session.Run("kept = {} function grow() local t = {} while true do "
+                            "local s = string.rep('x', 3000 + #t % 2000) .. #t t[#t + 1] = s "
+                            "if #t % 256 == 0 then kept[#kept + 1] = s peak = resident() end end end"));
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    LuaMemory::SetLimit(L, LuaMemory::InUse(L) + kBound);
+    const size_t before = ResidentBytes();
+    EXPECT_FALSE(session.Run("grow()"));
+    const size_t after = ResidentBytes();
+    const size_t peak = static_cast<size_t>(std::stod(session.Eval("peak")));
+    EXPECT_LT(LuaMemory::InUse(L), size_t(8) << 20) << "the heap is collected";
+    std::printf("resident %zu MB before, %zu MB at the peak, %zu MB after\n", before >> 20, peak >> 20, after >> 20);
+    // The sanitizer keeps freed blocks in quarantine: resident memory says nothing there.
+    if (kSanitized || before == 0) return;
+    EXPECT_GT(peak, before + kBound / 2) << "the script took the memory";
+    EXPECT_LT(after, before + (size_t(24) << 20)) << "and it went back";
 }
 
 // Lines that start with the text and mention the other.

@@ -1,21 +1,28 @@
 // Files written beside their target and renamed onto it: a reader never sees half a
 // file, a link at the target is replaced rather than followed, and an interrupted run
 // leaves nothing behind.
+#include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #include "krat.h"
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
 #include <io.h>
 #include <process.h>
 #define getpid _getpid
 #define unlink _unlink
 #define fileno _fileno
 #else
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -86,6 +93,65 @@ std::string AsideName() {
     return text;
 }
 }  // namespace
+
+namespace {
+// The process id of a name exactly as AsideName writes it, else -1.
+long long AsideOwner(const std::string& name) {
+    const size_t prefix = sizeof kAsidePrefix - 1;
+    const size_t end = sizeof kAsideEnd - 1;
+    constexpr size_t kRandomDigits = 16;
+    if (name.size() <= prefix + end || name.compare(0, prefix, kAsidePrefix) != 0 ||
+        name.compare(name.size() - end, end, kAsideEnd) != 0)
+        return -1;
+    const std::string middle = name.substr(prefix, name.size() - prefix - end);
+    const size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 10 || middle.size() - dash - 1 != kRandomDigits) return -1;
+    long long owner = 0;
+    for (size_t i = 0; i < dash; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(middle[i]))) return -1;
+        owner = owner * 10 + (middle[i] - '0');
+    }
+    for (size_t i = dash + 1; i < middle.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(middle[i])) && (middle[i] < 'a' || middle[i] > 'f')) return -1;
+    return owner;
+}
+
+// Whether the process still runs; when that cannot be told, it is taken to run.
+bool ProcessRuns(long long owner) {
+#ifdef _WIN32
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(owner));
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) == 0 || code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    if (owner <= 0 || owner > 0x7FFFFFFF) return true;
+    return kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH;
+#endif
+}
+}  // namespace
+
+void RemoveStaleAsides(const fs::path& folder) {
+    const fs::path where = folder.empty() ? fs::path(".") : folder;
+    std::error_code error;
+    fs::directory_iterator entries(where, error);
+    if (error) return;
+    std::vector<fs::path> stale;
+    for (const fs::directory_entry& entry : entries) {
+        const long long owner = AsideOwner(entry.path().filename().string());
+        if (owner < 0 || owner == static_cast<long long>(getpid())) continue;
+        // A regular file only: a link or a folder of that name is none of ours.
+        std::error_code statusError;
+        if (!fs::is_regular_file(entry.symlink_status(statusError)) || ProcessRuns(owner)) continue;
+        stale.push_back(entry.path());
+    }
+    for (const fs::path& file : stale) {
+        std::error_code removeError;
+        if (fs::remove(file, removeError))
+            std::fprintf(stderr, "krat: removed [%s], left by a pack that no longer runs\n", file.string().c_str());
+    }
+}
 
 bool IsAsideName(const fs::path& file) {
     const std::string name = file.filename().string();

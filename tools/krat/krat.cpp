@@ -18,7 +18,10 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: krat pack OUT.krat DIR\n"
                  "       krat list FILE.krat\n"
-                 "       krat extract FILE.krat DIR\n");
+                 "       krat extract FILE.krat DIR\n"
+                 "pack writes a hidden .krat-PID-RANDOM.part beside OUT.krat and renames it\n"
+                 "onto OUT.krat at the end; it also removes the ones in that folder that a\n"
+                 "pack killed outright left behind (those whose process no longer runs).\n");
     return 2;
 }
 

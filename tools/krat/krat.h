@@ -48,3 +48,7 @@ private:
 // A name this tool uses for its own files (".krat-<pid>-<random>.part"), which lie in
 // their target's folder.
 bool IsAsideName(const std::filesystem::path& file);
+// Removes the files of that exact pattern in the folder whose process no longer runs: a
+// run killed outright (SIGKILL, a power cut) could not remove its own. Each is named on
+// standard error.
+void RemoveStaleAsides(const std::filesystem::path& folder);

@@ -47,6 +47,11 @@ GameLevel::~GameLevel() {
     // Asked before the pools go: afterwards nothing tells their objects apart.
     const bool holdsPlayer = PlayerInstance != nullptr && Holds(PlayerInstance);
     const bool holdsBoss = Boss::instance != nullptr && Holds(Boss::instance);
+    // A restart is built before this level ends, and the script's "finish" may hand it
+    // this level's body to follow: the new level must not read it once it is freed.
+    if (instance != nullptr && instance != this && instance->followObject != nullptr &&
+        Holds(instance->followObject))
+        instance->followObject = nullptr;
     statePoolManager.ErasePools();
     delete map;
     delete tileSet;

@@ -16,9 +16,8 @@ Text* MakeText(lua_State* L) {
     int size = 12;
     if (lua_gettop(L) > 2) size = PopArgument<int>(L);
     const std::string text = PopArgument<std::string>(L);
-    Text* made = ScriptOwned(new Text(text, size, color));
-    made->RemakeTexture(true);
-    return made;
+    // The constructor has drawn it: a second drawing doubled the time and the peak.
+    return ScriptOwned(new Text(text, size, color));
 }
 
 }  // namespace

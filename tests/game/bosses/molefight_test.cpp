@@ -181,7 +181,7 @@ TEST(MoleFight, TheDiveHangsStillOverTheDogThenFallsAtTen) {
         MoleNinja* mole = StartMole(m);
         ASSERT_TRUE(ToFight(m, 0.25f));
         ForceAttack(mole, 1);
-        m.Body()->box.x = 830;
+        m.Body()->box.x = kHomeX - 66;
         ASSERT_TRUE(m.RunUntil([&] { return mole->actionState == MoleNinja::DiveHover; }, dt, 80));
         const GenericPoint<float> over{mole->box.x, mole->box.y};
         ASSERT_LT(over.y + mole->box.h, moletest::kFloorY - 32) << "high over the floor";

@@ -1,46 +1,20 @@
--- The mole level's script. Only the engine's script API is used: the hooks tell the console
--- how the walk through the burrow goes. Every hook is defined here: a hook left out would run
--- an earlier level's.
+-- The mole level's script: the hooks tell the console how the walk through the burrow goes.
+-- What every level's script does is in lua/levelscript.lua.
 
-local played = 0      -- seconds of play, summed from the frame times
-local nextReport = 20 -- when the next progress line is due
-local told = false    -- the dojo's cell speaks once a load
+local told = false -- the dojo's cell speaks once a load
+local say
 
-function onLoad()
-    played = 0
-    nextReport = 20
-    told = false
-    g_console.Print("burrow: loaded")
-    return true
-end
-
-function begin(a, b, c)
-    g_console.Print("burrow: begins (" .. tostring(a) .. ", " .. tostring(b) .. ", " .. tostring(c) .. ")")
-    return true
-end
-
--- dt is in frame-time units, ten to a second.
-function update(dt)
-    played = played + dt / 10
-    if played >= nextReport then
-        g_console.Print(string.format("burrow: %d s underground", nextReport))
-        nextReport = nextReport + 20
-    end
-    return true
-end
-
-function finish()
-    g_console.Print(string.format("burrow: finished after %.1f s", played))
-    return true
-end
-
--- The map's script cells and the texts no block knows.
-function onMakeObject(px, py, text, n0, n1)
-    if text == "dojo" and not told then
-        told = true
-        g_console.Print(string.format("burrow: the dojo's gong sounds from %d, %d", px, py))
-    else
-        g_console.Print(string.format("burrow: nothing is made of '%s' at %d, %d", text, px, py))
-    end
-    return true
-end
+say = dofile("lua/levelscript.lua").define {
+    name = "burrow",
+    every = 20,
+    progress = "%d s underground",
+    onLoad = function() told = false end,
+    cells = {
+        dojo = function(px, py)
+            if told then return false end
+            told = true
+            say("the dojo's gong sounds from %d, %d", px, py)
+            return true
+        end,
+    },
+}

@@ -4,7 +4,6 @@
 #include "core/gamerand.h"
 #include "game/counterhit.h"
 #include "game/enemies/centredistance.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/ranged.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -15,8 +14,8 @@
 namespace walkerrobot {
 
 void Make(Monster& robot, const char* sheet, const char* overlay) {
-    robot.body = EnemySheet(sheet, 1, 1.0f, 1, false);
-    robot.effect = EnemySheet(overlay, 1, 1.0f, 1, false);
+    robot.body = StateSheet(sheet);
+    robot.effect = StateSheet(overlay);
     robot.box.h = 20;
     robot.drawOffsetX = 2;
     robot.drawOffsetY = 12;

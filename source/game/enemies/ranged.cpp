@@ -2,7 +2,6 @@
 
 #include "core/app.h"
 #include "game/counterhit.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
 #include "game/enemies/shuriken.h"
 #include "game/level/gamelevel.h"
@@ -18,12 +17,12 @@ constexpr float kShotSpeed = 14;
 }  // namespace
 
 void Make(Monster& robot, int drawOffsetX, int drawOffsetY) {
-    robot.body = EnemySheet("tolvanu:ranged robot.png", 1, 1.0f, 0, true);
+    robot.body = StateSheet("tolvanu:ranged robot.png", 1, 1.0f, 0, true);
     robot.turnTime = 2.0f;
     robot.hp = 1;
     robot.state = StateStart;
     // Loaded like the melee robot's, but neither overlay flag is ever set.
-    robot.effect = EnemySheet("tolvanu:fx melee robot.png", 1, 1.0f, 0, true);
+    robot.effect = StateSheet("tolvanu:fx melee robot.png", 1, 1.0f, 0, true);
     robot.box.h = 20;
     robot.drawOffsetX = drawOffsetX;
     robot.drawOffsetY = drawOffsetY;

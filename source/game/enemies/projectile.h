@@ -19,6 +19,7 @@ public:
     bool Is(int type) override;
     // Shots fly on wherever the camera is.
     bool canForceUpdate() override { return true; }
+    using GameObject::NotifyCollision;
     virtual void NotifyCollision(GameObject*, int) {}
 
     // Never a shot's own side: not its owner, nor anything of the owner's class.

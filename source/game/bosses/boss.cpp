@@ -96,6 +96,13 @@ void Boss::CarryPose(SheetAnimation& anim, int row, float dt) {
     box.y += GenericPlayer::CStatus.carrySpeed * dt;
 }
 
+void Boss::ReleasePose(SheetAnimation& anim, int row) {
+    anim.row = row;
+    anim.frame = 0;
+    anim.frameCount = 1;
+    anim.loopsDone = 999;
+}
+
 void Boss::LoadSheets(const char* body) {
     warningSprite = StateSheet("tolvanu:warning.png");
     bodySprite = StateSheet(body);

@@ -30,7 +30,6 @@ public:
     bool IsDead() override { return hp <= 0; }
     void Kill() override { hp = 0; }
     bool Is(int type) override;
-    // Touches mean nothing to a boss unless it says otherwise.
     using GameObject::NotifyCollision;
     virtual void NotifyCollision(GameObject*, int) {}
 
@@ -58,6 +57,9 @@ public:
     // target): no longer open to it, it moves with the player, held on the first cell of
     // the carried row.
     void CarryPose(SheetAnimation& anim, int row, float dt);
+    // Past the finisher's fifth step the boss is let go on the first cell of the row; the
+    // loops count as long done, so that no wait on them holds its next step.
+    void ReleasePose(SheetAnimation& anim, int row);
 
     // The body's sheet loaded as bodySprite, and the finisher's prompt as warningSprite.
     void LoadSheets(const char* body);

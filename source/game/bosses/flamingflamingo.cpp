@@ -83,14 +83,11 @@ bool FlamingFlamingo::ComboHold(float dt) {
     if (GenericPlayer::CStatus.target != this) return false;
     if (GenericPlayer::CStatus.carrySpeed != 0) CarryPose(anim, 13, dt);
     if (GenericPlayer::Combo > 5) {
-        anim.row = 12;
-        anim.frame = 0;
-        anim.frameCount = 1;
+        ReleasePose(anim, 12);
+        anim.frameTime = anim.clock = 1.8f;
         hitTimer = 0;
         attackKind = Leap;
         actionState = Attacking;
-        anim.frameTime = anim.clock = 1.8f;
-        anim.loopsDone = 999;
     }
     return false;
 }

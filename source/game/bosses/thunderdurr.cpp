@@ -113,13 +113,10 @@ bool ThunderDurr::ComboHold(float dt) {
     if (GenericPlayer::Combo == 0 || GenericPlayer::CStatus.target != this) return true;
     if (GenericPlayer::CStatus.carrySpeed != 0) CarryPose(anim, 14, dt);
     if (GenericPlayer::Combo > 5) {
-        anim.row = 12;
-        anim.frame = 0;
-        anim.frameCount = 1;
+        ReleasePose(anim, 12);
         hitTimer = 0;
         attackKind = AfterCombo;
         actionState = Attacking;
-        anim.loopsDone = 999;
         stateTimer = 5.0f;
     }
     return false;

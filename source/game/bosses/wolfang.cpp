@@ -99,8 +99,7 @@ bool Wolfang::processCombo(float dt) {
     if (GenericPlayer::Combo > 5) {
         Camera::MyFollowPos = cameraRect;
         Camera::Follow(&Camera::MyFollowPos, true);
-        Animate(14, 1);
-        anim.loopsDone = 999;
+        ReleasePose(anim, 14);
         attackState = kReturnJump;
         actionState = kFightingAfterCombo;
         stepTimer = 5.0f;

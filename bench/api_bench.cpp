@@ -181,7 +181,8 @@ BENCHMARK(BM_ScriptObjectFrameFloor)->Unit(benchmark::kMicrosecond);
 // The whole scripted frame: every object moves its box in "Update" and draws an
 // 8 x 8 sprite in "Render", through the update pass, the draw collection and the
 // state's draw. The floor runs the same two loops over plain tables, calling the
-// same bound draw.
+// same bound draw. "draw_allocs_per_frame" counts the heap allocations of the
+// draw collection and the draw once the kept draw lists are warm (aim: none).
 const char* const kSceneScript = R"lua(
 local spr = Sprite("%s")
 local function update(self, dt)
@@ -233,12 +234,21 @@ std::string SceneChunk() {
     return chunk;
 }
 
-__attribute__((noinline)) void ObjectScene(World* world, SDL_Renderer* renderer) {
-    PoolManager* pools = world->GetStatePoolManager();
-    pools->Update(0.5f);
-    world->depthMap.clear();
-    pools->PreRender(world->depthMap);
+// The draw pass (collection and draw) alone, so that its allocations can be counted.
+__attribute__((noinline)) void ObjectDraw(World* world) {
+    ClearDepthMap(world->depthMap);
+    world->GetStatePoolManager()->PreRender(world->depthMap);
     world->RenderInstances();
+}
+
+__attribute__((noinline)) void ObjectScene(World* world, SDL_Renderer* renderer, bool countDraw) {
+    world->GetStatePoolManager()->Update(0.5f);
+    if (countDraw) {
+        benchkit::Counting counting;
+        ObjectDraw(world);
+    } else {
+        ObjectDraw(world);
+    }
     SDL_RenderFlush(renderer);
 }
 
@@ -252,8 +262,16 @@ void BM_ScriptSceneFrame(benchmark::State& state) {
     SDL_Renderer* renderer = headless.renderer;
     ScriptFolder folder;
     ObjectFrame frame(SceneChunk());
-    for (auto _ : state) ObjectScene(frame.world, renderer);
+    // Warmed up first: the kept draw lists reach their size.
+    for (int i = 0; i < 3; ++i) ObjectScene(frame.world, renderer, false);
+    benchkit::ResetAllocations();
+    long long frames = 0;
+    for (auto _ : state) {
+        ObjectScene(frame.world, renderer, true);
+        ++frames;
+    }
     state.counters["objects"] = kObjects;
+    state.counters["draw_allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
 }
 BENCHMARK(BM_ScriptSceneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,26 +1,36 @@
-// Spawning a map's walls and building a large level, each beside the work it cannot do without.
+// Spawning a map's walls and building a large level, each beside the work it cannot do without;
+// the shipped levels' busiest frames, with the allocations they make.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "benchkit.h"
 #include "core/app/gamebase.h"
+#include "core/camera.h"
+#include "core/screenmanager.h"
+#include "game/api/registration.h"
+#include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/level/levelcatalog.h"
 #include "game/level/levelclass.h"
 #include "game/level/mapfile.h"
+#include "game/player/genericplayer.h"
 #include "graphics/assetmanager.h"
 #include "graphics/smarttileset.h"
 #include "graphics/sprite.h"
 #include "resources/gamefile.h"
 #include "resources/resourcemanager.h"
+#include "script/adapterowner.h"
+#include "script/luainterface.h"
+#include "script/luamanager.h"
 #include "writers/mapwriter.h"
 
 namespace {
@@ -286,8 +296,8 @@ void BM_LargeLevelImagesAndMap(benchmark::State& state) {
         file.Open(level.map, true);
         file.Cache();
         MapRecord record;
-        ReadMapBytes(reinterpret_cast<const unsigned char*>(file.GetCache()), static_cast<size_t>(file.GetSize()),
-                     record);
+        const std::unique_ptr<char[]> bytes(file.GetCache());
+        ReadMapBytes(reinterpret_cast<const unsigned char*>(bytes.get()), static_cast<size_t>(file.GetSize()), record);
         benchmark::DoNotOptimize(record.cells.items.data());
     }
 }
@@ -329,5 +339,123 @@ void BM_LargeLevelConstruct(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LargeLevelConstruct)->Unit(benchmark::kMillisecond);
+
+// A shipped level begun as the game begins it, in the game folder with the game's tables,
+// its intro over; all of it undone after the bench.
+class ShippedLevel {
+public:
+    explicit ShippedLevel(const char* file) : previous(std::filesystem::current_path()), startFlags(Game::startFlags) {
+        std::filesystem::current_path(TOLVANU_GAME_DIR);
+        ResourceManager::GetInstance()->Load("data.krat", "tolvanu");
+        ResourceManager::GetInstance()->Load("pallet.krat", "pallet");
+        Game::startFlags = StartFlag::Screen | StartFlag::Lua;
+        LuaInterface::Instance()->Startup();
+        static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+        GameApi::Register(LuaManager::L, &collector);
+        GameApi::RegisterCameraExtras(LuaManager::L);
+        level = new GameLevel(file, false, -1);
+        g_game.AddState(level, -1);
+        g_game.Run();
+        g_game.Run();
+        level->introTimer = -1;
+    }
+    ~ShippedLevel() {
+        if (GameLevel* running = GameLevel::instance) running->finished = true;
+        g_game.Run();
+        LuaInterface::Instance()->Close();
+        Game::startFlags = startFlags;
+        ResourceManager::GetInstance()->Erase("pallet");
+        ResourceManager::GetInstance()->Erase("tolvanu");
+        std::filesystem::current_path(previous);
+    }
+    ShippedLevel(const ShippedLevel&) = delete;
+    ShippedLevel& operator=(const ShippedLevel&) = delete;
+
+    benchkit::KeptLevel kept;
+    GameLevel* level = nullptr;
+
+private:
+    std::filesystem::path previous;
+    int startFlags;
+};
+
+// The left edge of the screen-wide stretch that holds the most live creatures.
+float DensestStretch(GameLevel& level, int& creatures) {
+    std::vector<float> xs;
+    for (GameObject* object : level.GetStatePoolManager()->ScanList(-1))
+        if (object != nullptr && !object->IsDead() && object->Is(Types::Get<Monster>())) xs.push_back(object->box.x);
+    float best = 0;
+    creatures = 0;
+    for (float from : xs) {
+        int count = 0;
+        for (float x : xs) count += x >= from && x < from + 160 ? 1 : 0;
+        if (count > creatures) {
+            creatures = count;
+            best = from;
+        }
+    }
+    return best;
+}
+
+const char* const kChangedLevels[] = {"tolvanu:5.xml", "tolvanu:4.xml"};
+
+// One whole frame (update, drawing, present at scale 4) of a shipped level with the dog
+// standing in its busiest stretch: every creature there awake, firing and moving. The
+// dog is kept from harm between frames, so that no death restarts the level.
+void BM_ShippedLevelDensestFrame(benchmark::State& state) {
+    const char* file = kChangedLevels[state.range(0)];
+    Headless headless;
+    const benchkit::ScreenScale scale(headless, 4, true);
+    Quiet quiet;
+    ShippedLevel shipped(file);
+    int creatures = 0;
+    const float from = DensestStretch(*shipped.level, creatures);
+    ScreenManager* screen = ScreenManager::GetInstance();
+    auto shield = [] {
+        if (GenericPlayer* body = GameLevel::PlayerInstance) {
+            body->invulnTimer = 100;
+            body->hp = 20;
+        }
+    };
+    if (GenericPlayer* body = GameLevel::PlayerInstance) body->box.x = from + 24;
+    auto frame = [&] {
+        screen->PreRender();
+        GameLevel::instance->Update(1.0f);
+        screen->Update(1.0f);
+        GameLevel::instance->Render();
+        screen->Render();
+        screen->RenderPresent();
+    };
+    for (int i = 0; i < 120; ++i) {
+        shield();
+        frame();
+    }
+    benchkit::ResetAllocations();
+    long long frames = 0;
+    // The frames that allocated at all, and the first of them: a script's log line every
+    // twenty seconds of play allocates, a frame's own work must not.
+    long long allocating = 0;
+    long long first = -1;
+    for (auto _ : state) {
+        shield();
+        const long long before = benchkit::Allocations();
+        {
+            benchkit::Counting counting;
+            frame();
+        }
+        if (benchkit::Allocations() != before) {
+            ++allocating;
+            if (first < 0) first = frames;
+        }
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    state.counters["allocating_frames"] = static_cast<double>(allocating);
+    state.counters["first_allocating"] = static_cast<double>(first);
+    state.counters["creatures"] = creatures;
+    state.counters["dog_x"] = GameLevel::PlayerInstance != nullptr ? GameLevel::PlayerInstance->box.x : -1;
+    state.SetLabel(file);
+}
+BENCHMARK(BM_ShippedLevelDensestFrame)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

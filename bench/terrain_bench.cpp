@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kColumns = 400;
-constexpr int kRows = 40;
 // Seven floors across the level (2,800 blocks), every fifth row, and 200 blocks of
 // pillars standing on them, 20 a floor-pair apart, for the platforms to turn at.
 constexpr int kFloors = 7;

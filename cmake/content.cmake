@@ -81,7 +81,14 @@ function(tolvanu_game_archive archive output)
       message(FATAL_ERROR "content/${archive}/${relative}: another source makes ${entry} too")
     endif()
     set(built ${built_root}/${entry})
-    if(relative MATCHES "\\.png\\.txt$")
+    if(CMAKE_CROSSCOMPILING AND relative MATCHES "\\.(png|ovm|wav|ogg)\\.txt$")
+      # The entries are the same bytes on every platform: a cross build takes those its
+      # host build made rather than making them again.
+      set(host_built ${TOLVANU_HOST_BUILD}/content/${archive}/${entry})
+      set(step ${CMAKE_COMMAND} -DSOURCE=${source} -DMADE=${host_built} -DOUTPUT=${built}
+               -P ${CMAKE_SOURCE_DIR}/cmake/hostcontent.cmake)
+      set(tool ${host_built})
+    elseif(relative MATCHES "\\.png\\.txt$")
       set(step $<TARGET_FILE:pixelart> ${source} ${built})
       set(tool pixelart)
     elseif(relative MATCHES "\\.ovm\\.txt$")

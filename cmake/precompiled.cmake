@@ -18,3 +18,9 @@ function(tolvanu_precompile target)
   list(TRANSFORM headers APPEND ">")
   target_precompile_headers(${target} PRIVATE ${headers})
 endfunction()
+
+# clang stamps a precompiled header with the time it was made, and the compiler cache
+# would then miss every file that includes it on the next run.
+if(TOLVANU_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+endif()

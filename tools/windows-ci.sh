@@ -47,16 +47,20 @@ tools/windows-deps.sh i686 > "$DEPS32_FILE" &
 DEPS32_JOB=$!
 DEPS64=$(tools/windows-deps.sh x86_64)
 
-# As CI's Linux builds: no debug information, which a stripped game folder drops anyway;
-# through the compiler cache when there is one.
+# No debug information, which a stripped game folder drops anyway; through the compiler
+# cache when there is one. The 64-bit build only runs the platform's tests and starts
+# the game, so it is not optimised (half the compile time); the 32-bit game folder that
+# ships is built at -O2, with the warnings that only the optimiser finds.
+RELEASE_O0=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O0 -DCMAKE_C_FLAGS_RELEASE=-O0)
 RELEASE_O2=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2)
 if command -v ccache > /dev/null; then
+    RELEASE_O0+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     RELEASE_O2+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
 step "configuring the x86_64 build"
 cmake -S . -B "$WIN64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTOLVANU_WINDOWS_DEPS="$DEPS64" \
-    -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_BENCH=OFF "${RELEASE_O2[@]}" \
+    -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_BENCH=OFF "${RELEASE_O0[@]}" \
     > "$WIN64/configure.log" ||
     { cat "$WIN64/configure.log"; exit 1; }
 step "building the x86_64 game and the platform's tests"

@@ -36,7 +36,7 @@ PACKAGES=(
 # Only the 64-bit build has tests.
 [ "$ARCH" = x86_64 ] && PACKAGES+=("googletest 1.12.1-0.2 patched")
 # Raise when the way a library is built changes, so that old folders are not reused.
-RECIPE=3
+RECIPE=4
 if [ "$ARCH" = i686 ]; then
     # Never x87: Lua 5.1's lua_number2int rounds there, and excess precision shifts floats.
     ARCH_FLAGS="-msse2 -mfpmath=sse"
@@ -55,8 +55,8 @@ if [ -f "$PREFIX/.complete" ]; then
     exit 0
 fi
 
-for tool in "$TRIPLE-gcc-posix" "$TRIPLE-g++-posix" "$TRIPLE-windres" cmake make pkg-config dpkg-source apt-get; do
-    command -v "$tool" > /dev/null || fail "missing $tool (mingw-w64, cmake, make, pkg-config and dpkg-dev)"
+for tool in "$TRIPLE-gcc-posix" "$TRIPLE-g++-posix" "$TRIPLE-windres" cmake ninja make pkg-config dpkg-source apt-get; do
+    command -v "$tool" > /dev/null || fail "missing $tool (mingw-w64, cmake, ninja-build, make, pkg-config and dpkg-dev)"
 done
 
 # A private apt configuration that only knows the source indexes: the system's own
@@ -153,8 +153,9 @@ flock -u 9
 export PKG_CONFIG_LIBDIR=$STAGE/lib/pkgconfig PKG_CONFIG_PATH=
 CC=$TRIPLE-gcc-posix
 CXX=$TRIPLE-g++-posix
-# At -O2, as Debian builds them (CMake's Release alone would be -O3).
-CMAKE_COMMON=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$SOURCE_ROOT/cmake/mingw-$ARCH.cmake"
+# At -O2, as Debian builds them (CMake's Release alone would be -O3). Ninja: CMake's own
+# checks at configure time, a good part of a library's build, are each a small build.
+CMAKE_COMMON=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$SOURCE_ROOT/cmake/mingw-$ARCH.cmake"
               -DTOLVANU_WINDOWS_DEPS="$STAGE" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$STAGE"
               -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
               -DBUILD_SHARED_LIBS=ON)
@@ -170,30 +171,90 @@ cmake_package() {
     touch "$WORK/.built-$package"
 }
 
-# libogg and libvorbis by their configure scripts: under CMake their .def files give
-# the DLL a wrong name or break its link.
-configure_package() {
-    local package=$1
-    shift
-    built "$package" && return
-    step "building $package"
-    (cd "$WORK/$package" &&
-        run "$package" ./configure --host="$TRIPLE" --prefix="$STAGE" --enable-shared --disable-static \
-            --disable-dependency-tracking \
-            CC="$CC" CFLAGS="-O2 $ARCH_FLAGS" "$@" &&
-        run "$package" make -j "$JOBS" &&
-        run "$package" make install)
-    touch "$WORK/.built-$package"
+# Compiles C files side by side and links them into one DLL and its import library:
+#   c_dll package dll implib "flags" source... [-- library...]
+# Every global function is exported, as libtool's build of the library does.
+c_dll() {
+    local package=$1 dll=$2 implib=$3 flags=$4
+    shift 4
+    local sources=() libraries=() objects=() source
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do sources+=("$1"); shift; done
+    [ $# -gt 0 ] && shift
+    libraries=("$@")
+    local out=$WORK/$package/objects-${dll%.dll}
+    mkdir -p "$out"
+    for source in "${sources[@]}"; do objects+=("$out/$(basename "${source%.c}").o"); done
+    printf '%s\n' "${sources[@]}" |
+        run "$package" xargs -P "$JOBS" -I{} sh -c '$0 -c $1 -o "$2/$(basename "${3%.c}").o" "$3"' \
+            "$CC" "-O2 $ARCH_FLAGS $flags" "$out" {}
+    run "$package" "$CC" -shared -o "$STAGE/bin/$dll" "${objects[@]}" -Wl,--out-implib,"$STAGE/lib/$implib" \
+        -L"$STAGE/lib" "${libraries[@]}"
 }
 
-cmake_package libsdl2 -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF
+# The pkg-config file of a library built by c_dll: pc_file name version requires libs
+pc_file() {
+    cat > "$STAGE/lib/pkgconfig/$1.pc" << EOF
+prefix=$PREFIX
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $1
+Description: $1 for Windows
+Version: $2
+Requires.private: $3
+Libs: -L\${libdir} $4
+Cflags: -I\${includedir}
+EOF
+}
+
+mkdir -p "$STAGE/bin" "$STAGE/lib/pkgconfig" "$STAGE/include"
+# SDL with what the game uses (video and rendering, events, joystick and haptic, audio,
+# timers, files, threads) and the dummy drivers that the tests under wine start with.
+cmake_package libsdl2 -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF -DSDL2_DISABLE_UNINSTALL=ON \
+    -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF \
+    -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF -DSDL_VIRTUAL_JOYSTICK=OFF
 cmake_package freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 cmake_package libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-configure_package libogg
-configure_package libvorbis --disable-examples --disable-docs
-cmake_package openal-soft -DALSOFT_UTILS=OFF -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF \
-    -DALSOFT_INSTALL_CONFIG=OFF -DALSOFT_INSTALL_HRTF_DATA=OFF -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF -DALSOFT_EAX=OFF
+
+# libogg and libvorbis compiled directly, under the DLL names of their libtool builds:
+# their configure scripts are a minute of one core each, and under CMake their .def
+# files give the DLL a wrong name or break its link.
+if ! built libogg; then
+    step "building libogg"
+    OGG=$WORK/libogg
+    sed -e 's/@INCLUDE_INTTYPES_H@/1/; s/@INCLUDE_STDINT_H@/1/; s/@INCLUDE_SYS_TYPES_H@/1/' \
+        -e 's/@SIZE16@/int16_t/; s/@USIZE16@/uint16_t/; s/@SIZE32@/int32_t/; s/@USIZE32@/uint32_t/' \
+        -e 's/@SIZE64@/int64_t/; s/@USIZE64@/uint64_t/' \
+        "$OGG/include/ogg/config_types.h.in" > "$OGG/include/ogg/config_types.h"
+    c_dll libogg libogg-0.dll libogg.dll.a "-I$OGG/include" "$OGG/src/bitwise.c" "$OGG/src/framing.c"
+    mkdir -p "$STAGE/include/ogg"
+    cp "$OGG/include/ogg/ogg.h" "$OGG/include/ogg/os_types.h" "$OGG/include/ogg/config_types.h" "$STAGE/include/ogg/"
+    pc_file ogg 1.3.5 "" -logg
+    touch "$WORK/.built-libogg"
+fi
+if ! built libvorbis; then
+    step "building libvorbis"
+    VORBIS=$WORK/libvorbis/lib
+    VORBIS_FLAGS="-I$WORK/libvorbis/include -I$VORBIS -I$STAGE/include"
+    c_dll libvorbis libvorbis-0.dll libvorbis.dll.a "$VORBIS_FLAGS" \
+        "$VORBIS"/{mdct,smallft,block,envelope,window,lsp,lpc,analysis,synthesis,psy,info,floor1,floor0,res0,mapping0,registry,codebook,sharedbook,lookup,bitrate}.c \
+        -- -logg
+    c_dll libvorbis libvorbisfile-3.dll libvorbisfile.dll.a "$VORBIS_FLAGS" "$VORBIS/vorbisfile.c" -- -lvorbis -logg
+    c_dll libvorbis libvorbisenc-2.dll libvorbisenc.dll.a "$VORBIS_FLAGS" "$VORBIS/vorbisenc.c" -- -lvorbis -logg
+    mkdir -p "$STAGE/include/vorbis"
+    cp "$WORK/libvorbis/include/vorbis/"*.h "$STAGE/include/vorbis/"
+    pc_file vorbis 1.3.7 ogg -lvorbis
+    pc_file vorbisfile 1.3.7 vorbis -lvorbisfile
+    pc_file vorbisenc 1.3.7 vorbis -lvorbisenc
+    touch "$WORK/.built-libvorbis"
+fi
+
+# OpenAL Soft with Windows' own backends alone (and its null device, for the tests).
+cmake_package openal-soft -DALSOFT_UTILS=OFF -DALSOFT_EXAMPLES=OFF -DALSOFT_TESTS=OFF -DALSOFT_NO_CONFIG_UTIL=ON \
+    -DALSOFT_INSTALL_CONFIG=OFF -DALSOFT_INSTALL_HRTF_DATA=OFF -DALSOFT_INSTALL_AMBDEC_PRESETS=OFF -DALSOFT_EAX=OFF \
+    -DALSOFT_UPDATE_BUILD_VERSION=OFF -DALSOFT_BACKEND_WAVE=OFF -DALSOFT_BACKEND_SDL2=OFF \
+    -DALSOFT_BACKEND_PORTAUDIO=OFF -DALSOFT_BACKEND_JACK=OFF -DALSOFT_BACKEND_PIPEWIRE=OFF
 # The tests link GoogleTest statically, as Debian's libgtest-dev does.
 [ "$ARCH" = x86_64 ] && cmake_package googletest -DBUILD_SHARED_LIBS=OFF -DBUILD_GMOCK=OFF -Dgtest_force_shared_crt=ON
 

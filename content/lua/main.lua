@@ -111,8 +111,19 @@ local function dropProgress(slot, fault)
     g_console.Print("main: slot " .. slot .. ": " .. fault .. "; it starts again at the wolf's level")
 end
 
--- A saved slot goes on from where it was; any other starts a new game in it. The
--- level brings its own music: the title's theme waits until the player is back.
+-- A level brings its own music: the title's theme waits until the player is back.
+local function startLevel(level, slot)
+    titleTheme():Stop()
+    g_level.StartLevel(level, slot)
+end
+
+-- The stage choice has no tune of its own: the title's theme plays there.
+local function playTitleTheme()
+    local theme = titleTheme()
+    if not theme:IsPlaying() then theme:Play(true) end
+end
+
+-- A saved slot goes on from where it was; any other starts a new game in it.
 -- Answers whether the slot's opening level is already done.
 local function startInSlot(slot)
     if g_level.GetHasSave(slot) and g_level.LoadFromFile(slot) then
@@ -122,13 +133,12 @@ local function startInSlot(slot)
         g_level.Reset()
     end
     restoreLives(slot)
-    titleTheme():Stop()
     if g_level.GetCompletionStatus(FIRST_ENTRY) then
         g_console.Print("main: slot " .. slot .. " goes on at the stage choice")
         return true
     end
     g_console.Print("main: the wolf's level starts in slot " .. slot)
-    g_level.StartLevel(FIRST_LEVEL, slot)
+    startLevel(FIRST_LEVEL, slot)
     return false
 end
 
@@ -137,8 +147,7 @@ end
 local function backAtTitle(slot)
     if g_player.GetLives() <= 0 and g_level.LoadFromFile(slot) then restoreLives(slot) end
     g_level.SetPallete(FRONT_PALETTE)
-    local theme = titleTheme()
-    if not theme:IsPlaying() then theme:Play(true) end
+    playTitleTheme()
     g_console.Print("main: back at the title from slot " .. slot)
 end
 
@@ -160,6 +169,20 @@ end
 local function centred(font, text, y)
     local size = font:GetSizes(text)
     font:Render(text, {x = math.floor(80 - size.x / 2), y = y}, 255)
+end
+
+-- The rows of a menu start at one x, that of the widest row centred, so they line up;
+-- the selector stands just before them (it is 6 wide, a gap of 4).
+local function rowsLeft(font, texts)
+    local widest = 0
+    for _, text in ipairs(texts) do widest = math.max(widest, font:GetSizes(text).x) end
+    return math.floor(80 - widest / 2)
+end
+
+local function renderRows(menu, texts, selection)
+    local left = rowsLeft(menu.font, texts)
+    for i, text in ipairs(texts) do menu.font:Render(text, {x = left, y = 32 + 18 * i}, 255) end
+    menu.selector:Render({x = math.max(0, left - 10), y = 45 + 18 * selection}, 0)
 end
 
 local function fillBack(c)
@@ -234,6 +257,7 @@ local function makeStageMenu(slot)
         g_level.SetPallete(FRONT_PALETTE)
         dressMenu(self):destroy()
         self:chooseFirstOpen()
+        playTitleTheme()
         g_console.Print("main: the stage choice of slot " .. self.slot)
     end
 
@@ -264,6 +288,7 @@ local function makeStageMenu(slot)
                 return
             end
             self:chooseFirstOpen()
+            playTitleTheme()
             g_console.Print("main: back at the stage choice of slot " .. self.slot)
         end
         armed(self)
@@ -278,19 +303,19 @@ local function makeStageMenu(slot)
             g_sound.PlayOnce(CLICK_SOUND)
             g_console.Print("main: the stage " .. stage.name .. " starts in slot " .. self.slot)
             self.playing = true
-            g_level.StartLevel(stage.level, self.slot)
+            startLevel(stage.level, self.slot)
         end
     end
 
     function menu:render()
         fillBack(self.back)
         centred(self.font, "choose a stage", 16)
+        local labels = {}
         for i, stage in ipairs(STAGES) do
-            local label = stage.name
-            if g_level.GetCompletionStatus(stage.location + 1) then label = label .. "   done" end
-            centred(self.font, label, 32 + 18 * i)
+            labels[i] = stage.name
+            if g_level.GetCompletionStatus(stage.location + 1) then labels[i] = labels[i] .. "   done" end
         end
-        self.selector:Render({x = 24, y = 45 + 18 * self.selection}, 0)
+        renderRows(self, labels, self.selection)
         centred(self.font, "esc  title", 126)
     end
 
@@ -361,12 +386,7 @@ local function makeSlotMenu()
     function menu:render()
         fillBack(self.back)
         centred(self.font, "choose a slot", 16)
-        for slot = 1, SLOTS do centred(self.font, self.labels[slot], 32 + 18 * slot) end
-        -- A long label (lives and levels done) reaches past the selector's usual place:
-        -- the selector keeps a gap before the chosen one.
-        local size = self.font:GetSizes(self.labels[self.selection + 1])
-        local left = math.floor(80 - size.x / 2)
-        self.selector:Render({x = math.max(0, math.min(24, left - 10)), y = 45 + 18 * self.selection}, 0)
+        renderRows(self, self.labels, self.selection)
         centred(self.font, "esc  back", 126)
     end
 

@@ -184,6 +184,10 @@ void ScreenManager::Resize(int w, int h) {
     if (window != nullptr) SDL_SetWindowSize(window, w, h);
 }
 
+void ScreenManager::CentreWindow() {
+    if (window != nullptr) SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 void ScreenManager::ResizeToScale(int w, int h, ResizeAction action) {
     const GenericPoint<int> logical = ConfigManager::GetInstance()->GetScreenSize();
     if (static_cast<float>(logical.x) * minimumScale.x > static_cast<float>(w) ||

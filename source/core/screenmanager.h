@@ -41,6 +41,9 @@ public:
     void NotifyResized();
     void SetWindowSize(int w, int h);
     void Resize(int w, int h);
+    // Centres the window on its display at its present size: a window made small and
+    // grown from its corner would reach past the display's edge.
+    void CentreWindow();
     void ResizeToScale(int w, int h, ResizeAction action);
     void SetScreenName(std::string title);
     void Update(float dt);

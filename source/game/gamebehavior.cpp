@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app.h"
 #include "core/app/gamebase.h"
 #include "core/console.h"
 #include "core/screenmanager.h"
@@ -65,9 +66,7 @@ bool IsUsable(const InputMethod& method) {
 // What the controls menu stored in "conf.dat" takes the place of the default of its
 // kind, in the same position; an action whose entry is missing or damaged keeps its
 // default. The settings store holds the values in use, as it held the defaults.
-void ApplyStoredBindings() {
-    GameSettings stored;
-    if (!stored.Load()) return;
+void ApplyStoredBindings(GameSettings& stored) {
     for (int i = 0; i < 7; ++i) {
         const std::string number = std::to_string(i + 1);
         const std::string codeKey = "inputi" + number;
@@ -106,6 +105,34 @@ bool QueueLevelFromCommandLine() {
     return false;
 }
 
+// The window was made at the logical size and then grown: until the renderer has taken
+// the new size a frame fills only the old corner, and until the first state draws (its
+// Begin loads first) the window shows whatever the system put there. It opens whole, in
+// the clear colour of the first state's palette.
+void PresentClearWindow() {
+    SDL_Window* window = app::Window();
+    SDL_Renderer* renderer = app::Renderer();
+    if (window == nullptr || renderer == nullptr) return;
+    // The new size reaches the renderer with the window's size event: a short wait at most.
+    for (int tries = 0; tries < 40; ++tries) {
+        int w = 0, h = 0, rw = 0, rh = 0;
+        SDL_PumpEvents();
+        SDL_GetWindowSize(window, &w, &h);
+        if (SDL_GetRendererOutputSize(renderer, &rw, &rh) != 0 || (rw == w && rh == h)) break;
+        SDL_Delay(5);
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_RenderSetViewport(renderer, nullptr);
+    // An OpenGL back buffer takes the window's new size only at a swap: the second fills it.
+    for (int i = 0; i < 2; ++i) {
+        SDL_SetRenderDrawColor(renderer, GameLevel::lateralR, GameLevel::lateralG, GameLevel::lateralB, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+    }
+    SDL_SetRenderTarget(renderer, target);
+}
+
 // Each formatted as one plain line, without a method prefix.
 void LogEnvironment() {
     const GenericPoint<int> display = ScreenManager::GetInstance()->displaySize;
@@ -131,6 +158,7 @@ void GameBehavior::PrepareStart() {
     archives->Load("pallet.krat", "pallet");
     ConfigManager::GetInstance()->SetWindowIcon("tolvanu:icone16.png");
     ScreenManager::GetInstance()->Resize(640, 576);
+    ScreenManager::GetInstance()->CentreWindow();
     LogEnvironment();
     // Without a script state there is nothing to register into.
     lua_State* L = LuaManager::L;
@@ -139,14 +167,29 @@ void GameBehavior::PrepareStart() {
     BindKeyboard();
     GameApi::RegisterCameraExtras(L);
     BindJoystick();
-    ApplyStoredBindings();
+    GameSettings stored;
+    if (stored.Load()) {
+        ApplyStoredBindings(stored);
+    } else {
+        stored.integers.clear();
+        stored.texts.clear();
+    }
     StartupBindings = GameLevel::g_input;
+    // A level named on the command line plays at the stored volumes too, as the title
+    // would (the title applies them again from its own store).
+    Title::ApplyStoredVolumes(stored);
 }
 
 bool GameBehavior::OnLoad() {
     PrepareStart();
-    if (QueueLevelFromCommandLine()) return DefaultBehavior::GetInstance()->OnLoad();
+    if (QueueLevelFromCommandLine()) {
+        // The level has loaded its palette.
+        PresentClearWindow();
+        return DefaultBehavior::GetInstance()->OnLoad();
+    }
     Game::AddState(new Title(), -1);
+    Title::StoredPalette();
+    PresentClearWindow();
     return DefaultBehavior::GetInstance()->OnLoad();
 }
 

@@ -1,4 +1,4 @@
 #pragma once
 
 // The game's version, as the title shows it in its corner.
-inline constexpr char kGameVersion[] = "v0.1.0";
+inline constexpr char kGameVersion[] = "beta 2.1.1";

@@ -16,8 +16,8 @@ bool LooksLikeAccelerometer(const Joystick& joystick) {
            (joystick.numButtons == 0 && joystick.numAxes == 3 && joystick.numHats == 0);
 }
 
-// Window pixels to logical pixels. While the screen draws through its fullscreen
-// texture the window is not scaled, so the divisor is 1.
+// Window pixels to logical pixels, by the window's own scale and offset: the screen
+// texture is stretched onto the window by that scale too, so it holds on both paths.
 int ToLogical(int window, int renderOffset, float shake, float scale) {
     const float origin = static_cast<float>(renderOffset) + shake;
     const double divisor = scale > 0 ? static_cast<double>(scale) : 1.0;

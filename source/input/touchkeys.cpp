@@ -44,12 +44,30 @@ void TouchKeys::Update(float, Keyboard& keyboard, Touch& touch, Mouse& mouse) {
     }
 }
 
+namespace {
+// The key's window rectangle where the renderer draws now. Drawn into the logical-size
+// screen texture, it is taken back through the stretch that copies the texture onto the
+// window, so it lands where the hit test looks.
+GenericRect<float> DrawnRect(const GenericRect<float>& window) {
+    const ScreenManager* screen = ScreenManager::GetInstance();
+    if (screen->renderer == nullptr || screen->screenTexture == nullptr ||
+        SDL_GetRenderTarget(screen->renderer) != screen->screenTexture)
+        return window;
+    const float sx = screen->scale.x > 0 ? screen->scale.x : 1;
+    const float sy = screen->scale.y > 0 ? screen->scale.y : 1;
+    const float ox = static_cast<float>(screen->renderOffset.x) + screen->shakeOffset.x;
+    const float oy = static_cast<float>(screen->renderOffset.y) + screen->shakeOffset.y;
+    return {(window.x - ox) / sx, (window.y - oy) / sy, window.w / sx, window.h / sy};
+}
+}  // namespace
+
 void TouchKeys::Render() {
     if (key == -1) return;
-    const int x = static_cast<int>(rect.x);
-    const int y = static_cast<int>(rect.y);
-    RenderHelp::DrawSquareColorANS(x, y, static_cast<int>(rect.w), static_cast<int>(rect.h), 0, 0, 255,
+    const GenericRect<float> drawn = DrawnRect(rect);
+    const int x = static_cast<int>(drawn.x);
+    const int y = static_cast<int>(drawn.y);
+    RenderHelp::DrawSquareColorANS(x, y, static_cast<int>(drawn.w), static_cast<int>(drawn.h), 0, 0, 255,
                                    pressed ? 100 : 255);
-    // In renderer pixels, as the rectangle: without the screen's scale, offset or shake.
+    // At the key's corner in the target's pixels; the text keeps its own size there.
     if (label) label->RenderRS(x + 2, y + 2, 0);
 }

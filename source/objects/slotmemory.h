@@ -11,6 +11,16 @@
 template <class T>
 struct TellsItsDeath : std::false_type {};
 
+// For a class that tells its deaths but whose objects may also die by other means
+// (a script's own liveness): whether this object, which just answered live, stays
+// live until the engine kills it, so that its slot may be remembered; and whether
+// what was remembered still holds. Specialised next to the class.
+template <class T>
+struct LiveUntilKilled {
+    static bool Object(const T&) { return true; }
+    static bool Still() { return true; }
+};
+
 // What one pool knows of its slots: [0, knownLive) answered live and none of
 // them has been killed since.
 struct SlotMemory {

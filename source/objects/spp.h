@@ -15,6 +15,19 @@
 // The objects to draw this frame, by render key, drawn in ascending key order.
 using DepthMap = std::map<int, std::vector<GameObject*>>;
 
+// Empties the map for a new frame but keeps its lists and their room, so that a
+// steady scene draws without allocating; a key that stayed empty a whole frame goes.
+inline void ClearDepthMap(DepthMap& depthMap) {
+    for (auto entry = depthMap.begin(); entry != depthMap.end();) {
+        if (entry->second.empty()) {
+            entry = depthMap.erase(entry);
+        } else {
+            entry->second.clear();
+            ++entry;
+        }
+    }
+}
+
 // Capacities come from level data; anything above this is a broken file, not a level.
 constexpr int kMaxPoolCapacity = 4096;
 
@@ -73,12 +86,17 @@ private:
     static std::string TypeName() { return Types::GetInstance()->getTypeName(Types::Get<T>()); }
     // The first slot a spawn asks: the ones below answered live since the last
     // pass and were not killed since.
-    int FirstToAsk() const {
-        if constexpr (kRemembers) return std::min(memory.knownLive, capacity);
+    int FirstToAsk() {
+        if constexpr (kRemembers) {
+            if (!LiveUntilKilled<T>::Still()) memory.knownLive = 0;
+            return std::min(memory.knownLive, capacity);
+        }
         return 0;
     }
+    // The slot's object answered live.
     void Learn(int slot) {
-        if constexpr (kRemembers) memory.Learn(slot);
+        if constexpr (kRemembers)
+            if (LiveUntilKilled<T>::Object(items[slot])) memory.Learn(slot);
     }
     void Forget(int slot) {
         if constexpr (kRemembers) memory.Forget(slot);

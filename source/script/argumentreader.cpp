@@ -41,6 +41,28 @@ ArgumentKeeper::~ArgumentKeeper() {
     if (anchor_ != nullptr) lua_settop(anchor_, mark_);
 }
 
+SelfKeeper::SelfKeeper(lua_State* L) {
+    lua_State* anchor = lua_tothread(L, lua_upvalueindex(2));
+    if (anchor == nullptr && lua_checkstack(L, 2)) {
+        ArgumentKeeper::PushAnchor(L);
+        anchor = lua_tothread(L, -1);
+        lua_pop(L, 1);
+    }
+    if (anchor == nullptr || !lua_checkstack(anchor, 1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    anchor_ = anchor;
+    mark_ = lua_gettop(anchor);
+    lua_xmove(L, anchor, 1);
+}
+
+SelfKeeper::~SelfKeeper() {
+    if (anchor_ != nullptr) lua_settop(anchor_, mark_);
+}
+
+LuaCell* SelfKeeper::Cell() const { return anchor_ != nullptr ? LuaCells::At(anchor_, mark_ + 1) : nullptr; }
+
 namespace adapter_detail {
 
 void WarnCount(const char* tag, bool tooMuch, const std::string& name, int expected, int got) {

@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "script/luacell.h"
 #include "script/luagetter.h"
 
 // Whether the reader of T takes the value at a slot as it is, with no warning and
@@ -116,6 +117,23 @@ public:
 
     // Pushes the state's side thread, making it first.
     static void PushAnchor(lua_State* L);
+
+private:
+    lua_State* anchor_ = nullptr;
+    int mark_ = 0;
+};
+
+// Holds the value on top of the stack (popped there) on the same side thread while
+// a method's arguments are read, so that a collection in between cannot take it.
+class SelfKeeper {
+public:
+    explicit SelfKeeper(lua_State* L);
+    ~SelfKeeper();
+    SelfKeeper(const SelfKeeper&) = delete;
+    SelfKeeper& operator=(const SelfKeeper&) = delete;
+
+    // The cell held, or null when the value is no cell (or nothing is held).
+    LuaCell* Cell() const;
 
 private:
     lua_State* anchor_ = nullptr;

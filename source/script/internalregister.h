@@ -44,8 +44,10 @@ public:
                 if (selfRaw) outcome = CallOnPushedSelf(L);
             }
             if (outcome == Outcome::NotTaken) {
-                if constexpr (k > 0) lua_settop(L, -2);
-                outcome = Call(L) ? Outcome::Called : Outcome::NoSelf;
+                // The pushed "__self" is what an ordinary read of slot 1 found, through
+                // its metatable too: held aside while the arguments are read, it is the object.
+                const SelfKeeper self(L);
+                outcome = Call(L, self) ? Outcome::Called : Outcome::NoSelf;
             }
             if (outcome == Outcome::NoSelf) {
                 if constexpr (std::is_void_v<R>) {
@@ -59,13 +61,15 @@ public:
             return 1;
         }
 
-        // Reads the arguments, then calls the member; false when there is no
-        // object. The argument values die with this frame, before any raise.
-        bool Call(lua_State* L) const {
+        // Reads the arguments, then calls the member on the object of the held
+        // cell; false when there is no object. The argument values die with this
+        // frame, before any raise.
+        bool Call(lua_State* L, const SelfKeeper& held) const {
             const ArgumentKeeper keep(L, ArgumentReader<Args...>::kKept, 1);
             typename ArgumentReader<Args...>::Values values;
             ArgumentReader<Args...>::Read(L, 1, values);
-            C* self = SelfOf(L);
+            T* object = LuaCells::As<T>(held.Cell());
+            C* self = object == nullptr ? nullptr : static_cast<C*>(object);
             if (self == nullptr) return false;
             if constexpr (std::is_void_v<R>) {
                 std::apply([&](auto&... arg) { (self->*member)(arg...); }, values);
@@ -103,19 +107,6 @@ public:
                 ResultPusher<Result>::Push(L, result, true);
             }
             return Outcome::Called;
-        }
-
-        // Pushes slot 1's "__self" (raw: no script code runs here) and returns the
-        // object when the cell holds a T, as C.
-        static C* SelfOf(lua_State* L) {
-            if (lua_istable(L, 1)) {
-                LuaCaller::PushSelfName(L);
-                lua_rawget(L, 1);
-            } else {
-                lua_pushnil(L);
-            }
-            T* object = LuaCells::As<T>(LuaCells::At(L, -1));
-            return object == nullptr ? nullptr : static_cast<C*>(object);
         }
     };
 

@@ -1,15 +1,32 @@
 #include "script/luacaller.h"
 
+#include <chrono>
 #include <exception>
 
 #include "core/console.h"
 #include "resources/gamefile.h"
 #include "script/adapterowner.h"
 #include "script/luakeys.h"
+#include "script/luamemory.h"
 #include "script/luareturner.h"
 #include "script/mastergc.h"
 #include "script/pendingerror.h"
 #include "script/walkscope.h"
+
+bool LuaCaller::QuitSeenLongAgo() {
+    static unsigned long long call = 0;
+    static std::chrono::steady_clock::time_point seen;
+    const auto now = std::chrono::steady_clock::now();
+    if (call != LuaMemory::OuterCalls()) {
+        call = LuaMemory::OuterCalls();
+        seen = now;
+        return false;
+    }
+    return now - seen >= std::chrono::milliseconds(200);
+}
+
+// The words of the hook that stops scripts between bound calls.
+int LuaCaller::RaiseQuit(lua_State* L) { return luaL_error(L, "the program was asked to quit: the script is stopped"); }
 
 int LuaCaller::CellNumber(lua_State* L, int upvalue) {
     return MasterGC::LowBits(lua_touserdata(L, lua_upvalueindex(upvalue)));
@@ -275,6 +292,24 @@ LuaCaller::Lookup LuaCaller::FieldOf(lua_State* L, int keys, int table, int name
     }
     lua_settop(L, top);
     return Lookup::Unsure;
+}
+
+int LuaCaller::PushInheritedField(lua_State* L, int keys, int meta, LuaKeys::Key key) {
+    lua_rawgeti(L, keys, LuaKeys::kIndex);
+    lua_rawget(L, meta);
+    const int index = lua_gettop(L);
+    const int kind = lua_type(L, index);
+    if (kind != LUA_TTABLE) {
+        lua_pop(L, 1);
+        return kind == LUA_TNIL ? 0 : -1;
+    }
+    switch (FieldOf(L, keys, index, 0, key)) {
+        case Lookup::Found: lua_replace(L, index); return 1;
+        case Lookup::Missing: lua_pop(L, 1); return 0;
+        case Lookup::Unsure: break;
+    }
+    lua_pop(L, 1);
+    return -1;
 }
 
 LuaCaller::EventWalk::EventWalk(const void* state, const void* object)

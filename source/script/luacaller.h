@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/app.h"
 #include "objects/gameobject.h"
 #include "script/adapterowner.h"
 #include "script/luakeys.h"
@@ -28,6 +29,7 @@ public:
     // adapter runs only when that instance carries an engine object cell.
     template <int N>
     static int Base(lua_State* L) {
+        if (StopForQuit()) return RaiseQuit(L);
         Adapter* adapter = AdapterOf(L, N);
         if (adapter == nullptr) return NullClosure(L, N, "Base");
         bool raw = false;
@@ -77,6 +79,7 @@ public:
     template <int N>
     static int BaseEmpty(lua_State* L) {
         if (L == nullptr) return 0;
+        if (StopForQuit()) return RaiseQuit(L);
         Adapter* adapter = AdapterOf(L, N);
         if (adapter == nullptr) return NullClosure(L, N, "BaseEmpty");
         selfReadRaw = false;
@@ -206,6 +209,12 @@ public:
         Walk reached = Walk::Unsure;
     };
 
+    // What an ordinary read of the kept name `key` finds past a table's own fields
+    // through the metatable at `meta` (an absolute index), `keys` being the kept
+    // table's slot: 1 with the value found pushed; 0 when nothing is found, -1 when
+    // only the read itself can tell (an __index function on the way), nothing pushed.
+    static int PushInheritedField(lua_State* L, int keys, int meta, LuaKeys::Key key);
+
     static void PushArgument(lua_State* L, bool value) { lua_pushboolean(L, value); }
     template <class N>
         requires std::is_arithmetic_v<N>
@@ -216,6 +225,14 @@ public:
     static void PushArgument(lua_State* L, const char* value) { lua_pushstring(L, value); }
     static void PushArgument(lua_State* L, const GenericPoint<float>& value);
     static void PushArgument(lua_State* L, GameObject* value);
+
+    // Whether a script call that keeps calling the engine after SIGINT or SIGTERM
+    // is to be stopped now: one that has gone on a while since the signal was
+    // first seen in it. A later call (a state's "finish" as the game ends) starts
+    // afresh. Costs one flag read until a signal comes.
+    static bool StopForQuit() { return app::QuitSignalled() && QuitSeenLongAgo(); }
+    static bool QuitSeenLongAgo();
+    static int RaiseQuit(lua_State* L);
 
 private:
     // Pushes the state's kept table and above it the function that raises events:

@@ -45,7 +45,7 @@ void LuaGameState::Update(float dt) {
     // killed by the other store's update.
     poolManager.Update(dt);
     scriptPools.Update(dt);
-    depthMap.clear();
+    ClearDepthMap(depthMap);
     poolManager.PreRender(depthMap);
     scriptPools.PreRender(depthMap);
     UpdateWindowses(dt);

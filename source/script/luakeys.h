@@ -27,7 +27,8 @@ enum Key : int {
     kIsDead,           // "IsDead", "Update", "Render": the events every script object
     kUpdate,           // is asked each frame
     kRender,
-    kLast = kRender,
+    kEventMeta,        // the script objects' metatable whose shape this pass has read; else nil
+    kLast = kEventMeta,
 };
 
 // Pushes the state's table of kept values, making it when missing; the kept
@@ -38,7 +39,7 @@ void Push(lua_State* L, Key key);
 // The texts of the kept strings, by key (null for the kept functions).
 inline constexpr const char* kTexts[] = {nullptr, "__REFS", "__self", "__index", "CallFromField", nullptr, nullptr,
                                          "x",     "y",      "w",      "h",       "r",      "g",             "b",
-                                         "a",     "IsDead", "Update", "Render"};
+                                         "a",     "IsDead", "Update", "Render", nullptr};
 static_assert(sizeof kTexts / sizeof kTexts[0] == kLast + 1, "one text per kept string");
 
 // The text of a kept string; lives for the process.

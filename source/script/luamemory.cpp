@@ -18,6 +18,8 @@ struct Budget {
 
 // Script code runs inside at least one ProtectedCall; outside, the engine is pushing.
 int g_scriptDepth = 0;
+// How many times the engine entered script code from outside it.
+unsigned long long g_outerCalls = 0;
 
 void* Allocate(void* data, void* block, size_t oldSize, size_t newSize) {
     Budget* budget = static_cast<Budget*>(data);
@@ -95,7 +97,10 @@ void SetLimit(lua_State* L, size_t bytes) {
     if (Budget* budget = BudgetOf(L)) budget->limit = bytes;
 }
 
+unsigned long long OuterCalls() { return g_outerCalls; }
+
 int ProtectedCall(lua_State* L, int nargs, int nresults, int errfunc) {
+    if (g_scriptDepth == 0) ++g_outerCalls;
     ++g_scriptDepth;
     const int status = lua_pcall(L, nargs, nresults, errfunc);
     --g_scriptDepth;

@@ -29,5 +29,7 @@ void SetLimit(lua_State* L, size_t bytes);
 
 // lua_pcall with the bound in force: every script run of the engine goes through here.
 int ProtectedCall(lua_State* L, int nargs, int nresults, int errfunc);
+// The number of the engine's entries into script code (nested ones not counted).
+unsigned long long OuterCalls();
 
 }  // namespace LuaMemory

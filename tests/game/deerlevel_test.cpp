@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -15,15 +17,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/camera.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/durrbullet.h"
 #include "game/bosses/durrdummy.h"
 #include "game/bosses/durrwave.h"
 #include "game/bosses/thunderdurr.h"
+#include "game/enemies/dashbird.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/player/genericplayer.h"
 #include "game/player/healthitem.h"
+#include "game/player/player.h"
 #include "game/save/savestate.h"
 #include "graphics/smarttileset.h"
 #include "sound/sound.h"
@@ -32,7 +37,9 @@
 #include "support/draws.h"
 #include "support/files.h"
 #include "support/levelbot.h"
+#include "support/levelsim.h"
 #include "support/playthrough.h"
+#include "support/screentarget.h"
 #include "support/shippedlevel.h"
 
 namespace {
@@ -143,6 +150,48 @@ TEST_F(DeerLevel, ItsInstanceListHoldsEveryCell) {
     }
 }
 
+// The pit in the causeway reads as deep: below its surface the water between the cut ends
+// falls off to the darkest shade, where the lake seen under the causeway beside it stays light.
+TEST(DeerLevelLook, ThePitsWaterIsDarkBelowItsSurface) {
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    Player* dog = sim.Body();
+    ASSERT_NE(dog, nullptr);
+    dog->box.x = 240;
+    sim.Frames(2);
+    GameLevel* level = sim.Level();
+    ASSERT_NE(level, nullptr);
+    testkit::ScreenTarget screen;
+    ASSERT_NE(screen.renderer, nullptr);
+    sim.Frame();
+    screen.Clear();
+    level->Render();
+    // The storm palette's darkest and lightest shades, (53, 18, 88) and (228, 210, 246).
+    constexpr uint32_t kDarkest = 0xFF581235;
+    constexpr uint32_t kLightest = 0xFFF6D2E4;
+    // The share of a shade in a band of world pixels under the causeway.
+    const auto share = [&](uint32_t shade, int left, int right, int top, int bottom) {
+        int found = 0;
+        int all = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                found += (screen.Pixel(x - Camera::pos.x, y - Camera::pos.y) | 0xFF000000u) == shade;
+                ++all;
+            }
+        return static_cast<double>(found) / all;
+    };
+    const auto darkShare = [&](int left, int right, int top, int bottom) {
+        return share(kDarkest, left, right, top, bottom);
+    };
+    ASSERT_EQ(Camera::pos.y, 0) << "the view shows the causeway and the lake under it";
+    ASSERT_LE(Camera::pos.x, 272);
+    ASSERT_GE(Camera::pos.x + 160, 304);
+    EXPECT_GT(darkShare(274, 302, 124, 140), 0.9) << "the pit's depths";
+    EXPECT_LT(darkShare(Camera::pos.x + 4, 250, 124, 140), 0.1) << "the lake beside it";
+    // Its surface shows as a light crest of foam a little below the causeway's top.
+    EXPECT_GT(share(kLightest, 274, 302, 99, 101), 0.5) << "the pit's surface";
+}
+
 // The lake from the stage choice as a player meets it: the bot walks the causeway, drops
 // into the grotto, meets every attack of the deer and beats it, with the lives a slot
 // starts with; the fanfare plays once and the slot keeps the lake as done.
@@ -173,12 +222,27 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     testkit::SeededDraws draws(5);
     auto bot = testkit::MakeLevelBot(kLevelFile);
     ASSERT_NE(bot, nullptr);
-    bool inGrotto = false, woke = false, sweep = false, waves = false, decoys = false, stunned = false, ring = false,
-         finisher = false;
+    bool bird = false, pastSave = false, inGrotto = false, woke = false, sweep = false, waves = false, decoys = false,
+         stunned = false, ring = false, finisher = false;
     int sinceBurst = -1;
     int sinceFanfare = -1;
+    // Where the view's corner went during the fight: inside the grotto's walls.
+    int viewLeft = INT_MAX, viewRight = INT_MIN, viewTop = INT_MAX, viewBottom = INT_MIN;
     const Run run = PlayWithBot(*bot, 60000, [&](GameLevel& playing) {
         GenericPlayer* body = GameLevel::PlayerInstance;
+        // The dash bird on its way over the causeway, near the dog.
+        if (!bird && body != nullptr)
+            for (GameObject* object : playing.GetStatePoolManager()->ScanList(-1))
+                if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<DashBird>() &&
+                    std::abs(object->box.x - body->box.x) < 48) {
+                    bird = true;
+                    testkit::Shot("1-dash-bird");
+                }
+        // The life and the small heal after the save point, on the way.
+        if (!pastSave && body != nullptr && body->box.x > 600 && body->box.y < 80) {
+            pastSave = true;
+            testkit::Shot("1-after-the-save-point");
+        }
         if (!inGrotto && body != nullptr && body->box.y > 120) {
             inGrotto = true;
             testkit::Shot("2-grotto");
@@ -186,6 +250,12 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
         if (testkit::Fanfares() > 0 && ++sinceFanfare == 10) testkit::Shot("9-fanfare");
         auto* deer = dynamic_cast<ThunderDurr*>(Boss::instance);
         if (deer == nullptr) return;
+        if (deer->status == Boss::StatusFight) {
+            viewLeft = std::min(viewLeft, Camera::pos.x);
+            viewRight = std::max(viewRight, Camera::pos.x);
+            viewTop = std::min(viewTop, Camera::pos.y);
+            viewBottom = std::max(viewBottom, Camera::pos.y);
+        }
         if (!woke && deer->actionState == ThunderDurr::FillingHealth && deer->hp >= 12) {
             woke = true;
             testkit::Shot("3-entrance");
@@ -222,6 +292,7 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     EXPECT_TRUE(run.completed) << "after " << run.frames << " frames and " << run.restarts << " restarts";
     EXPECT_LE(run.restarts, 5);
     EXPECT_EQ(run.fanfares, 1);
+    EXPECT_TRUE(bird) << "the dash bird flew at the dog";
     EXPECT_TRUE(inGrotto);
     EXPECT_TRUE(woke);
     EXPECT_TRUE(sweep);
@@ -230,6 +301,11 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     EXPECT_TRUE(stunned);
     EXPECT_TRUE(ring) << "a decoys' round that ends in the ring burst";
     EXPECT_TRUE(finisher) << "the stunned deer takes the finisher";
+    // The walls at columns 50 and 61, the causeway's underside above and the floor's two rows below.
+    EXPECT_GE(viewLeft, 800) << "the lake beyond the left wall";
+    EXPECT_LE(viewRight, 992 - 160) << "past the right wall";
+    EXPECT_GE(viewTop, 80) << "the sky above the causeway";
+    EXPECT_LE(viewBottom, 240 - 144) << "under the floor";
     EXPECT_TRUE(log.Mentions("aqua: finished after"));
     EXPECT_FALSE(log.Mentions("Lua error"));
     EXPECT_EQ(Progress(2), 1) << "the lake is done";
@@ -237,7 +313,7 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
 }
 
 // Killed once as it lands in the grotto, the dog starts again at the save point: the bot
-// walks on from there and wins, and the life it took before the save point stays taken.
+// walks on from there and wins, and the life after the save point lies on its way again.
 TEST_F(DeerLevelRun, AfterADeathInTheGrottoTheBotPlaysOnFromTheSavePoint) {
     ASSERT_NE(StartLake(), nullptr);
     testkit::SeededDraws draws(5);
@@ -264,7 +340,8 @@ TEST_F(DeerLevelRun, AfterADeathInTheGrottoTheBotPlaysOnFromTheSavePoint) {
     EXPECT_EQ(run.restarts, 1);
     EXPECT_EQ(run.fanfares, 1);
     EXPECT_EQ(livesAfterRestart, 6) << "six, one more from the life, one less for the death";
-    EXPECT_FALSE(lifeBack);
+    EXPECT_TRUE(lifeBack);
+    EXPECT_EQ(GenericPlayer::Lives, 7) << "the life taken again";
     EXPECT_EQ(Progress(2), 1) << "the lake is done";
 }
 

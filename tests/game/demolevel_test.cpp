@@ -1,6 +1,6 @@
 // The demo level as the game ships it: built from the made archives and its script, it
 // finds every file it names, and its map hands the spawner and the script each kind of
-// cell it is meant to show.
+// cell it is meant to show; its caterpillar turns from the belt at once after a pause.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +12,13 @@
 #include <vector>
 
 #include "core/app/gamebase.h"
+#include "game/enemies/caterpilar.h"
+#include "game/enemies/meleebot.h"
+#include "game/enemies/missile.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/level/levelcatalog.h"
+#include "game/player/player.h"
 #include "graphics/smarttileset.h"
 #include "resources/xml.h"
 #include "sound/sound.h"
@@ -205,6 +209,48 @@ TEST(DemoLevelPlay, DrawsInTheFourBaseShadesWhileItScrollsAndEndsCleanly) {
     sim.Frames(2);
     EXPECT_FALSE(sim.log.Mentions("deleted reference"));
     EXPECT_FALSE(sim.log.Mentions("Lua error"));
+}
+
+// The caterpillar crawls left into the belt's end and turns there. Its attack on the dog
+// to its right ends in a pause that turns it back to the belt; its turn timer ran out
+// while it stood, so the first crawl frame, blocked by the belt, turns it away at once
+// instead of pushing against the belt for its turn time.
+TEST(DemoLevelPlay, TheCaterpillarTurnsFromTheBeltAtOnceAfterItsPause) {
+    testkit::LevelSim sim("tolvanu:demo.xml");
+    sim.shielded = true;
+    sim.Start();
+    const std::vector<Caterpilar*> caterpillars = sim.Live<Caterpilar>();
+    ASSERT_EQ(caterpillars.size(), 1u);
+    Caterpilar* robot = caterpillars.front();
+    // The melee robot next to it is taken out of the way.
+    for (MeleeBot* melee : sim.Live<MeleeBot>()) melee->Kill();
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    constexpr float kFloorY = 160;
+    constexpr float kBeltEnd = 608;
+    const auto stand = [&](float x) {
+        body->box.x = x;
+        body->box.y = kFloorY - body->box.h;
+        body->vy = 0;
+    };
+    const float dt = 0.5f;
+    // Out of its reach while it crawls to the belt.
+    stand(720);
+    robot->attackCooldown = 1000;
+    ASSERT_TRUE(sim.RunUntil([&] { return robot->facing == 0 && robot->box.x < kBeltEnd + 2; }, dt, 60))
+        << "at " << robot->box.x << " facing " << robot->facing;
+    stand(robot->box.x + 60);
+    robot->attackCooldown = 0;
+    ASSERT_TRUE(sim.RunUntil([&] { return robot->state == Caterpilar::StateAim; }, dt, 2));
+    ASSERT_TRUE(sim.RunUntil([&] { return robot->state == Caterpilar::StateFire; }, dt, 8));
+    EXPECT_EQ(sim.Live<Missile>().size(), 1u);
+    ASSERT_TRUE(sim.RunUntil([&] { return robot->state == Caterpilar::StatePause; }, dt, 10));
+    const float x = robot->box.x;
+    EXPECT_LT(x, kBeltEnd + 2) << "still by the belt";
+    ASSERT_TRUE(sim.RunUntil([&] { return robot->state == Caterpilar::StateCrawl; }, dt, 12));
+    EXPECT_EQ(robot->facing, 0) << "turned from the belt in the pause's last frame";
+    sim.Frames(2, {}, dt);
+    EXPECT_NEAR(robot->box.x - x, 3.0f, 0.01f) << "crawling away from the belt";
 }
 
 }  // namespace

@@ -30,6 +30,8 @@
 #include "game/enemies/blobby.h"
 #include "game/enemies/blobbymaker.h"
 #include "game/enemies/blobbytube.h"
+#include "game/enemies/copterbot.h"
+#include "game/enemies/shuriken.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/level/levelcatalog.h"
@@ -324,7 +326,7 @@ TEST_F(FireRun, TheBotPlaysTheVolcanoThroughTheBlobbestAndTheFlamingoToTheFanfar
     testkit::SeededDraws draws(3);
     auto bot = testkit::MakeFireBot();
     ASSERT_NE(bot, nullptr);
-    bool chamberClosed = false, blobbestBeaten = false, birdFought = false, birdDazed = false;
+    bool chamberClosed = false, blobbestBeaten = false, birdFought = false, birdDazed = false, copterThrew = false;
     std::ostringstream deaths;
     bool dying = false;
     int afterFanfare = 0;
@@ -333,6 +335,11 @@ TEST_F(FireRun, TheBotPlaysTheVolcanoThroughTheBlobbestAndTheFlamingoToTheFanfar
         const float x = dog != nullptr ? dog->box.x : -1;
         if (dog != nullptr && dog->hp <= 0 && !dying) deaths << " x " << static_cast<int>(x);
         dying = dog != nullptr && dog->hp <= 0;
+        // The copter over the lava lake throws its blades down at the dog hopping the stones.
+        if (x >= 900 && x < 1500 && AnyLive<CopterBot>(now) && AnyLive<Shuriken>(now)) {
+            copterThrew = true;
+            ShotOnce(true, "14-copter");
+        }
         // The new ground and the fish, as the dog comes to each.
         ShotOnce(x >= 2984 && x < 3040, "10-lava-floater");
         ShotOnce(x >= 3470 && x < 3520, "11-fading-blocks");
@@ -375,6 +382,7 @@ TEST_F(FireRun, TheBotPlaysTheVolcanoThroughTheBlobbestAndTheFlamingoToTheFanfar
     EXPECT_LE(run.restarts, 5) << "deaths at" << deaths.str();
     EXPECT_EQ(run.fanfares, 1);
     EXPECT_TRUE(blobbestBeaten);
+    EXPECT_TRUE(copterThrew) << "the copter over the lava lake";
     EXPECT_TRUE(birdDazed) << "the ring ends with the bird dazed";
     EXPECT_TRUE(log.Mentions("fogo: finished after"));
     EXPECT_FALSE(log.Mentions("Lua error"));

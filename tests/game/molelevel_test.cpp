@@ -1,7 +1,7 @@
 // The mole's level as the game ships it: built from the made archives and its script, it
 // finds every file it names, the mole's pictures have the sizes its cells need, its map
-// holds the arena the fight needs and keeps the robots out of it, a restart keeps what
-// was taken before the save point, and its bot plays it from the stage choice to the
+// holds the arena the fight needs and keeps the robots out of it, a restart spawns its
+// pickups again at the save point, and its bot plays it from the stage choice to the
 // fanfare, after which the slot is saved with the level done.
 #include <gtest/gtest.h>
 
@@ -21,9 +21,18 @@
 
 #include "game/bosses/boss.h"
 #include "game/bosses/moleninja.h"
+#include "game/blocks/movingblock.h"
+#include "game/blocks/quicktimeeventblock.h"
+#include "game/enemies/caterpilar.h"
+#include "game/enemies/copterbot.h"
+#include "game/enemies/dashbird.h"
+#include "game/enemies/heavyranged.h"
+#include "game/enemies/pyrobot.h"
 #include "game/enemies/ranged.h"
 #include "game/enemies/shuriken.h"
 #include "game/enemies/stillranged.h"
+#include "game/enemies/succinator.h"
+#include "game/enemies/turret.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "graphics/smarttileset.h"
@@ -106,10 +115,10 @@ TEST_F(MoleLevel, ItsArenaHasTheShapeOfTheFight) {
     level->map->CreateThings(level->bossType, false, false);
     const std::vector<Spawned> bosses = recorder.Of("MoleNinja");
     ASSERT_EQ(bosses.size(), 1u);
-    EXPECT_EQ(bosses[0].args.x, 896);
+    EXPECT_EQ(bosses[0].args.x, 1664);
     EXPECT_EQ(bosses[0].args.y, 144);
     const auto walls = Walls();
-    const int right = 56;
+    const int right = 104;
     const int floor = 11;
     for (int x = right - 8; x <= right; ++x) {
         EXPECT_TRUE(walls.count({x, floor})) << "floor under " << x;
@@ -138,10 +147,9 @@ TEST_F(MoleLevel, ItsInstanceListHoldsEveryCell) {
 
 namespace {
 
-// A death restarts the burrow at its save point as the save point found it: a pickup
-// taken before it stays taken (the life on the planks is not handed out again at each
-// try at the mole), one taken after it lies there again.
-TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
+// A death restarts the burrow at its save point with every pickup spawned again: those
+// taken before it and after it lie there again.
+TEST(MoleLevelRestart, SpawnsEveryPickupAgainAtTheSavePoint) {
     SaveState::Dificulty = 1;
     GenericPlayer::Lives = 6;
     testkit::LevelSim sim{kLevelFile};
@@ -171,8 +179,8 @@ TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
     };
     const Place places[] = {{"the life on the planks", 560, 96, true},
                             {"the small heal on the planks", 544, 96, true},
-                            {"the small heal by the robot", 672, 160, false}};
-    const Place save{"the save point", 608, 144, false};
+                            {"the small heal by the robot", 1440, 160, false}};
+    const Place save{"the save point", 1376, 144, false};
     for (const Place& p : places) {
         if (!p.beforeSave) continue;
         HealthItem* item = pickupAt(p.x, p.y);
@@ -180,7 +188,7 @@ TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
         visit(p.x, p.y, [&] { return item->taken; });
     }
     EXPECT_EQ(GenericPlayer::Lives, 7) << "the life is taken";
-    visit(save.x, save.y, [&] { return SaveState::g_saveState.position.x == 608; });
+    visit(save.x, save.y, [&] { return SaveState::g_saveState.position.x == 1376; });
     for (const Place& p : places) {
         if (p.beforeSave) continue;
         HealthItem* item = pickupAt(p.x, p.y);
@@ -192,13 +200,40 @@ TEST(MoleLevelRestart, KeepsThePickupsTakenBeforeTheSavePoint) {
     sim.Frames(2);
     EXPECT_EQ(GenericPlayer::Lives, 6) << "the death's life, and no life back";
     ASSERT_NE(sim.Body(), nullptr);
-    EXPECT_EQ(sim.Body()->box.x, 608) << "at the save point";
-    // A pickup taken before the save comes back taken, or not at all.
+    EXPECT_EQ(sim.Body()->box.x, 1376) << "at the save point";
     for (const Place& p : places) {
         HealthItem* item = pickupAt(p.x, p.y);
-        const bool gone = item == nullptr || item->IsDead() || item->taken;
-        EXPECT_EQ(gone, p.beforeSave) << p.name;
+        EXPECT_TRUE(item != nullptr && !item->IsDead()) << p.name << " lies there again";
     }
+}
+
+// The script's event block on the gunner's shelf: a dog that climbs up is told of it once,
+// and the block is gone after.
+TEST(MoleLevelShelf, TheScriptsBlockSpeaksOnceWhenTheDogClimbsOntoTheShelf) {
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    const auto shelfBlocks = [&] {
+        int live = 0;
+        for (GameObject* object : sim.Pools().ScanList(-1))
+            if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<QuickTimeEventBlock>() &&
+                static_cast<QuickTimeEventBlock*>(object)->name == "lua")
+                ++live;
+        return live;
+    };
+    EXPECT_EQ(shelfBlocks(), 1);
+    sim.Frames(20);
+    EXPECT_FALSE(sim.log.Mentions("up on the gunner's shelf")) << "not before the dog is there";
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    body->box.x = 1204;
+    body->box.y = 128 - body->box.h;
+    body->vy = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        if (sim.Body() != nullptr) sim.Body()->invulnTimer = 100;
+        sim.Frame();
+    }
+    EXPECT_EQ(sim.log.CountMentions("burrow: up on the gunner's shelf"), 1);
+    EXPECT_EQ(shelfBlocks(), 0);
 }
 
 // The robot that walks before the dojo turns at the gate post: while the dog fights in the
@@ -210,17 +245,17 @@ TEST(MoleLevelArena, TheRobotsStayOutsideWhileTheDogIsIn) {
     Player* body = sim.Body();
     ASSERT_NE(body, nullptr);
     // From beside the save point past the robot into the arena, where the mole's drop holds the dog.
-    body->box.x = 628;
+    body->box.x = 1396;
     body->box.y = 160;
     float furthest = 0;
     for (int frame = 0; frame < 700; ++frame) {
-        const bool walking = sim.Body() != nullptr && sim.Body()->box.x < 800;
+        const bool walking = sim.Body() != nullptr && sim.Body()->box.x < 1568;
         sim.Frame(walking ? std::set<OVKeyBinds>{ActionRight, ActionJump} : std::set<OVKeyBinds>{}, 0.5f);
         if (sim.Body() == nullptr) break;
         sim.Body()->invulnTimer = 100;
         for (Ranged* robot : sim.Live<Ranged>()) furthest = std::max(furthest, robot->box.x + robot->box.w);
     }
-    EXPECT_LE(furthest, 720) << "a robot went past the gate post";
+    EXPECT_LE(furthest, 1488) << "a robot went past the gate post";
 }
 
 // The burrow as a player meets it: chosen at the stage choice of a slot whose opening
@@ -230,7 +265,7 @@ class MoleLevelRun : public testkit::Playthrough, public testing::WithParamInter
 protected:
     static constexpr size_t kProgress = 6 + 2 + 16 * 4 + 2;
     static constexpr int kLocation = 4;
-    static constexpr float kArenaLeft = 768;
+    static constexpr float kArenaLeft = 1536;
 
     // The burrow, the fourth stage, started and past its intro.
     GameLevel* StartBurrow() {
@@ -288,10 +323,36 @@ TEST_P(MoleLevelRun, PlaysFromItsStartToTheFanfareAndSavesTheSlot) {
     auto bot = testkit::MakeBurrowBot();
     ASSERT_NE(bot, nullptr);
     Moments moments;
+    testkit::CastShots cast;
+    if (GetParam() == 11u) {
+        auto maw = [](int facing, bool spits) {
+            return [=](const GameObject& o) {
+                const auto& s = static_cast<const Succinator&>(o);
+                return s.facing == facing && s.spits == spits;
+            };
+        };
+        cast.Add("burrow-cast-cospe-right", Types::Get<Succinator>(), maw(0, true));
+        cast.Add("burrow-cast-pyro", Types::Get<PyroBot>());
+        cast.Add("burrow-cast-movingsmall", Types::Get<MovingBlock>());
+        cast.Add("burrow-cast-dashbird", Types::Get<DashBird>());
+        cast.Add("burrow-cast-engole-right", Types::Get<Succinator>(), maw(0, false));
+        cast.Add("burrow-cast-caterpilar", Types::Get<Caterpilar>());
+        cast.Add("burrow-cast-turret-right", Types::Get<Turret>(),
+                 [](const GameObject& o) { return static_cast<const Turret&>(o).facing == 0; });
+        cast.Add("burrow-cast-copter", Types::Get<CopterBot>());
+        cast.Add("burrow-cast-heavywall", Types::Get<HeavyRanged>());
+        cast.Add("burrow-cast-floppy", Types::Get<HealthItem>(),
+                 [](const GameObject& o) { return static_cast<const HealthItem&>(o).floppy; });
+        cast.Add("burrow-cast-cospe-left", Types::Get<Succinator>(), maw(1, true));
+    }
     bool woke = false;
     bool robotInArena = false;
+    const bool trace = std::getenv("TOLVANU_BOT_TRACE") != nullptr;
     const Run run = PlayWithBot(*bot, 30000, [&](GameLevel& now) {
         moments.See(now, bot->frame);
+        cast.See(now);
+        if (const GenericPlayer* body = GameLevel::PlayerInstance; trace && body != nullptr && bot->frame % 10 == 0)
+            std::fprintf(stderr, "frame %d at %.0f, %.0f hp %d\n", bot->frame, body->box.x, body->box.y, body->hp);
         auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
         if (mole == nullptr || mole->status == Boss::StatusWaiting) return;
         woke = true;

@@ -37,6 +37,7 @@
 #include "support/levelbot.h"
 #include "support/logcapture.h"
 #include "support/playthrough.h"
+#include "support/screentarget.h"
 #include "support/sdlsession.h"
 #include "support/soundfixtures.h"
 
@@ -337,7 +338,9 @@ TEST_F(Road, ASlotWhoseOpeningLevelIsDoneGoesOnAtTheStageChoice) {
     EXPECT_TRUE(log.Has("[Lua]: main: slot 1 goes on at the stage choice"));
     EXPECT_FALSE(log.Mentions("the wolf's level starts"));
     EXPECT_EQ(Top<GameLevel>(), nullptr);
-    EXPECT_FALSE(Title::bgm->IsPlaying()) << "the theme stops with the game";
+    // The stage choice has no tune of its own: the title's theme goes on there.
+    EXPECT_TRUE(Title::bgm->IsPlaying()) << "the title's theme at the stage choice";
+    EXPECT_EQ(testkit::PlayingSources(1), 1);
     EXPECT_FALSE(log.Mentions("Lua error"));
 }
 
@@ -364,6 +367,7 @@ TEST_F(Road, AChosenStageStartsItsLevelAndComesBackToTheChoiceMarked) {
     ChooseSlot(1);
     ASSERT_NE(FramesUntilChoice(), nullptr);
     LuaGameState* choice = Top<LuaGameState>();
+    EXPECT_TRUE(Title::bgm->IsPlaying());
     Frame({SDLK_DOWN});
     Frame({SDLK_z});
     EXPECT_TRUE(log.Has("[Lua]: main: the stage lake starts in slot 1"));
@@ -371,11 +375,15 @@ TEST_F(Road, AChosenStageStartsItsLevelAndComesBackToTheChoiceMarked) {
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->levelFile, "tolvanu:3.xml");
     EXPECT_EQ(GameLevel::SaveSlot, 1);
+    EXPECT_FALSE(Title::bgm->IsPlaying()) << "the theme gives way to the level's music";
+    EXPECT_EQ(testkit::PlayingSources(1), 1) << "the level's music alone";
     ASSERT_TRUE(WinLevel(level));
     for (int i = 0; i < 4 && Top<LuaGameState>() != choice; ++i) Frame();
     ASSERT_EQ(Top<LuaGameState>(), choice) << "back at the stage choice";
     Frame();
     EXPECT_TRUE(log.Has("[Lua]: main: back at the stage choice of slot 1"));
+    EXPECT_TRUE(Title::bgm->IsPlaying()) << "the theme again at the choice";
+    EXPECT_EQ(testkit::PlayingSources(1), 1) << "the theme alone";
     EXPECT_TRUE(SaveState::GameProgress[2]);
     const std::string bytes = SlotBytes(1);
     ASSERT_EQ(bytes.size(), 84u);
@@ -384,6 +392,70 @@ TEST_F(Road, AChosenStageStartsItsLevelAndComesBackToTheChoiceMarked) {
     EXPECT_EQ(bytes[kProgress + 1], 0);
     EXPECT_EQ(GameLevel::LastPallete, "pallet:1.txt") << "the choice in the front end's palette";
     EXPECT_FALSE(log.Mentions("Lua error"));
+}
+
+// Where a menu's rows start, read back from its picture: for each row (text tops at
+// 32 + 18 * row), the first column of the text, and, on the chosen row, the selector's
+// last column before the gap in front of the text.
+struct RowStart {
+    int text = -1;
+    int selectorEnd = -1;
+};
+
+std::vector<RowStart> RowStarts(GenericState& menu, int rows, int chosen) {
+    testkit::ScreenTarget screen;
+    menu.Render();
+    const std::vector<uint32_t> picture = screen.Pixels();
+    const uint32_t back = picture[0];
+    std::vector<RowStart> starts(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        const int top = 32 + 18 * (row + 1);
+        std::vector<bool> inked(160, false);
+        for (int y = top; y < top + 7; ++y)
+            for (int x = 0; x < 160; ++x) inked[x] = inked[x] || picture[static_cast<size_t>(y * 160 + x)] != back;
+        int x = 0;
+        while (x < 160 && !inked[x]) ++x;
+        if (row == chosen) {
+            while (x < 160 && inked[x]) ++x;
+            starts[row].selectorEnd = x - 1;
+            while (x < 160 && !inked[x]) ++x;
+        }
+        starts[row].text = x;
+    }
+    return starts;
+}
+
+// The slot menu and the stage choice line their rows up at one x, however long each
+// label is, with the selector just before the chosen one.
+TEST_F(Road, TheMenusLineUpTheirRowsWithTheSelectorBesideTheChosenOne) {
+    SaveSlot(2, {0, 1, 3}, 4);
+    SaveSlot(3, {0, 1});
+    ASSERT_NE(OpenSlotMenu(), nullptr);
+    LuaGameState* slots = Top<LuaGameState>();
+    // Every row chosen in turn, from the one chosen on opening.
+    auto check = [this](const char* name, int rows, int first) {
+        SCOPED_TRACE(name);
+        for (int step = 0; step < rows; ++step) {
+            const int chosen = (first + step) % rows;
+            SCOPED_TRACE(chosen);
+            const std::vector<RowStart> starts = RowStarts(*Game::GetCurrentState(), rows, chosen);
+            const int left = starts[chosen == 0 ? 1 : 0].text;
+            for (int row = 0; row < rows; ++row) EXPECT_EQ(starts[row].text, left) << "row " << row;
+            const int gap = left - starts[chosen].selectorEnd - 1;
+            EXPECT_GE(gap, 2) << "the selector does not touch its row";
+            EXPECT_LE(gap, 6) << "the selector stands beside its row";
+            Frame({SDLK_DOWN});
+        }
+    };
+    check("slots", 3, 0);
+    ASSERT_EQ(Top<LuaGameState>(), slots);
+    // Slot 3 goes on at the stage choice, on the lake (the volcano is done).
+    Frame({SDLK_DOWN});
+    Frame({SDLK_DOWN});
+    slotMenu = slots;
+    Frame({SDLK_z});
+    ASSERT_NE(FramesUntilChoice(), nullptr);
+    check("stages", 4, 1);
 }
 
 // The burrow is the last stage left: it is chosen at once; won, the credits show, and a

@@ -12,7 +12,12 @@
 #include <string>
 
 #include "core/camera.h"
+#include "game/blocks/conveyourbelt.h"
 #include "game/blocks/quicktimeeventblock.h"
+#include "game/enemies/copterbot.h"
+#include "game/enemies/meleebot.h"
+#include "game/enemies/pyrobot.h"
+#include "game/player/healthitem.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/bosses/blastbear.h"
@@ -166,7 +171,18 @@ protected:
         }
         EXPECT_EQ(level->levelFile, kLevel);
         const bool trace = std::getenv("TOLVANU_BOT_TRACE") != nullptr;
-        Run run = PlayWithBot(bot, 30000, [&](GameLevel& running) { Watch(running, bot.frame, trace); });
+        cast.Add("works-cast-belts", Types::Get<ConveyourBelt>());
+        cast.Add("works-cast-melee", Types::Get<MeleeBot>());
+        cast.Add("works-cast-copter", Types::Get<CopterBot>());
+        cast.Add("works-cast-floppy", Types::Get<HealthItem>(),
+                 [](const GameObject& o) { return static_cast<const HealthItem&>(o).floppy; });
+        cast.Add("works-cast-pyro", Types::Get<PyroBot>());
+        cast.Add("works-cast-suit-sign", Types::Get<QuickTimeEventBlock>(),
+                 [](const GameObject& o) { return static_cast<const QuickTimeEventBlock&>(o).name == "robot"; });
+        Run run = PlayWithBot(bot, 30000, [&](GameLevel& running) {
+            Watch(running, bot.frame, trace);
+            cast.See(running);
+        });
         if (trace) std::fprintf(stderr, "run: %d frames, %d restarts\n", run.frames, run.restarts);
         return run;
     }
@@ -222,6 +238,7 @@ protected:
     }
 
     std::set<int> bodies;
+    testkit::CastShots cast;
     int lastHp = 0;
     std::map<std::string, int> seen;
 };

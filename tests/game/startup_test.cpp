@@ -232,6 +232,46 @@ TEST(Startup, ClosingTheGameFreesTheMusicOfItsLevel) {
     EXPECT_TRUE(GlobalAssetManager::GetInstance()->sounds.empty());
 }
 
+// The volumes the sound menu stored hold for a level named on the command line as they
+// do for the title: music set to 0 stays silent there, from the level's first note.
+TEST(Startup, StoredVolumesHoldForALevelNamedOnTheCommandLine) {
+    testkit::LevelBuilder b;
+    CommandLine({"--level", b.Write()});
+    GameStart start(StartFlag::Sdl | StartFlag::Screen | StartFlag::Audio);
+    GameSettings stored;
+    stored.SetField("master0", 3840);
+    stored.SetField("master1", 0);
+    ASSERT_TRUE(stored.Save());
+    ASSERT_TRUE(Sound::SetMasterVolume(128, -1));
+    start.rig.Start();
+    EXPECT_FLOAT_EQ(Sound::GetMasterVolume(0), 38);
+    EXPECT_FLOAT_EQ(Sound::GetMasterVolume(1), 0);
+    ASSERT_NE(dynamic_cast<GameLevel*>(Game::GetCurrentState()), nullptr);
+    start.rig.Loop(3);
+    EXPECT_FLOAT_EQ(Sound::GetMasterVolume(1), 0) << "still, once the level runs";
+    start.rig.Close();
+}
+
+// The window is made at the logical size and grown to four times it: it is centred at
+// that final size, so on a display that holds it, all of it is on the display.
+TEST(Startup, TheWindowIsCentredAtItsFinalSize) {
+    CommandLine({});
+    GameStart start(StartFlag::Sdl | StartFlag::Screen);
+    start.rig.Start();
+    SDL_Window* window = start.rig.game.window;
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display), 0);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 576);
+    EXPECT_EQ(x, display.x + (display.w - 640) / 2);
+    EXPECT_EQ(y, display.y + (display.h - 576) / 2);
+    start.rig.Close();
+}
+
 // The three environment lines are plain lines, after the window is made; the icon comes
 // from the game archive, and a game archive without it is only reported.
 class StartupEnvironment : public testing::TestWithParam<bool> {};

@@ -2,6 +2,7 @@
 // Unlock or Help; ranges split in single precision; a broken job is dropped.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,10 +177,18 @@ TEST(ThreadPool, ClosingSaysGoodbyeOnlyWhileRunning) {
     EXPECT_FALSE(log.Mentions("Bye"));
 }
 
+// It spins until the processor clock has gone ms x 1000 ticks past its first reading,
+// so at least that much processor time has passed when it returns; nothing or less
+// returns at the first look. (How long beyond that is a matter for the benchmarks.)
 TEST(ThreadPool, SleepWaitsOnTheProcessorClock) {
-    // Only that it returns: how long it takes is a matter for the benchmarks.
-    ThreadPool::sleep(0);
-    ThreadPool::sleep(-5);
+    for (const float ms : {0.0f, -5.0f, 3.0f, 12.5f}) {
+        const std::clock_t before = std::clock();
+        ThreadPool::sleep(ms);
+        const std::clock_t spent = std::clock() - before;
+        // The target is reckoned in single precision: a tick's rounding is allowed.
+        const std::clock_t least = ms > 0 ? static_cast<std::clock_t>(ms * 1000.0f) - 1 : 0;
+        EXPECT_GE(spent, least) << ms;
+    }
 }
 
 }  // namespace

@@ -395,6 +395,25 @@ TEST(LuaObjectClassTest, AnObjectOfAStateWithoutItsPoolStaysUnregistered) {
     EXPECT_FALSE(object->alive);
 }
 
+// Wrapped again as a GameObject, a script object's handle answers Is through the
+// engine, which asks the script's handle again: the second asking answers false.
+TEST(LuaObjectClassTest, IsOfAnObjectWrappedAgainEnds) {
+    LuaSession session{LuaStart::Engine};
+    testkit::PushedState pushed(new World());
+    ASSERT_TRUE(session.Run(StateTable(pushed.state) + " o = LuaObject(3, 4) g = GameObject(o.id)"))
+        << session.lastError;
+    auto* object = static_cast<LuaObject*>(const_cast<void*>(AddressOf(session, "o.id")));
+    session.log.Clear();
+    EXPECT_EQ(session.Eval("tostring(g:Is(12345))"), "false");
+    EXPECT_FALSE(object->Is(12345));
+    EXPECT_TRUE(object->Is(Types::Get<LuaObject>()));
+    EXPECT_FALSE(session.log.Mentions("stack overflow"));
+    // A script's own Is still answers.
+    ASSERT_TRUE(session.Run("function g:Is(kind) return kind == 7 end"));
+    EXPECT_TRUE(object->Is(7));
+    EXPECT_FALSE(object->Is(8));
+}
+
 TEST(LuaObjectClassTest, WithoutACurrentStateTheConstructorGivesNil) {
     LuaSession session{LuaStart::Engine};
     EXPECT_EQ(session.Eval("LuaObject(1, 2)"), "nil");

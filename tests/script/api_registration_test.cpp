@@ -39,7 +39,9 @@ const char* const kCountMethods = R"lua(
 function countMethods(class)
     local n = 0
     for name, value in pairs(class) do
-        if type(value) == 'function' and name ~= '__gc' and name ~= 'destroy' then n = n + 1 end
+        if type(value) == 'function' and name ~= '__gc' and name ~= 'destroy' and name ~= '__newindex' then
+            n = n + 1
+        end
     end
     return n
 end

@@ -302,15 +302,40 @@ TEST_F(LuaObjectUnderThePrelude, ASlotTheEngineKilledIsReusedAtOnce) {
     EXPECT_EQ(script.Lines(), (std::vector<std::string>{"[ERROR] Maximum pool reached - 9LuaObject [2:3]"}));
 }
 
-TEST_F(LuaObjectUnderThePrelude, ABurstOfSpawnsAsksEachOccupiedSlotOnce) {
-    Make("a");
-    ASSERT_TRUE(script.Run("asked = 0 function a:IsDead() asked = asked + 1 return false end"));
-    Make("b");
-    Make("c");
-    EXPECT_EQ(script.Eval("asked"), "1");
-    EXPECT_EQ(script.Eval("b:GetPoolIndex() .. c:GetPoolIndex()"), "12");
-    Pools().Update(0);
-    EXPECT_EQ(script.Eval("asked"), "2") << "a pass asks every slot";
+// A spawn searches from the first slot and asks each one whether it is dead, so
+// a slot whose script turned dead since the last pass is found at once.
+TEST_F(LuaObjectUnderThePrelude, ASpawnAsksEverySlotFromTheFirst) {
+    struct Row {
+        const char* name;
+        bool passFirst;      // a pass runs between the first spawns and the script's turn
+        const char* dies;    // the script that makes one object dead
+        int made;            // objects made before it runs
+        const char* slot;    // the spawn's slot
+    };
+    const Row rows[] = {
+        {"a full pool, no pass between", false, "function b:IsDead() asked = asked + 1 return true end", 3, "1"},
+        {"a full pool, a pass before the turn", true, "function a:IsDead() asked = asked + 1 return true end", 3,
+         "0"},
+        {"the lowest free slot, not the next", true, "function a:IsDead() asked = asked + 1 return true end", 2, "0"},
+        {"the class's IsDead, a pass before", true,
+         "function LuaObject:IsDead() if self == b then asked = asked + 1 return true end end", 3, "1"},
+    };
+    const char* names[] = {"a", "b", "c"};
+    for (const Row& row : rows) {
+        std::vector<LuaObject*> made;
+        for (int i = 0; i < row.made; ++i) made.push_back(Make(names[i]));
+        if (row.passFirst) Pools().Update(0);
+        ASSERT_TRUE(script.Run(std::string("asked = 0 ") + row.dies)) << row.name;
+        script.log.Clear();
+        LuaObject* spawned = Make("d", 7, 7);
+        ASSERT_NE(spawned, nullptr) << row.name;
+        EXPECT_EQ(script.Eval("d:GetPoolIndex()"), row.slot) << row.name;
+        EXPECT_EQ(script.Eval("asked"), "1") << row.name << ": the dead slot was asked once, and taken";
+        EXPECT_TRUE(script.Lines().empty()) << row.name;
+        ASSERT_TRUE(script.Run("LuaObject.IsDead = nil")) << row.name;
+        for (LuaObject* object : made) object->Kill();
+        spawned->Kill();
+    }
 }
 
 TEST_F(LuaObjectUnderThePrelude, ADeadCopyLeavesItsSlotFree) {
@@ -419,4 +444,73 @@ TEST_F(LuaObjectUnderThePrelude, AnEventsErrorLineNamesTheEvent) {
         EXPECT_EQ(lua_gettop(script.L()), 0) << row.event;
         object->Kill();
     }
+}
+
+// The every-frame events follow the script's fields from one frame to the next:
+// a field added, replaced or removed on the instance or on the class is what the
+// next frame calls, and an own field stands over the class's.
+TEST_F(LuaObjectUnderThePrelude, EventsFollowTheirFieldsFromFrameToFrame) {
+    struct Step {
+        const char* change;  // run before the frame, with E the event's name
+        const char* seen;    // what the frame's events left
+    };
+    const Step steps[] = {
+        {"", ""},
+        {"o[E] = function() seen = seen .. 'own1' end", "own1"},
+        {"o[E] = function() seen = seen .. 'own2' end", "own2"},
+        {"o[E] = nil", ""},
+        {"LuaObject[E] = function() seen = seen .. 'class1' end", "class1"},
+        {"LuaObject[E] = function() seen = seen .. 'class2' end", "class2"},
+        {"o[E] = function() seen = seen .. 'own3' end", "own3"},
+        {"o[E] = nil", "class2"},
+        {"LuaObject[E] = nil", ""},
+        {"rawset(o, E, function() seen = seen .. 'raw' end)", "raw"},
+        {"o[E] = false", "failed"},
+    };
+    for (const char* event : {"IsDead", "Update", "Render"}) {
+        LuaObject* object = Make("o");
+        ASSERT_NE(object, nullptr);
+        ASSERT_TRUE(script.Run(std::string("E = '") + event + "' o.data.forceUpdate = true o.data.forceRender = true"));
+        for (const Step& step : steps) {
+            ASSERT_TRUE(script.Run(std::string("seen = '' ") + step.change)) << event << ": " << step.change;
+            script.log.Clear();
+            // A frame: the update pass, the draw collection and the draw.
+            Pools().Update(0.5f);
+            DepthMap drawn;
+            Pools().PreRender(drawn);
+            for (auto& [key, objects] : drawn)
+                for (GameObject* o : objects) o->Render();
+            std::string seen = script.Eval("seen");
+            if (seen.empty() && !script.Lines().empty()) seen = "failed";
+            // IsDead is asked in both passes.
+            const std::string want =
+                std::string(event) == "IsDead" && *step.seen != '\0' && std::string(step.seen) != "failed"
+                    ? std::string(step.seen) + step.seen
+                    : step.seen;
+            EXPECT_EQ(seen, want) << event << ": " << step.change;
+            EXPECT_EQ(lua_gettop(script.L()), 0) << event << ": " << step.change;
+        }
+        object->Kill();
+    }
+}
+
+// A second instance of the class (as a second registration makes) answers its
+// events as well as the first, each through its own class table.
+TEST_F(LuaObjectUnderThePrelude, ObjectsOfTwoClassTablesBothAnswer) {
+    LuaObject* first = Make("a");
+    ASSERT_TRUE(script.Run("old = LuaObject"));
+    // A new class table under the same name, made as the start-up makes one.
+    script.MakeClass("LuaObject", nullptr, nullptr);
+    ASSERT_TRUE(script.Run("LuaObject.__newindex = old.__newindex"));
+    LuaObject* second = Make("b");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(script.Run("seen = '' a.data.forceUpdate = true b.data.forceUpdate = true "
+                           "function old:Update() seen = seen .. 'old' end "
+                           "function LuaObject:Update() seen = seen .. 'new' end"));
+    Pools().Update(0.5f);
+    EXPECT_EQ(script.Eval("seen"), "oldnew");
+    ASSERT_TRUE(script.Run("seen = '' function b:IsDead() seen = seen .. 'dead' return true end"));
+    Pools().Update(0.5f);
+    EXPECT_EQ(script.Eval("seen"), "olddead");
 }

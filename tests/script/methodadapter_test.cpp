@@ -79,9 +79,6 @@ struct SelfCase {
     const char* result;  // the value of r; null: the chunk raises the null-self error
 };
 
-// `g` has been deleted by the script side (two releases of its owned object).
-const char* const kGone = "local h = Gadget() g:destroy() g:destroy() ";
-
 // Calls whose slot 1 names no object of the class: void methods raise the
 // null-self error, others give their result's value-initialised form, unlogged.
 TEST(MethodAdapter, NoObjectBehindSlotOne) {
@@ -282,18 +279,29 @@ TEST(MethodAdapter, ArgumentsOutliveScriptCodeTheCallRuns) {
 
 }  // namespace
 
-// A "__self" that slot 1 only reaches through its metatable is found by the
-// closure's ordinary read but is not the table's own: the adapter finds no object,
-// whatever the arguments.
-TEST(MethodAdapter, ASelfReachedThroughAMetatableIsNoObject) {
-    const SelfCase cases[] = {
-        {"r = Gadget.Set(setmetatable({}, {__index = g}), 5)", nullptr},
-        {"r = Gadget.Frame(setmetatable({}, {__index = g}), 1, 2)", nullptr},
-        {"r = Gadget.Reset(setmetatable({}, {__index = g}))", nullptr},
-        {"r = Gadget.Count(setmetatable({}, {__index = g}))", "0"},
-        {"r = Gadget.Count(setmetatable({}, {__index = function() return g.__self end}))", "0"},
+// A "__self" that slot 1 only reaches through its metatable is read as an ordinary
+// field read finds it: the method runs on the object it names, and on nothing when
+// what it finds is no object.
+TEST(MethodAdapter, ASelfReachedThroughAMetatableIsTheObjectItNames) {
+    struct Case {
+        const char* chunk;
+        const char* result;  // the value of r; null: the chunk raises the null-self error
+        const char* call;    // what g then noted; null: nothing
     };
-    for (const SelfCase& c : cases) {
+    const Case cases[] = {
+        {"r = Gadget.Set(setmetatable({}, {__index = g}), 5)", "nil", "Set 5"},
+        {"r = Gadget.Frame(setmetatable({}, {__index = g}), 1, 2)", "nil", "Frame 1 2"},
+        {"r = Gadget.Reset(setmetatable({}, {__index = g}))", "nil", "Reset"},
+        {"r = Gadget.Count(setmetatable({}, {__index = g}))", "-7", nullptr},
+        {"r = Gadget.Count(setmetatable({}, {__index = function() return g.__self end}))", "-7", nullptr},
+        {"r = setmetatable({}, {__index = g}):Set(6)", "nil", "Set 6"},
+        // Found, but no engine object: a userdata of another kind raises the null-self
+        // error; anything else is the deleted reference the closure itself reports.
+        {"r = Gadget.Set(setmetatable({}, {__index = {__self = io.stdout}}), 5)", nullptr, nullptr},
+        {"r = Gadget.Set(setmetatable({}, {__index = {__self = 5}}), 5)", "5", nullptr},
+        {"r = Gadget.Set(setmetatable({}, {__index = function() return nil end}), 5)", "nil", nullptr},
+    };
+    for (const Case& c : cases) {
         GadgetScript script;
         ASSERT_TRUE(script.Run("g = Gadget()"));
         script.log.Clear();
@@ -302,7 +310,7 @@ TEST(MethodAdapter, ASelfReachedThroughAMetatableIsNoObject) {
         if (c.result != nullptr) {
             EXPECT_EQ(script.Eval("r"), c.result) << c.chunk;
         }
-        EXPECT_TRUE(Made()[0]->calls.empty()) << c.chunk;
+        EXPECT_EQ(Made()[0]->calls, c.call != nullptr ? Lines{c.call} : Lines{}) << c.chunk;
         EXPECT_EQ(lua_gettop(script.L()), 0);
     }
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "core/app.h"
 #include "core/app/gamebase.h"
+#include "script/functionregister.h"
 #include "script/luacaller.h"
 #include "script/luainterface.h"
 #include "script/luamemory.h"
@@ -304,6 +307,26 @@ TEST(QuitSignals, StopARunningScript) {
     EXPECT_TRUE(session.log.Mentions("the program was asked to quit: the script is stopped"));
     SDL_PumpEvents();
     EXPECT_TRUE(SDL_HasEvent(SDL_QUIT)) << "the quit event still reaches the frame loop";
+}
+
+// A loop of engine calls runs few instructions between them, so the count of
+// instructions alone would not stop it for a long while: the calls stop it.
+TEST(QuitSignals, StopAScriptThatKeepsCallingTheEngine) {
+    std::signal(SIGTERM, SIG_DFL);
+    testkit::GameRig rig{StartFlag::Sdl};
+    rig.Init();
+    LuaSession session{LuaStart::Engine};
+    // A slow engine call, as a save that waits on the disk is.
+    LambdaRegister(session.L(), "slowCall", [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
+    std::raise(SIGTERM);
+    ASSERT_TRUE(app::QuitSignalled());
+    EXPECT_FALSE(session.Run("calls = 0 for i = 1, 200 do slowCall() calls = calls + 1 end"));
+    EXPECT_TRUE(session.log.Mentions("the program was asked to quit: the script is stopped"));
+    // A second of calls at most: 50 of them.
+    EXPECT_LE(std::stoi(session.Eval("calls")), 50);
+    // The next call from the engine (a state's "finish" as the game ends) still runs its few calls.
+    EXPECT_TRUE(session.Run("slowCall() finished = true"));
+    EXPECT_EQ(session.Eval("finished"), "true");
 }
 
 // A state the game runs is the game's: a script cannot destroy it, or it would stay

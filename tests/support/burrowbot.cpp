@@ -8,6 +8,7 @@
 #include "game/bosses/moleninja.h"
 #include "game/enemies/monster.h"
 #include "game/enemies/projectile.h"
+#include "game/enemies/succinator.h"
 #include "game/level/gamelevel.h"
 #include "game/player/player.h"
 #include "support/levelbot.h"
@@ -15,11 +16,12 @@
 namespace testkit {
 namespace {
 
-// A player of the burrow that knows its map: right along the tunnel, slashing the robots
-// and the heavy gun in its way, hopping the spikes, up the stairs and over the ledge, past
-// the save point and up the step into the dojo. In the fight it slashes the mole while it
-// stands open, jumps its dash and its blades, keeps out from under its dive, and answers
-// the finisher's arrows when the dive leaves the mole open to it.
+// A player of the burrow that knows its map: right along the tunnel, slashing the robots and
+// the heavy gun in its way, hopping the spikes, up the stairs and over the ledge, through the
+// draught hall (slashing the robots, the caterpillar and the gun in its way, hopping the maws,
+// the pit and the stone block), past the save point and up the step into the dojo. In the fight
+// it slashes the mole while it stands open, jumps its dash and its blades, keeps out from under
+// its dive, and answers the finisher's arrows when the dive leaves the mole open to it.
 class BurrowBot : public LevelBot {
 public:
     std::set<SDL_Keycode> Keys() override {
@@ -39,9 +41,13 @@ private:
     static constexpr float kSpikesEnd = 320;
     static constexpr float kStairsX = 384;
     static constexpr float kLedgeEnd = 496;
-    static constexpr float kPostX = 720;
-    static constexpr float kArenaLeft = 768;
-    static constexpr float kArenaRight = 912;
+    static constexpr float kPitX = 50 * 16;
+    static constexpr float kPitEnd = 55 * 16;
+    static constexpr float kBlockX = 68 * 16;
+    static constexpr float kBlockEnd = 69 * 16;
+    static constexpr float kPostX = 1488;
+    static constexpr float kArenaLeft = 1536;
+    static constexpr float kArenaRight = 1680;
     static constexpr float kFloor = 176;
 
     static float Centre(const GameObject& o) { return o.box.x + o.box.w / 2; }
@@ -79,11 +85,15 @@ private:
         const float x = body.box.x;
         if (ShotComing(body, 40)) return {SDLK_RIGHT, SDLK_z};
         if (const GameObject* enemy = EnemyAhead(body)) {
+            // A maw is hopped, not fought: it takes six slashes while the hall's guns fire.
+            if (enemy->typeId == Types::Get<Succinator>()) return {SDLK_RIGHT, SDLK_z};
             if (body.facing != 0 || enemy->box.x < body.box.x) return {SDLK_RIGHT};
             return Tap(SDLK_x);
         }
         if (x >= kSpikesX - 28 && x <= kSpikesEnd) return {SDLK_RIGHT, SDLK_z};
         if (x >= kStairsX - 24 && x <= kLedgeEnd) return {SDLK_RIGHT, SDLK_z};
+        if (x >= kPitX - 28 && x <= kPitEnd) return {SDLK_RIGHT, SDLK_z};
+        if (x >= kBlockX - 28 && x <= kBlockEnd) return {SDLK_RIGHT, SDLK_z};
         // The step into the dojo.
         if (x >= kPostX - 40) return {SDLK_RIGHT, SDLK_z};
         return {SDLK_RIGHT};

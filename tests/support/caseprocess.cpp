@@ -6,13 +6,15 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "support/sanitizer.h"
+
 #if defined(__linux__)
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <iostream>
-#if defined(__SANITIZE_ADDRESS__)
+#if TOLVANU_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -121,7 +123,7 @@ int RunEachCaseInAChild(const std::vector<std::string>& cases) {
                 // destructors: under the sanitizers, unregistering every global takes
                 // a quarter of a case's time. The real program's own end is tested by
                 // the cases that start it.
-#if defined(__SANITIZE_ADDRESS__)
+#if TOLVANU_ASAN
                 __lsan_do_leak_check();
 #endif
                 std::cout.flush();

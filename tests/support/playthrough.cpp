@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "core/camera.h"
 #include "core/screenmanager.h"
 #include "game/gamebehavior.h"
 #include "game/player/genericplayer.h"
@@ -16,6 +18,10 @@
 namespace testkit {
 
 namespace fs = std::filesystem;
+
+// The program seeds the game's draws with the time it starts at: a play-through seeds
+// them again, so that its bots meet the same creatures' choices on every run.
+void Playthrough::SeedDraws() { std::srand(kSeed); }
 
 void Playthrough::SetUp() {
     folder.Enter();
@@ -30,6 +36,7 @@ void Playthrough::SetUp() {
     rig.game.SetBehavior(GameBehavior::GetInstance());
     SdlSession::FlushEvents();
     rig.Start();
+    SeedDraws();
 }
 
 void Playthrough::Frame(const std::vector<SDL_Keycode>& keys) {
@@ -80,6 +87,7 @@ void Playthrough::StartAgain() {
     down.clear();
     SdlSession::FlushEvents();
     rig.StartAgain();
+    SeedDraws();
 }
 
 bool Playthrough::SaveSlot(int slot, std::initializer_list<int> done, int lives) {
@@ -164,6 +172,34 @@ void Shot(const char* name) {
                   "xwd -silent -root | /usr/bin/convert xwd:- -crop %dx%d+%d+%d +repage '%s/%s.png'", w, h, x, y,
                   folder, name);
     EXPECT_EQ(std::system(command), 0) << command;
+}
+
+void CastShots::Add(const std::string& name, int typeId, Picks picks) {
+    wanted.push_back(Wanted{name, typeId, std::move(picks)});
+}
+
+void CastShots::See(GameLevel& level) {
+    ++frame;
+    const GenericRect<int> view = Camera::pos;
+    for (Wanted& w : wanted) {
+        if (w.taken) continue;
+        if (w.seen < 0)
+            for (GameObject* object : level.GetStatePoolManager()->ScanList(-1)) {
+                if (object == nullptr || object->IsDead() || object->typeId != w.typeId) continue;
+                if (w.picks && !w.picks(*object)) continue;
+                const GenericRect<float>& b = object->box;
+                if (b.x >= view.x + 24 && b.x + b.w <= view.x + 136 && b.y >= view.y - 8 && b.y + b.h <= view.y + 144) {
+                    w.seen = frame;
+                    break;
+                }
+            }
+        // A couple of frames on, so that the view has settled; a creature the dog slashes
+        // at once is still there.
+        if (w.seen >= 0 && frame - w.seen == 2) {
+            w.taken = true;
+            Shot(w.name.c_str());
+        }
+    }
 }
 
 }  // namespace testkit

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -28,8 +29,11 @@ protected:
     static constexpr int kServices =
         StartFlag::Sdl | StartFlag::Screen | StartFlag::Input | StartFlag::Audio | StartFlag::Lua;
 
+    static constexpr unsigned int kSeed = 1;
+
     void SetUp() override;
     void TearDown() override { rig.Close(); }
+    void SeedDraws();
 
     // One frame of 1.0 units in which these keys go down; the last frame's keys are let go first.
     void Frame(const std::vector<SDL_Keycode>& keys = {});
@@ -91,6 +95,27 @@ void HearSound(const char* file);
 // Run under a real display with TOLVANU_SHOTS naming a folder, the play-through reads the
 // game's window back from the X server into NAME.png there at the moments worth seeing.
 void Shot(const char* name);
+
+// The pictures of a run's cast: each named one is taken once, some frames after an object
+// it picks first stands well inside the view.
+class CastShots {
+public:
+    using Picks = std::function<bool(const GameObject&)>;
+    void Add(const std::string& name, int typeId, Picks picks = {});
+    // Called after each frame of the run.
+    void See(GameLevel& level);
+
+private:
+    struct Wanted {
+        std::string name;
+        int typeId;
+        Picks picks;
+        int seen = -1;
+        bool taken = false;
+    };
+    std::vector<Wanted> wanted;
+    int frame = 0;
+};
 
 template <class T>
 bool AnyLive(GameLevel& level) {

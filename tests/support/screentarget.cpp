@@ -40,4 +40,12 @@ uint32_t ScreenTarget::Pixel(int x, int y) {
     return pixel;
 }
 
+std::vector<uint32_t> ScreenTarget::Pixels() {
+    std::vector<uint32_t> pixels(160 * 144);
+    const SDL_Rect area{0, 0, 160, 144};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, pixels.data(), 160 * 4), 0)
+        << SDL_GetError();
+    return pixels;
+}
+
 }  // namespace testkit

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace testkit {
 
@@ -18,6 +19,8 @@ public:
 
     void Clear();
     uint32_t Pixel(int x, int y);
+    // The whole screen, row by row.
+    std::vector<uint32_t> Pixels();
 
     SDL_Renderer* renderer = nullptr;
 

@@ -1,9 +1,12 @@
 // The player of the set-piece level.
 #include <cmath>
+#include <span>
 
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/bosses/blastbear.h"
 #include "game/bosses/boss.h"
+#include "game/enemies/monster.h"
+#include "game/enemies/projectile.h"
 #include "game/level/gamelevel.h"
 #include "game/player/bikeplayer.h"
 #include "game/player/dogrobot.h"
@@ -13,12 +16,13 @@
 namespace testkit {
 namespace {
 
-// A player of the set-piece level that knows its map. The body changes on the way, so it
-// asks in every frame what the dog is in: on foot it hops the yard's crates and drops onto
-// the parked suit; in the suit it walks the spikes, leaps the gunner with a boost and climbs
-// out before the stairs; on foot again it double-jumps up the stairs and outruns the lava
-// along the walkway, drops to the bike and touches it; on the bike it jumps the crates and
-// lets the fly-by and the ramp play; in the arena it fights the boss on the floor.
+// A player of the set-piece level that knows its map. The body changes on the way, so it asks
+// in every frame what the dog is in: on foot it hops the yard's crates, slashes the yard's
+// robots in its way, jumps the shots that come at it and drops onto the parked suit; in the
+// suit it walks the spikes, leaps the gunner with a boost and climbs out before the stairs; on
+// foot again it double-jumps up the stairs and outruns the lava along the walkway, drops to the
+// bike and touches it; on the bike it jumps the crates and lets the fly-by and the ramp play;
+// in the arena it fights the boss on the floor.
 class SetPieceBot : public LevelBot {
 public:
     std::set<SDL_Keycode> Keys() override {
@@ -36,7 +40,6 @@ public:
 
 private:
     // The map's places, in pixels.
-    static constexpr float kFloor = 272;
     static constexpr float kCrates[][2] = {{192, 208}, {320, 352}};
     static constexpr float kSpikesEnd = 62 * 16;
     static constexpr float kGunnerX = 86 * 16;
@@ -63,6 +66,35 @@ private:
         return nullptr;
     }
 
+    static std::span<GameObject* const> Objects() {
+        if (GameLevel::instance == nullptr) return {};
+        return GameLevel::instance->GetStatePoolManager()->ScanList(-1);
+    }
+    static bool Level(const GameObject& a, const GameObject& b, float slack) {
+        return a.box.y < b.box.y + b.box.h + slack && b.box.y < a.box.y + a.box.h + slack;
+    }
+
+    // In the yard: a robot just ahead at the dog's height is slashed, a shot coming at it
+    // at its height is jumped; nothing to do gives no keys.
+    std::set<SDL_Keycode> Fend(const Player& dog) const {
+        const float centre = dog.box.x + dog.box.w / 2;
+        for (GameObject* object : Objects()) {
+            if (object == nullptr || object->IsDead() || !object->Is(Types::Get<Projectile>())) continue;
+            const auto* shot = static_cast<const Projectile*>(object);
+            const float gap = object->box.x + object->box.w / 2 - centre;
+            if ((gap > 0) == (shot->direction.x < 0) && std::abs(gap) < 40 && Level(*object, dog, 2))
+                return {SDLK_RIGHT, SDLK_z};
+        }
+        for (GameObject* object : Objects()) {
+            if (object == nullptr || object->IsDead() || !object->Is(Types::Get<Monster>())) continue;
+            const float ahead = object->box.x - (dog.box.x + dog.box.w);
+            if (ahead <= -10 || ahead >= 22 || !Level(*object, dog, 0)) continue;
+            if (dog.facing != 0 || object->box.x < dog.box.x) return {SDLK_RIGHT};
+            return Tap(SDLK_x);
+        }
+        return {};
+    }
+
     static const QuickTimeEventBlock* ChasingLava() {
         if (GameLevel::instance == nullptr) return nullptr;
         for (GameObject* object : GameLevel::instance->GetStatePoolManager()->ScanList(-1)) {
@@ -79,6 +111,7 @@ private:
         const float bottom = dog.box.y + dog.box.h;
         if (x >= kArenaX - 64) return Fight(dog);
         if (x < kSpikesEnd) {
+            if (std::set<SDL_Keycode> keys = Fend(dog); !keys.empty()) return keys;
             if (const QuickTimeEventBlock* suit = ParkedSuit()) return ToTheSuit(dog, *suit);
             return {SDLK_RIGHT};
         }

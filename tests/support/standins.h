@@ -24,6 +24,7 @@ public:
 
     bool Is(int type) override;
     void Update(float dt) override;
+    using Boss::NotifyCollision;
     void NotifyCollision(GameObject* other) override;
     void NotifyDamage(GameObject* source, int amount) override;
 

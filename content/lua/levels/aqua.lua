@@ -9,6 +9,12 @@ say = dofile("lua/levelscript.lua").define {
     every = 20,
     progress = "%d s by the lake",
     onLoad = function() told = false end,
+    update = function()
+        -- In the deer's grotto the view keeps between its walls, from the causeway down to its
+        -- floor: locked once the falling dog is as low as the view's top comes by itself.
+        local p = g_player.getPosition()
+        if p.x >= 816 and p.y >= 144 then g_camera.UpdateByPos(800, 80, 832, 96) end
+    end,
     cells = {
         grotto = function(px, py)
             if told then return false end

@@ -102,6 +102,7 @@ void Game::Run() {
             SDL_SetWindowFullscreen(window, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
             // Not every video driver gives the window its size back on the way out.
             if (fullscreen && windowedSize.x > 0) SDL_SetWindowSize(window, windowedSize.x, windowedSize.y);
+            if (fullscreen) ScreenManager::GetInstance()->CentreWindow();
         }
         fullscreen = !fullscreen;
         // The mapping follows the new window size now: the size event may come late or,

@@ -17,7 +17,7 @@ GenericState::~GenericState() {
 
 void GenericState::UpdateInstances(float dt) {
     poolManager.Update(dt);
-    depthMap.clear();
+    ClearDepthMap(depthMap);
     poolManager.PreRender(depthMap);
 }
 

@@ -242,7 +242,7 @@ bool MoleNinja::Step(float dt, Motion& motion) {
                 return true;
             });
             return false;
-        case DiveHover: DiveFall(dt); break;
+        case DiveHover: DiveFall(dt, motion); break;
         case DiveImpact:
             stateTimer -= dt;
             if (stateTimer <= 0) {
@@ -419,9 +419,13 @@ void MoleNinja::ThrowAimed() {
     actionState = LeapFall;
 }
 
-void MoleNinja::DiveFall(float dt) {
+void MoleNinja::DiveFall(float dt, Motion& motion) {
     stateTimer -= dt;
-    if (stateTimer > 0) return;
+    // It hangs over the dog until the timer is out: the warning before the fall.
+    if (stateTimer > 0) {
+        motion.vy = 0;
+        return;
+    }
     Motion fall{0, fallSpeed};
     Collide(dt, fall);
     if (fall.vy != 0) return;

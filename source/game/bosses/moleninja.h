@@ -87,7 +87,7 @@ private:
     void Dash(float dt, Motion& motion);
     void ThrowBoomerang();
     void ThrowAimed();
-    void DiveFall(float dt);
+    void DiveFall(float dt, Motion& motion);
     void Taunt(float dt);
     void Slash();
     void Recover(float dt);

@@ -57,8 +57,9 @@ void Caterpilar::MyBehavior(float dt, float& vx, float&) {
                 state = StateCrawl;
                 row = 1;
                 facing = facing == 0 ? 1 : 0;
-                // The turn timer ran out while it stood; left so, it would turn straight back.
-                turnTimer = turnTime;
+                // The crawl starts in this frame: standing, with the turn timer run out
+                // during the pause, it would turn straight back. Blocked, it turns at once.
+                Crawl(vx);
             }
             break;
         case StateBurst:

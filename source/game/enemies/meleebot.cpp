@@ -48,7 +48,7 @@ void Damaged(Monster& robot, int amount, int hurtRow) {
 void LookAround(Monster& robot) {
     PoolManager* pools = app::StatePools();
     const GenericRect<float> probe{robot.box.x, robot.facing == 1 ? robot.box.y : robot.box.y - 48, 48, 12};
-    if (pools != nullptr && Collision::CheckCollision(probe, &robot, *pools, GameLevel::CollisionPool, false)) {
+    if (pools != nullptr && robot.GroundAt(probe, *pools, GameLevel::CollisionPool)) {
         robot.state = StatePatrol;
         return;
     }
@@ -183,7 +183,7 @@ void MeleeBot::OnAnimationEnd() {
 void MeleeBot::OnChangeDir(GenericRect<float> ahead) {
     PoolManager* pools = app::StatePools();
     if (!turnPending && state == walkerrobot::StatePatrol && pools != nullptr && orvik::GameRand() % 100 <= 40 &&
-        !Collision::CheckCollision(ahead, this, *pools, GameLevel::CollisionPool, false) && jumpCooldown <= 0) {
+        !GroundAt(ahead, *pools, GameLevel::CollisionPool) && jumpCooldown <= 0) {
         jumping = true;
         onGround = false;
         vy = -10;

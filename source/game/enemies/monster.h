@@ -51,8 +51,8 @@ public:
     // to the last free whole step and returns -1 (free), 0 down, 1 up, 2 right, 3 left.
     // Unlike Collision's it tells nobody and counts the player even when neither is solid.
     int ResolveSteps(float& vx, float& vy, float dt, int group);
-    // Ground for the ledge probes: a live solid object, or any platform, overlapping the
-    // rectangle (touching counts).
+    // Ground, or a blocked way, for the probes of the loop and of the enemy classes: a
+    // live solid object, or any platform, overlapping the rectangle (touching counts).
     bool GroundAt(GenericRect<float> rect, PoolManager& pools, int group);
 
     MobType mobType = Normal;

@@ -283,7 +283,7 @@ void Monster::NotifyCollision(GameObject* other) {
     }
     box.x = carried.x;
     box.y = carried.y;
-    // The block is drawn in step with its rider.
-    const float offset = carried.x - block->box.x;
-    block->riderFraction = offset - std::trunc(offset);
+    // The block is drawn in step with its rider: it takes off the fraction of the rider's
+    // new x, as under the dog.
+    block->riderFraction = box.x - std::trunc(box.x);
 }

@@ -48,7 +48,7 @@ void PyroBot::MyBehavior(float dt, float& vx, float&) {
         PoolManager* pools = app::StatePools();
         const float cx = box.x + box.w * 0.5f;
         const GenericRect<float> ledge{facing == 1 ? cx - 8 : cx + 8 + box.w, box.y + box.h + 8, 8, 8};
-        if (pools == nullptr || !Collision::CheckCollision(ledge, this, *pools, GameLevel::CollisionPool, false)) {
+        if (pools == nullptr || !GroundAt(ledge, *pools, GameLevel::CollisionPool)) {
             facing = facing == 0 ? 1 : 0;
             return;
         }

@@ -115,7 +115,7 @@ bool Ranged::OnAttack() {
 void Ranged::OnChangeDir(GenericRect<float> ahead) {
     PoolManager* pools = app::StatePools();
     if (!turnPending && state == StatePatrol && pools != nullptr) {
-        if (!Collision::CheckCollision(ahead, this, *pools, GameLevel::CollisionPool, false) && jumpCooldown <= 0) {
+        if (!GroundAt(ahead, *pools, GameLevel::CollisionPool) && jumpCooldown <= 0) {
             jumping = true;
             onGround = false;
             vy = -10;

@@ -193,9 +193,24 @@ void KBSelection::Render() {
         selector.Render(place.x, h + place.y, 0);
     }
     font->Render("dash by holding down + jump", menukit::CentredX(*font, "dash by holding down + jump"), 92, 255);
+    // Here only the jump action confirms (Return does not), whatever key serves it now.
+    if (!rebinding) {
+        const std::string hint = ConfirmHint();
+        font->Render(hint, menukit::CentredX(*font, hint), 102, 255);
+    }
     font->Render("rebind keys", menukit::CentredX(*font, "rebind keys"), h - 32, 255);
     font->Render("reset to default", menukit::CentredX(*font, "reset to default"), h - 24, 255);
     font->Render("back", menukit::CentredX(*font, "back"), h - 12, 255);
+}
+
+std::string KBSelection::ConfirmHint() const {
+    const int code = GameLevel::g_input.GetKeyBind(ActionJump, static_cast<InputMethodIdentifier>(method));
+    std::string name = KeyName(code);
+    // "z", not "z key": the line stays short enough to keep clear of the selector.
+    const std::string suffix = " key";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.resize(name.size() - suffix.size());
+    return name + " confirms";
 }
 
 void KBSelection::RenderRow(int row) {

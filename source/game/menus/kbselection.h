@@ -39,6 +39,8 @@ public:
 
     // "up key", "return key" for a key while `method` is the keyboard, else "joy key 3".
     static std::string KeyName(int code);
+    // The hint under the rows: the name of the jump action's key, which confirms here.
+    std::string ConfirmHint() const;
     // The kind of input whose bindings the rows show; outlives every menu.
     static int method;
 

@@ -26,12 +26,22 @@ constexpr const char* kMoveSound = "tolvanu:menu select.wav";
 constexpr const char* kClickSound = "tolvanu:menu/menu click.wav";
 
 // A stored master volume is the 0..128 level times 100.
-void ApplyStoredVolume(const char* key, int classType) {
-    const double level = g_setting.GetField(key, 6400) / 100.0;
+void ApplyStoredVolume(GameSettings& settings, const char* key, int classType) {
+    const double level = settings.GetField(key, 6400) / 100.0;
     Sound::SetMasterVolume(static_cast<unsigned char>(static_cast<int>(level) & 0xFF), classType);
 }
 
 }  // namespace
+
+ColorReplacer Title::StoredPalette() {
+    if (g_setting.IsStored("lastPallete")) GameLevel::LastPallete = g_setting.GetFieldS("lastPallete", "");
+    return menukit::PaletteReplacer(false);
+}
+
+void Title::ApplyStoredVolumes(GameSettings& settings) {
+    ApplyStoredVolume(settings, "master0", 0);
+    ApplyStoredVolume(settings, "master1", 1);
+}
 
 Title::Title() {
     if (!g_setting.Load()) {
@@ -45,15 +55,13 @@ Title::~Title() = default;
 void Title::Begin() {
     screen = Logo;
     logoTimer = kLogoTime;
-    if (g_setting.IsStored("lastPallete")) GameLevel::LastPallete = g_setting.GetFieldS("lastPallete", "");
-    ColorReplacer replacer = menukit::PaletteReplacer(false);
+    ColorReplacer replacer = StoredPalette();
     logoSprite = menukit::MakeSprite(*this, "tolvanu:qzlogo.png", replacer);
     titleSprite = menukit::MakeSprite(*this, "tolvanu:title.png", replacer);
     selectorSprite = menukit::MakeSprite(*this, "tolvanu:select.png", replacer);
     creditsSprite = menukit::MakeSprite(*this, "tolvanu:credits.png", replacer);
     selection = 0;
-    ApplyStoredVolume("master0", 0);
-    ApplyStoredVolume("master1", 1);
+    ApplyStoredVolumes(g_setting);
     // A title begun again (only tests make a second one) replaces the theme it left.
     if (bgm != nullptr) {
         bgm->Stop();

@@ -5,9 +5,11 @@
 
 #include "core/app/genericstate.h"
 #include "core/geometry.h"
+#include "graphics/colorreplacer.h"
 #include "graphics/sprite.h"
 
 class CustomFont;
+class GameSettings;
 class Sound;
 
 // The game's front end at the bottom of the stack: the logo page, the title menu
@@ -37,6 +39,13 @@ public:
     void PlayUpdate(float dt);
     // The window was closed: ask the loop to stop and save the settings.
     void Input();
+
+    // Both master volumes from the settings' "master0" and "master1" (the 0..128 level
+    // times 100, 64 when absent); start-up applies them for any first state.
+    static void ApplyStoredVolumes(GameSettings& settings);
+    // The palette the settings name (else the one loaded last) made current: its clear
+    // colour and a replacer through it, white transparent.
+    static ColorReplacer StoredPalette();
 
     // Where the selector stands beside a title menu entry.
     static GenericPoint<int> SelectorPlace(int entry);

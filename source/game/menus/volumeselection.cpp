@@ -1,5 +1,7 @@
 #include "game/menus/volumeselection.h"
 
+#include <cmath>
+
 #include "core/orvik.h"
 #include "game/level/gamelevel.h"
 #include "game/menus/menukit.h"
@@ -14,6 +16,18 @@ orvik::outstream out;
 
 constexpr int kEscape = 27;
 constexpr int kCloseLine = 2;
+
+// Steps of 12.8 drift in single precision: 64 less three steps is a hair above 25.6, whose
+// bar shows three marks while 25 is heard and stored, and the menu opened again shows two.
+// A level that close to a mark of the bar is put on it, so what is shown is what is kept.
+float OntoMark(float level) {
+    float mark = 0.0f;
+    for (int i = 0; i <= 10; ++i) {
+        if (std::fabs(level - mark) < 0.01f) return mark;
+        mark += VolumeSelection::kStep;
+    }
+    return level;
+}
 
 }  // namespace
 
@@ -69,7 +83,7 @@ void VolumeSelection::ChangeLevels(bool& musicChanged, bool& soundChanged) {
             finished = true;
             continue;
         }
-        *levels[selection] += action == ActionLeft ? -kStep : kStep;
+        *levels[selection] = OntoMark(*levels[selection] + (action == ActionLeft ? -kStep : kStep));
         *changed[selection] = true;
     }
     if (input.KeyPress(ActionJump) || input.KeyPress(ActionStart)) {

@@ -4,7 +4,6 @@
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
-#include "game/save/savestate.h"
 #include "objects/collision.h"
 #include "sound/sound.h"
 
@@ -22,17 +21,6 @@ int SaveLocation() { return GameLevel::instance != nullptr ? GameLevel::instance
 bool HoldsFloppy(int location) { return location >= 1 && location <= 4; }
 
 Sprite PickupSheet(const char* file) { return StateSheet(file, kFrames, kFrameTime); }
-
-// A restart comes back to the checkpoint as it was taken, with what was picked up before it.
-bool TakenBeforeCheckpoint(float x, float y) {
-    const GameLevel* level = GameLevel::instance;
-    const SaveState& checkpoint = SaveState::g_saveState;
-    if (level == nullptr || !level->restart || checkpoint.levelFile != level->levelFile) return false;
-    const GenericPoint<int> at{static_cast<int>(x), static_cast<int>(y)};
-    for (const GenericPoint<int>& taken : checkpoint.takenPickups)
-        if (taken.x == at.x && taken.y == at.y) return true;
-    return false;
-}
 
 void PlayJingle(const char* file) { Sound::PlayOnce(file, false, 128, GenericPoint3<float>(0, 0, 0), 0); }
 
@@ -58,10 +46,7 @@ HealthItem::HealthItem(float x, float y, int kind) {
         sprite = PickupSheet("tolvanu:item disq.png");
         return;
     }
-    if (TakenBeforeCheckpoint(x, y)) {
-        taken = used = true;
-        extraLife = kind == kExtraLife;
-    } else if (kind == kExtraLife) {
+    if (kind == kExtraLife) {
         extraLife = true;
         sprite = PickupSheet("tolvanu:item vida.png");
     } else {
@@ -83,7 +68,6 @@ void HealthItem::Update(float dt) {
 // Taken before the effect, so that whatever the body does in return cannot take it twice.
 void HealthItem::Take() {
     taken = true;
-    used = !floppy;
     GenericPlayer* body = GameLevel::PlayerInstance;
     if (floppy) {
         PlayJingle("tolvanu:yay5.wav");

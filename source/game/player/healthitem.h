@@ -21,8 +21,6 @@ public:
     bool floppy = false;
     bool extraLife = false;
     bool taken = false;
-    // Taken by a body, or before the checkpoint the level restarted from; never a floppy.
-    bool used = false;
     Sprite sprite;
 
 private:

@@ -1,6 +1,5 @@
 #include "game/save/savestate.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "core/camera.h"
@@ -8,7 +7,6 @@
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
-#include "game/player/healthitem.h"
 #include "resources/bytecursor.h"
 #include "resources/gamefile.h"
 #include "resources/safefile.h"
@@ -136,21 +134,10 @@ void SaveState::SaveMyProgress(GameLevel* level, int slot, bool flag) {
 }
 
 // The camera limits as they stand; the body's hit points are kept, never put back.
+// Pickups are not recorded: a restart spawns them all again, and only the floppy, kept in
+// the stored counters, stays found.
 void SaveState::Save(GameLevel* level) {
-    // Otherwise an extra life before the checkpoint would be there again after every death.
-    // A level restarted from this checkpoint keeps its list: those pickups were never spawned.
-    if (!level->restart || levelFile != level->levelFile) takenPickups.clear();
     levelFile = level->levelFile;
-    PoolManager* pools = level->GetStatePoolManager();
-    const int slots = pools != nullptr ? pools->GetMaxInstancesGlobal(-1) : 0;
-    // Every slot, the dead ones too: a taken pickup is dead.
-    for (int i = 0; i < slots; ++i) {
-        GameObject* object = pools->GetInstanceGlobal(i, -1);
-        if (object == nullptr || object->typeId != Types::Get<HealthItem>()) continue;
-        if (!static_cast<HealthItem*>(object)->used) continue;
-        const GenericPoint<int> at{static_cast<int>(object->box.x), static_cast<int>(object->box.y)};
-        if (std::find(takenPickups.begin(), takenPickups.end(), at) == takenPickups.end()) takenPickups.push_back(at);
-    }
     GenericPlayer* body = GameLevel::PlayerInstance;
     if (body == nullptr) return;
     hitPoints = body->hp;

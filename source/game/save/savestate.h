@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "core/geometry.h"
 
@@ -53,6 +52,4 @@ public:
     int cameraMaxX = 0;
     int cameraMaxY = 0;
     GenericPoint<int> position{0, 0};
-    // Where the pickups stood that were taken before this checkpoint: a restart keeps them taken.
-    std::vector<GenericPoint<int>> takenPickups;
 };

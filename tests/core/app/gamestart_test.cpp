@@ -299,4 +299,32 @@ TEST(GameFullscreenKey, F3AndResizesGiveBackTheWholePicture) {
     }
 }
 
+// Back from fullscreen the window is centred on its display at its windowed size, wherever
+// it stood before.
+TEST(GameFullscreenKey, LeavingFullscreenCentresTheWindow) {
+    GameRig rig(kSdlAndScreen | StartFlag::Input);
+    rig.behavior.onLoad = [&rig] {
+        ScriptedState* state = rig.Make("A");
+        state->onRender = DrawMarkers;
+        Game::AddState(state, -1);
+    };
+    rig.Start();
+    SDL_Window* window = rig.game.window;
+    SDL_SetWindowSize(window, 640, 576);
+    SDL_SetWindowPosition(window, 5, 7);
+    for (int press = 0; press < 2; ++press) {
+        PushKey(SDL_KEYDOWN, SDLK_F3);
+        for (int i = 0; i < 3; ++i) rig.Frame();
+        PushKey(SDL_KEYUP, SDLK_F3);
+        for (int i = 0; i < 3; ++i) rig.Frame();
+    }
+    ASSERT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display), 0);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    EXPECT_EQ(x, display.x + (display.w - 640) / 2);
+    EXPECT_EQ(y, display.y + (display.h - 576) / 2);
+}
+
 }  // namespace

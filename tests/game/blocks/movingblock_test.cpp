@@ -2,7 +2,7 @@
 // unit with the old step still published, the floater's rise (solid at its fourth frame,
 // 1984 to a player caught inside) and its vanishing at a block, the lifetime, the player
 // shoved along its way only on screen and never along no way, its drawing with the
-// rider's fraction, and a monster standing on it carried along.
+// rider's fraction, and a monster standing on it carried along, writing its fraction.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -311,10 +311,42 @@ TEST(MovingBlockRider, AMonsterIsNotCarriedIntoAWallAndSetsTheDrawingFraction) {
     monster->NotifyCollision(block);
     EXPECT_EQ(monster->box.x, 66) << "the carried box would touch the wall";
     wall->Kill();
+    // Off the grid, the block's x tells the rules apart: the fraction of the carried x is
+    // 0.25, that of the carried x less the block's would be 0.75.
+    block->box.x = 60.5f;
     block->displacement = {2.25f, 0};
     monster->NotifyCollision(block);
     EXPECT_FLOAT_EQ(monster->box.x, 68.25f);
-    EXPECT_FLOAT_EQ(block->riderFraction, 0.25f) << "the carried x less the block's, past the whole pixels";
+    EXPECT_FLOAT_EQ(block->riderFraction, 0.25f) << "the carried x past its whole pixels";
+}
+
+// As the dog does, a monster carried by a platform a quarter off the grid writes its own
+// fraction: the platform is drawn the same whole pixels from it in every frame.
+TEST(MovingBlockRider, AMonsterCarriedAtAFractionKeepsThePlatformDrawnInStepWithIt) {
+    Arena arena(Corridor(true));
+    MovingBlock* block = arena.Place(MovingBlock(40, 80, GenericPoint<float>{1.25f, 0}, ""));
+    ASSERT_NE(block, nullptr);
+    block->box.x = 40.25f;
+    constexpr uint32_t kColour = testkit::Pack(200, 60, 60);
+    block->sprite = arena.Sheet("plataformaa02.png", 32, 8, {{kColour}});
+    testkit::JournalMonster* monster = arena.Monster({46, 56, 12, 24});
+    ASSERT_NE(monster, nullptr);
+    monster->ledgeCheck = false;
+    PoolManager& pools = arena.sim.Pools();
+    for (int i = 0; i < 12; ++i) pools.Update(1.0f);
+    testkit::ScreenTarget screen;
+    Camera::pos = GenericRect<int>{0, 0, 160, 144};
+    std::vector<int> offsets;
+    for (int frame = 0; frame < 8; ++frame) {
+        const float monsterX = monster->box.x;
+        pools.Update(1.0f);
+        ASSERT_FLOAT_EQ(monster->box.x - monsterX, 1.25f) << "carried, frame " << frame;
+        EXPECT_FLOAT_EQ(block->riderFraction, monster->box.x - std::trunc(monster->box.x));
+        screen.Clear();
+        block->Render();
+        offsets.push_back(static_cast<int>(monster->box.x) - LeftEdge(screen, 82, kColour));
+    }
+    EXPECT_EQ(offsets, std::vector<int>(8, offsets.front()));
 }
 
 }  // namespace

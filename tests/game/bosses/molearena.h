@@ -8,11 +8,11 @@
 namespace moletest {
 
 // The mole's level as the game ships it, with its real boss of the type "mole ninja" from
-// its cell: a LevelSim of kLevelFile. Its arena: the cell at (896, 144), so that the mole's
-// box stands on the floor (y 176) at (896, 160), the right end; the left end at 768 is the
-// face of a one-tile step, and a wall closes the right end at 912.
+// its cell: a LevelSim of kLevelFile. Its arena: the cell at (1664, 144), so that the mole's
+// box stands on the floor (y 176) at (1664, 160), the right end; the left end at 1536 is the
+// face of a one-tile step, and a wall closes the right end at 1680.
 constexpr char kLevelFile[] = "tolvanu:4.xml";
-constexpr float kHomeX = 896;
+constexpr float kHomeX = 1664;
 constexpr float kHomeY = 160;
 constexpr float kLeftEnd = kHomeX - MoleNinja::kArenaWidth;
 constexpr float kFloorY = 176;

@@ -41,8 +41,8 @@ TEST(MoleFight, WakesForAPlayerWhoseCentreIsWithin100) {
         float dogX;
         bool wakes;
     };
-    // The mole's centre is (904, 168); the dog's box is 8 x 16 on the same floor.
-    for (const Case& c : {Case{800, true}, Case{799.99f, false}, Case{900, true}}) {
+    // The mole's centre is (1672, 168); the dog's box is 8 x 16 on the same floor.
+    for (const Case& c : {Case{1568, true}, Case{1567.99f, false}, Case{1668, true}}) {
         SCOPED_TRACE(c.dogX);
         LevelSim m{moletest::kLevelFile};
         MoleNinja* mole = StartMole(m);
@@ -147,7 +147,7 @@ TEST(MoleFight, ArcsEndAtTheArenasEndsAtAnyFrameTime) {
         float dogX;  // the dive stops over the dog, or at the far end with the dog behind
     };
     for (const Case& c : {Case{4, 1.2f, 0}, Case{4, 0.05f, 0}, Case{4, 1.0f, 0}, Case{2, 1.2f, 0}, Case{2, 0.3f, 0},
-                          Case{1, 1.2f, 830}, Case{1, 1.2f, kHomeX + 4}}) {
+                          Case{1, 1.2f, kHomeX - 66}, Case{1, 1.2f, kHomeX + 4}}) {
         SCOPED_TRACE(testing::Message() << "attack " << c.attack << " dt " << c.dt);
         LevelSim m{moletest::kLevelFile};
         MoleNinja* mole = StartMole(m);
@@ -169,6 +169,46 @@ TEST(MoleFight, ArcsEndAtTheArenasEndsAtAnyFrameTime) {
         ASSERT_TRUE(m.RunUntil([&] { return mole->actionState == MoleNinja::MoleIdle; }, c.dt, 80));
         EXPECT_GE(mole->box.x, kLeftEnd - 0.5f);
         EXPECT_LE(mole->box.x, kHomeX + 0.5f);
+    }
+}
+
+// The dive stops over the dog and hangs there, not an inch lower, while its 5.2 run out,
+// at any frame time; then it drops at 10 a unit onto the floor.
+TEST(MoleFight, TheDiveHangsStillOverTheDogThenFallsAtTen) {
+    for (const float dt : {0.1f, 0.25f, 0.5f, 1.0f, 1.2f}) {
+        SCOPED_TRACE(testing::Message() << "dt " << dt);
+        LevelSim m{moletest::kLevelFile};
+        MoleNinja* mole = StartMole(m);
+        ASSERT_TRUE(ToFight(m, 0.25f));
+        ForceAttack(mole, 1);
+        m.Body()->box.x = 830;
+        ASSERT_TRUE(m.RunUntil([&] { return mole->actionState == MoleNinja::DiveHover; }, dt, 80));
+        const GenericPoint<float> over{mole->box.x, mole->box.y};
+        ASSERT_LT(over.y + mole->box.h, moletest::kFloorY - 32) << "high over the floor";
+        float hung = 0;
+        while (mole->actionState == MoleNinja::DiveHover) {
+            m.Frame({}, dt);
+            if (mole->stateTimer <= 0) break;
+            hung += dt;
+            EXPECT_EQ(mole->box.y, over.y) << "after " << hung;
+            EXPECT_EQ(mole->box.x, over.x) << "after " << hung;
+        }
+        EXPECT_GT(hung, 5.2f - dt - 0.01f);
+        EXPECT_LE(hung, 5.2f + 1e-3f);
+        // The frame that ends the hover is the fall's first.
+        float fell = mole->box.y - over.y;
+        EXPECT_NEAR(fell, 10 * dt, 1e-3f);
+        while (mole->actionState == MoleNinja::DiveHover) {
+            const float y = mole->box.y;
+            m.Frame({}, dt);
+            fell = mole->box.y - y;
+            if (mole->actionState == MoleNinja::DiveHover) {
+                EXPECT_NEAR(fell, 10 * dt, 1e-3f);
+            }
+            ASSERT_LT(m.time, 400);
+        }
+        EXPECT_EQ(mole->actionState, MoleNinja::DiveImpact);
+        EXPECT_NEAR(mole->box.y + mole->box.h, moletest::kFloorY, 10 * dt + 0.01f) << "on the floor";
     }
 }
 

@@ -17,8 +17,6 @@ namespace {
 
 using testkit::Arena;
 
-// The floor's top, where the dog stands: the room's bottom row is wall.
-constexpr float kFloorY = 176;
 // The colour of the sheets' stand-ins, which no palette replaces.
 constexpr uint32_t kArt = testkit::Pack(9, 99, 199);
 

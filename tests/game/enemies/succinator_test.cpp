@@ -174,6 +174,27 @@ TEST_F(SuccinatorPlaced, SlashesCostItHitPointsButNeverThePhase) {
     EXPECT_FLOAT_EQ(creature->knockback, 3.0f);
 }
 
+// Every slash of the dog that lands on it is heard: the hit's knock, as for any monster
+// whose hits are not silent, never the slash into the air; its last one kills it.
+TEST_F(SuccinatorPlaced, EachSlashOnItPlaysTheHitSound) {
+    EXPECT_FALSE(creature->silentHit);
+    body = arena.PlaceBody(76, 132);
+    body->facing = body->wantFacing = 1;  // towards it
+    body->invulnTimer = 1e6f;
+    arena.sim.Frames(3);
+    int landed = 0;
+    for (int slash = 0; slash < 12 && !creature->IsDead(); ++slash) {
+        const int hp = creature->hp;
+        arena.sim.Frame({ActionAttack}, 0.25f);
+        arena.sim.Frames(12, {}, 0.25f);
+        if (creature->hp < hp) ++landed;
+    }
+    EXPECT_TRUE(creature->IsDead());
+    EXPECT_EQ(landed, 6);
+    EXPECT_EQ(arena.sim.record.Played("tolvanu:hit7.wav"), 6);
+    EXPECT_EQ(arena.sim.record.Played("tolvanu:hitair.wav"), 0);
+}
+
 TEST_F(SuccinatorPlaced, SixSlashesLeaveTwoHalvesAndABurst) {
     const auto before = g_score.GetLocalScore();
     for (int i = 0; i < 6; ++i) creature->NotifyDamage(body, 1);

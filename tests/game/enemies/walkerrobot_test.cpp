@@ -1,5 +1,6 @@
 // The two walking robots: what a hit and the dash's counter-hit do to each, the three
 // hits that leave two small halves, the melee robot's strike or turn by side and reach,
+// its look around and walk away after a strike or a hurt and its jump-or-turn choice,
 // and the pyro robot's charge, flame and its strip that hurts in every frame.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "game/enemies/meleebot.h"
 #include "game/enemies/pyrobot.h"
 #include "support/arena.h"
+#include "support/draws.h"
 
 namespace {
 
@@ -119,6 +121,113 @@ TEST(MeleeBot, TheStrikeHurtsForFiveOnlyOnItsSecondFrame) {
     body->box.x = robot->box.x + 27;
     robot->OnAttack();
     EXPECT_EQ(body->hp, 15);
+}
+
+// After a strike it looks around: a wall at its probe sends it back on patrol; nothing
+// there turns it to walk away, turning again after a drawn 1.0 to 10.99, for 5.0 at 5 a
+// unit, and then it patrols again. A hurt leads into the same look after its 5.0.
+TEST(MeleeBot, LooksAroundThenWalksAwayForFiveUnitsWhereNothingStands) {
+    struct Case {
+        int facing;
+        bool wall;
+        int draw;
+        float turnTimer;
+    };
+    for (const Case c : {Case{1, true, 0, 0}, Case{0, true, 0, 0}, Case{1, false, 0, 1.0f}, Case{0, false, 450, 6.0f},
+                         Case{1, false, 899, 899 / 90.0f + 1}}) {
+        SCOPED_TRACE(testing::Message() << "facing " << c.facing << " wall " << c.wall << " draw " << c.draw);
+        testkit::FedDraws draws({c.draw});
+        Arena arena(Street());
+        MeleeBot* robot = Stand<MeleeBot>(arena);
+        ASSERT_NE(robot, nullptr);
+        robot->facing = c.facing;
+        robot->lookTimer = 100;
+        robot->OnDamaged(arena.Body(), 1);
+        ASSERT_EQ(robot->state, walkerrobot::StateHurt);
+        // Facing left it looks at its own place, facing right 48 above its head.
+        if (c.wall) arena.Wall({robot->box.x, c.facing == 1 ? robot->box.y : robot->box.y - 48, 48, 12});
+        const float dt = 0.5f;
+        float vx = 0;
+        float vy = 0;
+        int hurtCalls = 0;
+        for (; robot->state == walkerrobot::StateHurt && hurtCalls < 20; ++hurtCalls) {
+            vx = 0;
+            robot->MyBehavior(dt, vx, vy);
+            EXPECT_EQ(vx, 0);
+        }
+        EXPECT_EQ(hurtCalls, 11) << "ten calls of 0.5 spend the 5.0";
+        ASSERT_EQ(robot->state, walkerrobot::StateLookAround);
+        EXPECT_EQ(robot->facing, c.facing);
+        robot->MyBehavior(dt, vx, vy);
+        if (c.wall) {
+            EXPECT_EQ(robot->state, walkerrobot::StatePatrol);
+            EXPECT_EQ(robot->facing, c.facing);
+            EXPECT_FALSE(robot->turnPending);
+            continue;
+        }
+        ASSERT_EQ(robot->state, walkerrobot::StateWalkAway);
+        EXPECT_NE(robot->facing, c.facing);
+        EXPECT_TRUE(robot->turnPending);
+        EXPECT_FLOAT_EQ(robot->turnTimer, c.turnTimer);
+        EXPECT_FLOAT_EQ(robot->behaviourTimer, 5.0f - dt);
+        const float away = robot->facing == 1 ? -walkerrobot::kWalkSpeed : walkerrobot::kWalkSpeed;
+        int walks = 0;
+        for (int i = 0; i < 20 && robot->state == walkerrobot::StateWalkAway; ++i) {
+            vx = 0;
+            robot->MyBehavior(dt, vx, vy);
+            if (robot->state == walkerrobot::StateWalkAway) {
+                EXPECT_FLOAT_EQ(vx, away);
+                ++walks;
+            }
+        }
+        EXPECT_EQ(walks, 9) << "what is left of the 5.0 after the look";
+        EXPECT_EQ(robot->state, walkerrobot::StatePatrol);
+        EXPECT_EQ(vx, 0) << "the call that ends the walk away does not walk";
+    }
+}
+
+// When its turn timer runs out on patrol, with the way ahead at head height free and no
+// jump cooling down, 41 draws in 100 make it jump; anything else turns it. Either way
+// the timer starts again from 10.
+TEST(MeleeBot, JumpsOrTurnsWhenItsTurnTimerRunsOut) {
+    struct Case {
+        const char* name;
+        int state;
+        bool turning;
+        int draw;
+        bool headBlocked;
+        float jumpCooldown;
+        bool jumps;
+    };
+    const Case cases[] = {
+        {"a draw of 40", walkerrobot::StatePatrol, false, 40, false, 0, true},
+        {"a draw of 140", walkerrobot::StatePatrol, false, 140, false, 0, true},
+        {"a draw of 41", walkerrobot::StatePatrol, false, 41, false, 0, false},
+        {"the head blocked", walkerrobot::StatePatrol, false, 0, true, 0, false},
+        {"a jump cooling down", walkerrobot::StatePatrol, false, 0, false, 0.5f, false},
+        {"a turn pending", walkerrobot::StatePatrol, true, 0, false, 0, false},
+        {"walking away", walkerrobot::StateWalkAway, false, 0, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::FedDraws draws({c.draw});
+        Arena arena(Street());
+        MeleeBot* robot = Stand<MeleeBot>(arena);
+        ASSERT_NE(robot, nullptr);
+        robot->state = c.state;
+        robot->facing = 1;
+        robot->turnPending = c.turning;
+        robot->jumpCooldown = c.jumpCooldown;
+        const GenericRect<float> ahead{robot->box.x - 48, robot->box.y - 16, 48, 12};
+        if (c.headBlocked) arena.Wall({ahead.x + 32, ahead.y - 4, 16, 16});
+        robot->OnChangeDir(ahead);
+        EXPECT_EQ(robot->jumping, c.jumps);
+        EXPECT_EQ(robot->onGround, !c.jumps);
+        EXPECT_FLOAT_EQ(robot->vy, c.jumps ? -10 : 0);
+        EXPECT_EQ(robot->facing, c.jumps ? 1 : 0);
+        EXPECT_FALSE(robot->turnPending);
+        EXPECT_FLOAT_EQ(robot->turnTimer, 10);
+    }
 }
 
 // Charge 6 x 0.9, flame 2.0 + 1.0 + 1.0, then 3.0 and 3.0.

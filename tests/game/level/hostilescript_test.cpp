@@ -16,14 +16,11 @@
 #include "script/luamanager.h"
 #include "script/luamemory.h"
 #include "support/levelsim.h"
+#include "support/sanitizer.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = TOLVANU_ASAN;
 
 using testkit::LevelSim;
 

@@ -12,9 +12,11 @@
 #include "game/gamebehavior.h"
 #include "game/menus/kbselection.h"
 #include "game/menus/menufixture.h"
+#include "game/menus/menukit.h"
 #include "game/menus/title.h"
 #include "game/player/genericplayer.h"
 #include "game/save/gamesettings.h"
+#include "graphics/customfont.h"
 #include "input/inputmanager.h"
 #include "support/files.h"
 #include "support/logcapture.h"
@@ -294,6 +296,45 @@ TEST(Controls, TheScreenShowsEveryRowWholeAndTheSelectorBesideItsEntry) {
     EXPECT_GE(top, 112) << "the arrow starts within its entry's line";
     EXPECT_LE(bottom, 118) << "the arrow ends within its entry's line";
     EXPECT_GT(bottom, top);
+}
+
+// Only the jump action confirms here, not Return: the hint line under the dash hint names
+// its key as it is bound now, and a line is drawn there only outside a run.
+TEST(Controls, TheHintLineNamesTheKeyThatConfirms) {
+    MenuRun run;
+    run.WithFont();
+    KBSelection* menu = OpenControls(run);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->ConfirmHint(), "z confirms");
+    testkit::ScreenTarget screen;
+    ASSERT_NE(screen.renderer, nullptr);
+    auto line = [&screen] {
+        std::vector<uint32_t> pixels;
+        for (int y = 102; y < 110; ++y)
+            for (int x = 0; x < 160; ++x) pixels.push_back(screen.Pixel(x, y));
+        return pixels;
+    };
+    menu->Render();
+    const std::vector<uint32_t> drawn = line();
+    screen.Clear();
+    menukit::ClearScreen();
+    const std::vector<uint32_t> empty = line();
+    menu->font->Render("z confirms", menukit::CentredX(*menu->font, "z confirms"), 102, 255);
+    EXPECT_EQ(drawn, line());
+    EXPECT_NE(drawn, empty);
+
+    run.Frame({SDLK_RETURN});
+    EXPECT_FALSE(menu->rebinding) << "Return does not confirm";
+    run.Frame({SDLK_z});
+    ASSERT_TRUE(menu->rebinding);
+    screen.Clear();
+    menukit::ClearScreen();
+    menu->Render();
+    // During a run the jump action has no key: no hint.
+    EXPECT_EQ(line(), empty);
+    for (SDL_Keycode key : {SDLK_w, SDLK_s, SDLK_a, SDLK_d, SDLK_k, SDLK_j}) run.Frame({key});
+    ASSERT_FALSE(menu->rebinding);
+    EXPECT_EQ(menu->ConfirmHint(), "k confirms");
 }
 
 TEST(Controls, KeyNamesByTheKindShown) {

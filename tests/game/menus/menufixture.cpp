@@ -26,10 +26,14 @@ void MenuRun::WithFont() {
 
 void MenuRun::AttachPad() { wantPad = true; }
 
-void MenuRun::Start() {
+void MenuRun::Boot() {
     game.Save(folder.File("data.krat"));
     palettes.Save(folder.File("pallet.krat"));
     rig.Start();
+}
+
+void MenuRun::Start() {
+    Boot();
     Frame();
     if (!wantPad) return;
     // Plugged in while the title runs: the hub opens it in the next update.

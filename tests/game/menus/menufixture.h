@@ -34,6 +34,8 @@ public:
     // The letter font of the built content, so text draws.
     void WithFont();
 
+    // Start-up only: the title is on the stack, no frame has run.
+    void Boot();
     // Start-up and the title's first frame (its Begin).
     void Start();
     // One frame of 1.0 units with these keys going down; keys of the frame before are let go first.

@@ -67,6 +67,54 @@ TEST(SoundMenu, StepsClampAndShowElevenBarsOnceAboveTheTop) {
     EXPECT_EQ(menu->lines[2], "> [close]");
 }
 
+// Each step is one mark of the bar, and the bar shown when the menu closes is the one it
+// shows when opened again (over what the title read back from "conf.dat" too): the level
+// shown is the level heard and kept.
+struct StepCase {
+    const char* name;
+    std::vector<SDL_Keycode> steps;  // on the music line, one a frame
+    std::vector<int> bars;           // the music line's marks after each step
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class SoundMenuSteps : public testing::TestWithParam<StepCase> {};
+
+TEST_P(SoundMenuSteps, ShowWhatIsKeptWhenOpenedAgain) {
+    const StepCase& c = GetParam();
+    MenuRun run;
+    VolumeSelection* menu = OpenSound(run);
+    ASSERT_NE(menu, nullptr);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+        run.Frame({c.steps[i]});
+        EXPECT_EQ(menu->lines[0], "> music [" + Bars(c.bars[i], 10 - c.bars[i]) + "]") << "after step " << i + 1;
+    }
+    const int shown = c.bars.back();
+    const float heard = Sound::GetMasterVolume(1);
+    EXPECT_EQ(VolumeSelection::Bar(heard), Bars(shown, 10 - shown)) << "heard at " << heard;
+    run.Frame({SDLK_ESCAPE});
+    run.Frames(2);
+    ASSERT_NE(run.Top<Title>(), nullptr);
+    run.Frame({SDLK_z});
+    run.Frames(3);
+    menu = run.Top<VolumeSelection>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->lines[0], "> music [" + Bars(shown, 10 - shown) + "]") << "opened again";
+    // The next start reads "conf.dat" back the same.
+    GameSettings stored;
+    ASSERT_TRUE(stored.Load());
+    const float kept = static_cast<float>(static_cast<int>(stored.GetField("master1", -1) / 100.0));
+    EXPECT_EQ(VolumeSelection::Bar(kept), Bars(shown, 10 - shown)) << "kept as " << stored.GetField("master1", -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Music, SoundMenuSteps,
+    testing::Values(StepCase{"ThreeDown", {SDLK_LEFT, SDLK_LEFT, SDLK_LEFT}, {4, 3, 2}},
+                    StepCase{"FiveDownIsSilent", {SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_LEFT}, {4, 3, 2, 1, 0}},
+                    StepCase{"ThreeUp", {SDLK_RIGHT, SDLK_RIGHT, SDLK_RIGHT}, {6, 7, 8}},
+                    StepCase{"DownAndUpAgain", {SDLK_LEFT, SDLK_LEFT, SDLK_LEFT, SDLK_RIGHT}, {4, 3, 2, 3}}),
+    [](const testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
+
 class SoundMenuEveryWayOfClosingSavesTheVolumes : public testing::TestWithParam<int> {};
 INSTANTIATE_TEST_SUITE_P(OneProcessEach, SoundMenuEveryWayOfClosingSavesTheVolumes, testing::Range(0, 6));
 

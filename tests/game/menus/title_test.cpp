@@ -9,12 +9,16 @@
 
 #include "game/menus/kbselection.h"
 #include "game/menus/menufixture.h"
+#include "game/menus/menukit.h"
 #include "game/menus/title.h"
 #include "game/menus/volumeselection.h"
 #include "game/save/gamesettings.h"
+#include "game/version.h"
+#include "graphics/customfont.h"
 #include "sound/sound.h"
 #include "support/files.h"
 #include "support/logcapture.h"
+#include "support/screentarget.h"
 #include "support/sdlsession.h"
 #include "support/soundfixtures.h"
 
@@ -229,6 +233,91 @@ TEST(Title, WorksBlindWithoutItsPictures) {
     run.Frame({SDLK_z});
     run.Frame();
     EXPECT_NE(run.Top<KBSelection>(), nullptr);
+}
+
+// Before the title's first frame the window is shown once, whole, in the clear colour of
+// the palette the title opens in (the settings' one), not left to what the system had there.
+TEST(Title, TheWindowOpensInItsPalettesClearColour) {
+    MenuRun run;
+    run.Palette("1.txt", "10,10,10\n20,20,20\n30,30,30\n40,40,40\n");
+    run.Palette("3.txt", "70,80,90\n20,20,20\n30,30,30\n40,40,40\n");
+    GameSettings stored;
+    stored.SetFieldS("lastPallete", "pallet:3.txt");
+    ASSERT_TRUE(stored.SaveFile(run.folder.File("conf.dat")));
+    run.Boot();
+    EXPECT_EQ(run.rig.game.StackSize(), 1u);
+    SDL_Renderer* renderer = run.rig.game.renderer;
+    ASSERT_NE(renderer, nullptr);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    SDL_SetRenderTarget(renderer, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(run.rig.game.window, &w, &h);
+    ASSERT_EQ(w, 640);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{w - 1, h - 1}, std::pair{w / 2, h / 2}}) {
+        uint32_t pixel = 0;
+        const SDL_Rect at{x, y, 1, 1};
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, &at, SDL_PIXELFORMAT_RGBA32, &pixel, 4), 0);
+        EXPECT_EQ(pixel, testkit::Pack(70, 80, 90)) << x << ", " << y;
+    }
+    SDL_SetRenderTarget(renderer, target);
+}
+
+// The shipped title picture's last entry read back as drawn: "quit" whole, the q's tail
+// and every letter's foot inside the menu's box (x 66 to 88, y 118 to 128).
+TEST(Title, TheLastEntryReadsQuitWhole) {
+    const char* const quit[] = {
+        ".......................",  // 118
+        "..............#...#....",
+        "..................#....",
+        "..####.#...#.##..###...",
+        ".#...#.#...#..#...#....",
+        ".#...#.#...#..#...#....",
+        ".#...#.#..##..#...#....",
+        "..####..##.#.###...##..",
+        ".....#.................",
+        ".....#.................",
+        ".......................",  // 128
+    };
+    MenuRun run;
+    run.Game("title.png", testkit::ReadWholeFile(testkit::BuiltContent("data/title.png")));
+    ToMenu(run);
+    Title* title = run.Top<Title>();
+    ASSERT_TRUE(title->titleSprite.IsLoaded());
+    title->selection = 0;  // the selector stands at the first entry, away from the last
+    testkit::ScreenTarget screen;
+    ASSERT_NE(screen.renderer, nullptr);
+    title->Render();
+    for (int row = 0; row < 11; ++row) {
+        std::string drawn;
+        for (int x = 66; x < 89; ++x) drawn += screen.Pixel(x, 118 + row) == testkit::shades::Darkest ? '#' : '.';
+        EXPECT_EQ(drawn, quit[row]) << "row " << 118 + row;
+    }
+}
+
+// The label in the bottom right corner is the game's own version text, and the only thing
+// drawn there on a title without pictures.
+TEST(Title, ShowsItsVersionBottomRight) {
+    EXPECT_STREQ(kGameVersion, "beta 2.1.1");
+    MenuRun run;
+    run.WithFont();
+    ToMenu(run);
+    Title* title = run.Top<Title>();
+    ASSERT_NE(title->font, nullptr);
+    testkit::ScreenTarget screen;
+    ASSERT_NE(screen.renderer, nullptr);
+    auto corner = [&screen] {
+        std::vector<uint32_t> pixels;
+        for (int y = 120; y < 144; ++y)
+            for (int x = 0; x < 160; ++x) pixels.push_back(screen.Pixel(x, y));
+        return pixels;
+    };
+    title->Render();
+    const std::vector<uint32_t> drawn = corner();
+    menukit::ClearScreen();
+    const GenericPoint<float> size = title->font->GetSizes("beta 2.1.1");
+    title->font->Render("beta 2.1.1", static_cast<int>(160 - size.x - 2), static_cast<int>(144 - size.y - 2), 255);
+    EXPECT_EQ(drawn, corner());
+    EXPECT_GT(size.x, 40) << "the text has its width";
 }
 
 }  // namespace

@@ -194,7 +194,7 @@ TEST(ComboFinisher, ARightArrowStrikesForOneAndLeapsThroughTheTarget) {
     const float before = f.body->box.x;
     f.Press({KeyOf(GenericPlayer::CStatus.arrow)});
     EXPECT_TRUE(GenericPlayer::CStatus.hitPending);
-    f.arena.sim.RunUntil([&f] { return !GenericPlayer::CStatus.hitPending; }, 0.1f, 3);
+    f.arena.sim.RunUntil([] { return !GenericPlayer::CStatus.hitPending; }, 0.1f, 3);
     EXPECT_EQ(f.target->journal.back(), "OnDamaged:1");
     EXPECT_EQ(f.target->hp, 19);
     EXPECT_FLOAT_EQ(f.body->box.x, before + f.target->box.w + f.body->box.w + 8);
@@ -202,7 +202,7 @@ TEST(ComboFinisher, ARightArrowStrikesForOneAndLeapsThroughTheTarget) {
     // The next one leaps back.
     f.arena.sim.RunUntil([] { return GenericPlayer::CStatus.promptReady; }, 0.1f, 5);
     f.Press({KeyOf(GenericPlayer::CStatus.arrow)});
-    f.arena.sim.RunUntil([&f] { return !GenericPlayer::CStatus.hitPending; }, 0.1f, 3);
+    f.arena.sim.RunUntil([] { return !GenericPlayer::CStatus.hitPending; }, 0.1f, 3);
     EXPECT_FLOAT_EQ(f.body->box.x, before);
     EXPECT_EQ(f.body->facing, 0);
     EXPECT_EQ(f.body->row, 14);

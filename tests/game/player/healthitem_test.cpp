@@ -160,13 +160,41 @@ TEST(ShippedPickups, TheWolfsWalkHealsAndGivesALife) {
     EXPECT_FALSE(sim.log.Mentions("HealthItem is not built yet"));
 }
 
-// A death restarts the level at its save block: a pickup taken before the dog reached the
-// block stays taken, through a second death too, and one taken after it is there again
-// (else every death would give back a life taken on the way).
-TEST(CheckpointPickups, TakenBeforeTheSaveStayTakenAfterADeath) {
+// The road's floppies: one in each level whose save location holds one (the fire level's 1,
+// the lake's 2), none in the wolf's (location 0 holds none); once found, none is spawned.
+TEST(ShippedPickups, EachSaveLocationThatHoldsAFloppyShowsOneUntilFound) {
+    const struct {
+        const char* level;
+        int location;
+        size_t floppies;
+    } cases[] = {{"tolvanu:wolf.xml", 0, 0}, {"tolvanu:2.xml", 1, 1}, {"tolvanu:3.xml", 2, 1}};
+    for (const auto& c : cases)
+        for (const bool foundBefore : {false, true}) {
+            SCOPED_TRACE(std::string(c.level) + (foundBefore ? ", found before" : ""));
+            for (unsigned int& slot : GenericPlayer::SavedStorage) slot = 0;
+            if (foundBefore) GenericPlayer::SavedStorage[c.location + 1] = 1;
+            testkit::LevelSim sim{c.level};
+            sim.Start();
+            ASSERT_NE(sim.Level(), nullptr);
+            EXPECT_EQ(sim.Level()->saveLocation, c.location);
+            size_t floppies = 0;
+            for (HealthItem* item : sim.Live<HealthItem>())
+                if (item->floppy) {
+                    ++floppies;
+                    EXPECT_TRUE(item->sprite.IsLoaded());
+                }
+            EXPECT_EQ(floppies, foundBefore ? 0u : c.floppies);
+        }
+    for (unsigned int& slot : GenericPlayer::SavedStorage) slot = 0;
+}
+
+// A death restarts the level at its save block with every pickup spawned again, those
+// taken before the block and after it alike, through a second death too; only the floppy,
+// found before the block, stays found.
+TEST(CheckpointPickups, EveryPickupIsBackAfterADeathButAFoundFloppy) {
     const std::vector<std::string> kRows = {
         "                ",
-        " Pa  S  b       ",
+        " Paf S  b       ",
         "###########   ##",
         "###########XXX##",
     };
@@ -174,21 +202,29 @@ TEST(CheckpointPickups, TakenBeforeTheSaveStayTakenAfterADeath) {
         SCOPED_TRACE(name);
         SaveState::Dificulty = 1;
         GenericPlayer::Lives = 4;
+        for (unsigned int& slot : GenericPlayer::SavedStorage) slot = 0;
         testkit::LevelSim sim;
+        sim.builder.Set("save", "2");
         sim.Legend('a', testkit::Cell(2, kind))
             .Legend('b', testkit::Cell(2, kind))
+            .Legend('f', testkit::Cell(2, 2))
             .Legend('S', testkit::Cell(15, 0, 0, "save"))
             .Instance("QuickTimeEventBlock", 2, 2);
         sim.Rows(kRows).Start();
-        ASSERT_EQ(sim.Live<HealthItem>().size(), 2u);
+        const auto standing = [&] {
+            std::vector<std::pair<float, bool>> found;
+            for (HealthItem* item : sim.Live<HealthItem>()) found.emplace_back(item->box.x, item->floppy);
+            return found;
+        };
+        ASSERT_EQ(standing(), (std::vector<std::pair<float, bool>>{{2 * 16, false}, {3 * 16, true}, {8 * 16, false}}));
         for (int death = 1; death <= 2; ++death) {
             SCOPED_TRACE(death);
             auto dead = [&] {
                 Player* dog = sim.Body();
                 return dog == nullptr || dog->IsDead();
             };
-            // First right along the floor, over both pickups and the block, into the deadly
-            // pit; then killed where it stands, back on the block that saved it again.
+            // First right along the floor, over the pickups and the block, into the deadly
+            // pit; then killed where it stands, back on the block that saved it.
             if (death == 1) {
                 for (int i = 0; i < 200 && !dead(); ++i) sim.Frame({ActionRight});
             } else {
@@ -196,7 +232,6 @@ TEST(CheckpointPickups, TakenBeforeTheSaveStayTakenAfterADeath) {
                 sim.Frame();
             }
             ASSERT_TRUE(dead()) << "never fell";
-            // Keys held through the restart's intro are not seen: the next walk presses afresh.
             ASSERT_TRUE(sim.RunUntil(
                 [&] { return !dead() && sim.CurrentLevel() != nullptr && sim.CurrentLevel()->introTimer <= 0; }, 1.0f,
                 120))
@@ -204,9 +239,9 @@ TEST(CheckpointPickups, TakenBeforeTheSaveStayTakenAfterADeath) {
             sim.Frames(3);
             ASSERT_NE(sim.Body(), nullptr);
             EXPECT_NEAR(sim.Body()->box.x, 5 * 16, 3) << "back at the save block";
-            std::vector<float> standing;
-            for (HealthItem* item : sim.Live<HealthItem>()) standing.push_back(item->box.x);
-            EXPECT_EQ(standing, std::vector<float>{8 * 16}) << "only the one after the save block";
+            EXPECT_EQ(standing(), (std::vector<std::pair<float, bool>>{{2 * 16, false}, {8 * 16, false}}))
+                << "both pickups again, the floppy gone";
+            EXPECT_EQ(GenericPlayer::SavedStorage[3], 1u) << "the floppy stays found";
         }
         if (kind == 1) {
             EXPECT_EQ(GenericPlayer::Lives, 4 + 1 + 1 - 2);

@@ -9,9 +9,10 @@
 // How the window's pixels map onto the logical screen: a scale per axis in
 // eighths, a horizontal offset that centres the picture and black bars around it.
 // While the scale is whole on both axes, windowed or fullscreen, the frame is drawn
-// into a screen texture at logical size and stretched once onto the window: the same
-// pixels for far less filling. Eighths keep drawing straight onto the window, whose
-// rounding a stretched texture cannot give.
+// into a screen texture at logical size (the game's 160 x 144; FitScreenTexture makes
+// it) and stretched once onto the window: the same pixels for far less filling.
+// Eighths keep drawing straight onto the window, whose rounding a stretched texture
+// cannot give.
 class ScreenManager {
 public:
     enum ResizeAction { ResizeSameScale = 0, ResizeEachAxis = 1 };

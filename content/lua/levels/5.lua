@@ -1,9 +1,8 @@
 -- The set-piece level's script. The scenes are the map's own event blocks; the script only
--- says where the player has got to. Every hook is defined here: a hook left out would run an
--- earlier level's.
+-- says where the player has got to. What every level's script does is in lua/levelscript.lua.
 
-local played = 0   -- seconds of play, summed from the frame times
-local reached = 0  -- the last stretch reported
+local reached = 0 -- the last stretch reported
+local say
 
 -- Where each stretch begins (x in pixels) and what it is called in the log.
 local STRETCHES = {
@@ -14,39 +13,18 @@ local STRETCHES = {
     {x = 5120, text = "the arena"},
 }
 
-function onLoad()
-    played = 0
-    reached = 0
-    g_console.Print("5: loaded")
-    return true
-end
-
-function begin(a, b, c)
-    g_console.Print("5: begins")
-    return true
-end
-
--- dt is in frame-time units, ten to a second.
-function update(dt)
-    played = played + dt / 10
-    local nextStretch = STRETCHES[reached + 1]
-    if nextStretch ~= nil then
+-- The map has no script cells; any text no block knows is only reported.
+say = dofile("lua/levelscript.lua").define {
+    name = "5",
+    onLoad = function() reached = 0 end,
+    begins = function() return "begins" end,
+    update = function(dt, played)
+        local nextStretch = STRETCHES[reached + 1]
+        if nextStretch == nil then return end
         local p = g_player.getPosition()
         if p.x >= nextStretch.x then
             reached = reached + 1
-            g_console.Print(string.format("5: %s reached after %.1f s", nextStretch.text, played))
+            say("%s reached after %.1f s", nextStretch.text, played)
         end
-    end
-    return true
-end
-
-function finish()
-    g_console.Print(string.format("5: finished after %.1f s", played))
-    return true
-end
-
--- The map has no script cells; any text no block knows is only reported.
-function onMakeObject(px, py, text, n0, n1)
-    g_console.Print(string.format("5: nothing is made of '%s' at %d, %d", text, px, py))
-    return true
-end
+    end,
+}

@@ -3,10 +3,6 @@
 #include "core/camera.h"
 #include "graphics/sprite.h"
 
-// A sheet of the current state's asset cache as a sprite of `frames` frames, not smoothed;
-// an empty sprite, which draws nothing, when there is no state or the image cannot be had.
-Sprite BlockSheet(const char* file, int frames, float frameTime, int repeatCount);
-
 // Plays a row of a grid sheet from its first column: n frames of frameTime, the pass and
 // the clock started afresh.
 void PlayRow(Sprite& sprite, int row, int frames, float frameTime);

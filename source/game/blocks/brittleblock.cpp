@@ -10,7 +10,7 @@ BrittleBlock::BrittleBlock(int x, int y) {
     solid = true;
     dead = false;
     stageTimer = 1.0f;
-    sprite = BlockSheet("tolvanu:brittle.png", 1, 1.0f, 1);
+    sprite = StateSheet("tolvanu:brittle.png");
 }
 
 // Only a contact from above arms it; the stage timer still holds its first 1.0.

@@ -9,7 +9,6 @@
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/level/levelclass.h"
-#include "game/level/statesheet.h"
 #include "game/player/dogrobot.h"
 #include "game/player/player.h"
 #include "graphics/renderhelp.h"

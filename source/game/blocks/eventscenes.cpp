@@ -10,7 +10,6 @@
 #include "game/enemies/missile.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
-#include "game/level/statesheet.h"
 #include "game/player/bikeplayer.h"
 #include "game/save/savestate.h"
 #include "objects/particlecreator.h"

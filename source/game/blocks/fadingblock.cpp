@@ -26,7 +26,7 @@ FadingBlock::FadingBlock(int x, int y, float t) {
     solid = true;
     dead = false;
     timer = t;
-    sprite = BlockSheet("tolvanu:switchblock.png", 1, kFrameTime, 1);
+    sprite = StateSheet("tolvanu:switchblock.png", 1, kFrameTime);
     sprite.SetGrid(16, 16);
     PlayRow(sprite, kIdleRow, kIdleFrames, kFrameTime);
 }

@@ -33,16 +33,16 @@ MovingBlock::MovingBlock(int x, int y, GenericPoint<float> v, std::string kind)
     solid = true;
     startWait = kStartWait;
     if (kind == "small") {
-        sprite = BlockSheet("tolvanu:plataformaa01.png", 3, 1.0f, 1);
+        sprite = StateSheet("tolvanu:plataformaa01.png", 3);
     } else if (kind == "floater") {
-        sprite = BlockSheet("tolvanu:fogo/plataforma lava.png", 1, 1.0f, 1);
+        sprite = StateSheet("tolvanu:fogo/plataforma lava.png");
         sprite.SetGrid(32, 16);
         PlayRow(sprite, kRisingRow, kRisingFrames, 1.0f);
         solid = false;
         state = StateFloating;
         drawLift = 1;
     } else {
-        sprite = BlockSheet("tolvanu:plataformaa02.png", 3, 1.0f, 1);
+        sprite = StateSheet("tolvanu:plataformaa02.png", 3);
     }
 }
 

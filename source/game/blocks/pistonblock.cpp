@@ -17,8 +17,8 @@ constexpr double kGrowth = 10;
 constexpr double kShrink = 6;
 
 Sprite PistonSheet(const std::string& kind) {
-    if (kind.empty()) return BlockSheet("tolvanu:pistao.png", 1, 1.0f, 1);
-    if (kind == "big") return BlockSheet("tolvanu:pistaobig.png", 1, 1.0f, 1);
+    if (kind.empty()) return StateSheet("tolvanu:pistao.png");
+    if (kind == "big") return StateSheet("tolvanu:pistaobig.png");
     return Sprite();
 }
 

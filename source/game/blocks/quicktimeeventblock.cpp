@@ -9,7 +9,6 @@
 #include "game/blocks/movingblock.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
-#include "game/level/statesheet.h"
 #include "game/player/genericplayer.h"
 #include "graphics/renderhelp.h"
 #include "objects/collision.h"

@@ -13,18 +13,15 @@
 #include "game/blocks/collisionblock.h"
 #include "game/bosses/blastbomb.h"
 #include "game/bosses/bossdebugger.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 
 namespace {
 
-constexpr float kFillStep = 1.4f;
 constexpr float kDescentSpeed = 8;
 constexpr float kGlideSpeed = 12;
 constexpr float kJetSpeed = 19;
-constexpr double kPromptReach = 54;
 // The arena wall's fixed world rows, whatever the boss's height.
 constexpr int kWallTop = 128;
 constexpr int kWallBottom = 352;
@@ -44,14 +41,14 @@ BlastRara::BlastRara(float x, float y) : groundChooser(3), airChooser(3), home{x
     hp = 1;
     status = StatusWaiting;
     facing = 1;
-    bodySprite = EnemySheet("tolvanu:blastbear/blastbear.png", 1, 1.0f, 1, false);
-    effectSprites[0] = EnemySheet("tolvanu:blastbear/fx blastbear1.png", 1, 1.0f, 1, false);
-    effectSprites[1] = EnemySheet("tolvanu:blastbear/fx blastbear2.png", 1, 1.0f, 1, false);
-    effectSprites[2] = EnemySheet("tolvanu:fumacinha_moto.png", 1, 1.0f, 1, false);
-    effectSprites[3] = EnemySheet("tolvanu:blastbear/fx blastbear4.png", 1, 1.0f, 1, false);
-    warningSprite = EnemySheet("tolvanu:warning.png", 1, 1.0f, 1, false);
-    bombSheet = EnemySheet(BlastBomb::kLandingSheet, 1, 1.0f, 1, false);
-    columnSheet = EnemySheet(BlastBomb::kColumnSheet, 1, 1.0f, 1, false);
+    bodySprite = StateSheet("tolvanu:blastbear/blastbear.png");
+    effectSprites[0] = StateSheet("tolvanu:blastbear/fx blastbear1.png");
+    effectSprites[1] = StateSheet("tolvanu:blastbear/fx blastbear2.png");
+    effectSprites[2] = StateSheet("tolvanu:fumacinha_moto.png");
+    effectSprites[3] = StateSheet("tolvanu:blastbear/fx blastbear4.png");
+    warningSprite = StateSheet("tolvanu:warning.png");
+    bombSheet = StateSheet(BlastBomb::kLandingSheet);
+    columnSheet = StateSheet(BlastBomb::kColumnSheet);
     // Cached now, so that the first laser does not load it mid-fight.
     if (GenericState* state = Game::GetCurrentState())
         state->assetManager.makeSound(false, "tolvanu:blastbear/blast laser.wav");
@@ -370,12 +367,7 @@ void BlastRara::Render() {
             rear.Render(static_cast<int>(left + (facing != 0 ? 21 : -15)), static_cast<int>(top - 4 + 16), 0);
         }
     }
-    GenericPlayer* player = GameLevel::PlayerInstance;
-    if (!comboable || player == nullptr) return;
-    const double dx = (player->box.x + player->box.w / 2.0) - (box.x + box.w / 2.0);
-    const double dy = (player->box.y + player->box.h / 2.0) - (box.y + box.h / 2.0);
-    if (std::sqrt(dx * dx + dy * dy) > kPromptReach) return;
-    warningSprite.Render(static_cast<int>(player->box.x - cx), static_cast<int>(player->box.y - cy - 16), 0);
+    RenderPrompt();
 }
 
 void levelcatalog::ProvideBlastRara() {

@@ -38,8 +38,6 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    void NotifyCollision(GameObject*) override {}
-    void NotifyCollision(GameObject*, int) override {}
     void NotifyDamage(GameObject* source, int amount) override;
     // The fight goes on wherever the camera is.
     bool canForceUpdate() override { return true; }
@@ -61,10 +59,8 @@ public:
     int plannedAttack = -1;
     PlainRand groundChooser{1};
     PlainRand airChooser{1};
-    Sprite bodySprite;
     // 1-based by effectSprite and smokeSprite: 3 the smoke, 4 the jet flame.
     Sprite effectSprites[4];
-    Sprite warningSprite;
     // The bombs' sheets, loaded once with the boss and drawn by every bomb it drops.
     Sprite bombSheet;
     Sprite columnSheet;

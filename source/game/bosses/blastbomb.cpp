@@ -2,7 +2,6 @@
 
 #include "core/app.h"
 #include "core/camera.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -27,8 +26,8 @@ BlastBomb::BlastBomb() { OBJ_REGISTER(BlastBomb); }
 
 BlastBomb::BlastBomb(int x, int y, GameObject* owner, float fuseTime)
     : BlastBomb(x, y, owner, fuseTime, nullptr, nullptr) {
-    sprite = EnemySheet(kLandingSheet, 1, 1.0f, 1, false);
-    blastSprite = EnemySheet(kColumnSheet, 1, 1.0f, 1, false);
+    sprite = StateSheet(kLandingSheet);
+    blastSprite = StateSheet(kColumnSheet);
 }
 
 BlastBomb::BlastBomb(int x, int y, GameObject*, float fuseTime, Sprite* landingSheet, Sprite* columnSheet)

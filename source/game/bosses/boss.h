@@ -2,6 +2,10 @@
 
 #include <initializer_list>
 
+#include <SDL.h>
+
+#include "game/bosses/sheetanimation.h"
+#include "graphics/sprite.h"
 #include "objects/gameobject.h"
 
 // The base of the five bosses: what the level, the HUD and the player read of a boss,
@@ -12,6 +16,8 @@ public:
     static constexpr int StatusWaiting = 0;
     static constexpr int StatusIntro = 1;
     static constexpr int StatusFight = 3;
+    // Time units between two points of the health fill.
+    static constexpr float kFillStep = 1.4f;
 
     // Where a boss's protocol sounds are played: placed by the level, or plainly at 128.
     enum class Voice { Positional, Plain };
@@ -36,6 +42,34 @@ public:
     // player and starts the fight.
     bool FillHealth(Voice voice = Voice::Positional);
     void PlayVoice(const char* file, Voice voice);
+    // The fill's pace: when `timer` has run out, it is set again and FillHealth ticks;
+    // true on the tick that fills the bar.
+    bool FillStep(float& timer, Voice voice = Voice::Positional);
+
+    // The arrival of a boss that rises from below: up 4 a time unit; true once it stands
+    // at `top`, where it is held.
+    bool RiseTo(float top, float dt);
+    // The hover of a floating boss: the box moves to the base height plus `amplitude`
+    // times the sine of bobAngle, the base following what else moved the box.
+    void Bob(float amplitude);
+
+    // The finisher carries the boss (the player's carry speed is not 0, the boss its
+    // target): no longer open to it, it moves with the player, held on the first cell of
+    // the carried row.
+    void CarryPose(SheetAnimation& anim, int row, float dt);
+    // Past the finisher's fifth step the boss is let go on the first cell of the row; the
+    // loops count as long done, so that no wait on them holds its next step.
+    void ReleasePose(SheetAnimation& anim, int row);
+
+    // The body's sheet loaded as bodySprite, and the finisher's prompt as warningSprite.
+    void LoadSheets(const char* body);
+    // The body's current cell, flipped so, 8 left of the box and `lift` above it, moved
+    // by the offset.
+    void RenderBody(const SheetAnimation& anim, SDL_RendererFlip flip, float lift, float offsetX = 0,
+                    float offsetY = 0);
+    // The finisher's prompt over the player while the boss is open to it and the two
+    // boxes' centres are within reach.
+    void RenderPrompt();
 
     // One piece of a boss falling apart at its death: a "HalfDead" of the death sheet's
     // column, thrown from the box's corner moved by (dx, dy); its burst drawn offsetX off.
@@ -47,6 +81,14 @@ public:
     };
     // The pieces, all of one sheet row, exploding; big ones (a boss's size) when `big`.
     void SpawnPieces(std::initializer_list<RemainsPiece> pieces, float dy, int row, bool big = true);
+
+    Sprite bodySprite;
+    Sprite warningSprite;
+    // The hover (Bob): its base height, its angle, and the offset it last added.
+    float bobOffset = 0;
+    float bobAngle = 0;
+    float bobBaseY = 0;
+    bool bobbing = false;
 
     int contactDamage = 2;
     int status = StatusNone;

@@ -19,13 +19,6 @@ constexpr double kTwoPi = 6.2831853;
 constexpr double kTurnRate = 25;
 constexpr int kDamage = 4;
 
-Sprite BladeSprite() {
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) return Sprite();
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, Chakramwolf::kSheet, false);
-    return texture.loaded() ? Sprite(texture, Chakramwolf::kSheet, 1, 1.0f, 1, false) : Sprite();
-}
-
 Wolfang* WolfOf(GameObject* thrower) {
     return thrower != nullptr && thrower->typeId == Types::Get<Wolfang>() ? static_cast<Wolfang*>(thrower) : nullptr;
 }
@@ -73,7 +66,7 @@ Chakramwolf::Chakramwolf(int x, int y, int bladeKind, GameObject* thrower) {
     box = {fx, fy, 4, 4};
     // Not quite pi: the left loop starts a hair off straight left.
     angle = heading = kind == kLoopLeft ? 3.14f : 0.0f;
-    if (WolfOf(thrower) == nullptr) sprite = BladeSprite();
+    if (WolfOf(thrower) == nullptr) sprite = StateSheet(kSheet);
     anim.frameWidth = anim.frameHeight = 16;
     anim.frameCount = 4;
     anim.frameTime = anim.clock = 1.0f;

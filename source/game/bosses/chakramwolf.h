@@ -25,11 +25,8 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    void NotifyCollision(GameObject*) override {}
-    void NotifyCollision(GameObject*, int) override {}
     // The player's attacks neither break nor turn it.
     void NotifyDamage(GameObject*, int) override {}
-    bool canForceUpdate() override { return true; }
 
     GameObject* shooter = nullptr;
     // Its own sheet only when no wolf threw it; a wolf's blades draw the wolf's.

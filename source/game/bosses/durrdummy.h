@@ -1,12 +1,11 @@
 #pragma once
 
-#include "game/bosses/sheetanimation.h"
-#include "game/enemies/projectile.h"
+#include "game/bosses/durrshot.h"
 
 // A decoy of the deer at one of its three anchors: it shows up after a delay, bobs, and
 // vanishes when it is hit, touched, killed by the deer, or has stood 25 units. It never
 // hurts the player.
-class DurrDummy : public Projectile {
+class DurrDummy : public DurrShot {
 public:
     static constexpr const char* kSheet = "tolvanu:aqua/fx thundeer 3.png";
 
@@ -17,15 +16,10 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    void NotifyCollision(GameObject*) override {}
-    void NotifyCollision(GameObject*, int) override {}
     void NotifyDamage(GameObject*, int) override { struck = true; }
     // The deer's call: the decoy vanishes.
     void Kill() override { struck = true; }
-    bool canForceUpdate() override { return true; }
 
-    GameObject* shooter = nullptr;
-    SheetAnimation anim;
     int anchorCode = 0;
     bool struck = false;
     float idleTimer = 0;
@@ -33,7 +27,6 @@ public:
     float bobAngle = 0;
     float bobOffset = 0;
     float appearDelay = 0;
-    Sprite* sheet = nullptr;
 
 private:
     void Vanish();

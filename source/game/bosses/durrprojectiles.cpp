@@ -34,10 +34,7 @@ void Launch(Projectile& shot, int x, int y, GenericRect<float> box) {
 // The deer's sheet, or the shot's own when no deer fired it.
 Sprite* SheetFor(Projectile& shot, GameObject* owner, Sprite* (ThunderDurr::*kind)(), const char* file) {
     if (Sprite* shared = ThunderDurr::SheetOf(owner, kind)) return shared;
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) return nullptr;
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, file, false);
-    if (texture.loaded()) shot.sprite = Sprite(texture, file, 1, 1.0f, 1, false);
+    shot.sprite = StateSheet(file);
     return nullptr;
 }
 
@@ -73,8 +70,9 @@ DurrBullet::DurrBullet() {
     Prototype(anim);
 }
 
-DurrBullet::DurrBullet(int x, int y, float angle, GameObject* owner) : shooter(owner) {
+DurrBullet::DurrBullet(int x, int y, float angle, GameObject* owner) {
     OBJ_REGISTER(DurrBullet);
+    shooter = owner;
     Launch(*this, x, y, {static_cast<float>(x), static_cast<float>(y), 4, 4});
     flightAngle = static_cast<float>(angle * 3.14159265 / 180);
     anim.frameWidth = anim.frameHeight = 16;
@@ -108,8 +106,9 @@ DurrWave::DurrWave() {
     Prototype(anim);
 }
 
-DurrWave::DurrWave(int x, int y, int direction, GameObject* owner) : shooter(owner), heading(direction) {
+DurrWave::DurrWave(int x, int y, int direction, GameObject* owner) : heading(direction) {
     OBJ_REGISTER(DurrWave);
+    shooter = owner;
     Launch(*this, x, y, {static_cast<float>(x - 5), static_cast<float>(y - 44), 10, 48});
     anim.frameWidth = 16;
     anim.frameHeight = 48;
@@ -146,8 +145,9 @@ DurrDummy::DurrDummy() {
     Prototype(anim);
 }
 
-DurrDummy::DurrDummy(int x, int y, int anchor, GameObject* owner) : shooter(owner) {
+DurrDummy::DurrDummy(int x, int y, int anchor, GameObject* owner) {
     OBJ_REGISTER(DurrDummy);
+    shooter = owner;
     Launch(*this, x, y, {static_cast<float>(x), static_cast<float>(y), 15, 28});
     anchorCode = anchor == 0 ? 1 : anchor == 1 ? 0 : 2;
     anim.frameWidth = 32;
@@ -207,12 +207,6 @@ void DurrDummy::Render() {
     if (appearDelay > 0) return;
     Draw(sheet != nullptr ? *sheet : sprite, anim, box.x - 8, box.y - 14, anchorCode == 1);
 }
-
-namespace levelcatalog {
-void ProvideDurrBullet();
-void ProvideDurrWave();
-void ProvideDurrDummy();
-}  // namespace levelcatalog
 
 void levelcatalog::ProvideDurrBullet() { ProvidePool<DurrBullet>("DurrBullet"); }
 void levelcatalog::ProvideDurrWave() { ProvidePool<DurrWave>("DurrWave"); }

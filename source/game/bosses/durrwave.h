@@ -1,12 +1,11 @@
 #pragma once
 
-#include "game/bosses/sheetanimation.h"
-#include "game/enemies/projectile.h"
+#include "game/bosses/durrshot.h"
 
 // The slam's wave: it rises from the floor point it stands on for 4.0 units, then runs
 // 6 a unit left or right along the floor, 5 to the player it touches, until no block is
 // under the point just ahead of it.
-class DurrWave : public Projectile {
+class DurrWave : public DurrShot {
 public:
     static constexpr const char* kSheet = "tolvanu:aqua/fx thundeer 2.png";
 
@@ -17,13 +16,6 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    void NotifyCollision(GameObject*) override {}
-    void NotifyCollision(GameObject*, int) override {}
-    void NotifyDamage(GameObject*, int) override {}
-    bool canForceUpdate() override { return true; }
 
-    GameObject* shooter = nullptr;
     int heading = 0;
-    SheetAnimation anim;
-    Sprite* sheet = nullptr;
 };

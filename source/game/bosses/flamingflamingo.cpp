@@ -14,20 +14,6 @@
 #include "game/player/genericplayer.h"
 #include "objects/collision.h"
 
-namespace {
-
-constexpr float kFillStep = 1.4f;
-constexpr double kPromptReach = 54;
-
-Sprite SheetSprite(const char* file) {
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) return Sprite();
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, file, false);
-    return texture.loaded() ? Sprite(texture, file, 1, 1.0f, 1, false) : Sprite();
-}
-
-}  // namespace
-
 FlamingFlamingo::FlamingFlamingo() {
     OBJ_REGISTER(FlamingFlamingo);
     anim.frameCount = 1;
@@ -47,8 +33,7 @@ FlamingFlamingo::FlamingFlamingo(float x, float y) : attackChooser(3), homePoint
     anim.frameCount = 1;
     anim.frameTime = anim.clock = 1.8f;
     anim.looping = true;
-    warningSprite = SheetSprite("tolvanu:warning.png");
-    bodySprite = SheetSprite("tolvanu:fogo/flaming flamingo.png");
+    LoadSheets("tolvanu:fogo/flaming flamingo.png");
 }
 
 void FlamingFlamingo::SetRow(int row, int frames, Loop loop, float frameTime) {
@@ -87,10 +72,8 @@ void FlamingFlamingo::Update(float dt) {
     box.x += velocityX * dt;
     box.y += velocityY * dt;
     if (bobbing) {
-        bobBaseY = box.y - bobOffset;
         bobAngle += 0.5f * dt;
-        bobOffset = 2 * std::sin(bobAngle);
-        box.y = bobBaseY + bobOffset;
+        Bob(2);
     }
 }
 
@@ -98,23 +81,13 @@ void FlamingFlamingo::Update(float dt) {
 bool FlamingFlamingo::ComboHold(float dt) {
     if (GenericPlayer::Combo == 0) return true;
     if (GenericPlayer::CStatus.target != this) return false;
-    if (GenericPlayer::CStatus.carrySpeed != 0) {
-        comboable = false;
-        anim.row = 13;
-        anim.frame = 0;
-        anim.frameCount = 0;
-        anim.frameTime = anim.clock = 1.1f;
-        box.y += GenericPlayer::CStatus.carrySpeed * dt;
-    }
+    if (GenericPlayer::CStatus.carrySpeed != 0) CarryPose(anim, 13, dt);
     if (GenericPlayer::Combo > 5) {
-        anim.row = 12;
-        anim.frame = 0;
-        anim.frameCount = 1;
+        ReleasePose(anim, 12);
+        anim.frameTime = anim.clock = 1.8f;
         hitTimer = 0;
         attackKind = Leap;
         actionState = Attacking;
-        anim.frameTime = anim.clock = 1.8f;
-        anim.loopsDone = 999;
     }
     return false;
 }
@@ -132,9 +105,7 @@ void FlamingFlamingo::Wait() {
 }
 
 void FlamingFlamingo::Rise(float dt) {
-    box.y = static_cast<float>(box.y + -4.0 * dt);
-    if (box.y > homePoint.y - kRise) return;
-    box.y = homePoint.y - kRise;
+    if (!RiseTo(homePoint.y - kRise, dt)) return;
     actionState = FillingHealth;
     SetRow(3, 1, Loop::Yes, 1.0f);
     bobbing = true;
@@ -143,10 +114,7 @@ void FlamingFlamingo::Rise(float dt) {
 // The timer ran down through the rise, so the first point comes at once.
 void FlamingFlamingo::Fill() {
     if (anim.row == 3 && anim.ended) SetRow(4, 3, Loop::Yes);
-    if (refillTimer > 0) return;
-    refillTimer = kFillStep;
-    if (!FillHealth(Voice::Positional)) return;
-    SetReady(0);
+    if (FillStep(refillTimer)) SetReady(0);
 }
 
 void FlamingFlamingo::IdleStep() {
@@ -215,24 +183,10 @@ void FlamingFlamingo::SpawnRemains() {
 }
 
 void FlamingFlamingo::Render() {
-    const int cx = Camera::pos.x;
-    const int cy = Camera::pos.y;
-    if (hitTimer <= 0 && bodySprite.IsLoaded()) {
-        bodySprite.SetFlip(facing == 1 ? SDL_FLIP_HORIZONTAL : facing == 2 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
-        anim.ClipCell(bodySprite);
-        bodySprite.Render(GenericPoint<int>(static_cast<int>(box.x - cx - 8), static_cast<int>(box.y - cy)), 0);
-    }
-    GenericPlayer* player = GameLevel::PlayerInstance;
-    if (player == nullptr || !comboable || !warningSprite.IsLoaded()) return;
-    const double dx = (player->box.x + player->box.w / 2.0) - (box.x + box.w / 2.0);
-    const double dy = (player->box.y + player->box.h / 2.0) - (box.y + box.h / 2.0);
-    if (std::sqrt(dx * dx + dy * dy) > kPromptReach) return;
-    warningSprite.Render(static_cast<int>(player->box.x - cx), static_cast<int>(player->box.y - cy - 16), 0);
+    if (hitTimer <= 0)
+        RenderBody(anim, facing == 1 ? SDL_FLIP_HORIZONTAL : facing == 2 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE, 0);
+    RenderPrompt();
 }
-
-namespace levelcatalog {
-void ProvideFlamingFlamingo();
-}  // namespace levelcatalog
 
 void levelcatalog::ProvideFlamingFlamingo() {
     ProvideClass("FlamingFlamingo", [](const SpawnArgs& a) { return FlamingFlamingo(a.x, a.y); });

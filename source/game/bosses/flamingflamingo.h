@@ -3,7 +3,6 @@
 #include "core/plainrand.h"
 #include "game/bosses/boss.h"
 #include "game/bosses/sheetanimation.h"
-#include "graphics/sprite.h"
 
 // The fire flamingo at the end of the fire level. It waits at its cell until the player
 // walks up from the left, rises 36 and fills its bar, then roams between the arena's walls
@@ -26,8 +25,6 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    void NotifyCollision(GameObject*) override {}
-    void NotifyCollision(GameObject*, int) override {}
     void NotifyDamage(GameObject* source, int amount) override;
     bool canForceUpdate() override { return true; }
 
@@ -46,16 +43,10 @@ public:
     float stepTimer = 0;
     float idleDelay = 0;
     bool directionFlag = true;
-    float bobOffset = 0;
-    float bobAngle = 0;
-    float bobBaseY = 0;
-    bool bobbing = false;
     PlainRand attackChooser{1};
     SheetAnimation anim;
     float velocityX = 0;
     float velocityY = 0;
-    Sprite warningSprite;
-    Sprite bodySprite;
     float refillTimer = 0;
     GenericPoint<float> homePoint{0, 0};
     GenericPoint<float> jumpStart{0, 0};

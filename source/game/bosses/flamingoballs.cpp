@@ -17,13 +17,6 @@
 
 namespace {
 
-Sprite SheetSprite(const char* file) {
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) return Sprite();
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, file, false);
-    return texture.loaded() ? Sprite(texture, file, 1, 1.0f, 1, false) : Sprite();
-}
-
 void PlayOwn(const char* file) { Sound::PlayOnce(file, false, 128, GenericPoint3<float>(0, 0, 0), 0); }
 
 FlamingFlamingo* Flamingo(GameObject* owner) {
@@ -49,8 +42,8 @@ FlamingoBall::FlamingoBall(int x, int y, int n, GameObject* owner, bool aimed)
     range = 1800;
     box = {static_cast<float>(x - 4), static_cast<float>(y + 4), 8, 8};
     spawnPoint = {box.x, box.y};
-    sprite = SheetSprite(kSheet);
-    flightSprite = SheetSprite(kFlightSheet);
+    sprite = StateSheet(kSheet);
+    flightSprite = StateSheet(kFlightSheet);
     anim.frameWidth = anim.frameHeight = 16;
     anim.frameCount = 6;
     anim.frameTime = anim.clock = 0.8f;
@@ -163,9 +156,5 @@ void FlamingoBall::Render() {
                                     static_cast<int>(box.y - Camera::pos.y - 4)),
                   falling ? 90 : 0);
 }
-
-namespace levelcatalog {
-void ProvideFlamingoBall();
-}  // namespace levelcatalog
 
 void levelcatalog::ProvideFlamingoBall() { ProvidePool<FlamingoBall>("FlamingoBall"); }

@@ -18,10 +18,6 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    void NotifyCollision(GameObject*) override {}
-    void NotifyCollision(GameObject*, int) override {}
-    void NotifyDamage(GameObject*, int) override {}
-    bool canForceUpdate() override { return true; }
 
     GameObject* shooter = nullptr;
     bool orbiting = false;

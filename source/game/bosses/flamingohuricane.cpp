@@ -27,10 +27,7 @@ FlamingoHuricane::FlamingoHuricane(int x, int y, GameObject* owner, bool withSou
     range = 1800;
     box = {static_cast<float>(x - 4), static_cast<float>(y), 25, 32};
     spawnPoint = {box.x, box.y};
-    if (GenericState* state = Game::GetCurrentState()) {
-        chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, kSheet, false);
-        if (texture.loaded()) sprite = Sprite(texture, kSheet, 1, 1.0f, 1, false);
-    }
+    sprite = StateSheet(kSheet);
     anim.frameWidth = anim.frameHeight = 32;
     anim.frameCount = 3;
     anim.frameTime = anim.clock = 0.8f;
@@ -68,9 +65,5 @@ void FlamingoHuricane::Render() {
     sprite.Render(GenericPoint<int>(static_cast<int>(box.x - Camera::pos.x - 4), static_cast<int>(box.y - Camera::pos.y)),
                   0);
 }
-
-namespace levelcatalog {
-void ProvideFlamingoHuricane();
-}  // namespace levelcatalog
 
 void levelcatalog::ProvideFlamingoHuricane() { ProvidePool<FlamingoHuricane>("FlamingoHuricane"); }

@@ -15,10 +15,6 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    void NotifyCollision(GameObject*) override {}
-    void NotifyCollision(GameObject*, int) override {}
-    void NotifyDamage(GameObject*, int) override {}
-    bool canForceUpdate() override { return true; }
     int hasPerspective() override { return 999; }
 
     GameObject* shooter = nullptr;

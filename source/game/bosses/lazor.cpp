@@ -1,7 +1,6 @@
 #include "game/bosses/lazor.h"
 
 #include "core/camera.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -35,8 +34,8 @@ Lazor::Lazor(int x, int y, GameObject*, int beamFacing, float) : facing(beamFaci
     const float length = static_cast<float>(segments * kSegmentWidth);
     const float left = facing == 1 ? fx - static_cast<float>((segments - 1) * kSegmentWidth) : fx;
     hitRect = {left, fy, length, kBeamHeight};
-    sprite = EnemySheet(kMuzzleSheet, 1, 1.0f, 1, false);
-    beamSprite = EnemySheet(kBeamSheet, 1, 1.0f, 1, false);
+    sprite = StateSheet(kMuzzleSheet);
+    beamSprite = StateSheet(kBeamSheet);
 }
 
 void Lazor::Update(float dt) {

@@ -21,10 +21,6 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    void NotifyCollision(GameObject*) override {}
-    void NotifyCollision(GameObject*, int) override {}
-    void NotifyDamage(GameObject*, int) override {}
-    bool canForceUpdate() override { return true; }
 
     GenericRect<float> hitRect{0, 0, 0, 0};
     int segments = 8;

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr float kWakeReach = 100;
-constexpr float kFillStep = 1.4f;
 constexpr float kArcHeight = 52;
 constexpr float kArcSpeed = 12;
 constexpr float kDashTop = 12;
@@ -28,13 +27,6 @@ constexpr float kAimedSpeed = 12;
 constexpr float kBoomerangWait = 50;
 constexpr float kRecoveryTime = 6.0f;
 constexpr int kStrikeDamage = 5;
-
-Sprite SheetSprite(const char* file) {
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) return Sprite();
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, file, false);
-    return texture.loaded() ? Sprite(texture, file, 1, 1.0f, 1, false) : Sprite();
-}
 
 float Distance(double ax, double ay, double bx, double by) {
     const double dx = bx - ax;
@@ -60,9 +52,9 @@ MoleNinja::MoleNinja(float x, float y) : home{x, y + 16}, attackChooser(5) {
     solid = false;
     hp = 1;
     status = StatusWaiting;
-    bodySprite = SheetSprite("tolvanu:moleninja.png");
-    fxSprite = SheetSprite("tolvanu:fx moleboss.png");
-    warningSprite = SheetSprite("tolvanu:warning.png");
+    bodySprite = StateSheet("tolvanu:moleninja.png");
+    fxSprite = StateSheet("tolvanu:fx moleboss.png");
+    warningSprite = StateSheet("tolvanu:warning.png");
 }
 
 void MoleNinja::Pose(int row, int frames, float time) {
@@ -522,10 +514,6 @@ void MoleNinja::Render() {
     warningSprite.SetFlip(player->facing != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     warningSprite.Render(static_cast<int>(player->box.x - cx), static_cast<int>(player->box.y - cy - 16), 0);
 }
-
-namespace levelcatalog {
-void ProvideMoleNinja();
-}  // namespace levelcatalog
 
 void levelcatalog::ProvideMoleNinja() {
     ProvideClass("MoleNinja", [](const SpawnArgs& a) { return MoleNinja(a.x, a.y); });

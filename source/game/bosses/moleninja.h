@@ -45,9 +45,7 @@ public:
     GenericPoint<float> arcStart{0, 0};
     GenericPoint<float> arcTarget{0, 0};
     GenericPoint<float> home{0, 0};
-    Sprite bodySprite;
     Sprite fxSprite;
-    Sprite warningSprite;
     PlainRand attackChooser{1};
     int animColumn = 0;
     int animRow = 0;

@@ -21,15 +21,6 @@
 namespace {
 
 constexpr float kWakeReach = 96;
-constexpr float kFillStep = 1.4f;
-constexpr double kPromptReach = 54;
-
-Sprite SheetSprite(const char* file) {
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) return Sprite();
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, file, false);
-    return texture.loaded() ? Sprite(texture, file, 1, 1.0f, 1, false) : Sprite();
-}
 
 // The teleports and the bolts come from the global cache at 127.
 void PlayGlobal(const char* file) { Sound::PlayOnce(file, true, 127, GenericPoint3<float>(0, 0, 0), 0); }
@@ -62,11 +53,10 @@ ThunderDurr::ThunderDurr(float x, float y) : homePoint{x - 16, y + 48}, attackCh
     anim.frameCount = 1;
     anim.frameTime = anim.clock = 1.8f;
     anim.looping = true;
-    warningSprite = SheetSprite("tolvanu:warning.png");
-    bodySprite = SheetSprite("tolvanu:aqua/thundeer.png");
-    bulletSheet = SheetSprite(DurrBullet::kSheet);
-    waveSheet = SheetSprite(DurrWave::kSheet);
-    dummySheet = SheetSprite(DurrDummy::kSheet);
+    LoadSheets("tolvanu:aqua/thundeer.png");
+    bulletSheet = StateSheet(DurrBullet::kSheet);
+    waveSheet = StateSheet(DurrWave::kSheet);
+    dummySheet = StateSheet(DurrDummy::kSheet);
 }
 
 Sprite* ThunderDurr::SheetOf(GameObject* owner, Sprite* (ThunderDurr::*kind)()) {
@@ -114,33 +104,19 @@ void ThunderDurr::Update(float dt) {
     }
     box.x += velocityX * dt;
     box.y += velocityY * dt;
-    if (bobbing) {
-        bobBaseY = box.y - bobOffset;
-        bobOffset = 3 * std::sin(bobAngle);
-        box.y = bobBaseY + bobOffset;
-    }
+    if (bobbing) Bob(3);
     hitTimer -= dt;
 }
 
 // Only a finisher on the deer holds it; past step 5 the fight goes on after the combo.
 bool ThunderDurr::ComboHold(float dt) {
     if (GenericPlayer::Combo == 0 || GenericPlayer::CStatus.target != this) return true;
-    if (GenericPlayer::CStatus.carrySpeed != 0) {
-        comboable = false;
-        anim.row = 14;
-        anim.frame = 0;
-        anim.frameCount = 0;
-        anim.frameTime = anim.clock = 1.1f;
-        box.y += GenericPlayer::CStatus.carrySpeed * dt;
-    }
+    if (GenericPlayer::CStatus.carrySpeed != 0) CarryPose(anim, 14, dt);
     if (GenericPlayer::Combo > 5) {
-        anim.row = 12;
-        anim.frame = 0;
-        anim.frameCount = 1;
+        ReleasePose(anim, 12);
         hitTimer = 0;
         attackKind = AfterCombo;
         actionState = Attacking;
-        anim.loopsDone = 999;
         stateTimer = 5.0f;
     }
     return false;
@@ -161,9 +137,7 @@ void ThunderDurr::Wait() {
 }
 
 void ThunderDurr::Rise(float dt) {
-    box.y = static_cast<float>(box.y + -4.0 * dt);
-    if (box.y > homePoint.y - 32) return;
-    box.y = homePoint.y - 32;
+    if (!RiseTo(homePoint.y - 32, dt)) return;
     actionState = FillingHealth;
     anim.looping = true;
     anim.frameTime = 1.8f;
@@ -173,9 +147,7 @@ void ThunderDurr::Rise(float dt) {
 
 // The timer ran on through the rise, so the first point comes at once.
 void ThunderDurr::Fill() {
-    if (stateTimer > 0) return;
-    stateTimer = kFillStep;
-    if (!FillHealth(Voice::Positional)) return;
+    if (!FillStep(stateTimer)) return;
     bobbing = true;
     ReadySet();
 }
@@ -412,24 +384,9 @@ void ThunderDurr::SpawnRemains() {
 
 void ThunderDurr::Render() {
     if (teleportDelay > 0) return;
-    const int cx = Camera::pos.x;
-    const int cy = Camera::pos.y;
-    if (hitTimer <= 0 && bodySprite.IsLoaded()) {
-        bodySprite.SetFlip(facing != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-        anim.ClipCell(bodySprite);
-        bodySprite.Render(GenericPoint<int>(static_cast<int>(box.x - cx - 8), static_cast<int>(box.y - cy - 16)), 0);
-    }
-    GenericPlayer* player = GameLevel::PlayerInstance;
-    if (player == nullptr || !comboable || !warningSprite.IsLoaded()) return;
-    const double dx = (player->box.x + player->box.w / 2.0) - (box.x + box.w / 2.0);
-    const double dy = (player->box.y + player->box.h / 2.0) - (box.y + box.h / 2.0);
-    if (std::sqrt(dx * dx + dy * dy) > kPromptReach) return;
-    warningSprite.Render(static_cast<int>(player->box.x - cx), static_cast<int>(player->box.y - cy - 16), 0);
+    if (hitTimer <= 0) RenderBody(anim, facing != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, 16);
+    RenderPrompt();
 }
-
-namespace levelcatalog {
-void ProvideThunderDurr();
-}  // namespace levelcatalog
 
 void levelcatalog::ProvideThunderDurr() {
     ProvideClass("ThunderDurr", [](const SpawnArgs& a) { return ThunderDurr(a.x, a.y); });

@@ -28,8 +28,6 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    void NotifyCollision(GameObject*) override {}
-    void NotifyCollision(GameObject*, int) override {}
     void NotifyDamage(GameObject* source, int amount) override;
     bool canForceUpdate() override { return true; }
 
@@ -60,14 +58,8 @@ public:
     GenericRect<float> anchors[3] = {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}};
     GameObject* figures[3] = {nullptr, nullptr, nullptr};
     bool returnHome = false;
-    Sprite warningSprite;
-    Sprite bodySprite;
     float stateTimer = 0;
     float teleportDelay = 0;
-    float bobOffset = 0;
-    float bobAngle = 0;
-    float bobBaseY = 0;
-    bool bobbing = false;
 
 private:
     // Sets the row and frame count and starts the row over; the frame time and looping stay.

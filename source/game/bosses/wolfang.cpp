@@ -20,19 +20,10 @@ namespace {
 // The wolf wakes for a player within this reach (top-left corners) and not further below.
 constexpr float kWakeReach = 196;
 constexpr float kWakeBelow = 111;
-constexpr float kFillStep = 1.4f;
 constexpr float kIdleTime = 5.0f;
 constexpr float kArenaWidth = 96;
-constexpr double kPromptReach = 54;
 // The fall speed stops growing here.
 constexpr float kTerminalFall = 15;
-
-Sprite SheetSprite(const char* file) {
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) return Sprite();
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, file, false);
-    return texture.loaded() ? Sprite(texture, file, 1, 1.0f, 1, false) : Sprite();
-}
 
 }  // namespace
 
@@ -50,10 +41,9 @@ Wolfang::Wolfang(float x, float y) : attackChooser(4), wallChooser(2) {
     hp = 1;
     status = StatusWaiting;
     facing = 0;
-    warningSprite = SheetSprite("tolvanu:warning.png");
-    bodySprite = SheetSprite("tolvanu:cold/wolfang.png");
-    slashSprite = SheetSprite("tolvanu:cold/fx wolfang 1.png");
-    bladeSprite = SheetSprite(Chakramwolf::kSheet);
+    LoadSheets("tolvanu:cold/wolfang.png");
+    slashSprite = StateSheet("tolvanu:cold/fx wolfang 1.png");
+    bladeSprite = StateSheet(Chakramwolf::kSheet);
     anim.frameWidth = anim.frameHeight = 32;
     anim.frameCount = 1;
     anim.frameTime = anim.clock = 1.8f;
@@ -101,11 +91,7 @@ void Wolfang::Update(float dt) {
 bool Wolfang::processCombo(float dt) {
     if (GenericPlayer::Combo == 0 || GenericPlayer::CStatus.target != this) return true;
     const float carry = GenericPlayer::CStatus.carrySpeed;
-    if (carry != 0) {
-        comboable = false;
-        Animate(14, 0, 1.1f);
-        box.y += carry * dt;
-    }
+    if (carry != 0) CarryPose(anim, 14, dt);
     if (GenericPlayer::Combo == 7) {
         Camera::MyFollowPos = cameraRect;
         Camera::Follow(&Camera::MyFollowPos, true);
@@ -113,8 +99,7 @@ bool Wolfang::processCombo(float dt) {
     if (GenericPlayer::Combo > 5) {
         Camera::MyFollowPos = cameraRect;
         Camera::Follow(&Camera::MyFollowPos, true);
-        Animate(14, 1);
-        anim.loopsDone = 999;
+        ReleasePose(anim, 14);
         attackState = kReturnJump;
         actionState = kFightingAfterCombo;
         stepTimer = 5.0f;
@@ -155,9 +140,7 @@ void Wolfang::Drop(float dt) {
 
 // The timer ran on through the drop: a long drop fills its first point on landing.
 void Wolfang::FillHealthStep() {
-    if (stepTimer > 0) return;
-    stepTimer = kFillStep;
-    if (!FillHealth()) return;
+    if (!FillStep(stepTimer)) return;
     actionState = kFighting;
     attackTimer = kIdleTime;
 }
@@ -245,25 +228,14 @@ void Wolfang::SpawnRemains() {
 void Wolfang::Render() {
     const int cx = Camera::pos.x;
     const int cy = Camera::pos.y;
-    if (bodySprite.IsLoaded()) {
-        bodySprite.SetFlip(facing != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-        anim.ClipCell(bodySprite);
-        bodySprite.Render(GenericPoint<int>(static_cast<int>(box.x - cx - 8 + drawOffsetX),
-                                            static_cast<int>(box.y - cy - 10 + drawOffsetY)),
-                          0);
-    }
+    RenderBody(anim, facing != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE, 10, drawOffsetX, drawOffsetY);
     if ((anim.row == 4 || anim.row == 5) && slashSprite.IsLoaded()) {
         slashSprite.SetClip(anim.frame * 48, 0, 48, 32);
         const bool left = facing != 0;
         slashSprite.SetFlip(left ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         slashSprite.Render(static_cast<int>(box.x - cx - (left ? 30 : 2)), static_cast<int>(box.y - cy - 12), 0);
     }
-    GenericPlayer* player = GameLevel::PlayerInstance;
-    if (player == nullptr || !comboable) return;
-    const double dx = (player->box.x + player->box.w / 2.0) - (box.x + box.w / 2.0);
-    const double dy = (player->box.y + player->box.h / 2.0) - (box.y + box.h / 2.0);
-    if (std::sqrt(dx * dx + dy * dy) > kPromptReach) return;
-    warningSprite.Render(static_cast<int>(player->box.x - cx), static_cast<int>(player->box.y - cy - 16), 0);
+    RenderPrompt();
 }
 
 void levelcatalog::ProvideWolfang() {

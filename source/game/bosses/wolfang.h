@@ -39,8 +39,6 @@ public:
 
     void Update(float dt) override;
     void Render() override;
-    void NotifyCollision(GameObject*) override {}
-    void NotifyCollision(GameObject*, int) override {}
     void NotifyDamage(GameObject* source, int amount) override;
     // The fight goes on wherever the camera is.
     bool canForceUpdate() override { return true; }
@@ -67,8 +65,6 @@ public:
     PlainRand attackChooser{1};
     PlainRand wallChooser{1};
     bool invulnerable = false;
-    Sprite warningSprite;
-    Sprite bodySprite;
     Sprite slashSprite;
     // The blade's sheet, loaded once with the wolf and drawn by every blade it throws:
     // a throw then copies no sprite and its name, and allocates nothing.

@@ -1,7 +1,6 @@
 #include "game/enemies/arapaima.h"
 
 #include "game/counterhit.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "objects/particlecreator.h"
@@ -45,11 +44,11 @@ Arapaima::Arapaima(float x, float y, int id, int delay, int boost) : Monster(x, 
     leapCounting = true;
     landArmed = true;
     splashPlayed = false;
-    body = EnemySheet(kSheet, 1, 1.0f, 1, false);
+    body = StateSheet(kSheet);
 }
 
 void Arapaima::OnMake() {
-    body = EnemySheet(kSheet, 1, 1.0f, 1, false);
+    body = StateSheet(kSheet);
     state = StateRising;
     solid = false;
 }

@@ -6,7 +6,6 @@
 #include "game/blocks/collisionblock.h"
 #include "game/enemies/blobbestblob.h"
 #include "game/enemies/blobbesthead.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -46,8 +45,8 @@ Blobbest::Blobbest(float x, float y, int id) : Monster(x, y, id, Normal) {
 }
 
 void Blobbest::OnMake() {
-    body = EnemySheet("tolvanu:fogo/blobbest.png", 1, 1.0f, 1, false);
-    wallSprite = EnemySheet("tolvanu:fogo/blobbest wall.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:fogo/blobbest.png");
+    wallSprite = StateSheet("tolvanu:fogo/blobbest wall.png");
     introPending = true;
     turnTime = 1.0f;
     hitFlash = false;

@@ -1,7 +1,6 @@
 #include "game/enemies/blobbestblob.h"
 
 #include "game/enemies/blobbest.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/levelclass.h"
 
 namespace {
@@ -27,7 +26,7 @@ BlobbestBlob::BlobbestBlob(float x, float y, GameObject* blobbest) : Monster(x, 
 }
 
 void BlobbestBlob::OnMake() {
-    body = EnemySheet("tolvanu:fogo/fx blobbest2.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:fogo/fx blobbest2.png");
     turnTime = 1.0f;
     hitFlash = false;
     box.w = 16;

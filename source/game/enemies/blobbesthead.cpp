@@ -5,7 +5,6 @@
 #include "core/gamerand.h"
 #include "game/enemies/blobbest.h"
 #include "game/enemies/blobbestblob.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -74,7 +73,7 @@ BlobbestHead::BlobbestHead(GenericPoint<float> start, GenericPoint<float> flight
     const char* sheet = !small     ? "tolvanu:fogo/fx blobbest1.png"
                         : vanishes ? "tolvanu:fogo/fx blobbest4.png"
                                    : "tolvanu:fogo/fx blobbest3.png";
-    sprite = EnemySheet(sheet, 1, 1.0f, 1, false);
+    sprite = StateSheet(sheet);
     if (small) box.w = box.h = vanishes ? 8.0f : 10.0f;
 }
 

@@ -2,7 +2,6 @@
 
 #include "game/enemies/blobbyhead.h"
 #include "game/enemies/centredistance.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -44,7 +43,7 @@ Blobby::Blobby(float x, float y, int id, GameObject* lineOwner) : Monster(x, y, 
 }
 
 void Blobby::OnMake() {
-    body = EnemySheet("tolvanu:blobby.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:blobby.png");
     state = StateWalking;
     turnTime = 1.0f;
     hitFlash = false;

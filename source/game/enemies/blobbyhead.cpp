@@ -3,7 +3,6 @@
 #include "core/app.h"
 #include "core/camera.h"
 #include "game/enemies/blobby.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -32,7 +31,7 @@ BlobbyHead::BlobbyHead(GenericPoint<float> start, GenericPoint<float> flight, Ga
     owner = lineOwner;
     groundTouches = 0;
     OBJ_REGISTER(BlobbyHead);
-    sprite = EnemySheet("tolvanu:fx blobby2.png", 1, 1.0f, 1, false);
+    sprite = StateSheet("tolvanu:fx blobby2.png");
 }
 
 void BlobbyHead::Update(float dt) {

@@ -4,7 +4,7 @@
 #include "core/camera.h"
 #include "game/enemies/blobby.h"
 #include "game/enemies/blobbyhead.h"
-#include "game/enemies/enemysheet.h"
+#include "game/enemies/fixture.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "graphics/renderhelp.h"
@@ -30,28 +30,12 @@ BlobbyMaker::BlobbyMaker() {
 BlobbyMaker::BlobbyMaker(float x, float y, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(BlobbyMaker);
     OnMake();
-    box = {x, y, 16, 4};
-    frameWidth = 16;
-    frameHeight = 16;
-    hp = 9999;
-    knockback = 0;
-    frameCount = 4;
-    frameTime = frameTimer = 5.0f;
-    hurtsOnContact = false;
-    mirrorLeft = false;
-    facing = 1;
-    noClip = true;
-    // It hangs where it was placed even in an update without a player.
-    noFall = true;
-    creatureCollision = false;
-    drawOffsetY = 0;
-    hitFlash = false;
-    silentHit = true;
+    MakeFixture(*this, x, y, 16, 4, 5.0f);
 }
 
 void BlobbyMaker::OnMake() {
-    body = EnemySheet("tolvanu:fx blobby.png", 1, 1.0f, 1, false);
-    growSprite = EnemySheet("tolvanu:blobby.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:fx blobby.png");
+    growSprite = StateSheet("tolvanu:blobby.png");
     state = StateDripping;
     solid = false;
 }

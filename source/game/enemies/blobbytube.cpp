@@ -2,7 +2,7 @@
 
 #include "game/enemies/blobbyhead.h"
 #include "game/enemies/centredistance.h"
-#include "game/enemies/enemysheet.h"
+#include "game/enemies/fixture.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -22,28 +22,12 @@ BlobbyTube::BlobbyTube() {
 BlobbyTube::BlobbyTube(float x, float y, int id) : Monster(x, y, id, Normal) {
     OBJ_REGISTER(BlobbyTube);
     OnMake();
-    box = {x, y, 16, 4};
-    frameWidth = 16;
-    frameHeight = 48;
-    hp = 9999;
-    knockback = 0;
-    frameCount = 8;
-    frameTime = frameTimer = 3.0f;
-    hurtsOnContact = false;
-    mirrorLeft = false;
-    facing = 1;
-    noClip = true;
-    // It hangs where it was placed even in an update without a player.
-    noFall = true;
-    creatureCollision = false;
-    drawOffsetY = 0;
-    hitFlash = false;
-    silentHit = true;
+    MakeFixture(*this, x, y, 48, 8, 3.0f);
     launched = false;
 }
 
 void BlobbyTube::OnMake() {
-    body = EnemySheet("tolvanu:blobby tube.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:blobby tube.png");
     state = StateIdle;
     solid = false;
 }

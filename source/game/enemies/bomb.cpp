@@ -5,7 +5,6 @@
 
 #include "core/app.h"
 #include "core/camera.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -40,7 +39,7 @@ Bomb::Bomb(int x, int y, GenericPoint<float> throwSpeed, GameObject* owner) {
     range = 190;
     velocity = throwSpeed;
     throwVelocity = {throwSpeed.x, 0};
-    sprite = EnemySheet("tolvanu:cold/fx bomber.png", 1, 1.0f, 1, false);
+    sprite = StateSheet("tolvanu:cold/fx bomber.png");
 }
 
 GenericRect<float> Bomb::BlastSquare() const {

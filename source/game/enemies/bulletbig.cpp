@@ -2,7 +2,6 @@
 
 #include "core/app.h"
 #include "core/camera.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -32,7 +31,7 @@ BulletBig::BulletBig(int x, int y, GenericPoint<float> flight, GameObject* owner
     const float fy = static_cast<float>(y) + 3;
     box = {fx, fy, 16, 10};
     spawnPoint = {fx, fy};
-    sprite = EnemySheet("tolvanu:tiro turret.png", 4, 1.0f, 1, false);
+    sprite = StateSheet("tolvanu:tiro turret.png", 4);
     // The sheet faces right; a still bullet counts as facing left.
     if (velocity.x <= 0 && sprite.IsLoaded()) sprite.SetFlip(SDL_FLIP_HORIZONTAL);
 }

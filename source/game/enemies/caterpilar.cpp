@@ -2,7 +2,6 @@
 
 #include "game/counterhit.h"
 #include "game/enemies/centredistance.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
 #include "game/enemies/missile.h"
 #include "game/enemies/shuriken.h"
@@ -43,7 +42,7 @@ Caterpilar::Caterpilar(float x, float y, int id) : Monster(x, y, id, Normal) {
 }
 
 void Caterpilar::OnMake() {
-    body = EnemySheet(kWithLauncher, 1, 1.0f, 1, false);
+    body = StateSheet(kWithLauncher);
     turnTime = 2.0f;
     state = StateCrawl;
     solid = true;
@@ -186,7 +185,7 @@ void Caterpilar::BreakLauncher() {
     attacking = false;
     facing = facing == 0 ? 1 : 0;
     row = facing == 0 ? 1 : 2;
-    body = EnemySheet(kWithout, 1, 1.0f, 1, false);
+    body = StateSheet(kWithout);
     SpawnInCurrentState(HalfDead(box.x, box.y, {1.5f, -3.0f}, 2, 1, true, false, 0));
     SpawnInCurrentState(HalfDead(box.x, box.y, {-1.5f, -3.0f}, 2, 0, true, false, 0));
 }

@@ -6,7 +6,6 @@
 #include "core/camera.h"
 #include "game/counterhit.h"
 #include "game/enemies/centredistance.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
 #include "game/enemies/shuriken.h"
 #include "game/level/gamelevel.h"
@@ -59,10 +58,10 @@ CopterBot::CopterBot(float x, float y, int id) : Monster(x, y, id, Normal) {
 }
 
 void CopterBot::OnMake() {
-    body = EnemySheet("tolvanu:copterbot.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:copterbot.png");
     turnTime = 5.0f;
     state = StatePatrol;
-    effect = EnemySheet("tolvanu:fx copterbot.png", 1, 1.0f, 1, false);
+    effect = StateSheet("tolvanu:fx copterbot.png");
     solid = false;
 }
 

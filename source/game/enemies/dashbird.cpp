@@ -1,7 +1,6 @@
 #include "game/enemies/dashbird.h"
 
 #include "game/counterhit.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/levelclass.h"
 #include "objects/particlecreator.h"
 #include "objects/particles.h"
@@ -38,7 +37,7 @@ DashBird::DashBird(float x, float y, int id) : Monster(x, y, id, Normal) {
 }
 
 void DashBird::OnMake() {
-    body = EnemySheet("tolvanu:turbirb.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:turbirb.png");
     turnTime = 9.0f;
     state = kNoState;
     solid = false;

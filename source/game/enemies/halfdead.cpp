@@ -2,7 +2,6 @@
 
 #include "core/camera.h"
 #include "core/gamerand.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/levelclass.h"
 #include "objects/particlecreator.h"
 
@@ -34,7 +33,7 @@ HalfDead::HalfDead(float x, float y, GenericPoint<float> flight, int sheetRow, i
     column = sheetColumn;
     velocity = flight;
     burstOffsetX = offsetX;
-    sprite = EnemySheet(big ? "tolvanu:fx dead mobs big.png" : "tolvanu:fx dead mobs.png", 1, 1.0f, 1, false);
+    sprite = StateSheet(big ? "tolvanu:fx dead mobs big.png" : "tolvanu:fx dead mobs.png");
 }
 
 void HalfDead::Update(float dt) {

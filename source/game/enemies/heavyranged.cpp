@@ -3,7 +3,6 @@
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/counterhit.h"
 #include "game/enemies/centredistance.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
 #include "game/enemies/shuriken.h"
 #include "game/level/gamelevel.h"
@@ -42,7 +41,7 @@ void HeavyRanged::OnMake() {
     frameHeight = 32;
     drawOffsetX = 0;
     drawOffsetY = 9;
-    body = EnemySheet("tolvanu:robot ranged big.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:robot ranged big.png");
     hitFlash = false;
     state = StateStand;
     solid = false;

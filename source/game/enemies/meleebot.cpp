@@ -2,21 +2,19 @@
 
 #include "core/app.h"
 #include "core/gamerand.h"
-#include "game/counterhit.h"
 #include "game/enemies/centredistance.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/ranged.h"
+#include "game/enemies/robotsteps.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 #include "objects/collision.h"
-#include "sound/sound.h"
 
 namespace walkerrobot {
 
 void Make(Monster& robot, const char* sheet, const char* overlay) {
-    robot.body = EnemySheet(sheet, 1, 1.0f, 1, false);
-    robot.effect = EnemySheet(overlay, 1, 1.0f, 1, false);
+    robot.body = StateSheet(sheet);
+    robot.effect = StateSheet(overlay);
     robot.box.h = 20;
     robot.drawOffsetX = 2;
     robot.drawOffsetY = 12;
@@ -24,25 +22,6 @@ void Make(Monster& robot, const char* sheet, const char* overlay) {
     robot.state = StatePatrol;
     robot.solid = false;
     robot.vy = 0;
-}
-
-void Damaged(Monster& robot, int amount, int hurtRow) {
-    robot.attacking = false;
-    robot.state = StateHurt;
-    robot.behaviourTimer = 5.0f;
-    const bool left = robot.facing != 0;
-    if (amount == kCounterHit) {
-        robot.knockback = left ? 6.5f : -6.5f;
-        robot.vy = -8;
-        Sound::PlayOnce("tolvanu:porrada.wav", false, 128, GenericPoint3<float>(0, 0, 0), 0);
-    } else {
-        robot.hp -= amount;
-        robot.knockback = left ? 1.5f : -1.5f;
-        robot.vy = -4;
-    }
-    robot.row = hurtRow;
-    robot.frame = 0;
-    robot.frameCount = 0;
 }
 
 // Facing right it looks 48 pixels above its head, facing left at its own place.
@@ -182,21 +161,10 @@ void MeleeBot::OnAnimationEnd() {
 
 // Blocked with the way ahead clear: sometimes a jump; anything else: a turn.
 void MeleeBot::OnChangeDir(GenericRect<float> ahead) {
-    PoolManager* pools = app::StatePools();
-    if (!turnPending && state == walkerrobot::StatePatrol && pools != nullptr && orvik::GameRand() % 100 <= 40 &&
-        !GroundAt(ahead, *pools, GameLevel::CollisionPool) && jumpCooldown <= 0) {
-        jumping = true;
-        onGround = false;
-        vy = -10;
-        turnTimer = turnTime;
-        return;
-    }
-    turnPending = false;
-    turnTimer = turnTime;
-    facing = facing == 0 ? 1 : 0;
+    robotsteps::JumpOrTurn(*this, ahead, walkerrobot::StatePatrol, 40);
 }
 
-void MeleeBot::OnDamaged(GameObject*, int amount) { walkerrobot::Damaged(*this, amount, 5); }
+void MeleeBot::OnDamaged(GameObject*, int amount) { robotsteps::Hurt(*this, amount, 5); }
 
 void MeleeBot::OnDie(GameObject*) { shooterrobot::Die(*this); }
 

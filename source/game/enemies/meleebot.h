@@ -1,21 +1,20 @@
 #pragma once
 
 #include "game/enemies/monster.h"
+#include "game/enemies/robotsteps.h"
 
-// The two walking robots share their patrol's after-states and their hurt; these are
-// those steps, for either class.
+// The two walking robots share their patrol's after-states; these are those steps, for
+// either class. Their hurt is robotsteps'.
 namespace walkerrobot {
 
 inline constexpr int StatePatrol = 1;
 inline constexpr int StateLookAround = 2;
 inline constexpr int StateWalkAway = 3;
-inline constexpr int StateHurt = 5;
+inline constexpr int StateHurt = robotsteps::StateHurt;
 inline constexpr float kWalkSpeed = 5;
 
 // The body, the overlay, the box of 12 x 20 drawn from (x - 2, y - 12), the patrol state.
 void Make(Monster& robot, const char* sheet, const char* overlay);
-// Knocked away from its facing; the counter-hit only throws it. Then the hurt row.
-void Damaged(Monster& robot, int amount, int hurtRow);
 // Something solid at the probe: back to the patrol; else it turns and walks away.
 void LookAround(Monster& robot);
 // The states that follow a strike or a hurt (2, 3 and 5); false for any other. A

@@ -5,7 +5,6 @@
 #include "core/app.h"
 #include "core/camera.h"
 #include "core/gamerand.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -61,7 +60,7 @@ Missile::Missile(int x, int y, GameObject* owner, GameObject* aim, GenericPoint<
     box = {static_cast<float>(x), static_cast<float>(y), 16, 16};
     spawnPoint = {static_cast<float>(x), static_cast<float>(y)};
     range = 800;
-    sprite = EnemySheet("tolvanu:missile.png", 1, 1.0f, 1, false);
+    sprite = StateSheet("tolvanu:missile.png");
     // The launch sound belongs to the making: it plays even when the pool is full.
     const char* launch = orvik::GameRand() % 100 > 50 ? "tolvanu:hit5.wav" : "tolvanu:hit3.wav";
     Sound::PlayOnce(launch, false, 128, GenericPoint3<float>(0, 0, 0), 0);

@@ -8,20 +8,15 @@
 #include "core/camera.h"
 #include "game/counterhit.h"
 #include "game/level/gamelevel.h"
+#include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 #include "game/save/score.h"
 #include "graphics/renderhelp.h"
 
 namespace {
 
-// The combo marker from the current state's cache; empty when it cannot be had.
-Sprite WarningMarker() {
-    static const char* const kFile = "tolvanu:warning.png";
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) return Sprite();
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, kFile, true);
-    return texture.loaded() ? Sprite(texture, kFile, 1, 1.0f, 0, true) : Sprite();
-}
+// The combo marker, smoothed and shown once.
+Sprite WarningMarker() { return StateSheet("tolvanu:warning.png", 1, 1.0f, 0, true); }
 
 // The player's marker shows within this distance between the two boxes' centres.
 constexpr double kMarkerReach = 54;

@@ -3,6 +3,7 @@
 #include "core/app.h"
 #include "game/enemies/meleebot.h"
 #include "game/enemies/ranged.h"
+#include "game/enemies/robotsteps.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -138,7 +139,7 @@ void PyroBot::OnChangeDir(GenericRect<float>) {
     facing = facing == 0 ? 1 : 0;
 }
 
-void PyroBot::OnDamaged(GameObject*, int amount) { walkerrobot::Damaged(*this, amount, 4); }
+void PyroBot::OnDamaged(GameObject*, int amount) { robotsteps::Hurt(*this, amount, 4); }
 
 void PyroBot::OnDie(GameObject*) { shooterrobot::Die(*this); }
 

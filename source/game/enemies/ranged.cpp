@@ -1,15 +1,13 @@
 #include "game/enemies/ranged.h"
 
 #include "core/app.h"
-#include "game/counterhit.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
+#include "game/enemies/robotsteps.h"
 #include "game/enemies/shuriken.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
 #include "objects/collision.h"
-#include "sound/sound.h"
 
 namespace shooterrobot {
 
@@ -18,12 +16,12 @@ constexpr float kShotSpeed = 14;
 }  // namespace
 
 void Make(Monster& robot, int drawOffsetX, int drawOffsetY) {
-    robot.body = EnemySheet("tolvanu:ranged robot.png", 1, 1.0f, 0, true);
+    robot.body = StateSheet("tolvanu:ranged robot.png", 1, 1.0f, 0, true);
     robot.turnTime = 2.0f;
     robot.hp = 1;
     robot.state = StateStart;
     // Loaded like the melee robot's, but neither overlay flag is ever set.
-    robot.effect = EnemySheet("tolvanu:fx melee robot.png", 1, 1.0f, 0, true);
+    robot.effect = StateSheet("tolvanu:fx melee robot.png", 1, 1.0f, 0, true);
     robot.box.h = 20;
     robot.drawOffsetX = drawOffsetX;
     robot.drawOffsetY = drawOffsetY;
@@ -37,26 +35,6 @@ void BeginAttack(Monster& robot) {
     robot.frame = 0;
     robot.frameCount = 4;
     robot.frameTime = robot.frameTimer = 1.5f;
-}
-
-void Damaged(Monster& robot, int amount) {
-    robot.attacking = false;
-    robot.state = StateHurt;
-    robot.behaviourTimer = 5.0f;
-    const bool left = robot.facing != 0;
-    if (amount == kCounterHit) {
-        // Thrown backwards, unhurt.
-        robot.knockback = left ? 6.5f : -6.5f;
-        robot.vy = -8;
-        Sound::PlayOnce("tolvanu:porrada.wav", false, 128, GenericPoint3<float>(0, 0, 0), 0);
-    } else {
-        robot.hp -= amount;
-        robot.knockback = left ? 1.5f : -1.5f;
-        robot.vy = -4;
-    }
-    robot.row = 5;
-    robot.frame = 0;
-    robot.frameCount = 0;
 }
 
 void Die(Monster& robot) { SpawnHalves({.at = {robot.box.x, robot.box.y}, .row = static_cast<int>(robot.mobType)}); }
@@ -87,7 +65,7 @@ Ranged::Ranged(float x, float y, int id) : Monster(x, y, id, Normal) {
 
 void Ranged::OnMake() { shooterrobot::Make(*this, 1, 12); }
 void Ranged::Attack() { shooterrobot::BeginAttack(*this); }
-void Ranged::OnDamaged(GameObject*, int amount) { shooterrobot::Damaged(*this, amount); }
+void Ranged::OnDamaged(GameObject*, int amount) { robotsteps::Hurt(*this, amount, 5); }
 void Ranged::OnDie(GameObject*) { shooterrobot::Die(*this); }
 
 // The standing pose after every animation, so the walk restarts from its first frame.
@@ -113,21 +91,7 @@ bool Ranged::OnAttack() {
 }
 
 // Blocked low with head room free: a jump; anything else, or any other state: a turn.
-void Ranged::OnChangeDir(GenericRect<float> ahead) {
-    PoolManager* pools = app::StatePools();
-    if (!turnPending && state == StatePatrol && pools != nullptr) {
-        if (!GroundAt(ahead, *pools, GameLevel::CollisionPool) && jumpCooldown <= 0) {
-            jumping = true;
-            onGround = false;
-            vy = -10;
-            turnTimer = turnTime;
-            return;
-        }
-    }
-    turnPending = false;
-    turnTimer = turnTime;
-    facing = facing == 0 ? 1 : 0;
-}
+void Ranged::OnChangeDir(GenericRect<float> ahead) { robotsteps::JumpOrTurn(*this, ahead, StatePatrol, -1); }
 
 void Ranged::Patrol(float& vx) {
     const GenericRect<float>& player = GameLevel::PlayerInstance->box;

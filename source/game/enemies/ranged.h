@@ -1,23 +1,22 @@
 #pragma once
 
 #include "game/enemies/monster.h"
+#include "game/enemies/robotsteps.h"
 
-// The two small shooter robots share their sheets, their attack, their damage and their
-// death; these are those shared steps, for either class.
+// The two small shooter robots share their sheets, their attack and their death; these
+// are those shared steps, for either class. Their hurt is robotsteps'.
 namespace shooterrobot {
 
 // The states both robots share: the one each starts and settles in (the patrol, the
 // watch), the shot and the hurt.
 inline constexpr int StateStart = 7;
 inline constexpr int StateShoot = 8;
-inline constexpr int StateHurt = 5;
+inline constexpr int StateHurt = robotsteps::StateHurt;
 
 // The sheets, the hit point, the patrol state and the short box (12 x 20).
 void Make(Monster& robot, int drawOffsetX, int drawOffsetY);
 // The attack row's four frames; the shot leaves in the same update.
 void BeginAttack(Monster& robot);
-// Knocked back; the counter-hit only throws it, anything else costs hit points.
-void Damaged(Monster& robot, int amount);
 // Two halves of the small remains sheet, the right-flying one first.
 void Die(Monster& robot);
 // A straight plain shot from (x, y - 2) at 14 in the robot's facing.

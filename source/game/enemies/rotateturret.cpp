@@ -2,7 +2,6 @@
 
 #include "core/console.h"
 #include "game/counterhit.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/shuriken.h"
 #include "game/level/levelclass.h"
 #include "objects/particlecreator.h"
@@ -67,7 +66,7 @@ void RotateTurret::OnMake() {
     noClip = true;
     facing = 0;
     noFall = true;
-    body = EnemySheet("tolvanu:wallie.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:wallie.png");
 }
 
 // Never reached in play: the turret never prepares an attack.

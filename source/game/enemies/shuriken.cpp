@@ -5,7 +5,6 @@
 #include "core/app.h"
 #include "core/camera.h"
 #include "game/bosses/boss.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -54,12 +53,12 @@ Shuriken::Shuriken(float x, float y, GenericPoint<float> velocity, GameObject* o
     // Nobody fires without a thrower; should one, its shot is a plain one.
     if (IsMole(owner)) {
         plainShot = false;
-        sprite = EnemySheet("tolvanu:shuriken.png", 3, 2.0f, 1, false);
+        sprite = StateSheet("tolvanu:shuriken.png", 3, 2.0f);
         return;
     }
     // The launch sound belongs to the shot's making: it plays even when the pool is full.
     GameLevel::Make3DEffect(this, "tolvanu:hit6.wav");
-    sprite = EnemySheet("tolvanu:shoot.png", 2, 1.0f, 1, false);
+    sprite = StateSheet("tolvanu:shoot.png", 2);
     box = {x, y + 8, 5, 5};
     plainShot = true;
 }

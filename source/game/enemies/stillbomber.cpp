@@ -3,7 +3,6 @@
 #include "game/counterhit.h"
 #include "game/enemies/bomb.h"
 #include "game/enemies/centredistance.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -39,7 +38,7 @@ void StillBomber::OnMake() {
     box.w = 9;
     box.h = 20;
     solid = true;
-    body = EnemySheet("tolvanu:cold/bomber.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:cold/bomber.png");
     frameWidth = frameHeight = 32;
     drawOffsetX = 9;
     drawOffsetY = 11;

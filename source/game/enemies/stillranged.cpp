@@ -1,6 +1,7 @@
 #include "game/enemies/stillranged.h"
 
 #include "game/enemies/centredistance.h"
+#include "game/enemies/robotsteps.h"
 #include "game/enemies/ranged.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -27,7 +28,7 @@ void StillRanged::OnMake() {
 }
 
 void StillRanged::Attack() { shooterrobot::BeginAttack(*this); }
-void StillRanged::OnDamaged(GameObject*, int amount) { shooterrobot::Damaged(*this, amount); }
+void StillRanged::OnDamaged(GameObject*, int amount) { robotsteps::Hurt(*this, amount, 5); }
 void StillRanged::OnDie(GameObject*) { shooterrobot::Die(*this); }
 
 // It fires and is back on watch, in its standing pose, in the same update.

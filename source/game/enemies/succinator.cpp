@@ -5,7 +5,6 @@
 
 #include "game/counterhit.h"
 #include "game/enemies/centredistance.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -47,9 +46,9 @@ Succinator::Succinator(float x, float y, int side, bool spitting, int id) : Mons
 }
 
 void Succinator::OnMake() {
-    body = EnemySheet("tolvanu:cold/succinator.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:cold/succinator.png");
     frameWidth = frameHeight = 32;
-    effect = EnemySheet("tolvanu:cold/fx succinator.png", 10, 1.0f, 1, false);
+    effect = StateSheet("tolvanu:cold/fx succinator.png", 10);
     if (effect.IsLoaded()) {
         effect.SetGrid(32, 32);
         effect.SetFrame(0, spits ? 1 : 0);

@@ -3,7 +3,6 @@
 #include "game/counterhit.h"
 #include "game/enemies/bulletbig.h"
 #include "game/enemies/centredistance.h"
-#include "game/enemies/enemysheet.h"
 #include "game/enemies/halfdead.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
@@ -48,11 +47,11 @@ Turret::Turret(float x, float y, int side, int id) : Monster(x, y, id, Normal) {
 }
 
 void Turret::OnMake() {
-    body = EnemySheet("tolvanu:turret.png", 1, 1.0f, 1, false);
+    body = StateSheet("tolvanu:turret.png");
     turnTime = 9.0f;
     state = StateWatching;
     // Loaded, never drawn: neither overlay flag is set.
-    effect = EnemySheet(kFlash, 1, 1.0f, 1, false);
+    effect = StateSheet(kFlash);
     solid = true;
 }
 

@@ -1,6 +1,5 @@
 #include "game/level/levelcatalog.h"
 
-#include <iterator>
 #include <map>
 #include <set>
 
@@ -37,17 +36,25 @@ const Built* Find(const std::string& className) {
     return found == BuiltClasses().end() ? nullptr : &found->second;
 }
 
-// The instance list's names; each is its class's name.
-const char* const kCreatureClasses[] = {
-    "Ranged",       "Caterpilar",   "StillRanged", "HeavyRanged", "MeleeBot",     "CopterBot",  "DashBird",
-    "BlobbyMaker",  "BlobbyTube",   "Blobby",      "BlobbyHead",  "RotateTurret", "Arapaima",   "BikePlayer",
-    "DogRobot",     "Missile",      "BulletBig",   "DeathBlock",  "Turret",       "Shuriken",   "Blobbest",
-    "BlobbestHead", "BlobbestBlob", "PyroBot",     "StillBomber", "Bomb",         "Succinator", "LuaObject",
+enum class List { Unlisted, Creatures, Blocks };
+
+struct BuiltClass {
+    const char* name;
+    void (*provide)();
+    List list;
 };
-const char* const kBlockClasses[] = {
-    "CollisionBlock",      "FadingBlock",    "MovingBlock", "ConveyourBelt", "BrittleBlock",
-    "QuickTimeEventBlock", "PlataformBlock", "PistonBlock", "SlipperyBlock",
-};
+
+#define TOLVANU_CLASS_ROW(name, list) {#name, Provide##name, List::list},
+const BuiltClass kBuiltClasses[] = {TOLVANU_BUILT_CLASSES(TOLVANU_CLASS_ROW)};
+#undef TOLVANU_CLASS_ROW
+
+// The names an instance list of that type may give; each is its class's name.
+std::vector<std::string> Listed(List list) {
+    std::vector<std::string> names;
+    for (const BuiltClass& built : kBuiltClasses)
+        if (built.list == list) names.push_back(built.name);
+    return names;
+}
 
 std::vector<std::string> Numbered(const std::string& front, int count) {
     std::vector<std::string> names;
@@ -80,20 +87,6 @@ const std::vector<BossKind>& Bosses() {
     };
     return bosses;
 }
-
-const CreatureKind kCreatures[] = {
-    {"ranged", "Ranged", 0, 0, false},           {"melee", "MeleeBot", 1, 0, false},
-    {"caterpilar", "Caterpilar", 2, 0, false},   {"ranged-still", "StillRanged", 3, 0, false},
-    {"heavy1", "HeavyRanged", 4, 0, false},      {"heavywall", "HeavyRanged", 4, 0, false},
-    {"turret", "Turret", 5, 0, false},           {"turret1", "Turret", 6, 1, false},
-    {"copter", "CopterBot", 7, 0, false},        {"dashbird", "DashBird", 8, 0, false},
-    {"blobby", "BlobbyMaker", 9, 0, false},      {"wallie", "RotateTurret", 10, 0, false},
-    {"blobby-tube", "BlobbyTube", 11, 0, false}, {"lava-fish", "Arapaima", 12, 0, false},
-    {"blobbest", "Blobbest", 13, 0, false},      {"bomber-still", "StillBomber", 14, 0, false},
-    {"pyro", "PyroBot", 15, 0, false},           {"engole-left", "Succinator", 16, 1, false},
-    {"cospe-left", "Succinator", 17, 1, true},   {"engole-right", "Succinator", 18, 0, false},
-    {"cospe-right", "Succinator", 19, 0, true},
-};
 
 const std::map<std::string, NamedBlock>& NamedBlocks() {
     static const std::map<std::string, NamedBlock> names = {
@@ -144,13 +137,10 @@ GameObject* Spawn(const std::string& className, const SpawnArgs& args) {
 void RecordSpawns(SpawnRecorder newRecorder) { recorder = newRecorder; }
 
 const char* ListedClass(const std::string& name, int type) {
-    if (type == 1) {
-        for (const char* listed : kCreatureClasses)
-            if (name == listed) return listed;
-    } else if (type == 2) {
-        for (const char* listed : kBlockClasses)
-            if (name == listed) return listed;
-    }
+    const List list = type == 1 ? List::Creatures : type == 2 ? List::Blocks : List::Unlisted;
+    if (list == List::Unlisted) return nullptr;
+    for (const BuiltClass& built : kBuiltClasses)
+        if (built.list == list && name == built.name) return built.name;
     return nullptr;
 }
 
@@ -196,82 +186,21 @@ const char* NamedBlockClass(NamedBlock block) {
 
 AnsweredNames EveryAnsweredName() {
     AnsweredNames names;
-    names.listedCreatures.assign(std::begin(kCreatureClasses), std::end(kCreatureClasses));
-    names.listedBlocks.assign(std::begin(kBlockClasses), std::end(kBlockClasses));
+    names.listedCreatures = Listed(List::Creatures);
+    names.listedBlocks = Listed(List::Blocks);
     for (const BossKind& boss : Bosses()) names.bossTypes.push_back(boss.type);
     for (const CreatureKind& creature : kCreatures) names.mobStrings.push_back(creature.mobString);
     for (const auto& entry : NamedBlocks()) names.namedBlocks.push_back(entry.first);
     return names;
 }
 
-// The bosses' files define these too.
-void ProvideMoleNinja();
-void ProvideThunderDurr();
-void ProvideDurrBullet();
-void ProvideDurrWave();
-void ProvideDurrDummy();
-void ProvideFlamingFlamingo();
-void ProvideFlamingoBall();
-void ProvideFlamingoHuricane();
+// Script objects are placed by scripts, never by a map cell: their pool only.
+void ProvideLuaObject() { ProvidePool<LuaObject>("LuaObject"); }
 
-// One line per built class; each class's file defines what it provides.
 void ProvideBuiltClasses() {
     static const bool provided = [] {
         providingBuilt = true;
-        // Script objects are placed by scripts, never by a map cell.
-        ProvidePool<LuaObject>("LuaObject");
-        ProvidePlayer();
-        ProvideHealthItem();
-        ProvideCollisionBlock();
-        ProvidePlataformBlock();
-        ProvideDeathBlock();
-        ProvideQuickTimeEventBlock();
-        ProvideMovingBlock();
-        ProvideConveyourBelt();
-        ProvideSlipperyBlock();
-        ProvideBrittleBlock();
-        ProvideFadingBlock();
-        ProvidePistonBlock();
-        ProvideWolfang();
-        ProvideChakramwolf();
-        ProvideShuriken();
-        ProvideBulletBig();
-        ProvideBomb();
-        ProvideHalfDead();
-        ProvideRanged();
-        ProvideStillRanged();
-        ProvideRotateTurret();
-        ProvideTurret();
-        ProvideStillBomber();
-        ProvideSuccinator();
-        ProvideMoleNinja();
-        ProvideThunderDurr();
-        ProvideDurrBullet();
-        ProvideDurrWave();
-        ProvideDurrDummy();
-        ProvideMissile();
-        ProvideHeavyRanged();
-        ProvideMeleeBot();
-        ProvidePyroBot();
-        ProvideCaterpilar();
-        ProvideCopterBot();
-        ProvideDashBird();
-        ProvideArapaima();
-        ProvideBlastRara();
-        ProvideBlastBomb();
-        ProvideLazor();
-        ProvideBikePlayer();
-        ProvideDogRobot();
-        ProvideFlamingFlamingo();
-        ProvideFlamingoBall();
-        ProvideFlamingoHuricane();
-        ProvideBlobby();
-        ProvideBlobbyHead();
-        ProvideBlobbyMaker();
-        ProvideBlobbyTube();
-        ProvideBlobbest();
-        ProvideBlobbestHead();
-        ProvideBlobbestBlob();
+        for (const BuiltClass& built : kBuiltClasses) built.provide();
         providingBuilt = false;
         return true;
     }();

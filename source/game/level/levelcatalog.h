@@ -11,7 +11,7 @@ class PoolManager;
 // What level files and maps name, in one place: the classes an instance list or a boss
 // may give pools to, the boss types with their pools and images, and the class each
 // kind of map cell spawns. A class comes alive here when its own file provides it
-// (ProvideBuiltClasses lists those); until then a name makes nothing and says so once.
+// (TOLVANU_BUILT_CLASSES lists those); until then a name makes nothing and says so once.
 namespace levelcatalog {
 
 // Everything a map cell hands a constructor; each class reads the fields it takes.
@@ -104,53 +104,86 @@ AnsweredNames EveryAnsweredName();
 // The images every level preloads, the last one becoming the level's letter sheet.
 extern const std::vector<std::string> kFixedImages;
 
+// Every built class, a line each: the instance list that may name it (Creatures for a
+// list's type 1, Blocks for type 2, Unlisted when only the catalog's own tables or the
+// game's code name it) and, by its name, the provider its own file defines through
+// ProvideClass or ProvidePool (levelclass.h). A new class is its line here.
+#define TOLVANU_BUILT_CLASSES(CLASS)   \
+    CLASS(LuaObject, Creatures)        \
+    CLASS(Player, Unlisted)            \
+    CLASS(HealthItem, Unlisted)        \
+    CLASS(CollisionBlock, Blocks)      \
+    CLASS(PlataformBlock, Blocks)      \
+    CLASS(DeathBlock, Creatures)       \
+    CLASS(QuickTimeEventBlock, Blocks) \
+    CLASS(MovingBlock, Blocks)         \
+    CLASS(ConveyourBelt, Blocks)       \
+    CLASS(SlipperyBlock, Blocks)       \
+    CLASS(BrittleBlock, Blocks)        \
+    CLASS(FadingBlock, Blocks)         \
+    CLASS(PistonBlock, Blocks)         \
+    CLASS(Wolfang, Unlisted)           \
+    CLASS(Chakramwolf, Unlisted)       \
+    CLASS(Shuriken, Creatures)         \
+    CLASS(BulletBig, Creatures)        \
+    CLASS(Bomb, Creatures)             \
+    CLASS(HalfDead, Unlisted)          \
+    CLASS(Ranged, Creatures)           \
+    CLASS(StillRanged, Creatures)      \
+    CLASS(RotateTurret, Creatures)     \
+    CLASS(Turret, Creatures)           \
+    CLASS(StillBomber, Creatures)      \
+    CLASS(Succinator, Creatures)       \
+    CLASS(MoleNinja, Unlisted)         \
+    CLASS(ThunderDurr, Unlisted)       \
+    CLASS(DurrBullet, Unlisted)        \
+    CLASS(DurrWave, Unlisted)          \
+    CLASS(DurrDummy, Unlisted)         \
+    CLASS(Missile, Creatures)          \
+    CLASS(HeavyRanged, Creatures)      \
+    CLASS(MeleeBot, Creatures)         \
+    CLASS(PyroBot, Creatures)          \
+    CLASS(Caterpilar, Creatures)       \
+    CLASS(CopterBot, Creatures)        \
+    CLASS(DashBird, Creatures)         \
+    CLASS(Arapaima, Creatures)         \
+    CLASS(BlastRara, Unlisted)         \
+    CLASS(BlastBomb, Unlisted)         \
+    CLASS(Lazor, Unlisted)             \
+    CLASS(BikePlayer, Creatures)       \
+    CLASS(DogRobot, Creatures)         \
+    CLASS(FlamingFlamingo, Unlisted)   \
+    CLASS(FlamingoBall, Unlisted)      \
+    CLASS(FlamingoHuricane, Unlisted)  \
+    CLASS(Blobby, Creatures)           \
+    CLASS(BlobbyHead, Creatures)       \
+    CLASS(BlobbyMaker, Creatures)      \
+    CLASS(BlobbyTube, Creatures)       \
+    CLASS(Blobbest, Creatures)         \
+    CLASS(BlobbestHead, Creatures)     \
+    CLASS(BlobbestBlob, Creatures)
+
+// The map's creature cells: each mob string with its class (a line of the table above),
+// the mob id, facing and kind it is given. A creature a map places is its row here too.
+inline constexpr CreatureKind kCreatures[] = {
+    {"ranged", "Ranged", 0, 0, false},           {"melee", "MeleeBot", 1, 0, false},
+    {"caterpilar", "Caterpilar", 2, 0, false},   {"ranged-still", "StillRanged", 3, 0, false},
+    {"heavy1", "HeavyRanged", 4, 0, false},      {"heavywall", "HeavyRanged", 4, 0, false},
+    {"turret", "Turret", 5, 0, false},           {"turret1", "Turret", 6, 1, false},
+    {"copter", "CopterBot", 7, 0, false},        {"dashbird", "DashBird", 8, 0, false},
+    {"blobby", "BlobbyMaker", 9, 0, false},      {"wallie", "RotateTurret", 10, 0, false},
+    {"blobby-tube", "BlobbyTube", 11, 0, false}, {"lava-fish", "Arapaima", 12, 0, false},
+    {"blobbest", "Blobbest", 13, 0, false},      {"bomber-still", "StillBomber", 14, 0, false},
+    {"pyro", "PyroBot", 15, 0, false},           {"engole-left", "Succinator", 16, 1, false},
+    {"cospe-left", "Succinator", 17, 1, true},   {"engole-right", "Succinator", 18, 0, false},
+    {"cospe-right", "Succinator", 19, 0, true},
+};
+
+#define TOLVANU_DECLARE_PROVIDER(name, list) void Provide##name();
+TOLVANU_BUILT_CLASSES(TOLVANU_DECLARE_PROVIDER)
+#undef TOLVANU_DECLARE_PROVIDER
+
 // Runs each built class's provider once; the catalog calls it before its first answer.
 void ProvideBuiltClasses();
-
-// Each built class's own file defines its provider.
-void ProvidePlayer();
-void ProvideHealthItem();
-void ProvideCollisionBlock();
-void ProvidePlataformBlock();
-void ProvideDeathBlock();
-void ProvideQuickTimeEventBlock();
-void ProvideMovingBlock();
-void ProvideConveyourBelt();
-void ProvideSlipperyBlock();
-void ProvideBrittleBlock();
-void ProvideFadingBlock();
-void ProvidePistonBlock();
-void ProvideWolfang();
-void ProvideChakramwolf();
-void ProvideShuriken();
-void ProvideBulletBig();
-void ProvideBomb();
-void ProvideHalfDead();
-void ProvideRanged();
-void ProvideStillRanged();
-void ProvideRotateTurret();
-void ProvideTurret();
-void ProvideStillBomber();
-void ProvideSuccinator();
-void ProvideMissile();
-void ProvideHeavyRanged();
-void ProvideMeleeBot();
-void ProvidePyroBot();
-void ProvideCaterpilar();
-void ProvideCopterBot();
-void ProvideDashBird();
-void ProvideArapaima();
-void ProvideBlastRara();
-void ProvideBlastBomb();
-void ProvideLazor();
-void ProvideBikePlayer();
-void ProvideDogRobot();
-void ProvideBlobby();
-void ProvideBlobbyHead();
-void ProvideBlobbyMaker();
-void ProvideBlobbyTube();
-void ProvideBlobbest();
-void ProvideBlobbestHead();
-void ProvideBlobbestBlob();
 
 }  // namespace levelcatalog

@@ -6,9 +6,16 @@
 #include "core/app.h"
 #include "core/console.h"
 #include "game/level/levelcatalog.h"
+#include "graphics/sprite.h"
 #include "objects/poolmanager.h"
 
-// What a class's own file uses to provide itself to the level catalog.
+// What a class's own file uses to provide itself to the level catalog and to take its
+// pictures.
+
+// A sheet of the current state's asset cache as a sprite of `frames` frames; an empty
+// sprite, which draws nothing, when there is no state or the image cannot be had, so
+// that a missing picture only loses the drawing.
+Sprite StateSheet(const char* name, int frames = 1, float frameTime = 1.0f, int repeatCount = 1, bool smooth = false);
 
 // A pool of T, as the catalog's PoolMaker.
 template <class T>

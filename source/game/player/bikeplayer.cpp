@@ -6,7 +6,6 @@
 #include "game/blocks/collisionblock.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
-#include "game/level/statesheet.h"
 #include "game/player/player.h"
 #include "objects/collision.h"
 #include "objects/particlecreator.h"

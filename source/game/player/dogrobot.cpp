@@ -9,7 +9,6 @@
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
-#include "game/level/statesheet.h"
 #include "game/player/player.h"
 #include "objects/collision.h"
 

@@ -1,7 +1,6 @@
 #include "game/player/healthitem.h"
 
 #include "core/camera.h"
-#include "game/enemies/enemysheet.h"
 #include "game/level/gamelevel.h"
 #include "game/level/levelclass.h"
 #include "game/player/genericplayer.h"
@@ -21,7 +20,7 @@ constexpr float kFrameTime = 2.0f;
 int SaveLocation() { return GameLevel::instance != nullptr ? GameLevel::instance->saveLocation : -1; }
 bool HoldsFloppy(int location) { return location >= 1 && location <= 4; }
 
-Sprite PickupSheet(const char* file) { return EnemySheet(file, kFrames, kFrameTime, 1, false); }
+Sprite PickupSheet(const char* file) { return StateSheet(file, kFrames, kFrameTime); }
 
 void PlayJingle(const char* file) { Sound::PlayOnce(file, false, 128, GenericPoint3<float>(0, 0, 0), 0); }
 

@@ -11,18 +11,6 @@
 #include "objects/collision.h"
 #include "sound/sound.h"
 
-namespace {
-
-// A sheet from the current state's cache; an empty sprite when it cannot be had.
-Sprite Sheet(const char* name) {
-    GenericState* state = Game::GetCurrentState();
-    if (state == nullptr) return Sprite();
-    chain_ptr<SDL_Texture> texture = state->assetManager.makeTexture(false, name, false);
-    return texture.loaded() ? Sprite(texture, name, 1, 1.0f, 1, false) : Sprite();
-}
-
-}  // namespace
-
 void PlayPlayerSound(const char* name) { Sound::PlayOnce(name, false, 128, GenericPoint3<float>(0, 0, 0), 0); }
 
 Player::Player() {
@@ -43,8 +31,8 @@ Player::Player(float x, float y) {
     pushX = 0;
     hp = 20;
     autoRun = hideBody = false;
-    body = Sheet("tolvanu:dogsheet.png");
-    effects = Sheet("tolvanu:fx dog.png");
+    body = StateSheet("tolvanu:dogsheet.png");
+    effects = StateSheet("tolvanu:fx dog.png");
     Camera::speed = 32;
     BindKeys();
     Camera::Offset_x = Camera::Offset_y = 0;

@@ -1,7 +1,9 @@
 -- The side-by-side scene, run by the real game program from a bench game folder (see
 -- ../../run.sh): 1,500 script objects, each moving its box in its update and drawn as the
--- 8 x 8 image "dot.png", on the 160 x 144 screen the game scales 4x to 640 x 576. After
--- WARMUP frames it times FRAMES frames, prints the mean and ends the program.
+-- 8 x 8 image "dot.png". The game draws them into its 160 x 144 screen texture and
+-- stretches that once, 4x, onto the 640 x 576 window (as LOVE's canvas), so the frame is
+-- mostly the 1,500 script calls each way and the small draws, not the window's filling.
+-- After WARMUP frames it times FRAMES frames, prints the mean and ends the program.
 --
 -- The game's frame cap stays: GameBehavior sets ConfigManager::MaxFps to 200 in code and
 -- no script call or setting changes it, so a frame shorter than 5 ms sleeps the rest.

@@ -18,6 +18,7 @@
 #include "support/gamerig.h"
 #include "support/logcapture.h"
 #include "support/luasession.h"
+#include "support/sanitizer.h"
 
 using testkit::LuaSession;
 using testkit::LuaStart;
@@ -100,11 +101,7 @@ TEST(LuaHeap, TheEngineStillReachesAScriptThatHoldsAFullHeap) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = TOLVANU_ASAN;
 
 // Resident bytes of this process, 0 where they cannot be read.
 size_t ResidentBytes() {

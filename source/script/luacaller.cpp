@@ -11,6 +11,7 @@
 #include "script/luareturner.h"
 #include "script/mastergc.h"
 #include "script/pendingerror.h"
+#include "script/scripterrors.h"
 #include "script/walkscope.h"
 
 bool LuaCaller::QuitSeenLongAgo() {
@@ -320,6 +321,7 @@ LuaCaller::EventWalk::EventWalk(const void* state, const void* object)
     // StartWalk's and InstanceOf's steps, from the pass's kept values where there are.
     const WalkScope::Kept kept = WalkScope::Find(L);
     keys = kept.keys;
+    noter = kept.noter;
     if (keys == 0) {
         LuaKeys::PushTable(L);
         keys = base + 1;
@@ -422,7 +424,7 @@ bool LuaCaller::PushPreludeFunction(lua_State* L, const char* name) {
 }
 
 bool LuaCaller::Answer(lua_State* L, int nargs) {
-    if (!LuaManager::Pcall(L, nargs, 1, 0)) return false;
+    if (!LuaManager::Pcall(L, nargs, 1, WalkScope::Find(L).noter)) return false;
     const bool truth = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
     return truth;
@@ -437,7 +439,7 @@ void LuaCaller::PushArgument(lua_State* L, GameObject* value) {
 }
 
 WalkScope::WalkScope() : L(LuaManager::L), outer(innermost) {
-    if (L == nullptr || !lua_checkstack(L, 2)) {
+    if (L == nullptr || !lua_checkstack(L, 4)) {
         L = nullptr;
         return;
     }
@@ -445,33 +447,35 @@ WalkScope::WalkScope() : L(LuaManager::L), outer(innermost) {
     slot = lua_gettop(L);
     keys = lua_topointer(L, slot);
     lua_rawgeti(L, slot, LuaKeys::kPreludeCaller);
+    noter = ScriptErrors::PushNoter(L);
+    if (!noter) lua_pushnil(L);
     innermost = this;
 }
 
 WalkScope::~WalkScope() {
     if (L == nullptr) return;
     innermost = outer;
-    // Only the scope's own two slots go; a closed state is not touched.
+    // Only the scope's own three slots go; a closed state is not touched.
     if (LuaManager::L != L || lua_topointer(L, slot) != keys) return;
-    if (lua_gettop(L) == slot + 1) {
-        lua_pop(L, 2);
+    if (lua_gettop(L) == slot + 2) {
+        lua_pop(L, 3);
     } else {
-        lua_remove(L, slot);
-        lua_remove(L, slot);
+        for (int i = 0; i < 3; ++i) lua_remove(L, slot);
     }
 }
 
 WalkScope::Kept WalkScope::Find(lua_State* L) {
     const WalkScope* scope = innermost;
     if (scope != nullptr && scope->L == L && lua_topointer(L, scope->slot) == scope->keys)
-        return {scope->slot, scope->slot + 1};
+        return {scope->slot, scope->slot + 1, scope->noter ? scope->slot + 2 : 0};
     return {};
 }
 
-void WalkScope::PushKeys(lua_State* L) {
+WalkScope::Kept WalkScope::PushKeys(lua_State* L) {
     const Kept kept = Find(L);
     if (kept.keys != 0)
         lua_pushvalue(L, kept.keys);
     else
         LuaKeys::PushTable(L);
+    return kept;
 }

@@ -178,7 +178,7 @@ public:
                     LuaManager::lastCalled.Keep(LuaKeys::Text(event));
                     (PushArgument(L, args), ...);
                     // The answer stays on the stack until the walk drops what it pushed.
-                    return Pcall(L, 1 + static_cast<int>(sizeof...(Args)), 1, 0) && lua_toboolean(L, -1) != 0;
+                    return Pcall(L, 1 + static_cast<int>(sizeof...(Args)), 1, noter) && lua_toboolean(L, -1) != 0;
                 case Walk::Missing:
                     LuaManager::lastCalled.Keep(LuaKeys::Text(event));
                     return false;
@@ -206,6 +206,8 @@ public:
         // The slots of the kept table and of the instance.
         int keys = 0;
         int instance = 0;
+        // The pass's error handler, or 0.
+        int noter = 0;
         Walk reached = Walk::Unsure;
     };
 

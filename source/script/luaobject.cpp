@@ -113,6 +113,8 @@ struct LuaObject::Reach {
     int keys = 0;
     int instance = 0;
     int meta = 0;
+    // The pass's error handler for the call, or 0.
+    int noter = 0;
     enum class State { Unsure, Missing, Found, Spent } state = State::Unsure;
 
     ~Reach() {
@@ -125,7 +127,7 @@ void LuaObject::Find(Reach& reach) {
     if (L == nullptr || !lua_checkstack(L, 12)) return;
     reach.L = L;
     reach.top = lua_gettop(L);
-    WalkScope::PushKeys(L);
+    reach.noter = WalkScope::PushKeys(L).noter;
     reach.keys = reach.top + 1;
     if (!PushPlainStateTable(L, reach.keys)) return;
     lua_pushnumber(L, LuaManager::IdOf(this));
@@ -212,7 +214,7 @@ bool LuaObject::RaiseOn(Reach& reach, LuaKeys::Key event, int nargs, float dt, b
     LuaManager::lastCalled.Keep(LuaKeys::Text(event));
     // Whatever the call runs may change what was read.
     reach.state = Reach::State::Spent;
-    answer = LuaManager::Pcall(L, 1 + nargs, 1, 0) && lua_toboolean(L, -1) != 0;
+    answer = LuaManager::Pcall(L, 1 + nargs, 1, reach.noter) && lua_toboolean(L, -1) != 0;
     if (LuaManager::L == L) lua_settop(L, base);
     return true;
 }

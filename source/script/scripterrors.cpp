@@ -105,25 +105,31 @@ int StoreNoter(lua_State* L) {
     return 0;
 }
 
-// Puts the handler at `at`; false, the stack unchanged, when it cannot be had.
-bool InsertNoter(lua_State* L, int at) {
+}  // namespace
+
+bool PushNoter(lua_State* L) {
     if (!lua_checkstack(L, 2)) return false;
     lua_pushlightuserdata(L, &g_noterKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_isfunction(L, -1)) {
+    if (lua_isfunction(L, -1)) return true;
+    lua_pop(L, 1);
+    // Made once a state, protected: the allocation may meet the heap's bound.
+    if (lua_cpcall(L, &StoreNoter, nullptr) != 0) {
         lua_pop(L, 1);
-        // Made once a state, protected: the allocation may meet the heap's bound.
-        if (lua_cpcall(L, &StoreNoter, nullptr) != 0) {
-            lua_pop(L, 1);
-            return false;
-        }
-        lua_pushlightuserdata(L, &g_noterKey);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        if (!lua_isfunction(L, -1)) {
-            lua_pop(L, 1);
-            return false;
-        }
+        return false;
     }
+    lua_pushlightuserdata(L, &g_noterKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_isfunction(L, -1)) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+namespace {
+
+// Puts the handler at `at`; false, the stack unchanged, when it cannot be had.
+bool InsertNoter(lua_State* L, int at) {
+    if (!PushNoter(L)) return false;
     lua_insert(L, at);
     return true;
 }
@@ -143,7 +149,8 @@ std::string OriginKey(const std::string& event, Place by) {
 }  // namespace
 
 int NotedCall(lua_State* L, int nargs, int nresults, int errfunc) {
-    g_origin = ErrorOrigin();
+    // The handler writes the whole record; until it runs, the place is not known.
+    g_origin.known = false;
     if (errfunc != 0) return LuaMemory::ProtectedCall(L, nargs, nresults, errfunc);
     const int base = lua_gettop(L) - nargs - 1;
     const bool noted = InsertNoter(L, base + 1);

@@ -21,6 +21,10 @@ constexpr long long kCountEvery = 1000;
 // replaces it, and the place is then not known. The stack is left as lua_pcall
 // leaves it: the results, or the error message in the function's place.
 int NotedCall(lua_State* L, int nargs, int nresults, int errfunc = 0);
+// Pushes that handler, for a caller that makes many calls to pass it as `errfunc`
+// from one slot (the place is then known as well); false, nothing pushed, when it
+// cannot be had.
+bool PushNoter(lua_State* L);
 
 // What names the place an error was raised: its line and the function running
 // there, or, for code whose file is run anew each time (new closures), its line and

@@ -446,6 +446,36 @@ TEST_F(LuaObjectUnderThePrelude, AnEventsErrorLineNamesTheEvent) {
     }
 }
 
+// An event that fails every frame with a new text each time, raised from the pools'
+// passes, is bounded by the place it comes from as any other call of the engine.
+TEST_F(LuaObjectUnderThePrelude, AnEventFailingEveryFrameInThePassesIsBoundedByItsPlace) {
+    const char* const events[] = {"Update", "IsDead", "Render"};
+    for (const char* event : events) {
+        SCOPED_TRACE(event);
+        ASSERT_NE(Make("o"), nullptr);
+        ASSERT_TRUE(script.Run(std::string("o.data.forceUpdate = true o.data.forceRender = true frame = 0 o.") +
+                               event + " = function() frame = frame + 1 error('fails at frame ' .. frame) end"));
+        script.log.Clear();
+        DepthMap depth;
+        for (int i = 0; i < 30; ++i) {
+            Pools().Update(0.5f);
+            ClearDepthMap(depth);
+            Pools().PreRender(depth);
+            for (auto& [layer, objects] : depth)
+                for (GameObject* object : objects) object->Render();
+        }
+        EXPECT_GE(std::stoi(script.Eval("frame")), 30) << "each frame raised the event";
+        int whole = 0;
+        for (const std::string& line : script.Lines())
+            if (line.find("Lua error: :c ") != std::string::npos && line.find("fails at frame") != std::string::npos)
+                ++whole;
+        EXPECT_EQ(whole, 10);
+        EXPECT_EQ(script.log.CountMentions("This error came 10 times; it is counted from now on"), 1);
+        EXPECT_EQ(lua_gettop(script.L()), 0);
+        ASSERT_TRUE(script.Run("o:Destroy()"));
+    }
+}
+
 // The every-frame events follow the script's fields from one frame to the next:
 // a field added, replaced or removed on the instance or on the class is what the
 // next frame calls, and an own field stands over the class's.

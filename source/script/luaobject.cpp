@@ -227,23 +227,9 @@ bool LuaObject::RaiseResolved(LuaKeys::Key event, int nargs, float dt, bool& ans
 
 bool LuaObject::KnownNotToAskIsDead() {
     if (!keptMetaTracks || !keptMetaFlat || eventsOf == nullptr || (ownEvents & BitOf(LuaKeys::kIsDead)) != 0 ||
-        seenIn + 1 < currentPass)
+        seenIn + 1 < currentPass || LuaManager::L == nullptr)
         return false;
-    lua_State* L = LuaManager::L;
-    if (L == nullptr || !lua_checkstack(L, 6)) return false;
-    const int top = lua_gettop(L);
-    WalkScope::PushKeys(L);
-    const int keys = top + 1;
-    bool none = false;
-    if (PushPlainStateTable(L, keys)) {
-        lua_rawgeti(L, keys, LuaKeys::kEventMeta);
-        if (lua_istable(L, -1)) {
-            lua_rawgeti(L, keys, LuaKeys::kIsDead);
-            lua_rawget(L, -2);
-            none = lua_isnil(L, -1);
-        }
-    }
-    lua_settop(L, top);
+    const bool none = NoScriptDecidesLiveness();
     if (none) LuaManager::lastCalled.Keep(LuaKeys::Text(LuaKeys::kIsDead));
     deathIsTheEngines = none;
     return none;

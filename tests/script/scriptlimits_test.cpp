@@ -18,6 +18,7 @@
 #include "support/gamerig.h"
 #include "support/logcapture.h"
 #include "support/luasession.h"
+#include "support/resident.h"
 #include "support/sanitizer.h"
 
 using testkit::LuaSession;
@@ -103,20 +104,7 @@ TEST(LuaHeap, TheEngineStillReachesAScriptThatHoldsAFullHeap) {
 
 constexpr bool kSanitized = TOLVANU_ASAN;
 
-// Resident bytes of this process, 0 where they cannot be read.
-size_t ResidentBytes() {
-#ifdef __linux__
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return 0;
-    unsigned long long pages = 0;
-    unsigned long long resident = 0;
-    const int read = std::fscanf(statm, "%llu %llu", &pages, &resident);
-    std::fclose(statm);
-    return read == 2 ? static_cast<size_t>(resident) * 4096 : 0;
-#else
-    return 0;
-#endif
-}
+using testkit::ResidentBytes;
 
 int NoteResident(lua_State* L) {
     lua_pushnumber(L, static_cast<lua_Number>(ResidentBytes()));

@@ -16,6 +16,7 @@
 #include "script/luamanager.h"
 #include "script/luamemory.h"
 #include "support/levelsim.h"
+#include "support/resident.h"
 #include "support/sanitizer.h"
 
 namespace {
@@ -24,20 +25,7 @@ constexpr bool kSanitized = TOLVANU_ASAN;
 
 using testkit::LevelSim;
 
-// Resident bytes of this process, 0 where they cannot be read.
-size_t ResidentBytes() {
-#ifdef __linux__
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (statm == nullptr) return 0;
-    unsigned long long pages = 0;
-    unsigned long long resident = 0;
-    const int read = std::fscanf(statm, "%llu %llu", &pages, &resident);
-    std::fclose(statm);
-    return read == 2 ? static_cast<size_t>(resident) * 4096 : 0;
-#else
-    return 0;
-#endif
-}
+using testkit::ResidentBytes;
 
 // Bytes the C++ side holds from the allocator now, 0 where it cannot tell: finer than
 // the resident pages, which grow a page at a time.

@@ -1,12 +1,16 @@
 #include "support/files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <stdexcept>
+
+#include "resources/xml.h"
 
 namespace testkit {
 
@@ -84,5 +88,16 @@ std::string SourceFolder() {
 std::string BuiltContent(const std::string& name) { return GameFolder() + "/../content/" + name; }
 
 std::string SourceContent(const std::string& name) { return SourceFolder() + "/content/" + name; }
+
+std::vector<std::string> ShippedLevels() {
+    std::vector<std::string> levels;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(SourceContent("data"))) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
+        std::unique_ptr<XmlNode> root(Xml::ParseText(ReadWholeFile(entry.path().string())));
+        if (root != nullptr && root->name == "level") levels.push_back("tolvanu:" + entry.path().filename().string());
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
+}
 
 }  // namespace testkit

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -53,5 +54,8 @@ std::string SourceFolder();
 std::string BuiltContent(const std::string& name);
 // A source file of content/, e.g. "data/letras.kratt".
 std::string SourceContent(const std::string& name);
+// The level files of content/data (the files at its top whose root is a level), each by
+// the name the game opens it with, e.g. "tolvanu:wolf.xml", sorted.
+std::vector<std::string> ShippedLevels();
 
 }  // namespace testkit

@@ -26,18 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The level files of the game's archive: the files at the top of content/data whose
-// root is a level, each by the name the game opens it with.
-std::vector<std::string> ShippedLevels() {
-    std::vector<std::string> levels;
-    for (const fs::directory_entry& entry : fs::directory_iterator(testkit::SourceContent("data"))) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
-        std::unique_ptr<XmlNode> root(Xml::ParseText(testkit::ReadWholeFile(entry.path().string())));
-        if (root != nullptr && root->name == "level") levels.push_back("tolvanu:" + entry.path().filename().string());
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
+using testkit::ShippedLevels;
 
 std::set<std::string> Pictures(const AssetMannager& cache) {
     std::set<std::string> names;

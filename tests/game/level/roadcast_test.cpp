@@ -65,17 +65,7 @@ const std::map<std::string, std::vector<std::string>>& Makes() {
     return makes;
 }
 
-// The level files of the game's archive, each by the name the game opens it with.
-std::vector<std::string> ShippedLevels() {
-    std::vector<std::string> levels;
-    for (const fs::directory_entry& entry : fs::directory_iterator(testkit::SourceContent("data"))) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".xml") continue;
-        std::unique_ptr<XmlNode> root(Xml::ParseText(testkit::ReadWholeFile(entry.path().string())));
-        if (root != nullptr && root->name == "level") levels.push_back("tolvanu:" + entry.path().filename().string());
-    }
-    std::sort(levels.begin(), levels.end());
-    return levels;
-}
+using testkit::ShippedLevels;
 
 // The levels the game's scripts open: the first level and the stage choice's.
 std::set<std::string> RoadLevels() {

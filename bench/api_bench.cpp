@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "benchkit.h"
 #include "core/app/gamebase.h"
@@ -178,11 +179,71 @@ void BM_ScriptObjectFrameFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptObjectFrameFloor)->Unit(benchmark::kMicrosecond);
 
+// What no binding can go below: the same frame as ScriptObjectFrame with the bare
+// C API and none of the engine's checks. Each object is an instance table with its
+// box as a light userdata, its class a metatable whose "GetX" and "SetX" read and
+// write the box; each "Update" is a protected call from C with no error handler.
+int BareGetX(lua_State* L) {
+    lua_rawgeti(L, 1, 1);
+    lua_pushnumber(L, static_cast<const GenericRect<float>*>(lua_touserdata(L, -1))->x);
+    return 1;
+}
+
+int BareSetX(lua_State* L) {
+    lua_rawgeti(L, 1, 1);
+    static_cast<GenericRect<float>*>(lua_touserdata(L, -1))->x = static_cast<float>(lua_tonumber(L, 2));
+    return 0;
+}
+
+__attribute__((noinline)) void BarePass(lua_State* L, int instances) {
+    for (int i = 1; i <= kObjects; ++i) {
+        lua_rawgeti(L, instances, i);
+        lua_getfield(L, -1, "Update");
+        lua_insert(L, -2);
+        lua_pushnumber(L, 0.5);
+        if (lua_pcall(L, 2, 0, 0) != 0) std::abort();
+    }
+}
+
+void BM_ScriptObjectFrameBareBinding(benchmark::State& state) {
+    lua_State* L = luaL_newstate();
+    std::vector<GenericRect<float>> boxes(kObjects, GenericRect<float>{0, 0, 1, 1});
+    lua_newtable(L);
+    const int cls = lua_gettop(L);
+    lua_pushcfunction(L, BareGetX);
+    lua_setfield(L, cls, "GetX");
+    lua_pushcfunction(L, BareSetX);
+    lua_setfield(L, cls, "SetX");
+    lua_pushvalue(L, cls);
+    lua_setfield(L, cls, "__index");
+    lua_newtable(L);
+    const int instances = lua_gettop(L);
+    if (luaL_loadstring(L, "return function(self, dt) self:SetX(self:GetX() + dt) end") != 0 ||
+        lua_pcall(L, 0, 1, 0) != 0)
+        std::abort();
+    const int update = lua_gettop(L);
+    for (int i = 0; i < kObjects; ++i) {
+        boxes[i].x = static_cast<float>(i);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, &boxes[i]);
+        lua_rawseti(L, -2, 1);
+        lua_pushvalue(L, update);
+        lua_setfield(L, -2, "Update");
+        lua_pushvalue(L, cls);
+        lua_setmetatable(L, -2);
+        lua_rawseti(L, instances, i + 1);
+    }
+    for (auto _ : state) BarePass(L, instances);
+    state.counters["objects"] = kObjects;
+    lua_close(L);
+}
+BENCHMARK(BM_ScriptObjectFrameBareBinding)->Unit(benchmark::kMicrosecond);
+
 // The whole scripted frame: every object moves its box in "Update" and draws an
 // 8 x 8 sprite in "Render", through the update pass, the draw collection and the
 // state's draw. The floor runs the same two loops over plain tables, calling the
-// same bound draw. "draw_allocs_per_frame" counts the heap allocations of the
-// draw collection and the draw once the kept draw lists are warm (aim: none).
+// same bound draw. "allocs_per_frame" counts the heap allocations of the update
+// pass, the draw collection and the draw once the kept draw lists are warm (aim: none).
 const char* const kSceneScript = R"lua(
 local spr = Sprite("%s")
 local function update(self, dt)
@@ -241,13 +302,17 @@ __attribute__((noinline)) void ObjectDraw(World* world) {
     world->RenderInstances();
 }
 
-__attribute__((noinline)) void ObjectScene(World* world, SDL_Renderer* renderer, bool countDraw) {
+__attribute__((noinline)) void ObjectUpdateAndDraw(World* world) {
     world->GetStatePoolManager()->Update(0.5f);
-    if (countDraw) {
+    ObjectDraw(world);
+}
+
+__attribute__((noinline)) void ObjectScene(World* world, SDL_Renderer* renderer, bool count) {
+    if (count) {
         benchkit::Counting counting;
-        ObjectDraw(world);
+        ObjectUpdateAndDraw(world);
     } else {
-        ObjectDraw(world);
+        ObjectUpdateAndDraw(world);
     }
     SDL_RenderFlush(renderer);
 }
@@ -271,7 +336,7 @@ void BM_ScriptSceneFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["objects"] = kObjects;
-    state.counters["draw_allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
 }
 BENCHMARK(BM_ScriptSceneFrame)->Unit(benchmark::kMicrosecond);
 

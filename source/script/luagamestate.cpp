@@ -53,7 +53,11 @@ void LuaGameState::Update(float dt) {
 
 void LuaGameState::Render() {
     Raise("render");
-    RenderInstances();
+    {
+        // The drawing's walks to the instances start from the pass's kept names.
+        const ObjectEventPass pass;
+        RenderInstances();
+    }
     RenderWindowses();
 }
 

@@ -33,6 +33,11 @@ unsigned currentPass = 1;
 // and whether it is a flat class table.
 bool keptMetaTracks = false;
 bool keptMetaFlat = false;
+// The address of the metatable kept for the pass, and the pass and state it was
+// read in: it stands only for them.
+const void* keptMeta = nullptr;
+unsigned keptMetaPass = 0;
+lua_State* keptMetaState = nullptr;
 
 constexpr LuaKeys::Key kTracked[] = {LuaKeys::kIsDead, LuaKeys::kUpdate, LuaKeys::kRender};
 
@@ -40,8 +45,7 @@ unsigned BitOf(LuaKeys::Key event) { return 1u << (event - LuaKeys::kIsDead); }
 
 // Pushes "__REFS"[state] when the prelude's own caller is the global one and
 // its ordinary reads would give what raw ones do; false (nothing pushed) else.
-bool PushPlainStateTable(lua_State* L, int keys) {
-    const WalkScope::Kept kept = WalkScope::Find(L);
+bool PushPlainStateTable(lua_State* L, int keys, const WalkScope::Kept& kept) {
     lua_rawgeti(L, keys, LuaKeys::kCallFromField);
     lua_rawget(L, LUA_GLOBALSINDEX);
     if (kept.prelude != 0)
@@ -127,9 +131,17 @@ void LuaObject::Find(Reach& reach) {
     if (L == nullptr || !lua_checkstack(L, 12)) return;
     reach.L = L;
     reach.top = lua_gettop(L);
-    reach.noter = WalkScope::PushKeys(L).noter;
-    reach.keys = reach.top + 1;
-    if (!PushPlainStateTable(L, reach.keys)) return;
+    const WalkScope::Kept kept = WalkScope::Find(L);
+    reach.noter = kept.noter;
+    // Inside a pass the kept table is read where it lies.
+    if (kept.keys != 0) {
+        reach.keys = kept.keys;
+    } else {
+        LuaKeys::PushTable(L);
+        reach.keys = reach.top + 1;
+    }
+    // Read again for every object: what an earlier object's events changed counts.
+    if (!PushPlainStateTable(L, reach.keys, kept)) return;
     lua_pushnumber(L, LuaManager::IdOf(this));
     lua_rawget(L, -2);
     reach.instance = lua_gettop(L);
@@ -141,15 +153,19 @@ void LuaObject::Find(Reach& reach) {
     }
     if (lua_getmetatable(L, reach.instance) == 0) return;
     reach.meta = lua_gettop(L);
-    lua_rawgeti(L, reach.keys, LuaKeys::kEventMeta);
-    if (lua_isnil(L, -1)) {
-        ResolveMeta(L, reach.keys, reach.meta);
+    // The metatable kept for the pass stays in the kept table, so no other table
+    // can have its address while it is kept.
+    if (keptMetaPass != currentPass || keptMetaState != L) {
+        lua_rawgeti(L, reach.keys, LuaKeys::kEventMeta);
+        if (lua_isnil(L, -1)) ResolveMeta(L, reach.keys, reach.meta);
         lua_pop(L, 1);
-        lua_pushvalue(L, reach.meta);
+        lua_rawgeti(L, reach.keys, LuaKeys::kEventMeta);
+        keptMeta = lua_topointer(L, -1);
+        keptMetaPass = currentPass;
+        keptMetaState = L;
+        lua_pop(L, 1);
     }
-    const bool kept = lua_rawequal(L, -1, reach.meta) != 0;
-    lua_pop(L, 1);
-    if (!kept) return;
+    if (lua_topointer(L, reach.meta) != keptMeta) return;
     const void* table = lua_topointer(L, reach.instance);
     if (eventsOf != table) {
         // First sight of this instance: its own fields once; the class table's
@@ -248,7 +264,7 @@ bool LuaObject::NoScriptDecidesLiveness() {
     WalkScope::PushKeys(L);
     const int keys = top + 1;
     bool none = false;
-    if (PushPlainStateTable(L, keys)) {
+    if (PushPlainStateTable(L, keys, WalkScope::Find(L))) {
         lua_rawgeti(L, keys, LuaKeys::kEventMeta);
         if (lua_istable(L, -1)) {
             lua_rawgeti(L, keys, LuaKeys::kIsDead);

@@ -295,10 +295,12 @@ std::string SceneChunk() {
     return chunk;
 }
 
-// The draw pass (collection and draw) alone, so that its allocations can be counted.
+// The draw pass: the collection, and the draw as the script state and the levels
+// make it, one pass over the drawn objects.
 __attribute__((noinline)) void ObjectDraw(World* world) {
     ClearDepthMap(world->depthMap);
     world->GetStatePoolManager()->PreRender(world->depthMap);
+    const ObjectEventPass pass;
     world->RenderInstances();
 }
 

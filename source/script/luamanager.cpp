@@ -63,6 +63,8 @@ bool LuaManager::Traceback(lua_State* L, int message, std::string& trace) {
         if (lua_isfunction(L, -1)) {
             lua_pushvalue(L, message);
             lua_pushinteger(L, 2);
+            // A script may have put its own function there.
+            LuaMemory::NoteRun();
             if (lua_pcall(L, 2, 1, 0) == 0) {
                 trace = ToText(L, -1);
                 found = true;

@@ -26,6 +26,7 @@ struct Budget {
 int g_scriptDepth = 0;
 // How many times the engine entered script code from outside it.
 unsigned long long g_outerCalls = 0;
+unsigned long long g_runs = 0;
 
 void* Allocate(void* data, void* block, size_t oldSize, size_t newSize) {
     Budget* budget = static_cast<Budget*>(data);
@@ -113,11 +114,19 @@ void SetLimit(lua_State* L, size_t bytes) {
 
 unsigned long long OuterCalls() { return g_outerCalls; }
 
+unsigned long long Runs() { return g_runs; }
+
+void NoteRun() { ++g_runs; }
+
+bool InScript() { return g_scriptDepth > 0; }
+
 int ProtectedCall(lua_State* L, int nargs, int nresults, int errfunc) {
     if (g_scriptDepth == 0) ++g_outerCalls;
+    ++g_runs;
     ++g_scriptDepth;
     const int status = lua_pcall(L, nargs, nresults, errfunc);
     --g_scriptDepth;
+    ++g_runs;
     // Lua 5.1 has no emergency collection: what a refused script built stays until a
     // cycle that may only start beyond the bound, so every later call would fail too.
     // However the error ended (here, caught by the script, raised anew), it goes now.

@@ -9,6 +9,7 @@
 #include "objects/spp.h"
 #include "script/luacaller.h"
 #include "script/luakeys.h"
+#include "script/luamemory.h"
 #include "script/walkscope.h"
 
 extern "C" {
@@ -38,6 +39,14 @@ bool keptMetaFlat = false;
 const void* keptMeta = nullptr;
 unsigned keptMetaPass = 0;
 lua_State* keptMetaState = nullptr;
+
+// The last class-wide liveness answer read inside a pass, and when.
+struct Liveness {
+    lua_State* state = nullptr;
+    unsigned pass = 0;
+    unsigned long long runs = 0;
+    bool none = false;
+} liveness;
 
 constexpr LuaKeys::Key kTracked[] = {LuaKeys::kIsDead, LuaKeys::kUpdate, LuaKeys::kRender};
 
@@ -260,19 +269,32 @@ bool LuaObject::NoScriptDecidesLiveness() {
     lua_State* L = LuaManager::L;
     if (L == nullptr) return true;
     if (!keptMetaTracks || !keptMetaFlat || !lua_checkstack(L, 6)) return false;
+    // The answer is the same for every object, and only script code can change it:
+    // inside a pass, while none has run since it was read, it stands.
+    const WalkScope::Kept scope = WalkScope::Find(L);
+    const bool reusable = scope.keys != 0 && !LuaMemory::InScript();
+    if (reusable && liveness.state == L && liveness.pass == currentPass && liveness.runs == LuaMemory::Runs())
+        return liveness.none;
     const int top = lua_gettop(L);
     WalkScope::PushKeys(L);
     const int keys = top + 1;
     bool none = false;
-    if (PushPlainStateTable(L, keys, WalkScope::Find(L))) {
+    bool kept = false;
+    if (PushPlainStateTable(L, keys, scope)) {
         lua_rawgeti(L, keys, LuaKeys::kEventMeta);
-        if (lua_istable(L, -1)) {
+        // Until the pass keeps a metatable the first walk to an instance reads one.
+        kept = lua_istable(L, -1);
+        if (kept) {
             lua_rawgeti(L, keys, LuaKeys::kIsDead);
             lua_rawget(L, -2);
             none = lua_isnil(L, -1);
         }
     }
     lua_settop(L, top);
+    if (reusable && kept)
+        liveness = {L, currentPass, LuaMemory::Runs(), none};
+    else
+        liveness.state = nullptr;
     return none;
 }
 

@@ -151,7 +151,7 @@ TEST_F(LuaObjectTest, ADeadSlotIsReusedAndAFullPoolRefuses) {
 // where the engine may answer liveness without a script call.
 class LuaObjectUnderThePrelude : public LuaObjectTest {
 protected:
-    LuaObjectUnderThePrelude() {
+    explicit LuaObjectUnderThePrelude(int slots = 3) : LuaObjectTest(new PoolState(slots)) {
         EXPECT_TRUE(script.Run(LuaPrelude::kPrelude));
         LuaCaller::RememberFieldCaller(script.L());
     }
@@ -415,6 +415,47 @@ TEST_F(LuaObjectUnderThePrelude, APassSeesWhatAnEarlierObjectChanged) {
         EXPECT_EQ(script.Eval("seen"), row.events) << row.name;
         EXPECT_EQ(lua_gettop(script.L()), 0) << row.name;
         ASSERT_TRUE(script.Run("CallFromField = ownCaller LuaObject.Update = nil")) << row.name;
+        for (LuaObject* object : objects) object->Kill();
+    }
+}
+
+class FourObjectsUnderThePrelude : public LuaObjectUnderThePrelude {
+protected:
+    FourObjectsUnderThePrelude() : LuaObjectUnderThePrelude(4) {}
+};
+
+// The draw collection too: the engine answers for the objects no script IsDead
+// decides, but what an earlier object's IsDead changed is heard by the next.
+TEST_F(FourObjectsUnderThePrelude, TheDrawCollectionSeesWhatAnEarlierObjectChanged) {
+    struct Row {
+        const char* name;
+        const char* change;  // run by c's IsDead in the draw collection
+        const char* drawn;   // the objects collected, in slot order
+    };
+    const Row rows[] = {
+        {"nothing", "", "abcd"},
+        {"the class given an IsDead", "LuaObject.IsDead = function(self) return self == d end", "abc"},
+        {"d given an IsDead", "function d:IsDead() return true end", "abc"},
+        {"the caller replaced", "CallFromField = function() return true end", "abc"},
+    };
+    ASSERT_TRUE(script.Run("ownCaller = CallFromField"));
+    for (const Row& row : rows) {
+        LuaObject* objects[] = {Make("a"), Make("b"), Make("c"), Make("d")};
+        ASSERT_TRUE(script.Run(std::string("asked = 0 function c:IsDead() asked = asked + 1 if asked == 2 then ") +
+                               row.change + " end return false end"))
+            << row.name;
+        // A frame's passes: the update pass has met every object before the collection.
+        Pools().Update(0.5f);
+        DepthMap drawn;
+        Pools().PreRender(drawn);
+        std::string names;
+        for (auto& [key, list] : drawn)
+            for (GameObject* object : list)
+                for (int i = 0; i < 4; ++i)
+                    if (object == objects[i]) names += static_cast<char>('a' + i);
+        EXPECT_EQ(names, row.drawn) << row.name;
+        EXPECT_EQ(lua_gettop(script.L()), 0) << row.name;
+        ASSERT_TRUE(script.Run("CallFromField = ownCaller LuaObject.IsDead = nil")) << row.name;
         for (LuaObject* object : objects) object->Kill();
     }
 }

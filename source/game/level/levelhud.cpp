@@ -15,6 +15,7 @@
 #include "game/save/savestate.h"
 #include "graphics/customfont.h"
 #include "graphics/renderhelp.h"
+#include "script/luaobject.h"
 
 namespace {
 
@@ -60,8 +61,12 @@ void GameLevel::Render() {
         map->Render(tileSet, 0, 0, 0);
         map->Render(tileSet, 0, 0, 1);
     }
-    for (auto& entry : depthMap)
-        for (GameObject* object : entry.second) object->Render();
+    {
+        // The script objects' walks to their instances start from the pass's kept names.
+        const ObjectEventPass pass;
+        for (auto& entry : depthMap)
+            for (GameObject* object : entry.second) object->Render();
+    }
     if (map != nullptr) map->Render(tileSet, 0, 0, 2);
     RenderBossBar();
     RenderPlayerHud();

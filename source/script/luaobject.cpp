@@ -35,7 +35,7 @@ unsigned currentPass = 1;
 bool keptMetaTracks = false;
 bool keptMetaFlat = false;
 // The address of the metatable kept for the pass, and the pass and state it was
-// read in: it stands only for them.
+// read in inside a pass: it stands only for them.
 const void* keptMeta = nullptr;
 unsigned keptMetaPass = 0;
 lua_State* keptMetaState = nullptr;
@@ -162,19 +162,26 @@ void LuaObject::Find(Reach& reach) {
     }
     if (lua_getmetatable(L, reach.instance) == 0) return;
     reach.meta = lua_gettop(L);
-    // The metatable kept for the pass stays in the kept table, so no other table
-    // can have its address while it is kept.
-    if (keptMetaPass != currentPass || keptMetaState != L) {
+    // Inside a pass the metatable kept for it is known by its address: it stays in
+    // the kept table, so no other table can have that address meanwhile.
+    if (kept.keys == 0 || keptMetaPass != currentPass || keptMetaState != L) {
         lua_rawgeti(L, reach.keys, LuaKeys::kEventMeta);
-        if (lua_isnil(L, -1)) ResolveMeta(L, reach.keys, reach.meta);
+        if (lua_isnil(L, -1)) {
+            ResolveMeta(L, reach.keys, reach.meta);
+            lua_pop(L, 1);
+            lua_pushvalue(L, reach.meta);
+        }
+        const bool same = lua_rawequal(L, -1, reach.meta) != 0;
+        if (kept.keys != 0) {
+            keptMeta = lua_topointer(L, -1);
+            keptMetaPass = currentPass;
+            keptMetaState = L;
+        }
         lua_pop(L, 1);
-        lua_rawgeti(L, reach.keys, LuaKeys::kEventMeta);
-        keptMeta = lua_topointer(L, -1);
-        keptMetaPass = currentPass;
-        keptMetaState = L;
-        lua_pop(L, 1);
+        if (!same) return;
+    } else if (lua_topointer(L, reach.meta) != keptMeta) {
+        return;
     }
-    if (lua_topointer(L, reach.meta) != keptMeta) return;
     const void* table = lua_topointer(L, reach.instance);
     if (eventsOf != table) {
         // First sight of this instance: its own fields once; the class table's

@@ -17,11 +17,15 @@
 #include "core/camera.h"
 #include "core/console.h"
 #include "core/screenmanager.h"
+#include "game/api/registration.h"
 #include "game/bosses/boss.h"
 #include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "graphics/text.h"
 #include "resources/resourcemanager.h"
+#include "script/adapterowner.h"
+#include "script/luainterface.h"
+#include "script/luamanager.h"
 #include "settings/configmanager.h"
 
 namespace {
@@ -183,6 +187,48 @@ struct KeptLevel::Saved {
 
 KeptLevel::KeptLevel() : saved(new Saved) {}
 KeptLevel::~KeptLevel() { delete saved; }
+
+GameScripts::GameScripts() : previous(std::filesystem::current_path()), startFlags(Game::startFlags) {
+    std::filesystem::current_path(TOLVANU_GAME_DIR);
+    ResourceManager::GetInstance()->Load("data.krat", "tolvanu");
+    ResourceManager::GetInstance()->Load("pallet.krat", "pallet");
+    Game::startFlags = StartFlag::Screen | StartFlag::Lua;
+    LuaInterface::Instance()->Startup();
+    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+    GameApi::Register(LuaManager::L, &collector);
+    GameApi::RegisterCameraExtras(LuaManager::L);
+}
+
+GameScripts::~GameScripts() {
+    LuaInterface::Instance()->Close();
+    Game::startFlags = startFlags;
+    ResourceManager::GetInstance()->Erase("pallet");
+    ResourceManager::GetInstance()->Erase("tolvanu");
+    std::filesystem::current_path(previous);
+}
+
+ShippedLevel::ShippedLevel(const char* file) : level(new GameLevel(file, false, -1)) {
+    g_game.AddState(level, -1);
+    g_game.Run();
+    g_game.Run();
+    level->introTimer = -1;
+}
+
+ShippedLevel::~ShippedLevel() {
+    if (GameLevel* running = GameLevel::instance) running->finished = true;
+    g_game.Run();
+}
+
+void LoadLevelOnce(benchmark::State& state, const std::string& file) {
+    auto* level = new GameLevel(file, false, -1);
+    g_game.AddState(level, -1);
+    g_game.Run();
+    g_game.Run();
+    state.PauseTiming();
+    level->finished = true;
+    g_game.Run();
+    state.ResumeTiming();
+}
 
 Fonts::Fonts() : wasOn(TTF_WasInit() != 0) {
     if (!wasOn) TTF_Init();

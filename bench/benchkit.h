@@ -1,13 +1,17 @@
 #pragma once
 
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/app/genericstate.h"
 #include "core/geometry.h"
 #include "game/level/levelcatalog.h"
 #include "graphics/colorreplacer.h"
+
+class GameLevel;
 
 class Game;
 
@@ -119,6 +123,38 @@ private:
     struct Saved;
     Saved* saved;
 };
+
+// The game folder entered, its archives mounted and the script side started with the
+// game's tables, as the game starts; all of it undone at the end of the scope.
+class GameScripts {
+public:
+    GameScripts();
+    ~GameScripts();
+    GameScripts(const GameScripts&) = delete;
+    GameScripts& operator=(const GameScripts&) = delete;
+
+    KeptLevel kept;
+
+private:
+    std::filesystem::path previous;
+    int startFlags;
+};
+
+// A shipped level begun as the game begins it, its intro over; it ends with the scope.
+class ShippedLevel {
+public:
+    explicit ShippedLevel(const char* file);
+    ~ShippedLevel();
+    ShippedLevel(const ShippedLevel&) = delete;
+    ShippedLevel& operator=(const ShippedLevel&) = delete;
+
+    GameScripts scripts;
+    GameLevel* level = nullptr;
+};
+
+// One round of a level-load bench: the level built and begun as the game begins it
+// (two frames), then ended with the timing paused.
+void LoadLevelOnce(benchmark::State& state, const std::string& file);
 
 // SDL_ttf on for a scope, when it was off: the fonts opened meanwhile close with it.
 class Fonts {

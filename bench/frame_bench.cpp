@@ -5,25 +5,15 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <lua.hpp>
 #include <string>
 
 #include "benchkit.h"
-#include "core/app/gamebase.h"
 #include "core/screenmanager.h"
-#include "game/api/registration.h"
 #include "game/level/gamelevel.h"
 #include "graphics/assetmanager.h"
 #include "graphics/sprite.h"
-#include "resources/resourcemanager.h"
-#include "script/adapterowner.h"
-#include "script/luainterface.h"
-#include "script/luamanager.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kScale = 4;
 constexpr int kSprites = 1500;
@@ -50,53 +40,13 @@ void BM_SpriteFrameAtScale4(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteFrameAtScale4)->ArgName("stretched")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-// The shipped wolf level begun as the game begins it, its intro over, the dog standing at
-// the start: the game folder entered and its archives mounted, the script side started
-// with the game's tables; all of it undone after the bench.
-class WolfLevel {
-public:
-    WolfLevel() : previous(fs::current_path()), startFlags(Game::startFlags) {
-        fs::current_path(TOLVANU_GAME_DIR);
-        ResourceManager::GetInstance()->Load("data.krat", "tolvanu");
-        ResourceManager::GetInstance()->Load("pallet.krat", "pallet");
-        Game::startFlags = StartFlag::Screen | StartFlag::Lua;
-        LuaInterface::Instance()->Startup();
-        static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
-        GameApi::Register(LuaManager::L, &collector);
-        GameApi::RegisterCameraExtras(LuaManager::L);
-        level = new GameLevel("tolvanu:wolf.xml", false, -1);
-        g_game.AddState(level, -1);
-        g_game.Run();
-        g_game.Run();
-        level->introTimer = -1;
-    }
-    ~WolfLevel() {
-        level->finished = true;
-        g_game.Run();
-        LuaInterface::Instance()->Close();
-        Game::startFlags = startFlags;
-        ResourceManager::GetInstance()->Erase("pallet");
-        ResourceManager::GetInstance()->Erase("tolvanu");
-        fs::current_path(previous);
-    }
-    WolfLevel(const WolfLevel&) = delete;
-    WolfLevel& operator=(const WolfLevel&) = delete;
-
-    benchkit::KeptLevel kept;
-    GameLevel* level = nullptr;
-
-private:
-    fs::path previous;
-    int startFlags;
-};
-
 // One frame of the level as the frame loop runs it, without the input pump and the sleep.
 void BM_WolfLevelFrameAtScale4(benchmark::State& state) {
     const bool stretched = state.range(0) != 0;
     benchkit::Headless headless;
     const benchkit::ScreenScale scale(headless, kScale, stretched);
     benchkit::Quiet quiet;
-    WolfLevel wolf;
+    benchkit::ShippedLevel wolf("tolvanu:wolf.xml");
     ScreenManager* screen = ScreenManager::GetInstance();
     auto frame = [&] {
         screen->PreRender();
@@ -114,35 +64,6 @@ BENCHMARK(BM_WolfLevelFrameAtScale4)->ArgName("stretched")->Arg(1)->Arg(0)->Unit
 
 // Each shipped level built as StartLevel builds it and begun in its first frame, in the
 // game folder with the game's tables; the largest is the road's slowest start.
-class GameScripts {
-public:
-    GameScripts() : previous(fs::current_path()), startFlags(Game::startFlags) {
-        fs::current_path(TOLVANU_GAME_DIR);
-        ResourceManager::GetInstance()->Load("data.krat", "tolvanu");
-        ResourceManager::GetInstance()->Load("pallet.krat", "pallet");
-        Game::startFlags = StartFlag::Screen | StartFlag::Lua;
-        LuaInterface::Instance()->Startup();
-        static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
-        GameApi::Register(LuaManager::L, &collector);
-        GameApi::RegisterCameraExtras(LuaManager::L);
-    }
-    ~GameScripts() {
-        LuaInterface::Instance()->Close();
-        Game::startFlags = startFlags;
-        ResourceManager::GetInstance()->Erase("pallet");
-        ResourceManager::GetInstance()->Erase("tolvanu");
-        fs::current_path(previous);
-    }
-    GameScripts(const GameScripts&) = delete;
-    GameScripts& operator=(const GameScripts&) = delete;
-
-    benchkit::KeptLevel kept;
-
-private:
-    fs::path previous;
-    int startFlags;
-};
-
 const char* const kShippedLevels[] = {"tolvanu:wolf.xml", "tolvanu:2.xml", "tolvanu:3.xml",
                                       "tolvanu:4.xml",    "tolvanu:5.xml", "tolvanu:demo.xml"};
 
@@ -150,17 +71,8 @@ void BM_ShippedLevelLoad(benchmark::State& state) {
     const char* file = kShippedLevels[state.range(0)];
     benchkit::Headless headless;
     benchkit::Quiet quiet;
-    GameScripts scripts;
-    for (auto _ : state) {
-        auto* level = new GameLevel(file, false, -1);
-        g_game.AddState(level, -1);
-        g_game.Run();
-        g_game.Run();
-        state.PauseTiming();
-        level->finished = true;
-        g_game.Run();
-        state.ResumeTiming();
-    }
+    benchkit::GameScripts scripts;
+    for (auto _ : state) benchkit::LoadLevelOnce(state, file);
     state.SetLabel(file);
 }
 BENCHMARK(BM_ShippedLevelLoad)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -15,7 +15,6 @@
 #include "core/app/gamebase.h"
 #include "core/camera.h"
 #include "core/screenmanager.h"
-#include "game/api/registration.h"
 #include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
@@ -28,9 +27,6 @@
 #include "graphics/sprite.h"
 #include "resources/gamefile.h"
 #include "resources/resourcemanager.h"
-#include "script/adapterowner.h"
-#include "script/luainterface.h"
-#include "script/luamanager.h"
 #include "writers/mapwriter.h"
 
 namespace {
@@ -340,45 +336,6 @@ void BM_LargeLevelConstruct(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeLevelConstruct)->Unit(benchmark::kMillisecond);
 
-// A shipped level begun as the game begins it, in the game folder with the game's tables,
-// its intro over; all of it undone after the bench.
-class ShippedLevel {
-public:
-    explicit ShippedLevel(const char* file) : previous(std::filesystem::current_path()), startFlags(Game::startFlags) {
-        std::filesystem::current_path(TOLVANU_GAME_DIR);
-        ResourceManager::GetInstance()->Load("data.krat", "tolvanu");
-        ResourceManager::GetInstance()->Load("pallet.krat", "pallet");
-        Game::startFlags = StartFlag::Screen | StartFlag::Lua;
-        LuaInterface::Instance()->Startup();
-        static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
-        GameApi::Register(LuaManager::L, &collector);
-        GameApi::RegisterCameraExtras(LuaManager::L);
-        level = new GameLevel(file, false, -1);
-        g_game.AddState(level, -1);
-        g_game.Run();
-        g_game.Run();
-        level->introTimer = -1;
-    }
-    ~ShippedLevel() {
-        if (GameLevel* running = GameLevel::instance) running->finished = true;
-        g_game.Run();
-        LuaInterface::Instance()->Close();
-        Game::startFlags = startFlags;
-        ResourceManager::GetInstance()->Erase("pallet");
-        ResourceManager::GetInstance()->Erase("tolvanu");
-        std::filesystem::current_path(previous);
-    }
-    ShippedLevel(const ShippedLevel&) = delete;
-    ShippedLevel& operator=(const ShippedLevel&) = delete;
-
-    benchkit::KeptLevel kept;
-    GameLevel* level = nullptr;
-
-private:
-    std::filesystem::path previous;
-    int startFlags;
-};
-
 // The left edge of the screen-wide stretch that holds the most live creatures.
 float DensestStretch(GameLevel& level, int& creatures) {
     std::vector<float> xs;
@@ -407,7 +364,7 @@ void BM_ShippedLevelDensestFrame(benchmark::State& state) {
     Headless headless;
     const benchkit::ScreenScale scale(headless, 4, true);
     Quiet quiet;
-    ShippedLevel shipped(file);
+    benchkit::ShippedLevel shipped(file);
     int creatures = 0;
     const float from = DensestStretch(*shipped.level, creatures);
     ScreenManager* screen = ScreenManager::GetInstance();

@@ -39,16 +39,7 @@ void BM_LevelLoadManyPools(benchmark::State& state) {
     const benchkit::KeptLevel kept;
     const std::string file = ManyPoolsLevel(pools);
     benchkit::Quiet quiet;
-    for (auto _ : state) {
-        auto* level = new GameLevel(file, false, -1);
-        g_game.AddState(level, -1);
-        g_game.Run();
-        g_game.Run();
-        state.PauseTiming();
-        level->finished = true;
-        g_game.Run();
-        state.ResumeTiming();
-    }
+    for (auto _ : state) benchkit::LoadLevelOnce(state, file);
     state.SetComplexityN(pools);
 }
 BENCHMARK(BM_LevelLoadManyPools)

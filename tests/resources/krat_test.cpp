@@ -35,6 +35,14 @@ std::string Quote(const std::string& text) {
     return quoted + "'";
 }
 
+// The tool's temporaries in a folder: names ending in ".part".
+std::vector<std::string> Temporaries(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".part") found.push_back(entry.path().filename().string());
+    return found;
+}
+
 class KratTest : public ::testing::Test {
 protected:
     // `limits`: shell commands run first, in the same shell (ulimit, trap).
@@ -52,6 +60,24 @@ protected:
         return run;
     }
 
+    // Starts packing a sparse gigabyte into "out.krat" (so the copy is long while the
+    // disk stays empty) and gives the temporaries it wrote once the first shows, or none
+    // when the pack ended first.
+    std::vector<std::string> StartLongPack(testkit::ChildProcess& krat) {
+        fs::remove_all(scratch.File("in"));
+        fs::remove(scratch.File("out.krat"));
+        scratch.Write("in/big", "x");
+        fs::resize_file(scratch.File("in/big"), uint64_t(1) << 30);
+        EXPECT_TRUE(krat.Start(BaseDirectory() + "../tools", "krat",
+                               {"pack", scratch.File("out.krat"), scratch.File("in")}));
+        std::vector<std::string> written;
+        for (int i = 0; i < 20000 && written.empty(); ++i) {
+            written = Temporaries(scratch.Path());
+            if (written.empty()) usleep(500);
+        }
+        return written;
+    }
+
     // Every regular file below root, relative path to bytes.
     static std::map<std::string, std::string> Tree(const std::string& root) {
         std::map<std::string, std::string> files;
@@ -64,14 +90,6 @@ protected:
 
     TempFolder scratch;
 };
-
-// The tool's temporaries in a folder: names ending in ".part".
-std::vector<std::string> Temporaries(const std::string& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().extension() == ".part") found.push_back(entry.path().filename().string());
-    return found;
-}
 
 std::string RandomBytes(size_t count, unsigned seed) {
     std::mt19937 random(seed);
@@ -355,19 +373,8 @@ TEST_F(KratTest, AnInterruptedPackRemovesItsTemporary) {
         // A fast machine may finish the pack before the signal lands: try again then.
         bool interrupted = false;
         for (int attempt = 0; attempt < 5 && !interrupted; ++attempt) {
-            fs::remove_all(scratch.File("in"));
-            fs::remove(scratch.File("out.krat"));
-            // Sparse, so the copy is long while the disk stays empty.
-            scratch.Write("in/big", "x");
-            fs::resize_file(scratch.File("in/big"), uint64_t(1) << 30);
             testkit::ChildProcess krat;
-            ASSERT_TRUE(krat.Start(BaseDirectory() + "../tools", "krat",
-                                   {"pack", scratch.File("out.krat"), scratch.File("in")}));
-            std::vector<std::string> written;
-            for (int i = 0; i < 20000 && written.empty(); ++i) {
-                written = Temporaries(scratch.Path());
-                if (written.empty()) usleep(500);
-            }
+            const std::vector<std::string> written = StartLongPack(krat);
             krat.Signal(signal);
             const int status = krat.Wait();
             if (written.empty() || !WIFSIGNALED(status)) continue;
@@ -386,18 +393,8 @@ TEST_F(KratTest, AnInterruptedPackRemovesItsTemporary) {
 TEST_F(KratTest, APackRemovesTheTemporariesThatKilledPacksLeftBesideItsArchive) {
     std::string left;
     for (int attempt = 0; attempt < 5 && left.empty(); ++attempt) {
-        fs::remove_all(scratch.File("in"));
-        fs::remove(scratch.File("out.krat"));
-        scratch.Write("in/big", "x");
-        fs::resize_file(scratch.File("in/big"), uint64_t(1) << 30);
         testkit::ChildProcess krat;
-        ASSERT_TRUE(krat.Start(BaseDirectory() + "../tools", "krat",
-                               {"pack", scratch.File("out.krat"), scratch.File("in")}));
-        std::vector<std::string> written;
-        for (int i = 0; i < 20000 && written.empty(); ++i) {
-            written = Temporaries(scratch.Path());
-            if (written.empty()) usleep(500);
-        }
+        const std::vector<std::string> written = StartLongPack(krat);
         krat.Signal(SIGKILL);
         const int status = krat.Wait();
         if (written.size() == 1 && WIFSIGNALED(status)) left = written.front();

@@ -27,11 +27,14 @@ levelscript.MADE_BY_THE_MAP = MADE_BY_THE_MAP
 -- level.finish() what else the level does as it ends
 -- level.cells    the map's script cells by text: cells[text](px, py, n0, n1) says what
 --                the cell is and returns true, or false to be reported as made of nothing
+-- level.tells    cells that speak once a load: tells[text] is the line (a format of the
+--                cell's px, py) its first cell says; a later one is made of nothing
 -- Returns say(format, ...), which prints a line of the level's own.
 function levelscript.define(level)
     local name = level.name
     local played = 0         -- seconds of play, summed from the frame times
     local nextReport = level.every
+    local told = {}          -- the texts of level.tells said since the load
 
     local function say(format, ...)
         g_console.Print(name .. ": " .. string.format(format, ...))
@@ -40,6 +43,7 @@ function levelscript.define(level)
     function onLoad()
         played = 0
         nextReport = level.every
+        told = {}
         if level.onLoad then level.onLoad() end
         say("loaded")
         return true
@@ -80,6 +84,12 @@ function levelscript.define(level)
     function onMakeObject(px, py, text, n0, n1)
         local cell = level.cells and level.cells[text]
         if cell and cell(px, py, n0, n1) then return true end
+        local line = level.tells and level.tells[text]
+        if line and not told[text] then
+            told[text] = true
+            say(line, px, py)
+            return true
+        end
         if not MADE_BY_THE_MAP[text] then say("nothing is made of '%s' at %d, %d", text, px, py) end
         return true
     end

@@ -72,4 +72,23 @@ TEST(LevelScripts, SharedPartKnowsTheBlockTextsTheMapKnows) {
     EXPECT_EQ(listed, std::set<std::string>(known.begin(), known.end()));
 }
 
+// A cell of `tells` speaks the first time in a load; a second one that load is made of
+// nothing, and the next load speaks again.
+TEST(LevelScripts, ACellThatTellsSpeaksOnceALoad) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    const std::string path = testkit::GameFolder() + "/lua/levelscript.lua";
+    const std::string chunk = "said = {} g_console = {Print = function(line) said[#said + 1] = line end} "
+                              "dofile('" + path + "').define {name = 'test', every = 10, progress = '%d', "
+                              "tells = {den = 'the den at %d, %d'}} "
+                              "onLoad() onMakeObject(1, 2, 'den') onMakeObject(3, 4, 'den') "
+                              "onLoad() onMakeObject(5, 6, 'den') "
+                              "return table.concat(said, '|')";
+    ASSERT_EQ(luaL_dostring(L, chunk.c_str()), 0) << lua_tostring(L, -1);
+    EXPECT_STREQ(lua_tostring(L, -1),
+                 "test: loaded|test: the den at 1, 2|test: nothing is made of 'den' at 3, 4|"
+                 "test: loaded|test: the den at 5, 6");
+    lua_close(L);
+}
+
 }  // namespace

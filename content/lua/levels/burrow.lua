@@ -1,7 +1,6 @@
 -- The mole level's script: the hooks tell the console how the walk through the burrow goes.
 -- What every level's script does is in lua/levelscript.lua.
 
-local told = false -- the dojo's cell speaks once a load
 local shelf = nil  -- the script's event block on the gunner's shelf
 local say
 
@@ -23,21 +22,11 @@ say = dofile("lua/levelscript.lua").define {
     name = "burrow",
     every = 20,
     progress = "%d s underground",
-    onLoad = function()
-        told = false
-        shelf = nil
-    end,
+    onLoad = function() shelf = nil end,
     begin = function()
         shelf = g_maker.QuickTimeEventBlock(QuickTimeEventBlock, SHELF_X, SHELF_Y)
         shelf.call = onShelf
     end,
     finish = function() shelf = nil end,
-    cells = {
-        dojo = function(px, py)
-            if told then return false end
-            told = true
-            say("the dojo's gong sounds from %d, %d", px, py)
-            return true
-        end,
-    },
+    tells = {dojo = "the dojo's gong sounds from %d, %d"},
 }

@@ -214,6 +214,16 @@ void DrawMarkers() {
     RenderHelp::DrawSquareColorA(152, 136, 8, 8, 0, 0, 255, 255, false);
 }
 
+// Starts the rig with one state that draws the markers.
+void StartWithMarkers(GameRig& rig) {
+    rig.behavior.onLoad = [&rig] {
+        ScriptedState* state = rig.Make("A");
+        state->onRender = DrawMarkers;
+        Game::AddState(state, -1);
+    };
+    rig.Start();
+}
+
 Uint32 WindowPixel(SDL_Renderer* renderer, int x, int y) {
     Uint32 pixel = 0;
     const SDL_Rect at{x, y, 1, 1};
@@ -264,12 +274,7 @@ void ExpectWholePicture(GameRig& rig, const char* step) {
 
 TEST(GameFullscreenKey, F3AndResizesGiveBackTheWholePicture) {
     GameRig rig(kSdlAndScreen | StartFlag::Input);
-    rig.behavior.onLoad = [&rig] {
-        ScriptedState* state = rig.Make("A");
-        state->onRender = DrawMarkers;
-        Game::AddState(state, -1);
-    };
-    rig.Start();
+    StartWithMarkers(rig);
     ConfigManager::GetInstance()->SetResizeMode(1);
     auto settle = [&rig] {
         for (int i = 0; i < 3; ++i) rig.Frame();
@@ -303,12 +308,7 @@ TEST(GameFullscreenKey, F3AndResizesGiveBackTheWholePicture) {
 // it stood before.
 TEST(GameFullscreenKey, LeavingFullscreenCentresTheWindow) {
     GameRig rig(kSdlAndScreen | StartFlag::Input);
-    rig.behavior.onLoad = [&rig] {
-        ScriptedState* state = rig.Make("A");
-        state->onRender = DrawMarkers;
-        Game::AddState(state, -1);
-    };
-    rig.Start();
+    StartWithMarkers(rig);
     SDL_Window* window = rig.game.window;
     SDL_SetWindowSize(window, 640, 576);
     SDL_SetWindowPosition(window, 5, 7);

@@ -12,17 +12,16 @@
 
 namespace {
 
-class ScreenConsoleTest : public testkit::HeadlessGraphics {
+class ScreenConsoleTest : public testkit::HeadlessWithEngine {
 protected:
     void SetUp() override {
-        testkit::HeadlessGraphics::SetUp();
-        ASSERT_TRUE(ResourceManager::GetInstance()->Load(testkit::GameFolder() + "/engine/enginedata.krat", "engine"));
+        HeadlessWithEngine::SetUp();
+        if (HasFatalFailure()) return;
         lines.Begin(25, 300);
     }
     void TearDown() override {
         lines.End();
-        ResourceManager::GetInstance()->ClearAll();
-        testkit::HeadlessGraphics::TearDown();
+        HeadlessWithEngine::TearDown();
     }
 
     ScreenConsole lines;

@@ -59,17 +59,7 @@ const void* AddressOf(LuaSession& session, const std::string& expression) {
 }
 
 // The engine's script classes with a window and the engine archive's font.
-class ScriptClassTest : public HeadlessGraphics {
-protected:
-    void SetUp() override {
-        HeadlessGraphics::SetUp();
-        ASSERT_TRUE(ResourceManager::GetInstance()->Load(testkit::GameFolder() + "/engine/enginedata.krat", "engine"));
-    }
-    void TearDown() override {
-        ResourceManager::GetInstance()->ClearAll();
-        HeadlessGraphics::TearDown();
-    }
-};
+class ScriptClassTest : public testkit::HeadlessWithEngine {};
 
 struct OwnershipRow {
     const char* name;

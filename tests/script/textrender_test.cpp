@@ -32,17 +32,7 @@ namespace {
 using testkit::LuaSession;
 using testkit::LuaStart;
 
-class TextRender : public testkit::HeadlessGraphics {
-protected:
-    void SetUp() override {
-        HeadlessGraphics::SetUp();
-        ASSERT_TRUE(ResourceManager::GetInstance()->Load(testkit::GameFolder() + "/engine/enginedata.krat", "engine"));
-    }
-    void TearDown() override {
-        ResourceManager::GetInstance()->ClearAll();
-        HeadlessGraphics::TearDown();
-    }
-};
+class TextRender : public testkit::HeadlessWithEngine {};
 
 TEST_F(TextRender, ATextMadeByAScriptIsRenderedOnce) {
     const struct {

@@ -9,6 +9,8 @@
 #include "core/console.h"
 #include "core/screenmanager.h"
 #include "graphics/text.h"
+#include "resources/resourcemanager.h"
+#include "support/files.h"
 
 namespace testkit {
 
@@ -42,6 +44,16 @@ void HeadlessGraphics::TearDown() {
     Game::instance = nullptr;
     TTF_Quit();
     SDL_Quit();
+}
+
+void HeadlessWithEngine::SetUp() {
+    HeadlessGraphics::SetUp();
+    ASSERT_TRUE(ResourceManager::GetInstance()->Load(GameFolder() + "/engine/enginedata.krat", "engine"));
+}
+
+void HeadlessWithEngine::TearDown() {
+    ResourceManager::GetInstance()->ClearAll();
+    HeadlessGraphics::TearDown();
 }
 
 void HeadlessGraphics::Mapping(float scale, int offsetX, int offsetY) {

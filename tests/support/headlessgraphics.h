@@ -41,6 +41,14 @@ protected:
     SDL_Renderer* renderer = nullptr;
 };
 
+// The same with the engine archive of the built game folder mounted as "engine" (its
+// font among it); every mount goes in TearDown.
+class HeadlessWithEngine : public HeadlessGraphics {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // A PNG of packed colours, as the content tool would write it.
 std::string EncodePng(int width, int height, const std::vector<uint32_t>& pixels);
 

@@ -338,7 +338,7 @@ void BM_ScriptSceneFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["objects"] = kObjects;
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
 }
 BENCHMARK(BM_ScriptSceneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -76,8 +76,12 @@ Counting::~Counting() { counting = false; }
 long long Allocations() { return allocations; }
 void ResetAllocations() { allocations = 0; }
 
-double AllocationsPerFrame(long long frames) {
-    return static_cast<double>(Allocations()) / static_cast<double>(frames > 0 ? frames : 1);
+void CountAllocationsPerFrame(benchmark::State& state, long long frames, long long allowed) {
+    const long long made = Allocations();
+    state.counters["allocs_per_frame"] = static_cast<double>(made) / static_cast<double>(frames > 0 ? frames : 1);
+    if (made > allowed)
+        state.SkipWithError(
+            ("its frames allocated " + std::to_string(made) + " times in " + std::to_string(frames) + " frames").c_str());
 }
 
 ScopedEnvironment::ScopedEnvironment(const char* variable, const char* value, bool replace) : name(variable) {

@@ -229,8 +229,10 @@ public:
 };
 long long Allocations();
 void ResetAllocations();
-// The allocations counted since the reset, per measured frame.
-double AllocationsPerFrame(long long frames);
+// Sets the bench's "allocs_per_frame" to the allocations counted since the reset, per
+// measured frame. Its frames must not allocate: more than `allowed` stops the bench with
+// an error, and the run then exits 1.
+void CountAllocationsPerFrame(benchmark::State& state, long long frames, long long allowed = 0);
 
 // Writes the bytes into folder/name (folders made as needed); returns the path.
 std::string WriteFile(const std::string& folder, const std::string& name, const std::string& bytes);

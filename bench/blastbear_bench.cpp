@@ -101,7 +101,7 @@ public:
 };
 
 void Report(benchmark::State& state, long long frames) {
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
 }
 
 void BM_BlastDensestFrame(benchmark::State& state) {

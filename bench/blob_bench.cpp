@@ -130,7 +130,7 @@ void Churn(benchmark::State& state, Spawn spawn) {
         }
         ++frames;
     }
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
 }
 
 void BM_BlobbestVolleyChurn(benchmark::State& state) {

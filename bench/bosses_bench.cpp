@@ -191,7 +191,7 @@ void Frames(benchmark::State& state, bool spawns) {
         state.ResumeTiming();
         ++frames;
     }
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
 }
 
 void BM_MoleSpinFrame(benchmark::State& state) { Frames<MoleScene>(state, true); }

@@ -116,7 +116,7 @@ void BM_PoolUpdateMonstersAndShots(benchmark::State& state) {
         }
         ++frames;
     }
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
 }
 BENCHMARK(BM_PoolUpdateMonstersAndShots)->Unit(benchmark::kMicrosecond);
 

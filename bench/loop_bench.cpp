@@ -194,7 +194,7 @@ void Measure(benchmark::State& state, Frame frame) {
     std::sort(times.begin(), times.end());
     state.counters["median_us"] = times[times.size() / 2];
     state.counters["p99_us"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
 }
 
 void BM_SaturatedLevelFrame(benchmark::State& state) {

@@ -130,7 +130,7 @@ void BM_LuaBlocksFrame(benchmark::State& state) {
         ++frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
     state.counters["events"] = TimePerEvent(frames, count);
 }
 BENCHMARK(BM_LuaBlocksFrame)->ArgName("blocks")->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);

@@ -154,7 +154,7 @@ void BM_MissilesAndBursts(benchmark::State& state) {
         ++frames;
     }
     state.counters["live"] = static_cast<double>(field.Pools().ScanList(GameLevel::CreaturePool).size());
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
 }
 BENCHMARK(BM_MissilesAndBursts)->Unit(benchmark::kMicrosecond);
 

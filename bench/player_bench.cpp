@@ -149,7 +149,7 @@ void BM_PlayerWalkUpdate(benchmark::State& state) {
         WalkBack(*scene.body);
         ++frames;
     }
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
     state.counters["x"] = scene.body->box.x;
 }
 BENCHMARK(BM_PlayerWalkUpdate);

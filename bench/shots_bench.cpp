@@ -164,7 +164,7 @@ void BM_ShotPoolsUpdate(benchmark::State& state) {
         ++frames;
     }
     state.counters["live"] = static_cast<double>(field.Pools().ScanList(-1).size());
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
 }
 BENCHMARK(BM_ShotPoolsUpdate)->Unit(benchmark::kMicrosecond);
 

@@ -145,7 +145,7 @@ void BM_LevelStep(benchmark::State& state) {
     }
     std::sort(times.begin(), times.end());
     if (!times.empty()) state.counters["p99_us"] = times[times.size() * 99 / 100];
-    state.counters["allocs_per_frame"] = benchkit::AllocationsPerFrame(frames);
+    benchkit::CountAllocationsPerFrame(state, frames);
 }
 BENCHMARK(BM_LevelStep)->ArgName("terrain")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -41,10 +41,16 @@ endforeach()
 # from the game folder, which every test depends on, and then the libraries' folder
 # (libvorbisenc, which the game does not ship): the game folder holds stripped copies,
 # as the compiler's own libstdc++ carries 20 MB of debug information that wine reads
-# into every test process (a tenth of a second each). No 32-bit program runs here: the
-# kernel refuses 32-bit code, and wine would exit 0 after its errors.
+# into every test process (a tenth of a second each). The 32-bit game folder runs under
+# the 32-bit wine (Debian's wine32), when it is there, in the prefix TOLVANU_WINE_PREFIX
+# names (a 64-bit prefix runs both).
+set(TOLVANU_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix CACHE PATH "The wine prefix that wine-run uses")
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  find_program(TOLVANU_WINE64 wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  find_program(TOLVANU_WINE wine64 PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+elseif(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  find_program(TOLVANU_WINE wine PATHS /usr/lib/wine NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+endif()
+if(TOLVANU_WINE)
   find_program(TOLVANU_WINESERVER wineserver PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   set(wine_path)
   foreach(folder IN ITEMS ${TOLVANU_GAME_DIR} ${TOLVANU_WINDOWS_DEPS}/bin)
@@ -52,7 +58,6 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
     list(APPEND wine_path "${folder}")
   endforeach()
   list(JOIN wine_path "\\;" TOLVANU_WINE_PATH)
-  set(TOLVANU_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run)

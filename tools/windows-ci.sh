@@ -4,8 +4,8 @@
 # Builds the libraries for both Windows architectures (cached, tools/windows-deps.sh),
 # builds the 64-bit game and the platform's tests and runs them under wine64, starts that game
 # folder's program under wine and stops it with SIGINT, then builds the 32-bit game
-# folder and zips it into build-win32/tolvanu-windows-i686.zip. No 32-bit program runs:
-# the kernel refuses 32-bit code, and wine64 then exits 0 after its errors.
+# folder that ships, zips it into build-win32/tolvanu-windows-i686.zip and starts and
+# stops it too, under the 32-bit wine (Debian's wine32:i386) in the same prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -38,6 +38,13 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q -o Acquire::Retries=5 -o DPkg::Lock::Timeout=600 g++-mingw-w64-i686-posix \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64 wine64 dpkg-dev make > /dev/null
+# The 32-bit wine needs the i386 architecture; few packages, without their recommends.
+if ! dpkg -s wine32:i386 > /dev/null 2>&1; then
+    $SUDO dpkg --add-architecture i386
+    $SUDO apt-get update -q -o Acquire::Retries=5 -o DPkg::Lock::Timeout=600 > /dev/null
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends -o Acquire::Retries=5 \
+        -o DPkg::Lock::Timeout=600 wine32:i386 > /dev/null
+fi
 
 # Side by side: much of a library's build is a configure script on one core. The i686
 # libraries go on building beside the x86_64 game; the tests wait for them.
@@ -104,8 +111,13 @@ tools/windows-run-check.sh "$WIN64/wine-run" "$WIN64/game"
 step "configuring the i686 build"
 cmake -S . -B "$WIN32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTOLVANU_WINDOWS_DEPS="$DEPS32" \
     -DTOLVANU_HOST_BUILD="$HOST_BUILD" -DTOLVANU_WERROR=ON -DTOLVANU_TESTS=OFF -DTOLVANU_BENCH=OFF \
-    "${RELEASE_O2[@]}" > "$WIN32/configure.log" || { cat "$WIN32/configure.log"; exit 1; }
+    -DTOLVANU_WINE_PREFIX="$WINE_PREFIX" "${RELEASE_O2[@]}" > "$WIN32/configure.log" ||
+    { cat "$WIN32/configure.log"; exit 1; }
 step "building the i686 game folder and its zip"
 cmake --build "$WIN32" -j "$JOBS" --target windows_zip
 ls -l "$WIN32"/tolvanu-windows-i686.zip
+
+step "starting the shipped i686 game under the 32-bit wine"
+[ -x "$WIN32/wine-run" ] || { echo "no 32-bit wine (wine32:i386) to start the i686 game with" >&2; exit 1; }
+tools/windows-run-check.sh --windowed "$WIN32/wine-run" "$WIN32/game"
 step "done"

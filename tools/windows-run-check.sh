@@ -3,8 +3,15 @@
 # build's wine-run), waits for the end of its start-up, stops it with SIGINT and
 # checks that it closed cleanly with status 0, its start-up and close lines in order
 # on standard output and in "console.txt":
-#   tools/windows-run-check.sh build-win64/wine-run build-win64/game
+#   tools/windows-run-check.sh [--windowed] build-win64/wine-run build-win64/game
+# A windowed program (the shipped 32-bit one) has no console for a Ctrl+C to reach: it is
+# checked up to its start-up, left to run its title for a few seconds, and then ended.
 set -euo pipefail
+WINDOWED=0
+if [ "${1:-}" = "--windowed" ]; then
+    WINDOWED=1
+    shift
+fi
 RUNNER=$(realpath "$1")
 GAME=$(realpath "$2")
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
@@ -54,18 +61,27 @@ for _ in $(seq 1 240); do
 done
 grep -q "Orvik started in" "$OUT" || { kill -KILL "$PID" 2> /dev/null || true; fail "no start-up line"; }
 
-kill -INT "$PID"
-for _ in $(seq 1 120); do
-    kill -0 "$PID" 2> /dev/null || break
-    sleep 0.5
-done
-if kill -0 "$PID" 2> /dev/null; then
+if [ "$WINDOWED" -eq 1 ]; then
+    sleep 3
+    kill -0 "$PID" 2> /dev/null || fail "ended on its own after its start-up"
     kill -KILL "$PID"
-    fail "still running 60 seconds after SIGINT"
+    wait "$PID" 2> /dev/null || true
+    # The start-up lines only: up to "Orvik started in".
+    LINES=("${LINES[@]:0:9}")
+else
+    kill -INT "$PID"
+    for _ in $(seq 1 120); do
+        kill -0 "$PID" 2> /dev/null || break
+        sleep 0.5
+    done
+    if kill -0 "$PID" 2> /dev/null; then
+        kill -KILL "$PID"
+        fail "still running 60 seconds after SIGINT"
+    fi
+    STATUS=0
+    wait "$PID" || STATUS=$?
+    [ "$STATUS" -eq 0 ] || fail "exit status $STATUS after SIGINT"
 fi
-STATUS=0
-wait "$PID" || STATUS=$?
-[ "$STATUS" -eq 0 ] || fail "exit status $STATUS after SIGINT"
 
 # Each line in order, other lines between; Windows ends lines in CR LF.
 in_order() {
@@ -82,4 +98,8 @@ in_order() {
 missing=$(in_order "$OUT") || fail "standard output lacks, in order: $missing"
 [ -f console.txt ] || fail "no console.txt"
 missing=$(in_order console.txt) || fail "console.txt lacks, in order: $missing"
-echo "windows-run-check: start-up and close lines in order, exit status 0"
+if [ "$WINDOWED" -eq 1 ]; then
+    echo "windows-run-check: start-up lines in order, the title ran for 3 s"
+else
+    echo "windows-run-check: start-up and close lines in order, exit status 0"
+fi

@@ -133,8 +133,8 @@ TEST(LuaHeap, WhatTheBoundStoppedIsGivenBackToTheSystem) {
     const size_t peak = static_cast<size_t>(std::stod(session.Eval("peak")));
     EXPECT_LT(LuaMemory::InUse(L), size_t(8) << 20) << "the heap is collected";
     std::printf("resident %zu MB before, %zu MB at the peak, %zu MB after\n", before >> 20, peak >> 20, after >> 20);
-    // The sanitizer keeps freed blocks in quarantine: resident memory says nothing there.
-    if (kSanitized || before == 0) return;
+    if (kSanitized) GTEST_SKIP() << "AddressSanitizer keeps freed blocks in quarantine: resident memory says nothing";
+    if (before == 0) GTEST_SKIP() << "this system does not tell the process's resident memory";
     EXPECT_GT(peak, before + kBound / 2) << "the script took the memory";
     EXPECT_LT(after, before + (size_t(24) << 20)) << "and it went back";
 }

@@ -87,11 +87,15 @@ bool CanForkCases() { return true; }
 
 namespace {
 
-// How a child ended, or "" when it passed.
+// A child whose case skipped itself says so with this status: the summary lists it, so
+// that a check left out (under a sanitizer, say) is seen, not counted as passed.
+constexpr int kSkippedStatus = 77;
+
+// How a child ended, or "" when it passed or skipped.
 std::string Failure(int status) {
     if (WIFEXITED(status)) {
         const int code = WEXITSTATUS(status);
-        return code == 0 ? std::string() : "exit status " + std::to_string(code);
+        return code == 0 || code == kSkippedStatus ? std::string() : "exit status " + std::to_string(code);
     }
     if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
     return "stopped";
@@ -102,6 +106,7 @@ std::string Failure(int status) {
 int RunEachCaseInAChild(const std::vector<std::string>& cases) {
     const int repeat = GTEST_FLAG_GET(repeat);
     std::vector<std::string> failures;
+    std::vector<std::string> skipped;
     std::size_t runs = 0;
     for (int round = 0; repeat < 0 || round < repeat; ++round) {
         for (const std::string& name : cases) {
@@ -118,7 +123,8 @@ int RunEachCaseInAChild(const std::vector<std::string>& cases) {
                 prctl(PR_SET_PDEATHSIG, SIGKILL);
                 GTEST_FLAG_SET(filter, name);
                 GTEST_FLAG_SET(repeat, 1);
-                const int result = RUN_ALL_TESTS();
+                int result = RUN_ALL_TESTS();
+                if (result == 0 && testing::UnitTest::GetInstance()->skipped_test_count() > 0) result = kSkippedStatus;
                 // The leak check as at the end of any program, but not the static
                 // destructors: under the sanitizers, unregistering every global takes
                 // a quarter of a case's time. The real program's own end is tested by
@@ -139,9 +145,12 @@ int RunEachCaseInAChild(const std::vector<std::string>& cases) {
             }
             const std::string failure = Failure(status);
             if (!failure.empty()) failures.push_back(name + " (" + failure + ")");
+            else if (WIFEXITED(status) && WEXITSTATUS(status) == kSkippedStatus) skipped.push_back(name);
         }
     }
-    std::printf("[==========] %zu runs of a case, each in a process of its own: %zu failed\n", runs, failures.size());
+    std::printf("[==========] %zu runs of a case, each in a process of its own: %zu failed, %zu skipped\n", runs,
+                failures.size(), skipped.size());
+    for (const std::string& name : skipped) std::printf("[  SKIPPED ] %s\n", name.c_str());
     for (const std::string& failure : failures) std::printf("[  FAILED  ] %s\n", failure.c_str());
     std::fflush(nullptr);
     return failures.empty() ? 0 : 1;

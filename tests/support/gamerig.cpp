@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/gamerand.h"
 #include "core/screenmanager.h"
 
 namespace testkit {
@@ -55,6 +56,8 @@ void TestBehavior::OnClose() {
 
 GameRig::GameRig(int flags) {
     Game::startFlags = flags;
+    // The program seeds its draws with the time; a test's runs all meet the same ones.
+    orvik::FixDrawSeed(kDrawSeed);
     // Whole scales draw through the screen texture; TOLVANU_DIRECT_DRAWING runs a suite
     // on the direct path instead, to show both give the same read-backs.
     ScreenManager::GetInstance()->stretchWholeScales = std::getenv("TOLVANU_DIRECT_DRAWING") == nullptr;

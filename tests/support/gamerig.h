@@ -72,6 +72,9 @@ private:
 // `now`, and every sleep is logged as "wait N" instead of slept.
 class GameRig {
 public:
+    // What every rig's game seeds its draws with.
+    static constexpr unsigned int kDrawSeed = 1;
+
     explicit GameRig(int flags);
     ~GameRig();
     GameRig(const GameRig&) = delete;

@@ -19,8 +19,9 @@ namespace testkit {
 
 namespace fs = std::filesystem;
 
-// The program seeds the game's draws with the time it starts at: a play-through seeds
-// them again, so that its bots meet the same creatures' choices on every run.
+// The rig's game seeds its draws with a fixed number; a play-through seeds them again
+// once its title is up, so that its bots meet the same creatures' choices whatever the
+// start-up drew.
 void Playthrough::SeedDraws() { std::srand(kSeed); }
 
 void Playthrough::SetUp() {

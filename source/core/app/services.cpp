@@ -3,13 +3,13 @@
 #include <SDL_ttf.h>
 
 #include <cstdlib>
-#include <ctime>
 
 #include "core/app.h"
 #include "core/app/defaultbehavior.h"
 #include "core/app/gamebase.h"
 #include "core/app/genericstate.h"
 #include "core/console.h"
+#include "core/gamerand.h"
 #include "core/screenmanager.h"
 #include "graphics/assetmanager.h"
 #include "graphics/text.h"
@@ -132,7 +132,7 @@ void Game::init(const char* title) {
     }
     ConfigManager::GetInstance()->DisplayArgs();
     if (StartFlag::On(StartFlag::Audio)) AudioDevice::Open();
-    std::srand(static_cast<unsigned int>(std::time(nullptr)));
+    orvik::SeedDraws();
     // The job runner lives until process exit, which destroys it after Close.
     if (StartFlag::On(StartFlag::Jobs)) ThreadPool::GetInstance(2);
     if (StartFlag::On(StartFlag::ScreenConsole)) {

@@ -107,15 +107,15 @@ TEST(HostileScript, TenMinutesOfErrorsAndFullPoolsLeaveASmallLogAndFlatMemory) {
     if (later.allocated != 0) {
         EXPECT_LE(later.allocated, first.allocated + (size_t(64) << 10));
     }
-    // The sanitizer keeps freed blocks in quarantine and its own shadow: resident memory
-    // grows there by design and says nothing about the game's.
-    if (later.resident != 0 && !kSanitized) {
-        EXPECT_LE(later.resident, first.resident + (size_t(1) << 20));
-    }
     std::printf("log %zu bytes after a minute, %zu a minute later on; Lua heap %zu -> %zu; allocated %zu -> %zu; "
                 "resident %zu -> %zu\n",
                 first.log, aMinute, first.luaHeap, later.luaHeap, first.allocated, later.allocated, first.resident,
                 later.resident);
+    // The sanitizer keeps freed blocks in quarantine and its own shadow: resident memory
+    // grows there by design and says nothing about the game's.
+    if (kSanitized) GTEST_SKIP() << "resident memory is not checked under AddressSanitizer";
+    if (later.resident == 0) GTEST_SKIP() << "this system does not tell the process's resident memory";
+    EXPECT_LE(later.resident, first.resident + (size_t(1) << 20));
 }
 
 }  // namespace

@@ -503,8 +503,6 @@ TEST_F(Road, TheStageChoiceMarksItsDoneStagesInOneColumn) {
     EXPECT_EQ(inks[0].first, inks[1].first) << "the names start at one x";
     EXPECT_EQ(inks[0].first, inks[2].first);
     EXPECT_FALSE(log.Mentions("Lua error"));
-    Frame();
-    Shot("stage-choice-marks");
 }
 
 // The burrow is the last stage left: it is chosen at once; won, the credits show, and a

@@ -13,6 +13,8 @@ local STAGES = {
     {name = "works", level = "tolvanu:5.xml", location = 3},
     {name = "burrow", level = "tolvanu:4.xml", location = 4},
 }
+-- Pixels between the longest stage name and the stage choice's "done" column.
+local DONE_GAP = 10
 -- The progress entries a slot may hold: the opening level's and the stages'.
 local LAST_LOCATION = 4
 local PROGRESS_ENTRIES = 10
@@ -179,8 +181,9 @@ local function rowsLeft(font, texts)
     return math.floor(80 - widest / 2)
 end
 
-local function renderRows(menu, texts, selection)
-    local left = rowsLeft(menu.font, texts)
+-- The rows start at `left` when it is given.
+local function renderRows(menu, texts, selection, left)
+    left = left or rowsLeft(menu.font, texts)
     for i, text in ipairs(texts) do menu.font:Render(text, {x = left, y = 32 + 18 * i}, 255) end
     menu.selector:Render({x = math.max(0, left - 10), y = 45 + 18 * selection}, 0)
 end
@@ -310,12 +313,20 @@ local function makeStageMenu(slot)
     function menu:render()
         fillBack(self.back)
         centred(self.font, "choose a stage", 16)
-        local labels = {}
+        -- "done" stands in a column of its own past the longest name, the whole centred.
+        local names, widest = {}, 0
         for i, stage in ipairs(STAGES) do
-            labels[i] = stage.name
-            if g_level.GetCompletionStatus(stage.location + 1) then labels[i] = labels[i] .. "   done" end
+            names[i] = stage.name
+            widest = math.max(widest, self.font:GetSizes(stage.name).x)
         end
-        renderRows(self, labels, self.selection)
+        local column = widest + DONE_GAP
+        local left = math.floor(80 - (column + self.font:GetSizes("done").x) / 2)
+        renderRows(self, names, self.selection, left)
+        for i, stage in ipairs(STAGES) do
+            if g_level.GetCompletionStatus(stage.location + 1) then
+                self.font:Render("done", {x = left + column, y = 32 + 18 * i}, 255)
+            end
+        end
         centred(self.font, "esc  title", 126)
     end
 

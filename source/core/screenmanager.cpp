@@ -38,9 +38,10 @@ SDL_Window* ScreenManager::StartScreen(std::string title) {
     ConfigManager* config = ConfigManager::GetInstance();
     if (SDL_GetCurrentDisplayMode(0, &displayMode) == 0) displaySize = GenericPoint<int>(displayMode.w, displayMode.h);
     windowSize = config->GetScreenSize();
+    screenSize = windowSize;
+    if (firstWindowSize.x > 0 && firstWindowSize.y > 0) windowSize = firstWindowSize;
     if (displaySize.x != 0 && displaySize.y != 0 && (displaySize.y < windowSize.y || displaySize.x < windowSize.x))
         LogDisplayMismatch();
-    screenSize = windowSize;
     Uint32 flags = 0;
     if (config->GetResizeMode() != 0) flags |= SDL_WINDOW_RESIZABLE;
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowSize.x, windowSize.y,
@@ -64,10 +65,14 @@ SDL_Renderer* ScreenManager::StartRenderer() {
     maxView = GenericPoint<int>(info.max_texture_width, info.max_texture_height);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     FitScreenTexture();
+    // A window made larger than the logical screen is mapped as if it had been resized.
+    if (windowSize.x != screenSize.x || windowSize.y != screenSize.y) NotifyResized();
     return renderer;
 }
 
 void ScreenManager::TerminateScreen() {
+    // The next window is made at the size its behaviour asks for again.
+    firstWindowSize = GenericPoint<int>(0, 0);
     if (renderer != nullptr) {
         if (screenTexture != nullptr) {
             SDL_DestroyTexture(screenTexture);

@@ -81,6 +81,10 @@ public:
     SDL_Window* window = nullptr;
     GenericPoint<int> displaySize;
     GenericPoint<int> windowSize;
+    // The size StartScreen makes the window at; (0, 0) is the logical size. A game that
+    // shows its screen larger sets it before the screen starts, so that the window opens
+    // at its final size and place rather than growing from its corner.
+    GenericPoint<int> firstWindowSize;
     GenericPoint<int> screenSize;
     GenericPoint<int> renderOffset;
     GenericPoint<int> maxView;

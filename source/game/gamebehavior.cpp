@@ -21,13 +21,23 @@
 #include "resources/safefile.h"
 #include "settings/configmanager.h"
 
+namespace {
+// The window shows the logical screen four times as large.
+constexpr int kWindowWidth = 640;
+constexpr int kWindowHeight = 576;
+}  // namespace
+
 GameBehavior* GameBehavior::GetInstance() {
     static GameBehavior instance;
     DefaultBehavior::GetInstance();
     return &instance;
 }
 
-void GameBehavior::Begin() { ScreenConsole::Install(); }
+void GameBehavior::Begin() {
+    ScreenConsole::Install();
+    // The window opens at the size start-up gives it, four times the logical screen.
+    ScreenManager::GetInstance()->firstWindowSize = GenericPoint<int>(kWindowWidth, kWindowHeight);
+}
 
 bool GameBehavior::ShowTimer = false;
 OVInput GameBehavior::StartupBindings;
@@ -105,15 +115,14 @@ bool QueueLevelFromCommandLine() {
     return false;
 }
 
-// The window was made at the logical size and then grown: until the renderer has taken
-// the new size a frame fills only the old corner, and until the first state draws (its
-// Begin loads first) the window shows whatever the system put there. It opens whole, in
-// the clear colour of the first state's palette.
+// Until the first state draws (its Begin loads first) the window keeps start-up's empty
+// frame; it takes the clear colour of the first state's palette now. A size given to the
+// window late (a window manager's) reaches the renderer before the frame fills it.
 void PresentClearWindow() {
     SDL_Window* window = app::Window();
     SDL_Renderer* renderer = app::Renderer();
     if (window == nullptr || renderer == nullptr) return;
-    // The new size reaches the renderer with the window's size event: a short wait at most.
+    // A new size reaches the renderer with the window's size event: a short wait at most.
     for (int tries = 0; tries < 40; ++tries) {
         int w = 0, h = 0, rw = 0, rh = 0;
         SDL_PumpEvents();
@@ -157,7 +166,7 @@ void GameBehavior::PrepareStart() {
     archives->Load("data.krat", "tolvanu");
     archives->Load("pallet.krat", "pallet");
     ConfigManager::GetInstance()->SetWindowIcon("tolvanu:icone16.png");
-    ScreenManager::GetInstance()->Resize(640, 576);
+    ScreenManager::GetInstance()->Resize(kWindowWidth, kWindowHeight);
     ScreenManager::GetInstance()->CentreWindow();
     LogEnvironment();
     // Without a script state there is nothing to register into.

@@ -458,6 +458,53 @@ TEST_F(Road, TheMenusLineUpTheirRowsWithTheSelectorBesideTheChosenOne) {
     check("stages", 4, 1);
 }
 
+// The inked columns of each row of a menu's picture (text tops at 32 + 18 * row): the
+// first and the last.
+struct RowInk {
+    int first = -1;
+    int last = -1;
+};
+
+std::vector<RowInk> RowInks(GenericState& menu, int rows) {
+    testkit::ScreenTarget screen;
+    menu.Render();
+    const std::vector<uint32_t> picture = screen.Pixels();
+    const uint32_t back = picture[0];
+    std::vector<RowInk> inks(static_cast<size_t>(rows));
+    for (int row = 0; row < rows; ++row) {
+        const int top = 32 + 18 * (row + 1);
+        for (int y = top; y < top + 7; ++y)
+            for (int x = 0; x < 160; ++x) {
+                if (picture[static_cast<size_t>(y * 160 + x)] == back) continue;
+                RowInk& ink = inks[static_cast<size_t>(row)];
+                if (ink.first < 0 || x < ink.first) ink.first = x;
+                ink.last = std::max(ink.last, x);
+            }
+    }
+    return inks;
+}
+
+// The stage choice's "done" marks stand in one column past the longest name, whatever
+// the length of the name before each.
+TEST_F(Road, TheStageChoiceMarksItsDoneStagesInOneColumn) {
+    // The volcano (7 letters) and the works (5) done, the lake and the burrow not.
+    SaveSlot(1, {0, 1, 3});
+    ChooseSlot(1);
+    ASSERT_NE(FramesUntilChoice(), nullptr);
+    // The selector goes from the lake to the burrow, a row without a mark.
+    Frame({SDLK_DOWN});
+    Frame({SDLK_DOWN});
+    const std::vector<RowInk> inks = RowInks(*Game::GetCurrentState(), 4);
+    EXPECT_EQ(inks[0].last, inks[2].last) << "both marks end at one x, so they start at one";
+    for (int notDone : {1, 3}) {
+        SCOPED_TRACE(notDone);
+        EXPECT_LT(inks[static_cast<size_t>(notDone)].last, inks[0].last - 20) << "a name alone ends well before the marks";
+    }
+    EXPECT_EQ(inks[0].first, inks[1].first) << "the names start at one x";
+    EXPECT_EQ(inks[0].first, inks[2].first);
+    EXPECT_FALSE(log.Mentions("Lua error"));
+}
+
 // The burrow is the last stage left: it is chosen at once; won, the credits show, and a
 // key after them brings the title back with the slot's whole progress saved.
 TEST_F(Road, TheLastStageWonShowsTheCreditsThenTheTitle) {

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -269,6 +270,74 @@ TEST(Startup, TheWindowIsCentredAtItsFinalSize) {
     EXPECT_EQ(h, 576);
     EXPECT_EQ(x, display.x + (display.w - 640) / 2);
     EXPECT_EQ(y, display.y + (display.h - 576) / 2);
+    start.rig.Close();
+}
+
+// Window events that change its size, counted from the moment the watch is added.
+int WindowSizeEvents(void* count, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT &&
+        (event->window.event == SDL_WINDOWEVENT_RESIZED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        ++*static_cast<int*>(count);
+    return 0;
+}
+
+// The window opens at its final size and place, and its first picture, presented before
+// the archives and the scripts load, is dark: no moment shows a small window growing or
+// an area the game has not drawn. The dummy video driver writes each presented frame to
+// a picture in the working folder.
+TEST(Startup, TheWindowOpensAtItsFinalSizeAndFirstShowsADarkFrame) {
+    CommandLine({});
+    SDL_setenv("SDL_VIDEO_DUMMY_SAVE_FRAMES", "1", 1);
+    GameStart start(StartFlag::Sdl | StartFlag::Screen);
+    int sizeEvents = 0;
+    SDL_AddEventWatch(WindowSizeEvents, &sizeEvents);
+    start.rig.Init();
+    SDL_Window* window = start.rig.game.window;
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0, x = 0, y = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_Rect display{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display), 0);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 576);
+    EXPECT_EQ(x, display.x + (display.w - 640) / 2);
+    EXPECT_EQ(y, display.y + (display.h - 576) / 2);
+    EXPECT_FLOAT_EQ(ScreenManager::GetInstance()->scale.x, 4) << "drawn four times as large from the start";
+    EXPECT_FLOAT_EQ(ScreenManager::GetInstance()->scale.y, 4);
+
+    // The frames presented while the engine started: the first one is whole and dark.
+    std::vector<std::string> frames;
+    for (const auto& entry : std::filesystem::directory_iterator(start.folder.Path()))
+        if (entry.path().filename().string().rfind("SDL_window", 0) == 0) frames.push_back(entry.path().string());
+    std::sort(frames.begin(), frames.end());
+    ASSERT_FALSE(frames.empty()) << "a frame is presented before the game's start-up";
+    SDL_Surface* saved = SDL_LoadBMP(frames.front().c_str());
+    ASSERT_NE(saved, nullptr) << SDL_GetError();
+    SDL_Surface* first = SDL_ConvertSurfaceFormat(saved, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(saved);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->w, 640);
+    EXPECT_EQ(first->h, 576);
+    int light = 0;
+    for (int row = 0; row < first->h; ++row) {
+        const auto* pixels = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(first->pixels) + row * first->pitch);
+        for (int column = 0; column < first->w; ++column) {
+            const uint32_t p = pixels[column];
+            // Darker than the art's darkest shade on every channel.
+            if (((p >> 16) & 0xFF) > 27 || ((p >> 8) & 0xFF) > 45 || (p & 0xFF) > 27) ++light;
+        }
+    }
+    EXPECT_EQ(light, 0) << "pixels lighter than the darkest shade in the first frame";
+    SDL_FreeSurface(first);
+
+    start.rig.game.Begin();
+    SDL_PumpEvents();
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 576);
+    EXPECT_EQ(sizeEvents, 0) << "the window never changes size on the way to the title";
+    SDL_DelEventWatch(WindowSizeEvents, &sizeEvents);
     start.rig.Close();
 }
 

@@ -84,6 +84,48 @@ AudioDevice::~AudioDevice() {
     if (device != nullptr) alcCloseDevice(device);
 }
 
+LoopbackAudio::LoopbackAudio() {
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return;
+    auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (open == nullptr || render == nullptr) return;
+    device = open(nullptr);
+    if (device == nullptr) return;
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                                 ALC_FREQUENCY, kRate, 0};
+    context = alcCreateContext(device, attributes);
+    if (context == nullptr || !alcMakeContextCurrent(context)) {
+        if (context != nullptr) alcDestroyContext(context);
+        context = nullptr;
+        return;
+    }
+    ConfigManager::GetInstance()->SetAudio(true);
+}
+
+LoopbackAudio::~LoopbackAudio() {
+    if (context != nullptr) {
+        GlobalAssetManager::GetInstance()->erase();
+        SoundPool::GetInstance(true)->Close();
+    }
+    ConfigManager::GetInstance()->SetAudio(false);
+    alcMakeContextCurrent(nullptr);
+    if (context != nullptr) alcDestroyContext(context);
+    if (device != nullptr) alcCloseDevice(device);
+}
+
+std::vector<float> LoopbackAudio::Render(int frames) {
+    std::vector<float> samples(static_cast<size_t>(frames) * 2, 0.0f);
+    if (context != nullptr && frames > 0)
+        render(device, samples.data(), frames);
+    return samples;
+}
+
+float PeakOf(const std::vector<float>& samples) {
+    float peak = 0;
+    for (float sample : samples) peak = std::max(peak, std::fabs(sample));
+    return peak;
+}
+
 int PlayingSources(int classType) {
     const SoundPool* pool = SoundPool::GetInstance(true);
     int playing = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace testkit {
 
@@ -43,6 +45,30 @@ private:
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
 };
+
+// OpenAL Soft mixing into memory instead of a device (its loopback extension): stereo
+// floats, unclamped, so that a mix louder than full scale shows as samples above 1. The
+// context is current and the audio flag on for as long as the object lives.
+class LoopbackAudio {
+public:
+    static constexpr int kRate = 44100;
+    LoopbackAudio();
+    ~LoopbackAudio();
+    LoopbackAudio(const LoopbackAudio&) = delete;
+    LoopbackAudio& operator=(const LoopbackAudio&) = delete;
+
+    bool IsOpen() const { return context != nullptr; }
+    // Mixes this many frames of what is playing; left and right interleaved.
+    std::vector<float> Render(int frames);
+
+private:
+    ALCdevice* device = nullptr;
+    ALCcontext* context = nullptr;
+    LPALCRENDERSAMPLESSOFT render = nullptr;
+};
+
+// The largest magnitude among the samples.
+float PeakOf(const std::vector<float>& samples);
 
 // How many of the sound pool's sources of the class (1 the music) are playing now.
 int PlayingSources(int classType);

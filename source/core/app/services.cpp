@@ -161,6 +161,12 @@ void Game::StartScreen(const char* title) {
         FatalExit();
     }
     InitLog("Renderer is on!");
+    // Until its first present a window shows whatever the system put there (often white):
+    // an empty frame, dark, goes up before the archives and the scripts load.
+    ScreenManager* screen = ScreenManager::GetInstance();
+    screen->PreRender();
+    screen->Render();
+    screen->RenderPresent();
 }
 
 void Game::CloseUnlessClosed() {

@@ -131,6 +131,7 @@ T* SPP<T>::AddInstance(T object, bool append) {
         return &items[slot];
     }
     // Every slot is asked from the first: a script may turn an object dead at any time.
+    [[maybe_unused]] const typename PassScope<T>::type scope;
     for (int slot = 0; slot < capacity; ++slot) {
         if (!items[slot].IsDead()) continue;
         T& target = items[slot];

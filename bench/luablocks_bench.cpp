@@ -172,7 +172,7 @@ void BM_LuaBlocksBareCall(benchmark::State& state) {
 }
 BENCHMARK(BM_LuaBlocksBareCall)->ArgName("blocks")->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 
-// The Part's path with no engine in between: the prelude's CallFromField with the five
+// The prelude's own route with no engine in between: its CallFromField with the five
 // arguments the block passes (state, block, "call", dt, event), by a bare lua_pcall.
 void BM_LuaBlocksBareCallFromField(benchmark::State& state) {
     benchkit::Headless headless;

@@ -9,7 +9,6 @@
 #include "core/orvik.h"
 #include "objects/gameobject.h"
 #include "objects/passstep.h"
-#include "objects/slotmemory.h"
 #include "objects/typechecker.h"
 
 // The objects to draw this frame, by render key, drawn in ascending key order.
@@ -40,12 +39,10 @@ inline bool InsideArea(float x, float y, const GenericRect<int>& area) {
 
 // Adds an object to the draw map when it is alive and inside the effect area, or
 // asks to be drawn anyway; canForceRender is asked only of objects outside.
-// Whether the object was alive.
-inline bool CollectForDrawing(GameObject& object, DepthMap& depthMap) {
-    if (object.IsDead()) return false;
-    if (!InsideArea(object.box.x, object.box.y, Camera::EffectArea) && !object.canForceRender()) return true;
+inline void CollectForDrawing(GameObject& object, DepthMap& depthMap) {
+    if (object.IsDead()) return;
+    if (!InsideArea(object.box.x, object.box.y, Camera::EffectArea) && !object.canForceRender()) return;
     depthMap[object.RenderKey()].push_back(&object);
-    return true;
 }
 
 // One fixed-capacity pool of objects of class T, stored by value. The array holds one
@@ -55,11 +52,7 @@ template <class T>
 class SPP {
 public:
     explicit SPP(int requestedCapacity);
-    ~SPP() {
-        if constexpr (kRemembers)
-            if (items != nullptr) PoolSlots::Unwatch(&memory);
-        delete[] items;
-    }
+    ~SPP() { delete[] items; }
     SPP(const SPP&) = delete;
     SPP& operator=(const SPP&) = delete;
 
@@ -81,36 +74,11 @@ public:
     int capacity = 0;
 
 private:
-    static constexpr bool kRemembers = TellsItsDeath<T>::value;
-
     static std::string TypeName() { return Types::GetInstance()->getTypeName(Types::Get<T>()); }
-    // The first slot a spawn asks: the ones below answered live since the last
-    // pass and were not killed since.
-    int FirstToAsk() {
-        if constexpr (kRemembers) {
-            if (!LiveUntilKilled<T>::Still()) memory.knownLive = 0;
-            return std::min(memory.knownLive, capacity);
-        }
-        return 0;
-    }
-    // The slot's object answered live.
-    void Learn(int slot) {
-        if constexpr (kRemembers)
-            if (LiveUntilKilled<T>::Object(items[slot])) memory.Learn(slot);
-    }
-    void Forget(int slot) {
-        if constexpr (kRemembers) memory.Forget(slot);
-    }
-    // A pass asks every slot afresh, so what it learns replaces what was known.
-    void StartPass() {
-        if constexpr (kRemembers) memory.knownLive = 0;
-    }
-
     void ReportFull();
 
     static constexpr long long kRefusalsWhole = 10;
     static constexpr long long kRefusalsPerCount = 1000;
-    SlotMemory memory;
     long long refusedSpawns = 0;
 };
 
@@ -128,12 +96,6 @@ SPP<T>::SPP(int requestedCapacity) : capacity(std::clamp(requestedCapacity, 0, k
         return;
     }
     typeId = Types::Get<T>();
-    if constexpr (kRemembers) {
-        memory.first = items;
-        memory.last = items + capacity + 1;
-        memory.stride = sizeof(T);
-        PoolSlots::Watch(&memory);
-    }
     for (int i = 0; i <= capacity; ++i) {
         T& object = items[i];
         object.poolIndex = i;
@@ -165,20 +127,16 @@ T* SPP<T>::AddInstance(T object, bool append) {
         const int slot = highWater;
         items[slot] = object;
         items[slot].poolIndex = slot;
-        Forget(slot);
         highWater = slot + 1;
         return &items[slot];
     }
-    for (int slot = FirstToAsk(); slot < capacity; ++slot) {
-        if (!items[slot].IsDead()) {
-            Learn(slot);
-            continue;
-        }
+    // Every slot is asked from the first: a script may turn an object dead at any time.
+    [[maybe_unused]] const typename PassScope<T>::type scope;
+    for (int slot = 0; slot < capacity; ++slot) {
+        if (!items[slot].IsDead()) continue;
         T& target = items[slot];
         target = object;
         target.poolIndex = slot;
-        // The copy may be dead itself: the next spawn asks this slot again.
-        Forget(slot);
         target.NotifyInPool(this);
         if (slot > highWater) highWater = slot;
         return &target;
@@ -206,15 +164,13 @@ void SPP<T>::ReportFull() {
 template <class T>
 void SPP<T>::Update(float dt) {
     // The count is taken again each step: an object may spawn into a higher slot.
-    StartPass();
     [[maybe_unused]] const typename PassScope<T>::type scope;
     for (int i = 0; i < SlotCount(); ++i) {
         T& object = items[i];
         if constexpr (StepsInOneCall<T>::value) {
-            if (object.UpdateIfLive(dt, Camera::UpdateArea)) Learn(i);
+            object.UpdateIfLive(dt, Camera::UpdateArea);
         } else {
             if (object.IsDead()) continue;
-            Learn(i);
             if (object.canForceUpdate() || InsideArea(object.box.x, object.box.y, Camera::UpdateArea))
                 object.Update(dt);
         }
@@ -223,10 +179,8 @@ void SPP<T>::Update(float dt) {
 
 template <class T>
 void SPP<T>::PreRender(DepthMap& depthMap) {
-    StartPass();
     [[maybe_unused]] const typename PassScope<T>::type scope;
-    for (int i = 0; i < SlotCount(); ++i)
-        if (CollectForDrawing(items[i], depthMap)) Learn(i);
+    for (int i = 0; i < SlotCount(); ++i) CollectForDrawing(items[i], depthMap);
 }
 
 template <class T>

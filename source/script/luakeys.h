@@ -27,8 +27,7 @@ enum Key : int {
     kIsDead,           // "IsDead", "Update", "Render": the events every script object
     kUpdate,           // is asked each frame
     kRender,
-    kEventMeta,        // the script objects' metatable whose shape this pass has read; else nil
-    kLast = kEventMeta,
+    kLast = kRender,
 };
 
 // Pushes the state's table of kept values, making it when missing; the kept
@@ -39,7 +38,7 @@ void Push(lua_State* L, Key key);
 // The texts of the kept strings, by key (null for the kept functions).
 inline constexpr const char* kTexts[] = {nullptr, "__REFS", "__self", "__index", "CallFromField", nullptr, nullptr,
                                          "x",     "y",      "w",      "h",       "r",      "g",             "b",
-                                         "a",     "IsDead", "Update", "Render", nullptr};
+                                         "a",     "IsDead", "Update", "Render"};
 static_assert(sizeof kTexts / sizeof kTexts[0] == kLast + 1, "one text per kept string");
 
 // The text of a kept string; lives for the process.

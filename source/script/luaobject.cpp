@@ -9,12 +9,7 @@
 #include "objects/spp.h"
 #include "script/luacaller.h"
 #include "script/luakeys.h"
-#include "script/luamemory.h"
 #include "script/walkscope.h"
-
-extern "C" {
-#include <lauxlib.h>
-}
 
 LuaObject::LuaObject() {
     OBJ_REGISTER(LuaObject);
@@ -28,29 +23,6 @@ LuaObject::LuaObject(int px, int py) : LuaObject() {
 }
 
 namespace {
-
-unsigned currentPass = 1;
-// Whether the metatable kept for the pass stores new fields through StoreField,
-// and whether it is a flat class table.
-bool keptMetaTracks = false;
-bool keptMetaFlat = false;
-// The address of the metatable kept for the pass, and the pass and state it was
-// read in inside a pass: it stands only for them.
-const void* keptMeta = nullptr;
-unsigned keptMetaPass = 0;
-lua_State* keptMetaState = nullptr;
-
-// The last class-wide liveness answer read inside a pass, and when.
-struct Liveness {
-    lua_State* state = nullptr;
-    unsigned pass = 0;
-    unsigned long long runs = 0;
-    bool none = false;
-} liveness;
-
-constexpr LuaKeys::Key kTracked[] = {LuaKeys::kIsDead, LuaKeys::kUpdate, LuaKeys::kRender};
-
-unsigned BitOf(LuaKeys::Key event) { return 1u << (event - LuaKeys::kIsDead); }
 
 // Pushes "__REFS"[state] when the prelude's own caller is the global one and
 // its ordinary reads would give what raw ones do; false (nothing pushed) else.
@@ -81,42 +53,7 @@ bool PushPlainStateTable(lua_State* L, int keys, const WalkScope::Kept& kept) {
     return true;
 }
 
-// Keeps the metatable at `meta` for the pass, with what its shape allows.
-void ResolveMeta(lua_State* L, int keys, int meta) {
-    lua_pushvalue(L, meta);
-    lua_rawseti(L, keys, LuaKeys::kEventMeta);
-    lua_pushliteral(L, "__newindex");
-    lua_rawget(L, meta);
-    keptMetaTracks = lua_tocfunction(L, -1) == &LuaObject::StoreField;
-    lua_pop(L, 1);
-    // A class table that is its own __index, with nothing behind it: one raw read tells.
-    lua_rawgeti(L, keys, LuaKeys::kIndex);
-    lua_rawget(L, meta);
-    keptMetaFlat = lua_rawequal(L, -1, meta) != 0;
-    lua_pop(L, 1);
-    if (keptMetaFlat && lua_getmetatable(L, meta) != 0) {
-        lua_rawgeti(L, keys, LuaKeys::kIndex);
-        lua_rawget(L, -2);
-        keptMetaFlat = lua_isnil(L, -1);
-        lua_pop(L, 2);
-    }
-}
-
 }  // namespace
-
-ObjectEventPass::ObjectEventPass() { Renew(); }
-
-void ObjectEventPass::Renew() {
-    ++currentPass;
-    lua_State* L = LuaManager::L;
-    if (L == nullptr || !lua_checkstack(L, 2)) return;
-    LuaKeys::PushTable(L);
-    lua_pushnil(L);
-    lua_rawseti(L, -2, LuaKeys::kEventMeta);
-    lua_pop(L, 1);
-}
-
-unsigned ObjectEventPass::Current() { return currentPass; }
 
 // What Find left on the stack: the kept table, the state's table, the instance
 // and its metatable above `top`.
@@ -162,47 +99,12 @@ void LuaObject::Find(Reach& reach) {
     }
     if (lua_getmetatable(L, reach.instance) == 0) return;
     reach.meta = lua_gettop(L);
-    // Inside a pass the metatable kept for it is known by its address: it stays in
-    // the kept table, so no other table can have that address meanwhile.
-    if (kept.keys == 0 || keptMetaPass != currentPass || keptMetaState != L) {
-        lua_rawgeti(L, reach.keys, LuaKeys::kEventMeta);
-        if (lua_isnil(L, -1)) {
-            ResolveMeta(L, reach.keys, reach.meta);
-            lua_pop(L, 1);
-            lua_pushvalue(L, reach.meta);
-        }
-        const bool same = lua_rawequal(L, -1, reach.meta) != 0;
-        if (kept.keys != 0) {
-            keptMeta = lua_topointer(L, -1);
-            keptMetaPass = currentPass;
-            keptMetaState = L;
-        }
-        lua_pop(L, 1);
-        if (!same) return;
-    } else if (lua_topointer(L, reach.meta) != keptMeta) {
-        return;
-    }
-    const void* table = lua_topointer(L, reach.instance);
-    if (eventsOf != table) {
-        // First sight of this instance: its own fields once; the class table's
-        // __newindex tells of the ones it gets later.
-        eventsOf = table;
-        ownEvents = 0;
-        for (LuaKeys::Key tracked : kTracked) {
-            lua_rawgeti(L, reach.keys, tracked);
-            lua_rawget(L, reach.instance);
-            if (!lua_isnil(L, -1)) ownEvents |= BitOf(tracked);
-            lua_pop(L, 1);
-        }
-    }
-    if (keptMetaTracks && keptMetaFlat) seenIn = currentPass;
     reach.state = Reach::State::Found;
 }
 
 // The prelude's CallFromField, with the instance and its class read raw: the
 // instance's own field when it has one, else its class's.
 bool LuaObject::RaiseOn(Reach& reach, LuaKeys::Key event, int nargs, float dt, bool& answer) {
-    if (event == LuaKeys::kIsDead) deathIsTheEngines = false;
     lua_State* L = reach.L;
     switch (reach.state) {
         case Reach::State::Found: break;
@@ -214,29 +116,17 @@ bool LuaObject::RaiseOn(Reach& reach, LuaKeys::Key event, int nargs, float dt, b
         case Reach::State::Spent: return false;
     }
     const int base = lua_gettop(L);
-    bool found = false;
-    if (!keptMetaTracks || (ownEvents & BitOf(event)) != 0) {
-        lua_rawgeti(L, reach.keys, event);
-        lua_rawget(L, reach.instance);
-        found = !lua_isnil(L, -1);
-        if (!found) lua_pop(L, 1);
-    }
-    if (!found) {
-        // The class's own field is read every time: one changed mid-pass is the one called.
-        int inherited = 1;
-        if (keptMetaFlat) {
-            lua_rawgeti(L, reach.keys, event);
-            lua_rawget(L, reach.meta);
-            if (lua_isnil(L, -1)) inherited = 0;
-        } else {
-            inherited = LuaCaller::PushInheritedField(L, reach.keys, reach.meta, event);
-        }
+    // Read afresh for every call: the instance's own field, else its class's.
+    lua_rawgeti(L, reach.keys, event);
+    lua_rawget(L, reach.instance);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        const int inherited = LuaCaller::PushInheritedField(L, reach.keys, reach.meta, event);
         if (inherited != 1) {
             lua_settop(L, base);
             if (inherited < 0) return false;
             LuaManager::lastCalled.Keep(LuaKeys::Text(event));
             answer = false;
-            if (event == LuaKeys::kIsDead) deathIsTheEngines = keptMetaTracks && keptMetaFlat;
             return true;
         }
     }
@@ -257,81 +147,6 @@ bool LuaObject::RaiseResolved(LuaKeys::Key event, int nargs, float dt, bool& ans
     return RaiseOn(reach, event, nargs, dt, answer);
 }
 
-bool LuaObject::KnownNotToAskIsDead() {
-    if (!keptMetaTracks || !keptMetaFlat || eventsOf == nullptr || (ownEvents & BitOf(LuaKeys::kIsDead)) != 0 ||
-        seenIn + 1 < currentPass || LuaManager::L == nullptr)
-        return false;
-    const bool none = NoScriptDecidesLiveness();
-    if (none) LuaManager::lastCalled.Keep(LuaKeys::Text(LuaKeys::kIsDead));
-    deathIsTheEngines = none;
-    return none;
-}
-
-bool LuaObject::LiveUntilKilled() const {
-    return alive && deathIsTheEngines && keptMetaTracks && keptMetaFlat && eventsOf != nullptr &&
-           (ownEvents & BitOf(LuaKeys::kIsDead)) == 0;
-}
-
-bool LuaObject::NoScriptDecidesLiveness() {
-    lua_State* L = LuaManager::L;
-    if (L == nullptr) return true;
-    if (!keptMetaTracks || !keptMetaFlat || !lua_checkstack(L, 6)) return false;
-    // The answer is the same for every object, and only script code can change it:
-    // inside a pass, while none has run since it was read, it stands.
-    const WalkScope::Kept scope = WalkScope::Find(L);
-    const bool reusable = scope.keys != 0 && !LuaMemory::InScript();
-    if (reusable && liveness.state == L && liveness.pass == currentPass && liveness.runs == LuaMemory::Runs())
-        return liveness.none;
-    const int top = lua_gettop(L);
-    WalkScope::PushKeys(L);
-    const int keys = top + 1;
-    bool none = false;
-    bool kept = false;
-    if (PushPlainStateTable(L, keys, scope)) {
-        lua_rawgeti(L, keys, LuaKeys::kEventMeta);
-        // Until the pass keeps a metatable the first walk to an instance reads one.
-        kept = lua_istable(L, -1);
-        if (kept) {
-            lua_rawgeti(L, keys, LuaKeys::kIsDead);
-            lua_rawget(L, -2);
-            none = lua_isnil(L, -1);
-        }
-    }
-    lua_settop(L, top);
-    if (reusable && kept)
-        liveness = {L, currentPass, LuaMemory::Runs(), none};
-    else
-        liveness.state = nullptr;
-    return none;
-}
-
-int LuaObject::StoreField(lua_State* L) {
-    if (!lua_istable(L, 1)) return luaL_error(L, "attempt to index a %s value", luaL_typename(L, 1));
-    lua_settop(L, 3);
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        LuaKeys::PushTable(L);
-        unsigned bit = 0;
-        for (LuaKeys::Key tracked : kTracked) {
-            lua_rawgeti(L, 4, tracked);
-            if (lua_rawequal(L, -1, 2)) bit = BitOf(tracked);
-            lua_pop(L, 1);
-        }
-        if (bit != 0) {
-            lua_rawgeti(L, 4, LuaKeys::kSelf);
-            lua_rawget(L, 1);
-            auto* object = LuaCells::As<LuaObject>(LuaCells::At(L, -1));
-            if (object != nullptr && object->eventsOf == lua_topointer(L, 1)) {
-                object->ownEvents |= bit;
-                // Its pool may no longer take it for live without asking.
-                if (bit == BitOf(LuaKeys::kIsDead)) PoolSlots::Killed(object);
-            }
-        }
-        lua_settop(L, 3);
-    }
-    lua_rawset(L, 1);
-    return 0;
-}
-
 void LuaObject::Update(float dt) {
     bool answer = false;
     if (RaiseResolved(LuaKeys::kUpdate, 1, dt, answer)) return;
@@ -339,9 +154,8 @@ void LuaObject::Update(float dt) {
 }
 
 void LuaObject::Render() {
-    // Drawn twice since the last pass: a frame without a pass, which resolves afresh.
-    if (drawnIn == ObjectEventPass::Current()) ObjectEventPass::Renew();
-    drawnIn = ObjectEventPass::Current();
+    // Killed since the draw collection took it, by an earlier object of the frame.
+    if (!alive) return;
     bool answer = false;
     if (RaiseResolved(LuaKeys::kRender, 0, 0.0f, answer)) return;
     LuaCaller::EventWalk(LuaManager::CurrentState(), this).Raise(LuaKeys::kRender);
@@ -349,7 +163,6 @@ void LuaObject::Render() {
 
 bool LuaObject::IsDead() {
     if (!alive) return true;
-    if (KnownNotToAskIsDead()) return false;
     bool answer = false;
     if (RaiseResolved(LuaKeys::kIsDead, 0, 0.0f, answer)) return answer;
     return LuaCaller::EventWalk(LuaManager::CurrentState(), this).Raise(LuaKeys::kIsDead);
@@ -379,7 +192,6 @@ bool LuaObject::UpdateIfLive(float dt, const GenericRect<int>& area) {
 
 void LuaObject::Kill() {
     alive = false;
-    PoolSlots::Killed(this);
 }
 
 void LuaObject::NotifyCollision(GameObject* other) {

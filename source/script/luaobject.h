@@ -2,7 +2,6 @@
 
 #include "objects/gameobject.h"
 #include "objects/passstep.h"
-#include "objects/slotmemory.h"
 #include "script/luacell.h"
 #include "script/luakeys.h"
 #include "script/walkscope.h"
@@ -20,9 +19,9 @@ public:
     ~LuaObject() override = default;
 
     void Update(float dt) override;
+    // Nothing once the engine killed it, also when that came after the draw collection.
     void Render() override;
     bool IsDead() override;
-    // Tells the pool, which then looks at the slot again at its next spawn.
     void Kill() override;
     void NotifyCollision(GameObject* other) override;
     // Asked again while its script answers (a handle wrapped anew as a GameObject
@@ -48,36 +47,11 @@ public:
     // pool is full (the pool logs that).
     static LuaObject* Spawn(int x, int y);
 
-    // The "__newindex" of the LuaObject class table: stores the field as a plain
-    // assignment would and tells the object when one of its every-frame events
-    // becomes an own field of the instance its events are resolved for.
-    static int StoreField(lua_State* L);
-
     // Script properties "perspective", "forceUpdate" and "forceRender".
     int perspective = 0;
     bool alive = false;
     bool forceUpdate = false;
     bool forceRender = false;
-
-    // The instance table whose own fields were read at first sight, and which of
-    // "IsDead", "Update" and "Render" it may hold since (a bit each): an event
-    // neither it nor its class defines is passed by without a look-up.
-    const void* eventsOf = nullptr;
-    unsigned ownEvents = 0;
-    // The pass in which the object was last drawn: drawn twice in one means a new frame.
-    unsigned drawnIn = 0;
-    // The pass in which its instance was last found as `eventsOf`, under the
-    // pass's class table.
-    unsigned seenIn = 0;
-    // Whether its last "IsDead" was answered without a script, none defining one.
-    bool deathIsTheEngines = false;
-
-    // Whether, having just answered live, it stays so until the engine kills it:
-    // no script "IsDead" of its instance or class can say otherwise.
-    bool LiveUntilKilled() const;
-    // Whether no class-wide means (the class's own "IsDead", a script's own
-    // CallFromField) lets a script decide the objects' liveness now.
-    static bool NoScriptDecidesLiveness();
 
 private:
     struct Reach;
@@ -89,22 +63,11 @@ private:
     bool RaiseOn(Reach& reach, LuaKeys::Key event, int nargs, float dt, bool& answer);
     // As both, for one event.
     bool RaiseResolved(LuaKeys::Key event, int nargs, float dt, bool& answer);
-    // True when neither the instance seen last pass nor its class has an
-    // "IsDead", read without a look-up of the instance.
-    bool KnownNotToAskIsDead();
 };
 
-// Each pass over script objects resolves their class's events afresh, so that a
-// field replaced on the class is the one called from the next pass on.
-class ObjectEventPass {
-public:
-    ObjectEventPass();
-    // Forgets what was resolved: the next event resolves again.
-    static void Renew();
-    // The current pass's number.
-    static unsigned Current();
-
-private:
+// For the length of a pass over script objects: the kept names and the calls'
+// error handler stay on the stack. Nothing read from the script side is kept.
+struct ObjectEventPass {
     WalkScope scope;
 };
 
@@ -113,18 +76,6 @@ private:
 template <>
 struct ScriptBase<LuaObject> {
     using type = GameObject;
-};
-
-// The engine's kills go through Kill, which tells the pool; its pools remember the
-// slots whose objects no script "IsDead" answers for, and an instance that gets
-// one of its own tells the pool too.
-template <>
-struct TellsItsDeath<LuaObject> : std::true_type {};
-
-template <>
-struct LiveUntilKilled<LuaObject> {
-    static bool Object(const LuaObject& object) { return object.LiveUntilKilled(); }
-    static bool Still() { return LuaObject::NoScriptDecidesLiveness(); }
 };
 
 template <>

@@ -585,3 +585,146 @@ TEST_F(LuaObjectUnderThePrelude, ObjectsOfTwoClassTablesBothAnswer) {
     Pools().Update(0.5f);
     EXPECT_EQ(script.Eval("seen"), "olddead");
 }
+
+namespace {
+
+// Where a row's change runs: before the frame, from a's "Update" in the update
+// pass, or from a's "Render" while the frame draws.
+enum class Where { BeforeTheFrame, InTheUpdatePass, InTheDraw };
+
+struct FieldCase {
+    const char* name;
+    Where where;
+    const char* change;
+    bool dead;         // b's liveness right after a change made before the frame
+    const char* seen;  // b's events in the frame: u/r from the class, U/R its own, B from a base
+};
+
+// Runs one frame the way a level does: the update pass, the draw collection, the draw.
+void Frame(PoolManager& pools, DepthMap& drawn) {
+    pools.Update(0.5f);
+    ClearDepthMap(drawn);
+    pools.PreRender(drawn);
+    for (auto& [key, objects] : drawn)
+        for (GameObject* object : objects) object->Render();
+}
+
+}  // namespace
+
+// Whatever way a script changes an object's events (a raw store, a swapped
+// __newindex or metatable, a class of its own, a base behind the class), the
+// next call sees it: the liveness the pools ask, a spawn's slot, the update and
+// the draw, also when an earlier object's event made the change in the same frame.
+TEST_F(LuaObjectUnderThePrelude, ScriptObjectsAnswerAsTheirFieldsSayAtEveryCall) {
+    const FieldCase cases[] = {
+        {"nothing", Where::BeforeTheFrame, "", false, "ur"},
+        {"IsDead stored raw", Where::BeforeTheFrame, "rawset(b, 'IsDead', function() return true end)", true, ""},
+        {"Update stored raw", Where::BeforeTheFrame, "rawset(b, 'Update', function() seen = seen .. 'U' end)", false,
+         "Ur"},
+        {"Render stored raw", Where::BeforeTheFrame, "rawset(b, 'Render', function() seen = seen .. 'R' end)", false,
+         "uR"},
+        {"IsDead stored with the class's __newindex swapped", Where::BeforeTheFrame,
+         "local keep = rawget(LuaObject, '__newindex') rawset(LuaObject, '__newindex', nil) "
+         "b.IsDead = function() return true end rawset(LuaObject, '__newindex', keep)",
+         true, ""},
+        {"Update stored with b's metatable swapped", Where::BeforeTheFrame,
+         "local m = getmetatable(b) setmetatable(b, nil) b.Update = function() seen = seen .. 'U' end "
+         "setmetatable(b, m)",
+         false, "Ur"},
+        {"b given a class that is dead", Where::BeforeTheFrame,
+         "Dead = {IsDead = function() return true end} setmetatable(b, {__index = Dead})", true, ""},
+        {"the class given a base with IsDead", Where::BeforeTheFrame,
+         "local m = getmetatable(LuaObject) or {} m.__index = {IsDead = function(self) return self == b end} "
+         "setmetatable(LuaObject, m)",
+         true, ""},
+        {"b given a copy of the class", Where::BeforeTheFrame,
+         "Kind = {} for k, v in pairs(LuaObject) do Kind[k] = v end Kind.__index = Kind "
+         "Kind.IsDead = function() return true end setmetatable(b, Kind)",
+         true, ""},
+        {"the class given a base with Update in the pass", Where::InTheUpdatePass,
+         "LuaObject.Update = nil setmetatable(LuaObject, {__index = {Update = function(self) "
+         "if self == b then seen = seen .. 'B' end end}})",
+         false, "Br"},
+        {"b given a raw IsDead in the pass", Where::InTheUpdatePass, "rawset(b, 'IsDead', function() return true end)",
+         true, ""},
+        {"b killed while the frame draws", Where::InTheDraw, "b:Destroy()", true, "u"},
+    };
+    ASSERT_TRUE(script.Run("ownCaller = CallFromField classMeta = getmetatable(LuaObject) "
+                           "classNewindex = rawget(LuaObject, '__newindex')"));
+    for (const FieldCase& row : cases) {
+        for (const bool framed : {false, true}) {
+            if (!framed && row.where != Where::BeforeTheFrame) continue;
+            SCOPED_TRACE(std::string(row.name) + (framed ? ", in the frame" : ", before any pass"));
+            LuaObject* objects[] = {Make("a"), Make("b"), Make("c")};
+            ASSERT_TRUE(script.Run(
+                "seen = '' changed = true for _, o in ipairs({a, b, c}) do o.data.forceUpdate = true "
+                "o.data.forceRender = true end "
+                "function LuaObject:Update() if self == b then seen = seen .. 'u' end end "
+                "function LuaObject:Render() if self == b then seen = seen .. 'r' end end"));
+            const std::string change = std::string("if not changed then changed = true ") + row.change + " end";
+            if (row.where == Where::InTheUpdatePass) {
+                ASSERT_TRUE(script.Run("function a:Update() " + change + " end"));
+            } else if (row.where == Where::InTheDraw) {
+                ASSERT_TRUE(script.Run("function a:Render() " + change + " end"));
+            }
+            // A frame first, so that the objects and their class have been met.
+            DepthMap drawn;
+            Frame(Pools(), drawn);
+            ASSERT_TRUE(script.Run("seen = '' changed = false"));
+            if (row.where == Where::BeforeTheFrame) {
+                ASSERT_TRUE(script.Run(change));
+            }
+            if (framed) {
+                Frame(Pools(), drawn);
+                EXPECT_EQ(script.Eval("seen"), row.seen);
+            } else {
+                EXPECT_EQ(objects[1]->IsDead(), row.dead);
+                script.log.Clear();
+                LuaObject* spawned = Make("d");
+                EXPECT_EQ(spawned, row.dead ? objects[1] : nullptr) << "a dead b's slot is the free one";
+            }
+            EXPECT_EQ(lua_gettop(script.L()), 0);
+            ASSERT_TRUE(script.Run("CallFromField = ownCaller setmetatable(LuaObject, classMeta) "
+                                   "if classMeta then classMeta.__index = nil end LuaObject.Update = nil "
+                                   "LuaObject.Render = nil rawset(LuaObject, '__newindex', classNewindex)"));
+            for (LuaObject* object : objects) object->Kill();
+        }
+    }
+}
+
+// An instance table made anew for an object answers with its own fields, even
+// when it takes the address of the table it replaces.
+TEST_F(LuaObjectUnderThePrelude, ANewInstanceAtAFreedOnesAddressAnswersForItself) {
+    LuaObject* object = Make("o");
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(script.Run("o.data.forceRender = true function LuaObject:Render() drawn = true end"));
+    DepthMap drawn;
+    Frame(Pools(), drawn);
+    // The old table goes, and new ones are made until one takes its address.
+    ASSERT_TRUE(script.Run(R"lua(
+        local old = tostring(o)
+        for id, t in pairs(__REFS) do if id ~= 0 then state = t end end
+        id = o.id
+        state[id] = nil
+        o = nil
+        collectgarbage('collect')
+        keep = {}
+        for i = 1, 10000 do
+            local t = {}
+            if tostring(t) == old then again = t break end
+            keep[i] = t
+        end
+        if again then
+            rawset(again, 'IsDead', function() return true end)
+            setmetatable(again, LuaObject)
+            state[id] = again
+        end
+    )lua"));
+    if (script.Eval("again ~= nil") != "true") GTEST_SKIP() << "the allocator gave no table the old address";
+    EXPECT_TRUE(object->IsDead());
+    ASSERT_TRUE(script.Run("drawn = false"));
+    Frame(Pools(), drawn);
+    EXPECT_EQ(script.Eval("drawn"), "false");
+    EXPECT_EQ(Make("d"), object) << "its slot is free";
+    ASSERT_TRUE(script.Run("LuaObject.Render = nil"));
+}

@@ -36,11 +36,6 @@ ScriptDriven::ScriptDriven(testkit::LuaSession& state) : script(state), savedCur
     TypeObserver<LuaObject, bool>::getAddr()["forceRender"] = &LuaObject::forceRender;
     script.MakeClass("LuaGameState", &MasterGC::GC<LuaGameState>, &MasterGC::Destroy<LuaGameState>);
     script.MakeClass("LuaObject", &MasterGC::GC<LuaObject>, &MasterGC::Destroy<LuaObject>);
-    // As the start-up does: new fields of an instance are stored through the object.
-    lua_getglobal(script.L(), "LuaObject");
-    lua_pushcfunction(script.L(), &LuaObject::StoreField);
-    lua_setfield(script.L(), -2, "__newindex");
-    lua_pop(script.L(), 1);
     script.MakeClass("LuaUi", &MasterGC::GC<LuaUi>, &MasterGC::Destroy<LuaUi>);
     script.MakeClass("GameObject", nullptr, nullptr);
 

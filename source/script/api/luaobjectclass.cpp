@@ -22,15 +22,6 @@ LuaObject* SpawnLuaObject(lua_State* L) {
 void RegisterLuaObject(lua_State* L) {
     using Class = ClassRegister<LuaObject>;
     Class::RegisterClassOutside(L, "LuaObject", &SpawnLuaObject, nullptr);
-    // New fields of an instance pass here, so its events are known without a look-up each frame.
-    lua_pushliteral(L, "LuaObject");
-    lua_rawget(L, LUA_GLOBALSINDEX);
-    if (lua_istable(L, -1)) {
-        lua_pushliteral(L, "__newindex");
-        lua_pushcfunction(L, &LuaObject::StoreField);
-        lua_rawset(L, -3);
-    }
-    lua_pop(L, 1);
     Class::RegisterClassMethod(L, "LuaObject", "Destroy", &LuaObject::Destroy);
     Class::RegisterClassMethod(L, "LuaObject", "SetX", &LuaObject::SetX);
     Class::RegisterClassMethod(L, "LuaObject", "SetY", &LuaObject::SetY);

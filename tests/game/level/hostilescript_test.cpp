@@ -97,8 +97,10 @@ TEST(HostileScript, TenMinutesOfErrorsAndFullPoolsLeaveASmallLogAndFlatMemory) {
     const int frames = static_cast<int>(lua_tointeger(LuaManager::L, -1));
     lua_pop(LuaManager::L, 1);
     EXPECT_GE(frames, (1 + kLaterMinutes) * kMinute - kFramesASecond) << "the hook ran every frame";
-    EXPECT_EQ(run.log.CountMentions("[Pcall] Lua error: :c "), 10);
-    EXPECT_EQ(run.log.CountMentions("[Pcall] The same error again, "), frames / 1000);
+    // The first frame's error is named after "update"; from the second on the spawn
+    // has asked the live slot "IsDead", the innermost event, so the rest share that place.
+    EXPECT_EQ(run.log.CountMentions("[Pcall] Lua error: :c "), 1 + 10);
+    EXPECT_EQ(run.log.CountMentions("[Pcall] The same error again, "), (frames - 1) / 1000);
     EXPECT_EQ(run.log.CountMentions("[ERROR] Maximum pool reached - 9LuaObject [2:3]"), 10 + (frames - 3) / 1000);
     const size_t aMinute = (later.log - first.log) / kLaterMinutes;
     EXPECT_LT(first.log + 9 * aMinute, size_t(1) << 20) << "ten minutes write under 1 MB";

@@ -1,0 +1,65 @@
+// What a careless level hands the game must not cost the player's progress: a map with a
+// second boss cell still has its boss to fight.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "game/bosses/boss.h"
+#include "game/level/gamelevel.h"
+#include "game/level/gamemap.h"
+#include "game/save/savestate.h"
+#include "support/files.h"
+#include "support/levelsim.h"
+
+namespace {
+
+constexpr int kSlot = 7;
+constexpr unsigned kBossCell = 11;
+
+// The slot a test writes in the game folder is gone when it ends.
+struct SlotCleanup {
+    ~SlotCleanup() { std::filesystem::remove(SaveState::SlotPath(kSlot)); }
+};
+
+struct BossLevel {
+    const char* file;
+    int location;
+};
+
+TEST(SecondBossCell, EachBossLevelKeepsItsBossAndIsNotWonWithoutItsFight) {
+    for (const BossLevel& c : {BossLevel{"tolvanu:wolf.xml", 0}, BossLevel{"tolvanu:2.xml", 1},
+                               BossLevel{"tolvanu:3.xml", 2}, BossLevel{"tolvanu:5.xml", 3},
+                               BossLevel{"tolvanu:4.xml", 4}}) {
+        SCOPED_TRACE(c.file);
+        SlotCleanup cleanup;
+        for (bool& done : SaveState::GameProgress) done = false;
+        testkit::LevelSim sim(c.file);
+        sim.SaveSlot(kSlot);
+        GameLevel* level = sim.Load();
+        ASSERT_NE(level, nullptr);
+        GameMap& map = *level->map;
+        // A second boss cell beside the level's own, later in the walk.
+        int bx = -1, by = -1;
+        for (int x = 0; x < map.size.x && bx < 0; ++x)
+            for (int y = 0; y < map.size.y && bx < 0; ++y)
+                if (map.cells.At(y, x).type == kBossCell) bx = x, by = y;
+        ASSERT_GE(bx, 0) << "the level has its boss cell";
+        ASSERT_LT(bx + 1, map.size.x);
+        map.cells.At(by, bx + 1).type = kBossCell;
+        sim.Start();
+        Boss* boss = Boss::instance;
+        ASSERT_NE(boss, nullptr);
+        EXPECT_TRUE(sim.log.Has("[Warning] Boss cell at " + std::to_string(bx + 1) + "," + std::to_string(by) +
+                                " made no boss; the level keeps its boss"));
+        // A level without its boss is won by itself 8 s into play.
+        sim.Frames(100);
+        EXPECT_EQ(Boss::instance, boss);
+        EXPECT_FALSE(boss->IsDead());
+        EXPECT_EQ(sim.CurrentLevel(), level) << "the level still runs";
+        EXPECT_FALSE(level->completed);
+        EXPECT_FALSE(SaveState::GameProgress[c.location]);
+    }
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/app/gamebase.h"
@@ -96,9 +97,12 @@ void GameLevel::Update(float dt) {
         if (introTimer <= 0 && levelMusic != nullptr) levelMusic->Play(true);
         return;
     }
-    // Single precision, then cut: the counter a save slot keeps.
+    // Single precision, then cut: the counter a save slot keeps. It stops at its
+    // largest value: a float past it has no unsigned counterpart.
     const float played = static_cast<float>(GenericPlayer::SavedStorage[1]) + 100.0f * dt;
-    GenericPlayer::SavedStorage[1] = static_cast<unsigned int>(played);
+    constexpr float kCounterEnd = 4294967296.0f;
+    GenericPlayer::SavedStorage[1] =
+        played >= kCounterEnd ? std::numeric_limits<unsigned int>::max() : static_cast<unsigned int>(played);
     statePoolManager.Update(dt);
     UpdateBossStatus(dt);
     UpdateCameraPosition(dt);

@@ -273,7 +273,7 @@ TEST_P(LevelTiming, PlayTimeStandsStillInTheIntroWhilePausedAndWithoutABody) {
 TEST_P(LevelTiming, PlayTimeStopsAtTheCountersLargestValue) {
     Start(false);
     ThroughIntro();
-    for (const unsigned start : {4294967295u, 4294967200u, 4294967040u}) {
+    for (const unsigned start : {4294967040u, 4294967200u, 4294967295u}) {
         SCOPED_TRACE(start);
         GenericPlayer::SavedStorage[1] = start;
         run->Frames(3, {}, dt);

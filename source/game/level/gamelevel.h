@@ -68,6 +68,8 @@ public:
     int saveLocation = -1;
     bool restart = false;
     bool completed = false;
+    // The script's "finish" already ran for this level (before its restart was built).
+    bool finishCalled = false;
     float endTimer = 50;
     Sprite background;
     Sprite bossBar;

@@ -175,6 +175,10 @@ bool GameLevel::UpdatePlayerAliveStatus(float dt) {
             g_score.Reset();
             if (SaveState::Dificulty != 0) --GenericPlayer::Lives;
             finished = true;
+            // The restart loads the level's script again, which replaces its hooks: this
+            // level's own "finish" must run first.
+            LuaCaller::CallGlobalField(LuaManager::L, "finish");
+            finishCalled = true;
             Game::AddState(new GameLevel(restartFile, true, SaveSlot), -1);
             return true;
         }
@@ -266,5 +270,5 @@ void GameLevel::End() {
     // completed: a slot's progress is only ever added to.
     const bool before = saveLocation >= 0 && saveLocation < 10 && SaveState::GameProgress[saveLocation];
     SaveState::SaveMyProgress(this, SaveSlot, completed || before);
-    LuaCaller::CallGlobalField(LuaManager::L, "finish");
+    if (!finishCalled) LuaCaller::CallGlobalField(LuaManager::L, "finish");
 }

@@ -1,13 +1,17 @@
-// What a careless level hands the game must not cost the player's progress: a map with a
-// second boss cell still has its boss to fight.
+// What a careless level hands the game, and the game's own flow around a death, must not
+// cost the player's progress: a map with a second boss cell still has its boss to fight,
+// and a level that restarts after a death ends with its own script.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/bosses/boss.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
+#include "game/player/genericplayer.h"
 #include "game/save/savestate.h"
 #include "support/files.h"
 #include "support/levelsim.h"
@@ -60,6 +64,31 @@ TEST(SecondBossCell, EachBossLevelKeepsItsBossAndIsNotWonWithoutItsFight) {
         EXPECT_FALSE(level->completed);
         EXPECT_FALSE(SaveState::GameProgress[c.location]);
     }
+}
+
+// The dying level's "finish" is its own: it runs before the restart loads the script
+// again, so it tells the time the dog played, not the restarted level's nothing.
+TEST(RestartAfterADeath, TheDyingLevelsFinishTellsItsOwnTime) {
+    GenericPlayer::Lives = 3;
+    SaveState::Dificulty = 1;
+    testkit::LevelSim sim("tolvanu:4.xml");
+    sim.shielded = true;
+    sim.Start();
+    sim.Frames(30);
+    sim.shielded = false;
+    GameLevel* first = GameLevel::instance;
+    ASSERT_NE(GameLevel::PlayerInstance, nullptr);
+    GameLevel::PlayerInstance->hp = 0;
+    for (int frame = 0; frame < 40 && GameLevel::instance == first; ++frame) sim.Frame();
+    ASSERT_NE(GameLevel::instance, first) << "no restart";
+    sim.Frames(3);
+    std::vector<double> told;
+    for (const std::string& line : sim.log.Lines()) {
+        double seconds = -1;
+        if (std::sscanf(line.c_str(), "[Lua]: burrow: finished after %lf s", &seconds) == 1) told.push_back(seconds);
+    }
+    ASSERT_EQ(told.size(), 1u) << "one finish, the dying level's";
+    EXPECT_GE(told[0], 3.0);
 }
 
 }  // namespace

@@ -163,6 +163,7 @@ T* SPP<T>::AddInstance(T object, bool append) {
     if (append && highWater < capacity) {
         // Append mode fills the slots in order and leaves NotifyInPool out.
         const int slot = highWater;
+        objectwatch::Reused(&items[slot]);
         items[slot] = object;
         items[slot].poolIndex = slot;
         Forget(slot);
@@ -175,6 +176,7 @@ T* SPP<T>::AddInstance(T object, bool append) {
             continue;
         }
         T& target = items[slot];
+        objectwatch::Reused(&target);
         target = object;
         target.poolIndex = slot;
         // The copy may be dead itself: the next spawn asks this slot again.

@@ -87,8 +87,13 @@ bool Monster::GroundAt(GenericRect<float> rect, PoolManager& pools, int group) {
 }
 
 void Monster::Update(float dt) {
-    // An unregistered copy is updated even dead; a corpse does nothing.
+    // A corpse does nothing.
     if (IsDead()) return;
+    // Fallen through a floorless map or gone past its end, it could never come back.
+    if (GameLevel::FarOutsideMap(box)) {
+        GameLevel::EndStray(this);
+        return;
+    }
     if (!ComboHold(dt)) return;
     if (vy <= 15) vy += gravity * dt;
     float vx = 0;

@@ -23,6 +23,7 @@
 #include "input/inputmanager.h"
 #include "objects/particles.h"
 #include "objects/spp.h"
+#include "objects/typechecker.h"
 #include "script/luacaller.h"
 #include "script/luamanager.h"
 #include "sound/sound.h"
@@ -44,6 +45,14 @@ constexpr int kRawZ = 122;
 constexpr int kMouseLeft = 1;
 constexpr float kBlockerCell = 16;
 constexpr int kPauseEntries = 4;
+constexpr float kCell = 16;
+// How far past the map's sides, below its bottom and above its top a boss may go before
+// it counts as gone from the map, in pixels.
+constexpr float kBossSideRoom = 160;
+constexpr float kBossRoomBelow = 64;
+constexpr float kRoomAbove = 288;
+// How far past the map a creature may go before it is ended.
+constexpr float kStrayRoom = 512;
 constexpr const char* kMoveSound = "tolvanu:menu select.wav";
 constexpr const char* kReadySound = "tolvanu:ready.wav";
 
@@ -187,9 +196,48 @@ bool GameLevel::UpdatePlayerAliveStatus(float dt) {
     return paused || body == nullptr;
 }
 
+void GameLevel::KeepBossInMap(GameObject* boss) {
+    if (map == nullptr || !map->hasBossHome || boss->IsDead()) return;
+    const float width = static_cast<float>(map->size.x) * kCell;
+    const float height = static_cast<float>(map->size.y) * kCell;
+    const GenericRect<float>& b = boss->box;
+    // Bosses fly in from beside the view and leap high: only a boss well clear of the
+    // map is taken for one that left it.
+    const bool gone = b.x + b.w < -kBossSideRoom || b.x > width + kBossSideRoom || b.y > height + kBossRoomBelow ||
+                     b.y + b.h < -kRoomAbove;
+    if (!gone) return;
+    if (!bossStrayTold)
+        out << "[Warning] The boss left the map at " << static_cast<int>(b.x) << "," << static_cast<int>(b.y)
+             << "; it is brought back to its cell\n";
+    bossStrayTold = true;
+    boss->box.x = map->bossHome.x;
+    boss->box.y = map->bossHome.y;
+}
+
+bool GameLevel::FarOutsideMap(const GenericRect<float>& box) {
+    if (instance == nullptr || instance->map == nullptr) return false;
+    const GameMap& m = *instance->map;
+    if (m.size.x <= 0 || m.size.y <= 0) return false;
+    const float width = static_cast<float>(m.size.x) * kCell;
+    const float height = static_cast<float>(m.size.y) * kCell;
+    return box.x + box.w < -kStrayRoom || box.x > width + kStrayRoom || box.y > height + kStrayRoom ||
+           box.y + box.h < -kStrayRoom - kRoomAbove;
+}
+
+void GameLevel::EndStray(GameObject* creature) {
+    if (instance != nullptr && !instance->creatureStrayTold) {
+        instance->creatureStrayTold = true;
+        out << "[Warning] A " << Types::GetInstance()->getTypeName(creature->typeId) << " far outside the map at "
+             << static_cast<int>(creature->box.x) << "," << static_cast<int>(creature->box.y)
+             << " is ended; so is any other that gets that far\n";
+    }
+    creature->Kill();
+}
+
 void GameLevel::UpdateBossStatus(float dt) {
     if (Boss* boss = Boss::instance) {
         Duration += dt;
+        KeepBossInMap(boss);
         // Once the fight's music runs, a boss that shows its intro status again
         // neither fades nor restarts it.
         if (!bossMusicStarted && !musicSwitch && boss->status == Boss::StatusIntro) {

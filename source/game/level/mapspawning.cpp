@@ -109,9 +109,11 @@ void GameMap::SpawnCell(int x, int y, MapCell& cell, const std::string& bossType
             if (const levelcatalog::BossKind* boss = levelcatalog::FindBoss(bossType)) {
                 // A boss cell that finds the boss's slot taken must not take the level's boss
                 // away: a level without one is won without its fight.
-                if (auto* made = dynamic_cast<Boss*>(levelcatalog::Spawn(boss->className, At(px, py))))
+                if (auto* made = dynamic_cast<Boss*>(levelcatalog::Spawn(boss->className, At(px, py)))) {
                     Boss::instance = made;
-                else
+                    bossHome = {made->box.x, made->box.y};
+                    hasBossHome = true;
+                } else
                     out << "[Warning] Boss cell at " << x << "," << y << " made no boss; the level keeps its boss\n";
             }
             break;

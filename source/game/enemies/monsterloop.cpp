@@ -89,11 +89,6 @@ bool Monster::GroundAt(GenericRect<float> rect, PoolManager& pools, int group) {
 void Monster::Update(float dt) {
     // A corpse does nothing.
     if (IsDead()) return;
-    // Fallen through a floorless map or gone past its end, it could never come back.
-    if (GameLevel::FarOutsideMap(box)) {
-        GameLevel::EndStray(this);
-        return;
-    }
     if (!ComboHold(dt)) return;
     if (vy <= 15) vy += gravity * dt;
     float vx = 0;

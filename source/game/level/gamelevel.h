@@ -48,6 +48,9 @@ public:
     static bool FarOutsideMap(const GenericRect<float>& box);
     // A creature far outside the map is ended; the first one is told.
     static void EndStray(GameObject* creature);
+    // Now and then, every creature far outside the map is ended: fallen through a
+    // floorless map or gone past its end, it could never come back, and it holds its slot.
+    void EndStrayCreatures(float dt);
     void UpdateCameraPosition(float dt);
 
     // The run timer's text of a play time in milliseconds: "01' 23'' 456'''".
@@ -80,6 +83,7 @@ public:
     bool finishCalled = false;
     bool bossStrayTold = false;
     bool creatureStrayTold = false;
+    float strayClock = 0;
     float endTimer = 50;
     Sprite background;
     Sprite bossBar;

@@ -11,6 +11,7 @@
 #include "core/camera.h"
 #include "core/orvik.h"
 #include "game/bosses/boss.h"
+#include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/menus/kbselection.h"
@@ -53,6 +54,7 @@ constexpr float kBossRoomBelow = 64;
 constexpr float kRoomAbove = 288;
 // How far past the map a creature may go before it is ended.
 constexpr float kStrayRoom = 512;
+constexpr float kStrayCheckEvery = 10;
 constexpr const char* kMoveSound = "tolvanu:menu select.wav";
 constexpr const char* kReadySound = "tolvanu:ready.wav";
 
@@ -113,6 +115,7 @@ void GameLevel::Update(float dt) {
     GenericPlayer::SavedStorage[1] =
         played >= kCounterEnd ? std::numeric_limits<unsigned int>::max() : static_cast<unsigned int>(played);
     statePoolManager.Update(dt);
+    EndStrayCreatures(dt);
     UpdateBossStatus(dt);
     UpdateCameraPosition(dt);
     // The vectors are emptied, not dropped: the next frame reuses their storage.
@@ -232,6 +235,15 @@ void GameLevel::EndStray(GameObject* creature) {
              << " is ended; so is any other that gets that far\n";
     }
     creature->Kill();
+}
+
+void GameLevel::EndStrayCreatures(float dt) {
+    strayClock += dt;
+    if (strayClock < kStrayCheckEvery) return;
+    strayClock = 0;
+    for (GameObject* object : statePoolManager.ScanList(-1))
+        if (!object->IsDead() && dynamic_cast<Monster*>(object) != nullptr && FarOutsideMap(object->box))
+            EndStray(object);
 }
 
 void GameLevel::UpdateBossStatus(float dt) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/bosses/boss.h"
+#include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/player/genericplayer.h"
@@ -89,6 +90,48 @@ TEST(RestartAfterADeath, TheDyingLevelsFinishTellsItsOwnTime) {
     }
     ASSERT_EQ(told.size(), 1u) << "one finish, the dying level's";
     EXPECT_GE(told[0], 3.0);
+}
+
+// A boss that leaves the map (no floor under its cell, no wall before the map's end) is
+// brought back where its cell made it, and told once; a creature that falls far out of
+// the map is ended, and told once.
+TEST(LeavingTheMap, TheBossIsBroughtBackAndACreatureEnded) {
+    struct Case {
+        const char* file;
+        float dx, dy;  // where the boss goes, from its home
+    };
+    for (const Case& c : {Case{"tolvanu:wolf.xml", 0, 4000}, Case{"tolvanu:2.xml", 3000, 0}}) {
+        SCOPED_TRACE(c.file);
+        testkit::LevelSim sim(c.file);
+        sim.shielded = true;
+        sim.Start();
+        Boss* boss = Boss::instance;
+        ASSERT_NE(boss, nullptr);
+        const GameMap& map = *sim.Level()->map;
+        ASSERT_TRUE(map.hasBossHome);
+        const GenericPoint<float> home = map.bossHome;
+        sim.Frames(2);
+        EXPECT_FALSE(sim.log.Mentions("left the map")) << "a boss at home stays";
+        for (int time = 0; time < 2; ++time) {
+            boss->box.x = home.x + c.dx;
+            boss->box.y = home.y + c.dy;
+            sim.Frame();
+            EXPECT_EQ(boss->box.x, home.x);
+            EXPECT_EQ(boss->box.y, home.y);
+        }
+        EXPECT_EQ(sim.log.CountMentions("[Warning] The boss left the map at "), 1);
+        EXPECT_EQ(Boss::instance, boss);
+
+        Monster* stray = nullptr;
+        for (GameObject* object : sim.Pools().ScanList(-1))
+            if (stray == nullptr && dynamic_cast<Monster*>(object) != nullptr && !object->IsDead())
+                stray = static_cast<Monster*>(object);
+        ASSERT_NE(stray, nullptr);
+        stray->box.y = static_cast<float>(map.size.y * 16 + 2000);
+        sim.Frames(11);
+        EXPECT_TRUE(stray->IsDead());
+        EXPECT_EQ(sim.log.CountMentions("far outside the map at "), 1);
+    }
 }
 
 }  // namespace

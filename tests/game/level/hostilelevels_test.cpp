@@ -41,6 +41,8 @@ TEST(SecondBossCell, EachBossLevelKeepsItsBossAndIsNotWonWithoutItsFight) {
         for (bool& done : SaveState::GameProgress) done = false;
         testkit::LevelSim sim(c.file);
         sim.SaveSlot(kSlot);
+        // The dog stands where it starts: nothing of the level must end its run.
+        sim.shielded = true;
         GameLevel* level = sim.Load();
         ASSERT_NE(level, nullptr);
         GameMap& map = *level->map;

@@ -207,11 +207,11 @@ void GameLevel::KeepBossInMap(GameObject* boss) {
     // Bosses fly in from beside the view and leap high: only a boss well clear of the
     // map is taken for one that left it.
     const bool gone = b.x + b.w < -kBossSideRoom || b.x > width + kBossSideRoom || b.y > height + kBossRoomBelow ||
-                     b.y + b.h < -kRoomAbove;
+                      b.y + b.h < -kRoomAbove;
     if (!gone) return;
     if (!bossStrayTold)
         out << "[Warning] The boss left the map at " << static_cast<int>(b.x) << "," << static_cast<int>(b.y)
-             << "; it is brought back to its cell\n";
+            << "; it is brought back to its cell\n";
     bossStrayTold = true;
     boss->box.x = map->bossHome.x;
     boss->box.y = map->bossHome.y;
@@ -231,8 +231,8 @@ void GameLevel::EndStray(GameObject* creature) {
     if (instance != nullptr && !instance->creatureStrayTold) {
         instance->creatureStrayTold = true;
         out << "[Warning] A " << Types::GetInstance()->getTypeName(creature->typeId) << " far outside the map at "
-             << static_cast<int>(creature->box.x) << "," << static_cast<int>(creature->box.y)
-             << " is ended; so is any other that gets that far\n";
+            << static_cast<int>(creature->box.x) << "," << static_cast<int>(creature->box.y)
+            << " is ended; so is any other that gets that far\n";
     }
     creature->Kill();
 }

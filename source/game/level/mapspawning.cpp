@@ -113,8 +113,9 @@ void GameMap::SpawnCell(int x, int y, MapCell& cell, const std::string& bossType
                     Boss::instance = made;
                     bossHome = {made->box.x, made->box.y};
                     hasBossHome = true;
-                } else
+                } else {
                     out << "[Warning] Boss cell at " << x << "," << y << " made no boss; the level keeps its boss\n";
+                }
             }
             break;
         case kScriptObject: MakeScriptObject(px, py, FirstText(cell), cell); break;

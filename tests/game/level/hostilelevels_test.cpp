@@ -60,11 +60,15 @@ TEST(SecondBossCell, EachBossLevelKeepsItsBossAndIsNotWonWithoutItsFight) {
         EXPECT_TRUE(sim.log.Has("[Warning] Boss cell at " + std::to_string(bx + 1) + "," + std::to_string(by) +
                                 " made no boss; the level keeps its boss"));
         // A level without its boss is won by itself 8 s into play.
-        sim.Frames(100);
+        bool completed = false;
+        for (int frame = 0; frame < 100 && sim.CurrentLevel() == level; ++frame) {
+            sim.Frame();
+            completed = completed || level->completed;
+        }
+        ASSERT_EQ(sim.CurrentLevel(), level) << "the level still runs";
+        EXPECT_FALSE(completed);
         EXPECT_EQ(Boss::instance, boss);
         EXPECT_FALSE(boss->IsDead());
-        EXPECT_EQ(sim.CurrentLevel(), level) << "the level still runs";
-        EXPECT_FALSE(level->completed);
         EXPECT_FALSE(SaveState::GameProgress[c.location]);
     }
 }

@@ -62,8 +62,8 @@ TEST(SecondBossCell, EachBossLevelKeepsItsBossAndIsNotWonWithoutItsFight) {
         // A level without its boss is won by itself 8 s into play.
         bool completed = false;
         for (int frame = 0; frame < 100 && sim.CurrentLevel() == level; ++frame) {
-            sim.Frame();
             completed = completed || level->completed;
+            sim.Frame();
         }
         ASSERT_EQ(sim.CurrentLevel(), level) << "the level still runs";
         EXPECT_FALSE(completed);

@@ -142,7 +142,7 @@ TEST(HostileScript, ObjectsMadeWithoutAPoolAreNotKeptOnceDead) {
     PoolManager& pools = run.Pools();
     run.Frames(300, {}, 0.1f);
     ASSERT_EQ(run.CurrentLevel(), run.Level()) << "the level still runs";
-    EXPECT_FALSE(run.log.Mentions("Lua error"));
+    EXPECT_FALSE(run.log.Mentions("[Pcall]")) << "the script runs without an error";
     EXPECT_LE(pools.unregistered.size(), 40u) << "300 frames made 6000";
     EXPECT_EQ(run.log.Count("[PoolManager] No pool for 9LuaObject: its objects are kept apart, each made on its own"), 1);
 }

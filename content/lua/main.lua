@@ -91,12 +91,19 @@ local function progressFault(slot)
     if size and size < SLOT_BYTES then
         return "its progress table is cut short (" .. size .. " of " .. SLOT_BYTES .. " bytes)"
     end
-    for location = LAST_LOCATION + 1, PROGRESS_ENTRIES - 1 do
-        if g_level.GetCompletionStatus(location + 1) then
-            return "its progress names a level that does not exist (save location " .. location .. ")"
-        end
-    end
     return nil
+end
+
+-- Entries past the game's levels (a slot written by another version) name nothing to
+-- play: they are passed over, and the progress of the real levels stands.
+local function noteStrayProgress(slot)
+    local stray = {}
+    for location = LAST_LOCATION + 1, PROGRESS_ENTRIES - 1 do
+        if g_level.GetCompletionStatus(location + 1) then stray[#stray + 1] = location end
+    end
+    if #stray == 0 then return end
+    g_console.Print("main: slot " .. slot .. ": its progress names levels that do not exist (save locations " ..
+                    table.concat(stray, ", ") .. "); they are ignored")
 end
 
 -- A progress table that cannot be trusted is dropped: the slot keeps its lives, counters
@@ -130,7 +137,7 @@ end
 local function startInSlot(slot)
     if g_level.GetHasSave(slot) and g_level.LoadFromFile(slot) then
         local fault = progressFault(slot)
-        if fault then dropProgress(slot, fault) end
+        if fault then dropProgress(slot, fault) else noteStrayProgress(slot) end
     else
         g_level.Reset()
     end

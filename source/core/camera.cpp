@@ -71,7 +71,8 @@ void Camera::ClearTargets() {
 
 namespace {
 // A script may hand the camera any object; its pool, state or owner may end before the
-// camera is told, so the camera hears of every deletion while it follows one.
+// camera is told, so the camera hears of every deletion while it follows one, and of
+// every pool slot that takes a new object: a killed object's slot is reused in place.
 void ForgetFocus(const void* object) {
     if (object == Camera::focus) Camera::focus = nullptr;
 }
@@ -84,6 +85,7 @@ void Camera::Follow(GameObject* object, bool smooth) {
         LogTagged("Camera", "The object watch list is full: the camera follows nothing");
         return;
     }
+    objectwatch::slotReused = &ForgetFocus;
     focus = object;
     Smooth = smooth;
 }

@@ -44,4 +44,11 @@ inline void Gone(const void* object) {
     for (int i = 0; i < detail::count; ++i) detail::listeners[i](object);
 }
 
+// A pool slot is about to hold a new object in place of a dead one: whoever kept the
+// dead one's address (the camera's focus) hears of it, as of a deletion. One listener.
+inline Listener slotReused = nullptr;
+inline void Reused(const void* object) {
+    if (slotReused != nullptr) slotReused(object);
+}
+
 }  // namespace objectwatch

@@ -78,6 +78,7 @@ GameObject* PoolManager::InternalAddInstance(GameObject* object, bool deleteSour
         return placed;
     }
     if (insertUnregistered) {
+        NoteUnpooled(object->typeId);
         unregistered.emplace_back(object);
         MarkStale();
         return object;
@@ -183,8 +184,26 @@ void PoolManager::Update(float dt) {
     // Pools are asked afresh each step; objects spawned without a pool during the
     // pass wait for the next frame.
     for (size_t k = 0; k < pools.size(); ++k) pools[k].update(dt);
+    // A dead unregistered object is left alone, as a dead slot is, and its place is
+    // there for the next spawn of its class.
+    for (auto& entry : deadUnregistered) entry.second.clear();
     const size_t present = unregistered.size();
-    for (size_t k = 0; k < present; ++k) unregistered[k]->Update(dt);
+    for (size_t k = 0; k < present; ++k) {
+        GameObject* object = unregistered[k].get();
+        if (object->IsDead())
+            deadUnregistered[object->typeId].push_back(object);
+        else
+            object->Update(dt);
+    }
+}
+
+void PoolManager::NoteUnpooled(int typeId) {
+    for (int told : unpooledTold)
+        if (told == typeId) return;
+    unpooledTold.push_back(typeId);
+    orvik::outstream out;
+    out << "[PoolManager] No pool for " << Types::GetInstance()->getTypeName(typeId)
+        << ": its objects are kept apart, each made on its own\n";
 }
 
 void PoolManager::PreRender(DepthMap& depthMap) {

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 #include "objects/spp.h"
@@ -95,6 +97,16 @@ public:
     std::vector<std::unique_ptr<GameObject>> unregistered;
 
 private:
+    // A dead unregistered object of exactly class T, taken from those the last update
+    // found dead, or null. Its place is reused as a pool slot would be.
+    template <class T>
+    T* ReusableUnregistered(int typeId);
+    // The first object of a class without a pool is told in the log, once per manager.
+    void NoteUnpooled(int typeId);
+    // Dead unregistered objects by class, as the last update found them.
+    std::map<int, std::vector<GameObject*>> deadUnregistered;
+    std::vector<int> unpooledTold;
+
     void MarkStale() {
         liveStale = true;
         groupsStale = true;
@@ -147,10 +159,35 @@ GameObject* PoolManager::AddInstance(T prototype) {
         return placed;
     }
     if (!insertUnregistered) return nullptr;
+    // A class without a pool would otherwise grow the heap by one object a spawn for
+    // as long as the level runs.
+    if (T* reused = ReusableUnregistered<T>(prototype.typeId)) {
+        objectwatch::Reused(reused);
+        *reused = prototype;
+        MarkStale();
+        reused->poolIndex = -1;
+        reused->NotifyInPool(nullptr);
+        return reused;
+    }
+    NoteUnpooled(prototype.typeId);
     T* copy = new T(prototype);
     unregistered.emplace_back(copy);
     MarkStale();
     copy->poolIndex = -1;
     copy->NotifyInPool(nullptr);
     return copy;
+}
+
+template <class T>
+T* PoolManager::ReusableUnregistered(int typeId) {
+    auto found = deadUnregistered.find(typeId);
+    if (found == deadUnregistered.end()) return nullptr;
+    std::vector<GameObject*>& dead = found->second;
+    while (!dead.empty()) {
+        GameObject* object = dead.back();
+        dead.pop_back();
+        // Still dead (a script's object may have come back), and of the very class.
+        if (object->IsDead() && typeid(*object) == typeid(T)) return static_cast<T*>(object);
+    }
+    return nullptr;
 }

@@ -125,6 +125,7 @@ T* SPP<T>::AddInstance(T object, bool append) {
     if (append && highWater < capacity) {
         // Append mode fills the slots in order and leaves NotifyInPool out.
         const int slot = highWater;
+        objectwatch::Reused(&items[slot]);
         items[slot] = object;
         items[slot].poolIndex = slot;
         highWater = slot + 1;
@@ -135,6 +136,7 @@ T* SPP<T>::AddInstance(T object, bool append) {
     for (int slot = 0; slot < capacity; ++slot) {
         if (!items[slot].IsDead()) continue;
         T& target = items[slot];
+        objectwatch::Reused(&target);
         target = object;
         target.poolIndex = slot;
         target.NotifyInPool(this);

@@ -156,9 +156,10 @@ bool Sound::Play(bool loop) {
     // A source still holding the buffer restarts in place; rebinding it while it
     // plays would only be refused.
     if (!checkSource()) {
-        source = SoundPool::GetInstance(true)->GetSource(ClassIndex(classType));
+        SoundPool* pool = SoundPool::GetInstance(true);
+        source = pool->GetSource(ClassIndex(classType));
         if (source == 0) {
-            out << "Cant find any source\n";
+            if (pool->RefusalTold()) out << "Cant find any source\n";
             return false;
         }
         alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
@@ -218,7 +219,7 @@ unsigned Sound::PlayOnce(const char* file, bool global, int volume, GenericPoint
     SoundPool* pool = SoundPool::GetInstance(true);
     const ALuint source = pool->GetSource(type);
     if (source == 0) {
-        out << "No source\n";
+        if (pool->RefusalTold()) out << "No source\n";
         return kNothingPlayed;
     }
     const ALuint buffer = handle.get()->buffer;

@@ -46,7 +46,20 @@ ALuint SoundPool::GetSource(int classType) {
         classes[i] = classType;
         return sources[i];
     }
-    out << "No sound sources left \n";
+    // Many creatures sounding at once ask for sources every frame: the line a few
+    // times, then counted.
+    ++refusals;
+    refusalTold = refusals <= kWhole;
+    if (refusalTold) {
+        out << "No sound sources left \n";
+        if (refusals == kWhole)
+            out << "[SoundPool] No source was free " << static_cast<int>(kWhole)
+                << " times; it is counted from now on, with a line every " << static_cast<int>(kCountEvery)
+                << " times\n";
+    } else if (refusals % kCountEvery == 0) {
+        out << "[SoundPool] No sound sources left again, " << static_cast<unsigned long long>(refusals)
+            << " times in all\n";
+    }
     SoundLoader::ShowError("");
     return 0;
 }

@@ -15,9 +15,15 @@ public:
     SoundPool(const SoundPool&) = delete;
     SoundPool& operator=(const SoundPool&) = delete;
 
+    // Refusals are told whole this many times, then counted with a line every kCountEvery.
+    static constexpr long long kWhole = 10;
+    static constexpr long long kCountEvery = 1000;
+
     // The lowest free source, moved to the origin and recorded under the class; 0 when
     // every source is busy or the pool has none.
     ALuint GetSource(int classType);
+    // Whether the last refusal was told in the log, so that the caller tells its own.
+    bool RefusalTold() const { return refusalTold; }
     void UpdateClassType(unsigned source, int classType);
     void Close();
 
@@ -37,7 +43,10 @@ public:
     std::vector<int> classes;
     std::vector<float> shares;
     int count = 0;
+    // The requests that found no free source.
+    long long refusals = 0;
 
 private:
+    bool refusalTold = false;
     explicit SoundPool(bool);
 };

@@ -3,6 +3,8 @@
 
 #include "core/camera.h"
 #include "objects/gameobject.h"
+#include "objects/spp.h"
+#include "support/standins.h"
 
 namespace {
 
@@ -160,6 +162,26 @@ TEST_F(CameraTest, AFollowedObjectThatIsDeletedIsFollowedNoMore) {
     Camera::Follow(&kept, false);
     Camera::Update(1);
     EXPECT_FLOAT_EQ(Camera::RealPos.x, 228);
+}
+
+// A pooled object killed keeps its slot, and the next spawn takes it: the camera does not
+// go over to the new object, which nobody asked it to follow.
+TEST_F(CameraTest, AFollowedObjectWhoseSlotTakesANewOneIsFollowedNoMore) {
+    using Block = testkit::Standin<1>;
+    SPP<Block> pool(2);
+    Block* followed = pool.AddInstance(Block::Live(100, 100, 16, 16), false);
+    ASSERT_NE(followed, nullptr);
+    Camera::Follow(followed, false);
+    Camera::Update(1);
+    EXPECT_FLOAT_EQ(Camera::RealPos.x, 100 + 8 - 80);
+    pool.AddInstance(Block::Live(900, 900, 16, 16), false);
+    EXPECT_EQ(Camera::focus, followed) << "a spawn into another slot changes nothing";
+    followed->Kill();
+    Block* next = pool.AddInstance(Block::Live(600, 600, 16, 16), false);
+    ASSERT_EQ(next, followed) << "the same slot";
+    EXPECT_EQ(Camera::focus, nullptr);
+    Camera::Update(1);
+    EXPECT_FLOAT_EQ(Camera::RealPos.x, 100 + 8 - 80) << "the view stays where it was";
 }
 
 TEST_F(CameraTest, ResizeTwiceLeavesTheSameAreas) {

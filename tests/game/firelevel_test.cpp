@@ -26,6 +26,7 @@
 #include "game/bosses/flamingohuricane.h"
 #include "game/enemies/arapaima.h"
 #include "game/enemies/blobbest.h"
+#include "game/enemies/blobbestblob.h"
 #include "game/enemies/blobbesthead.h"
 #include "game/enemies/blobby.h"
 #include "game/enemies/blobbymaker.h"
@@ -42,6 +43,7 @@
 #include "objects/collision.h"
 #include "sound/sound.h"
 #include "support/draws.h"
+#include "support/files.h"
 #include "support/levelbot.h"
 #include "support/levelsim.h"
 #include "support/playthrough.h"
@@ -65,7 +67,9 @@ GameObject* SpawnBossInPlace(const levelcatalog::SpawnArgs& a) {
 }
 
 struct FireLevel : ::testing::Test {
-    FireLevel() { levelcatalog::Provide("FlamingFlamingo", PoolOf<BossStandin>, SpawnBossInPlace); }
+    explicit FireLevel(const std::string& levelFile = kLevelFile) : sim(levelFile) {
+        levelcatalog::Provide("FlamingFlamingo", PoolOf<BossStandin>, SpawnBossInPlace);
+    }
     void TearDown() override { GameLevel::PlayerInstance = nullptr; }
 
     // The live walls at the arena's points.
@@ -118,7 +122,7 @@ struct FireLevel : ::testing::Test {
         EXPECT_GT(sim.Body()->box.x, 5890);
     }
 
-    testkit::LevelSim sim{kLevelFile};
+    testkit::LevelSim sim;
     size_t wallsBefore = 0;
 };
 
@@ -210,6 +214,54 @@ TEST_F(FireLevel, ADogPastTheChamberStartsNoFight) {
 TEST_F(FireLevel, A1234HitInTheIntroKillsItOpensTheWallsAndFreesTheDog) { KillWithA1234(true); }
 
 TEST_F(FireLevel, A1234HitAfterTheIntroKillsItOpensTheWallsAndFreesTheDog) { KillWithA1234(false); }
+
+// The fire level as shipped but for its instance list, which gives the Blobbest's blobs
+// `slots` slots: a plain level file beside a plain list, in a folder of the test's own.
+std::string FireLevelWithBlobSlots(int slots) {
+    static testkit::TempFolder folder;
+    std::string list = testkit::ReadWholeFile(testkit::SourceContent("data/fogo/instances.xml"));
+    const std::string entry = R"(name="BlobbestBlob" count="12")";
+    const size_t at = list.find(entry);
+    if (at == std::string::npos) return {};
+    list.replace(at, entry.size(), "name=\"BlobbestBlob\" count=\"" + std::to_string(slots) + "\"");
+    std::string level = testkit::ReadWholeFile(testkit::SourceContent("data/2.xml"));
+    const std::string shipped = "tolvanu:fogo/instances.xml";
+    const size_t named = level.find(shipped);
+    if (named == std::string::npos) return {};
+    level.replace(named, shipped.size(), folder.Write("instances.xml", list));
+    return folder.Write("2.xml", level);
+}
+
+struct FireLevelTwoBlobSlots : FireLevel {
+    FireLevelTwoBlobSlots() : FireLevel(FireLevelWithBlobSlots(2)) {}
+};
+
+// One of its three blobs finds no slot: the gathering does not wait for it, the intro
+// lets the dog go, and the fight goes on to the Blobbest's death.
+TEST_F(FireLevelTwoBlobSlots, AMissingBlobNeitherHoldsTheDogNorStopsTheFight) {
+    sim.Start();
+    EXPECT_EQ(sim.Live<BlobbestBlob>().size(), 2u);
+    EXPECT_EQ(sim.log.CountMentions("Maximum pool reached"), 1);
+    WalkIn();
+    Blobbest* boss = Boss();
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(sim.Body()->inputLocked);
+    sim.shielded = true;
+    ASSERT_TRUE(sim.RunUntil([&] { return !sim.Body()->inputLocked; }, 0.5f, 120))
+        << "held in state " << boss->state << " with " << boss->absorbed << " blobs in";
+    // Every later gathering makes its full form too, with blobs missing: the fight turns
+    // to its attacks again and again.
+    int fullForms = 0;
+    bool wasFull = false;
+    for (float t = 0; t < 600; t += 0.5f) {
+        const bool full = boss->state == Blobbest::StateFullForm;
+        if (full && !wasFull) ++fullForms;
+        wasFull = full;
+        sim.Frame({}, 0.5f);
+    }
+    EXPECT_GE(fullForms, 2);
+    EXPECT_FALSE(sim.Body()->inputLocked);
+}
 
 // A player of the fixture: it keeps right and jumps whatever lies ahead (a gap, a wall,
 // a step), with its air jump over the long gaps.

@@ -540,7 +540,7 @@ TEST_F(Road, TheLastStageWonShowsTheCreditsThenTheTitle) {
 // A progress table that cannot be trusted plays the opening level again, says why, and
 // leaves the other slots as they were.
 class RoadBrokenProgress : public Road, public testing::WithParamInterface<int> {};
-INSTANTIATE_TEST_SUITE_P(OneGameEach, RoadBrokenProgress, testing::Range(0, 2));
+INSTANTIATE_TEST_SUITE_P(OneGameEach, RoadBrokenProgress, testing::Range(0, 1));
 
 TEST_P(RoadBrokenProgress, StartsTheOpeningLevel) {
     struct Case {
@@ -550,8 +550,6 @@ TEST_P(RoadBrokenProgress, StartsTheOpeningLevel) {
         const char* line;
     } cases[] = {
         {"cut short", 78, 0, "main: slot 1: its progress table is cut short (78 of 84 bytes); it starts again at the wolf's level"},
-        {"no such level", 84, 7,
-         "main: slot 1: its progress names a level that does not exist (save location 7); it starts again at the wolf's level"},
     };
     {
         const Case& c = cases[GetParam()];
@@ -570,6 +568,40 @@ TEST_P(RoadBrokenProgress, StartsTheOpeningLevel) {
         EXPECT_EQ(SlotBytes(3), other) << "the other slot is untouched";
         EXPECT_FALSE(log.Mentions("Lua error"));
     }
+}
+
+// Progress entries past the game's levels (a slot of another version) are passed over
+// with a line: the slot goes on with the levels it has done, a finished game stays finished.
+class RoadStrayProgress : public Road, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(OneGameEach, RoadStrayProgress, testing::Range(0, 2));
+
+TEST_P(RoadStrayProgress, KeepsTheProgressOfTheRealLevels) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int> done;
+        const char* line;
+    } cases[] = {
+        {"one stray entry", {0, 1, 7},
+         "[Lua]: main: slot 1: its progress names levels that do not exist (save locations 7); they are ignored"},
+        {"a finished game with every entry set", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+         "[Lua]: main: slot 1: its progress names levels that do not exist (save locations 5, 6, 7, 8, 9); they are "
+         "ignored"},
+    };
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    SaveSlot(1, c.done, 4);
+    const std::string before = SlotBytes(1);
+    ChooseSlot(1);
+    EXPECT_TRUE(log.Has(c.line));
+    EXPECT_TRUE(log.Has("[Lua]: main: slot 1 goes on at the stage choice"));
+    EXPECT_FALSE(log.Mentions("starts again at the wolf's level"));
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(Top<GameLevel>(), nullptr) << "the opening level is not played again";
+    for (int location : c.done)
+        if (location <= 4) EXPECT_TRUE(SaveState::GameProgress[location]) << location;
+    EXPECT_EQ(GenericPlayer::Lives, 4);
+    EXPECT_EQ(SlotBytes(1), before) << "the slot is not written back cleared";
+    EXPECT_FALSE(log.Mentions("Lua error"));
 }
 
 }  // namespace

@@ -84,17 +84,21 @@ TEST_F(Passes, ASpawnIntoALowerFreeSlotWaitsForTheNextPass) {
     EXPECT_EQ(spawned->updates, 1);
 }
 
-TEST_F(Passes, UnregisteredObjectsAreUpdatedDeadOrAliveWherever) {
+// Objects of a class without a pool are updated wherever they are, and, as a dead slot
+// is, not once they are dead.
+TEST_F(Passes, UnregisteredObjectsAreUpdatedWhereverWhileAlive) {
     PoolManager manager(false, true);
-    ProbeB far(9000, 9000);
-    far.alive = false;
-    auto* kept = static_cast<ProbeB*>(manager.AddInstance(far));
+    auto* kept = static_cast<ProbeB*>(manager.AddInstance(ProbeB(9000, 9000)));
+    ProbeB gone(9000, 9000);
+    gone.alive = false;
+    auto* dead = static_cast<ProbeB*>(manager.AddInstance(gone));
     ProbeB* late = nullptr;
     kept->onUpdate = [&](ProbeB*) {
         if (late == nullptr) late = static_cast<ProbeB*>(manager.AddInstance(ProbeB(0, 0)));
     };
     manager.Update(1);
     EXPECT_EQ(kept->updates, 1);
+    EXPECT_EQ(dead->updates, 0) << "a dead one";
     ASSERT_NE(late, nullptr);
     EXPECT_EQ(late->updates, 0) << "objects added during the pass wait for the next one";
 }

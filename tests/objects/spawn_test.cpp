@@ -205,6 +205,38 @@ TEST(Unregistered, AClassWithoutAPoolGetsAHeapCopy) {
     EXPECT_EQ(journal.events, (std::vector<std::string>{"inpool u null index -1", "inpool u null index -1"}));
 }
 
+// A class without a pool is said once; a spawn of it after an update takes the place of
+// a dead one of the same class, so that spawns and deaths for ever keep the heap flat.
+TEST(Unregistered, ADeadObjectsPlaceIsReusedByItsClassAndTheMissingPoolSaidOnce) {
+    testkit::LogCapture log;
+    PoolManager manager(false, true);
+    GameObject* first = manager.AddInstance(ProbeB(1, 1));
+    GameObject* other = manager.AddInstance(ProbeC(2, 2));
+    manager.AddInstance(ProbeB(3, 3));
+    EXPECT_EQ(log.Count("[PoolManager] No pool for " + Types::GetInstance()->getTypeName(first->typeId) +
+                        ": its objects are kept apart, each made on its own"),
+              1);
+    EXPECT_EQ(log.CountMentions("[PoolManager] No pool for "), 2) << "once a class";
+    first->Kill();
+    other->Kill();
+    manager.Update(1);
+    GameObject* again = manager.AddInstance(ProbeB(4, 4));
+    EXPECT_EQ(again, first) << "the dead one's place";
+    EXPECT_FLOAT_EQ(again->box.x, 4);
+    EXPECT_FALSE(again->IsDead());
+    EXPECT_EQ(again->poolIndex, -1);
+    EXPECT_NE(manager.AddInstance(ProbeB(5, 5)), other) << "never one of another class";
+    EXPECT_EQ(manager.unregistered.size(), 4u);
+    for (int frame = 0; frame < 100; ++frame) {
+        GameObject* made = manager.AddInstance(ProbeB(0, 0));
+        manager.Update(1);
+        made->Kill();
+        manager.Update(1);
+    }
+    EXPECT_LE(manager.unregistered.size(), 5u);
+    EXPECT_EQ(log.CountMentions("[PoolManager] No pool for "), 2);
+}
+
 TEST(Unregistered, RefusedQuietlyWhenTheManagerKeepsNone) {
     testkit::LogCapture log;
     PoolManager manager(false, true);

@@ -43,6 +43,31 @@ TEST_F(PoolTest, SeventeenthRequestFindsNothingUntilOneStops) {
     EXPECT_EQ(pool->classes[5], 2);
 }
 
+// Every source busy while many creatures sound (a request a frame and more): the lines
+// come whole a few times, then only a count now and then, for play and play-once alike.
+TEST_F(PoolTest, RequestsThatFindNoSourceAreToldAFewTimesThenCounted) {
+    PlayMany(16);
+    Sound late(Handle(), "second");
+    const std::string path = "sound_pool_flood.wav";
+    ASSERT_TRUE(WriteWholeFile(path, MakeWav(WavLayout())));
+    constexpr int kRequests = 2500;
+    for (int i = 0; i < kRequests; ++i) {
+        if (i % 2 == 0)
+            EXPECT_FALSE(late.Play(false));
+        else
+            EXPECT_EQ(Sound::PlayOnce(path.c_str(), true, 128, {}, 0), Sound::kNothingPlayed);
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(log.Count("No sound sources left "), 10);
+    EXPECT_EQ(log.Count("Cant find any source") + log.Count("No source"), 10);
+    EXPECT_EQ(log.Count("[SoundPool] No source was free 10 times; it is counted from now on, with a line every 1000 "
+                        "times"),
+              1);
+    EXPECT_EQ(log.Count("[SoundPool] No sound sources left again, 1000 times in all"), 1);
+    EXPECT_EQ(log.Count("[SoundPool] No sound sources left again, 2000 times in all"), 1);
+    EXPECT_EQ(log.Lines().size(), 23u);
+}
+
 TEST_F(PoolTest, PausedSoundKeepsItsSource) {
     PlayMany(16);
     sounds[3].Pause();

@@ -79,7 +79,8 @@ void Blobbest::OnMake() {
 }
 
 void Blobbest::NotifyInPool(void*) {
-    for (const float dx : {26.0f, -18.0f, -36.0f}) SpawnInCurrentState(BlobbestBlob(box.x + dx, box.y - 6, this));
+    for (const float dx : {26.0f, -18.0f, -36.0f})
+        if (SpawnInCurrentState(BlobbestBlob(box.x + dx, box.y - 6, this)) == nullptr) notifyLostBlob();
 }
 
 void Blobbest::MakeBlocks() {
@@ -190,7 +191,8 @@ void Blobbest::MyBehavior(float dt, float& vx, float& vy) {
             if (!recall) break;
             row = kRowGathering;
             frame = absorbed;
-            if (absorbed >= kBlobsToFullForm) {
+            if (absorbed + lostBlobs >= kBlobsToFullForm) {
+                lostBlobs = 0;
                 row = kRowFullForm;
                 frame = 0;
                 frameCount = 8;
@@ -229,8 +231,10 @@ void Blobbest::ThrowVolleyHead() {
     const int size = lands ? 8 + orvik::GameRand() % 11 : 2 + orvik::GameRand() % 3;
     // The first goes left, then they alternate.
     const float vx = static_cast<float>((n + 1) % 2 == 1 ? -size : size);
-    SpawnInCurrentState(BlobbestHead(GenericPoint<float>(box.x + box.w / 2 - 5, box.y - 8), GenericPoint<float>(vx, vy),
-                                     this, true, !lands));
+    if (SpawnInCurrentState(BlobbestHead(GenericPoint<float>(box.x + box.w / 2 - 5, box.y - 8),
+                                         GenericPoint<float>(vx, vy), this, true, !lands)) == nullptr &&
+        lands)
+        notifyLostBlob();
     if (volleyCount != kVolleyHeads) return;
     frameTime = frameTimer = 1.3f;
     state = StateAfterVolley;

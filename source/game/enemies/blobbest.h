@@ -48,6 +48,9 @@ public:
     void MakeBlocks();
     // A blob has merged into the body.
     void notifyBlob() { ++absorbed; }
+    // A blob due to come back could not be made (its pool was full): the gathering does
+    // not wait for it.
+    void notifyLostBlob() { ++lostBlobs; }
     // The head is away (hide) or has stopped and the body re-forms at its x.
     void Halt(bool hide, bool movingRight);
 
@@ -55,6 +58,8 @@ public:
     bool recall = false;
     // Blobs merged since the body last re-formed; in a volley, the column seen last update.
     int absorbed = 0;
+    // Blobs that never came to be since the body last took its full form.
+    int lostBlobs = 0;
     int volleyCount = 0;
     bool started = false;
     // The first full form ends in the intro pause instead of an attack.

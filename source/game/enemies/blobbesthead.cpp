@@ -35,7 +35,10 @@ constexpr int kMostSlide = 32;
 void DropBlob(float x, float y, GameObject* owner, PoolManager& pools, std::array<GameObject*, 4>* record,
               int* recorded) {
     GameObject* blob = SpawnInCurrentState(BlobbestBlob(x, y, owner));
-    if (blob == nullptr) return;
+    if (blob == nullptr) {
+        if (owner != nullptr && owner->Is(Types::Get<Blobbest>())) static_cast<Blobbest*>(owner)->notifyLostBlob();
+        return;
+    }
     const float towardX = owner != nullptr ? owner->box.x + owner->box.w / 2 : blob->box.x;
     const float step = towardX < blob->box.x + blob->box.w / 2 ? -1.0f : 1.0f;
     // Touching a block is no overlap here.

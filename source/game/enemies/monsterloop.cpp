@@ -87,7 +87,7 @@ bool Monster::GroundAt(GenericRect<float> rect, PoolManager& pools, int group) {
 }
 
 void Monster::Update(float dt) {
-    // An unregistered copy is updated even dead; a corpse does nothing.
+    // A corpse does nothing.
     if (IsDead()) return;
     if (!ComboHold(dt)) return;
     if (vy <= 15) vy += gravity * dt;

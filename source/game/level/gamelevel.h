@@ -40,6 +40,17 @@ public:
     // True when the rest of the frame's update is skipped.
     bool UpdatePlayerAliveStatus(float dt);
     void UpdateBossStatus(float dt);
+    // A boss gone far out of the map (no floor under it, no wall before it) is put back
+    // where its cell made it: a level can always be finished.
+    void KeepBossInMap(GameObject* boss);
+    // Whether the box lies far outside the running level's map, where nothing of the
+    // level can reach it; false without a level or a map.
+    static bool FarOutsideMap(const GenericRect<float>& box);
+    // A creature far outside the map is ended; the first one is told.
+    static void EndStray(GameObject* creature);
+    // Now and then, every creature far outside the map is ended: fallen through a
+    // floorless map or gone past its end, it could never come back, and it holds its slot.
+    void EndStrayCreatures(float dt);
     void UpdateCameraPosition(float dt);
 
     // The run timer's text of a play time in milliseconds: "01' 23'' 456'''".
@@ -68,6 +79,11 @@ public:
     int saveLocation = -1;
     bool restart = false;
     bool completed = false;
+    // The script's "finish" already ran for this level (before its restart was built).
+    bool finishCalled = false;
+    bool bossStrayTold = false;
+    bool creatureStrayTold = false;
+    float strayClock = 0;
     float endTimer = 50;
     Sprite background;
     Sprite bossBar;

@@ -35,6 +35,10 @@ public:
     void CreateCreatureById(int x, int y, int mobId);
 
     GenericPoint<int> size{0, 0};
+    // Where the level's boss stood when its cell made it: a boss that leaves the map
+    // is brought back there.
+    GenericPoint<float> bossHome{0, 0};
+    bool hasBossHome = false;
     bool useTileset = true;
     SmartTileset* tileset = nullptr;
     std::vector<AnimationRule> rules;

@@ -4,12 +4,14 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/app/gamebase.h"
 #include "core/camera.h"
 #include "core/orvik.h"
 #include "game/bosses/boss.h"
+#include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/menus/kbselection.h"
@@ -22,6 +24,7 @@
 #include "input/inputmanager.h"
 #include "objects/particles.h"
 #include "objects/spp.h"
+#include "objects/typechecker.h"
 #include "script/luacaller.h"
 #include "script/luamanager.h"
 #include "sound/sound.h"
@@ -43,6 +46,15 @@ constexpr int kRawZ = 122;
 constexpr int kMouseLeft = 1;
 constexpr float kBlockerCell = 16;
 constexpr int kPauseEntries = 4;
+constexpr float kCell = 16;
+// How far past the map's sides, below its bottom and above its top a boss may go before
+// it counts as gone from the map, in pixels.
+constexpr float kBossSideRoom = 160;
+constexpr float kBossRoomBelow = 64;
+constexpr float kRoomAbove = 288;
+// How far past the map a creature may go before it is ended.
+constexpr float kStrayRoom = 512;
+constexpr float kStrayCheckEvery = 10;
 constexpr const char* kMoveSound = "tolvanu:menu select.wav";
 constexpr const char* kReadySound = "tolvanu:ready.wav";
 
@@ -96,10 +108,14 @@ void GameLevel::Update(float dt) {
         if (introTimer <= 0 && levelMusic != nullptr) levelMusic->Play(true);
         return;
     }
-    // Single precision, then cut: the counter a save slot keeps.
+    // Single precision, then cut: the counter a save slot keeps. It stops at its
+    // largest value: a float past it has no unsigned counterpart.
     const float played = static_cast<float>(GenericPlayer::SavedStorage[1]) + 100.0f * dt;
-    GenericPlayer::SavedStorage[1] = static_cast<unsigned int>(played);
+    constexpr float kCounterEnd = 4294967296.0f;
+    GenericPlayer::SavedStorage[1] =
+        played >= kCounterEnd ? std::numeric_limits<unsigned int>::max() : static_cast<unsigned int>(played);
     statePoolManager.Update(dt);
+    EndStrayCreatures(dt);
     UpdateBossStatus(dt);
     UpdateCameraPosition(dt);
     // The vectors are emptied, not dropped: the next frame reuses their storage.
@@ -171,6 +187,10 @@ bool GameLevel::UpdatePlayerAliveStatus(float dt) {
             g_score.Reset();
             if (SaveState::Dificulty != 0) --GenericPlayer::Lives;
             finished = true;
+            // The restart loads the level's script again, which replaces its hooks: this
+            // level's own "finish" must run first.
+            LuaCaller::CallGlobalField(LuaManager::L, "finish");
+            finishCalled = true;
             Game::AddState(new GameLevel(restartFile, true, SaveSlot), -1);
             return true;
         }
@@ -179,9 +199,57 @@ bool GameLevel::UpdatePlayerAliveStatus(float dt) {
     return paused || body == nullptr;
 }
 
+void GameLevel::KeepBossInMap(GameObject* boss) {
+    if (map == nullptr || !map->hasBossHome || boss->IsDead()) return;
+    const float width = static_cast<float>(map->size.x) * kCell;
+    const float height = static_cast<float>(map->size.y) * kCell;
+    const GenericRect<float>& b = boss->box;
+    // Bosses fly in from beside the view and leap high: only a boss well clear of the
+    // map is taken for one that left it.
+    const bool gone = b.x + b.w < -kBossSideRoom || b.x > width + kBossSideRoom || b.y > height + kBossRoomBelow ||
+                      b.y + b.h < -kRoomAbove;
+    if (!gone) return;
+    if (!bossStrayTold)
+        out << "[Warning] The boss left the map at " << static_cast<int>(b.x) << "," << static_cast<int>(b.y)
+            << "; it is brought back to its cell\n";
+    bossStrayTold = true;
+    boss->box.x = map->bossHome.x;
+    boss->box.y = map->bossHome.y;
+}
+
+bool GameLevel::FarOutsideMap(const GenericRect<float>& box) {
+    if (instance == nullptr || instance->map == nullptr) return false;
+    const GameMap& m = *instance->map;
+    if (m.size.x <= 0 || m.size.y <= 0) return false;
+    const float width = static_cast<float>(m.size.x) * kCell;
+    const float height = static_cast<float>(m.size.y) * kCell;
+    return box.x + box.w < -kStrayRoom || box.x > width + kStrayRoom || box.y > height + kStrayRoom ||
+           box.y + box.h < -kStrayRoom - kRoomAbove;
+}
+
+void GameLevel::EndStray(GameObject* creature) {
+    if (instance != nullptr && !instance->creatureStrayTold) {
+        instance->creatureStrayTold = true;
+        out << "[Warning] A " << Types::GetInstance()->getTypeName(creature->typeId) << " far outside the map at "
+            << static_cast<int>(creature->box.x) << "," << static_cast<int>(creature->box.y)
+            << " is ended; so is any other that gets that far\n";
+    }
+    creature->Kill();
+}
+
+void GameLevel::EndStrayCreatures(float dt) {
+    strayClock += dt;
+    if (strayClock < kStrayCheckEvery) return;
+    strayClock = 0;
+    for (GameObject* object : statePoolManager.ScanList(-1))
+        if (!object->IsDead() && dynamic_cast<Monster*>(object) != nullptr && FarOutsideMap(object->box))
+            EndStray(object);
+}
+
 void GameLevel::UpdateBossStatus(float dt) {
     if (Boss* boss = Boss::instance) {
         Duration += dt;
+        KeepBossInMap(boss);
         // Once the fight's music runs, a boss that shows its intro status again
         // neither fades nor restarts it.
         if (!bossMusicStarted && !musicSwitch && boss->status == Boss::StatusIntro) {
@@ -262,5 +330,5 @@ void GameLevel::End() {
     // completed: a slot's progress is only ever added to.
     const bool before = saveLocation >= 0 && saveLocation < 10 && SaveState::GameProgress[saveLocation];
     SaveState::SaveMyProgress(this, SaveSlot, completed || before);
-    LuaCaller::CallGlobalField(LuaManager::L, "finish");
+    if (!finishCalled) LuaCaller::CallGlobalField(LuaManager::L, "finish");
 }

@@ -106,8 +106,17 @@ void GameMap::SpawnCell(int x, int y, MapCell& cell, const std::string& bossType
                 CreateCreature(x, y, cell.strings[0]);
             break;
         case kBoss:
-            if (const levelcatalog::BossKind* boss = levelcatalog::FindBoss(bossType))
-                Boss::instance = dynamic_cast<Boss*>(levelcatalog::Spawn(boss->className, At(px, py)));
+            if (const levelcatalog::BossKind* boss = levelcatalog::FindBoss(bossType)) {
+                // A boss cell that finds the boss's slot taken must not take the level's boss
+                // away: a level without one is won without its fight.
+                if (auto* made = dynamic_cast<Boss*>(levelcatalog::Spawn(boss->className, At(px, py)))) {
+                    Boss::instance = made;
+                    bossHome = {made->box.x, made->box.y};
+                    hasBossHome = true;
+                } else {
+                    out << "[Warning] Boss cell at " << x << "," << y << " made no boss; the level keeps its boss\n";
+                }
+            }
             break;
         case kScriptObject: MakeScriptObject(px, py, FirstText(cell), cell); break;
         case kEventBlock: {

@@ -37,6 +37,22 @@ bool ReadMagic(ByteCursor& cursor) {
     return magic == kMagic;
 }
 
+// A slot holds this many bytes: a larger file (damaged, or made so) is read only that far,
+// so that opening the slot menu never reads hundreds of megabytes.
+constexpr unsigned int kSlotSize = 84;
+
+// The slot's bytes up to what a slot holds; false when the file cannot be opened.
+bool ReadSlotHead(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    GameFile file;
+    if (!file.Open(path, false)) return false;
+    char head[kSlotSize];
+    const int got = file.Read(head, kSlotSize);
+    if (got > 0) bytes.assign(head, static_cast<size_t>(got));
+    file.Close();
+    return true;
+}
+
 }  // namespace
 
 SaveState::SaveState(GameLevel* level) { Save(level); }
@@ -85,7 +101,7 @@ bool SaveState::LoadSlotBytes(const std::string& bytes, unsigned& lives) {
 
 bool SaveState::LoadSlotFile(const std::string& path, int slot) {
     std::string bytes;
-    if (!ReadAllBytes(path, false, bytes)) {
+    if (!ReadSlotHead(path, bytes)) {
         out << "The save " << path << " cannot be loaded\n";
         return false;
     }
@@ -108,7 +124,7 @@ bool SaveState::LoadFromFile(int slot) {
 bool SaveState::HasSave(int slot) {
     if (slot == kNoSlot) return false;
     std::string bytes;
-    if (!ReadAllBytes(SlotPath(slot), false, bytes)) return false;
+    if (!ReadSlotHead(SlotPath(slot), bytes)) return false;
     ByteCursor cursor(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     return ReadMagic(cursor);
 }

@@ -13,6 +13,7 @@
 #include <malloc.h>
 #endif
 
+#include "objects/poolmanager.h"
 #include "script/luamanager.h"
 #include "script/luamemory.h"
 #include "support/levelsim.h"
@@ -118,6 +119,34 @@ TEST(HostileScript, TenMinutesOfErrorsAndFullPoolsLeaveASmallLogAndFlatMemory) {
     if (kSanitized) GTEST_SKIP() << "resident memory is not checked under AddressSanitizer";
     if (later.resident == 0) GTEST_SKIP() << "this system does not tell the process's resident memory";
     EXPECT_LE(later.resident, first.resident + (size_t(1) << 20));
+}
+
+// A level whose list has no pool for the script's objects: a script that makes twenty
+// a frame and kills them over two frames keeps only as many as live at once, and the
+// missing pool is said once.
+TEST(HostileScript, ObjectsMadeWithoutAPoolAreNotKeptOnceDead) {
+    std::vector<std::string> rows(9, std::string(10, ' '));
+    rows[5][2] = 'P';
+    LevelSim run;
+    run.StandInPlayer().Rows(rows);
+    run.WithScripts().builder.Script(
+        "last = {}\n"
+        "function update(dt)\n"
+        "  for _, o in ipairs(last) do o:Destroy() end\n"
+        "  last = {}\n"
+        "  for i = 1, 20 do\n"
+        "    local o = LuaObject(i, 8)\n"
+        "    if i % 2 == 0 then o:Destroy() else last[#last + 1] = o end\n"
+        "  end\n"
+        "end\n");
+    run.Start();
+    run.rig.recording = false;
+    PoolManager& pools = run.Pools();
+    run.Frames(300, {}, 0.1f);
+    ASSERT_EQ(run.CurrentLevel(), run.Level()) << "the level still runs";
+    EXPECT_FALSE(run.log.Mentions("[Pcall]")) << "the script runs without an error";
+    EXPECT_LE(pools.unregistered.size(), 40u) << "300 frames made 6000";
+    EXPECT_EQ(run.log.Count("[PoolManager] No pool for 9LuaObject: its objects are kept apart, each made on its own"), 1);
 }
 
 }  // namespace

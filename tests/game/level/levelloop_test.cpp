@@ -268,6 +268,20 @@ TEST_P(LevelTiming, PlayTimeStandsStillInTheIntroWhilePausedAndWithoutABody) {
     EXPECT_EQ(GenericPlayer::SavedStorage[1], resumed) << "no body";
 }
 
+// A slot's counter at or near its largest value (a damaged slot) stops there: the time
+// added never wraps it to nothing nor leaves its range.
+TEST_P(LevelTiming, PlayTimeStopsAtTheCountersLargestValue) {
+    Start(false);
+    ThroughIntro();
+    for (const unsigned start : {4294967040u, 4294967200u, 4294967295u}) {
+        SCOPED_TRACE(start);
+        GenericPlayer::SavedStorage[1] = start;
+        run->Frames(3, {}, dt);
+        EXPECT_GE(GenericPlayer::SavedStorage[1], start);
+    }
+    EXPECT_EQ(GenericPlayer::SavedStorage[1], 4294967295u);
+}
+
 INSTANTIATE_TEST_SUITE_P(FrameTimes, LevelTiming, ::testing::Values(1.0f, 0.3f),
                          [](const ::testing::TestParamInfo<float>& info) {
                              return info.param == 1.0f ? std::string("dt1") : std::string("dt03");

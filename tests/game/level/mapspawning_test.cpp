@@ -535,14 +535,18 @@ TEST(MapSpawning, TheBossOfTheLevelsType) {
     }
 }
 
-TEST(MapSpawning, ASecondBossCellLeavesNoBoss) {
+// The boss's slot taken, a second boss cell leaves the level the boss it has, with a line.
+TEST(MapSpawning, ASecondBossCellLeavesTheFirstBoss) {
     SpawnRecorder recorder;
     recorder.capacity["Wolfang"] = 1;
     SpawnMap files(4, 2, {{0, 1, 11, {}}, {2, 0, 11, {}}});
+    testkit::LogCapture log;
     files.map->CreateThings("wolfang", false, false);
     EXPECT_EQ(recorder.spawns.size(), 2u);
-    EXPECT_EQ(recorder.made.size(), 1u);
-    EXPECT_EQ(Boss::instance, nullptr);
+    ASSERT_EQ(recorder.made.size(), 1u);
+    EXPECT_EQ(static_cast<GameObject*>(Boss::instance), recorder.made[0].get());
+    EXPECT_EQ(log.Lines(), (std::vector<std::string>{"[Warning] Boss cell at 2,0 made no boss; the level keeps its boss"}));
+    Boss::instance = nullptr;
 }
 
 // A script that fails or is missing stops neither the cell's other texts nor the next cells.

@@ -2,6 +2,8 @@
 // at any byte leaving the previous slot loadable.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "core/camera.h"
@@ -137,6 +139,27 @@ TEST_F(SaveSlots, TheReaderRules) {
         if (!c.fileAfter.empty()) {
             EXPECT_EQ(ReadWholeFile("saves/3.sv"), c.fileAfter) << c.name;
         }
+    }
+}
+
+// A slot file far larger than a slot (its bytes, then hundreds of megabytes of zeros, as
+// a damaged or made file may be) is read as far as a slot holds: it is found, loads its
+// values, and costs no more to read than a slot of its own size.
+TEST_F(SaveSlots, AHugeSlotFileIsReadOnlyAsFarAsASlotHolds) {
+    for (const std::uintmax_t size : {std::uintmax_t(100) << 20, std::uintmax_t(300) << 20}) {
+        SCOPED_TRACE(size);
+        SaveState::Reset();
+        const std::string path = folder.Write("saves/1.sv", Slot(5, 0, 1));
+        std::filesystem::resize_file(path, size);
+        LogCapture log;
+        EXPECT_TRUE(SaveState::HasSave(1));
+        ASSERT_TRUE(SaveState::LoadFromFile(1));
+        EXPECT_EQ(GenericPlayer::Lives, 5);
+        EXPECT_EQ(GenericPlayer::SavedStorage[15], 15007u);
+        EXPECT_EQ(SaveState::Dificulty, 0);
+        EXPECT_TRUE(SaveState::GameProgress[3]);
+        EXPECT_FALSE(log.Mentions("Refusing to read")) << "nothing is read whole";
+        EXPECT_EQ(std::filesystem::file_size(path), size) << "the file is left as it was";
     }
 }
 

@@ -1,0 +1,143 @@
+// What a careless level hands the game, and the game's own flow around a death, must not
+// cost the player's progress: a map with a second boss cell still has its boss to fight,
+// and a level that restarts after a death ends with its own script.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/bosses/boss.h"
+#include "game/enemies/monster.h"
+#include "game/level/gamelevel.h"
+#include "game/level/gamemap.h"
+#include "game/player/genericplayer.h"
+#include "game/save/savestate.h"
+#include "support/files.h"
+#include "support/levelsim.h"
+
+namespace {
+
+constexpr int kSlot = 7;
+constexpr unsigned kBossCell = 11;
+
+// The slot a test writes in the game folder is gone when it ends.
+struct SlotCleanup {
+    ~SlotCleanup() { std::filesystem::remove(SaveState::SlotPath(kSlot)); }
+};
+
+struct BossLevel {
+    const char* file;
+    int location;
+};
+
+TEST(SecondBossCell, EachBossLevelKeepsItsBossAndIsNotWonWithoutItsFight) {
+    for (const BossLevel& c : {BossLevel{"tolvanu:wolf.xml", 0}, BossLevel{"tolvanu:2.xml", 1},
+                               BossLevel{"tolvanu:3.xml", 2}, BossLevel{"tolvanu:5.xml", 3},
+                               BossLevel{"tolvanu:4.xml", 4}}) {
+        SCOPED_TRACE(c.file);
+        SlotCleanup cleanup;
+        for (bool& done : SaveState::GameProgress) done = false;
+        testkit::LevelSim sim(c.file);
+        sim.SaveSlot(kSlot);
+        // The dog stands where it starts: nothing of the level must end its run.
+        sim.shielded = true;
+        GameLevel* level = sim.Load();
+        ASSERT_NE(level, nullptr);
+        GameMap& map = *level->map;
+        // A second boss cell beside the level's own, later in the walk.
+        int bx = -1, by = -1;
+        for (int x = 0; x < map.size.x && bx < 0; ++x)
+            for (int y = 0; y < map.size.y && bx < 0; ++y)
+                if (map.cells.At(y, x).type == kBossCell) bx = x, by = y;
+        ASSERT_GE(bx, 0) << "the level has its boss cell";
+        ASSERT_LT(bx + 1, map.size.x);
+        map.cells.At(by, bx + 1).type = kBossCell;
+        sim.Start();
+        Boss* boss = Boss::instance;
+        ASSERT_NE(boss, nullptr);
+        EXPECT_TRUE(sim.log.Has("[Warning] Boss cell at " + std::to_string(bx + 1) + "," + std::to_string(by) +
+                                " made no boss; the level keeps its boss"));
+        // A level without its boss is won by itself 8 s into play.
+        bool completed = false;
+        for (int frame = 0; frame < 100 && sim.CurrentLevel() == level; ++frame) {
+            completed = completed || level->completed;
+            sim.Frame();
+        }
+        ASSERT_EQ(sim.CurrentLevel(), level) << "the level still runs";
+        EXPECT_FALSE(completed);
+        EXPECT_EQ(Boss::instance, boss);
+        EXPECT_FALSE(boss->IsDead());
+        EXPECT_FALSE(SaveState::GameProgress[c.location]);
+    }
+}
+
+// The dying level's "finish" is its own: it runs before the restart loads the script
+// again, so it tells the time the dog played, not the restarted level's nothing.
+TEST(RestartAfterADeath, TheDyingLevelsFinishTellsItsOwnTime) {
+    GenericPlayer::Lives = 3;
+    SaveState::Dificulty = 1;
+    testkit::LevelSim sim("tolvanu:4.xml");
+    sim.shielded = true;
+    sim.Start();
+    sim.Frames(30);
+    sim.shielded = false;
+    GameLevel* first = GameLevel::instance;
+    ASSERT_NE(GameLevel::PlayerInstance, nullptr);
+    GameLevel::PlayerInstance->hp = 0;
+    for (int frame = 0; frame < 40 && GameLevel::instance == first; ++frame) sim.Frame();
+    ASSERT_NE(GameLevel::instance, first) << "no restart";
+    sim.Frames(3);
+    std::vector<double> told;
+    for (const std::string& line : sim.log.Lines()) {
+        double seconds = -1;
+        if (std::sscanf(line.c_str(), "[Lua]: burrow: finished after %lf s", &seconds) == 1) told.push_back(seconds);
+    }
+    ASSERT_EQ(told.size(), 1u) << "one finish, the dying level's";
+    EXPECT_GE(told[0], 3.0);
+}
+
+// A boss that leaves the map (no floor under its cell, no wall before the map's end) is
+// brought back where its cell made it, and told once; a creature that falls far out of
+// the map is ended, and told once.
+TEST(LeavingTheMap, TheBossIsBroughtBackAndACreatureEnded) {
+    struct Case {
+        const char* file;
+        float dx, dy;  // where the boss goes, from its home
+    };
+    for (const Case& c : {Case{"tolvanu:wolf.xml", 0, 4000}, Case{"tolvanu:2.xml", 3000, 0}}) {
+        SCOPED_TRACE(c.file);
+        testkit::LevelSim sim(c.file);
+        sim.shielded = true;
+        sim.Start();
+        Boss* boss = Boss::instance;
+        ASSERT_NE(boss, nullptr);
+        const GameMap& map = *sim.Level()->map;
+        ASSERT_TRUE(map.hasBossHome);
+        const GenericPoint<float> home = map.bossHome;
+        sim.Frames(2);
+        EXPECT_FALSE(sim.log.Mentions("left the map")) << "a boss at home stays";
+        for (int time = 0; time < 2; ++time) {
+            boss->box.x = home.x + c.dx;
+            boss->box.y = home.y + c.dy;
+            sim.Frame();
+            EXPECT_EQ(boss->box.x, home.x);
+            EXPECT_EQ(boss->box.y, home.y);
+        }
+        EXPECT_EQ(sim.log.CountMentions("[Warning] The boss left the map at "), 1);
+        EXPECT_EQ(Boss::instance, boss);
+
+        Monster* stray = nullptr;
+        for (GameObject* object : sim.Pools().ScanList(-1))
+            if (stray == nullptr && dynamic_cast<Monster*>(object) != nullptr && !object->IsDead())
+                stray = static_cast<Monster*>(object);
+        ASSERT_NE(stray, nullptr);
+        stray->box.y = static_cast<float>(map.size.y * 16 + 2000);
+        sim.Frames(11);
+        EXPECT_TRUE(stray->IsDead());
+        EXPECT_EQ(sim.log.CountMentions("far outside the map at "), 1);
+    }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "script/luacell.h"
 #include "script/luamemory.h"
 #include "script/luaprelude.h"
+#include "script/quitstop.h"
 #include "script/scripterrors.h"
 
 namespace {
@@ -34,7 +35,59 @@ constexpr int kQuitCheckInstructions = 100000;
 // SIGINT and SIGTERM only queue a quit event for the frame loop; a script that never
 // returns would never let it run, so once a quit is asked every script is stopped.
 void StopWhenQuitAsked(lua_State* L, lua_Debug*) {
-    if (app::QuitSignalled()) luaL_error(L, "the program was asked to quit: the script is stopped");
+    if (app::QuitSignalled()) LuaCaller::RaiseQuit(L);
+}
+
+// The catching calls of the base library, which would let a script swallow the stop
+// and go on for ever: once it is raised they raise it again, before and after.
+int GuardedPcall(lua_State* L) {
+    luaL_checkany(L, 1);
+    if (quitstop::Stopping()) return LuaCaller::RaiseQuit(L);
+    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    if (status != 0 && quitstop::Stopping()) return lua_error(L);
+    lua_pushboolean(L, status == 0);
+    lua_insert(L, 1);
+    return lua_gettop(L);
+}
+
+int GuardedXpcall(lua_State* L) {
+    luaL_checkany(L, 2);
+    if (quitstop::Stopping()) return LuaCaller::RaiseQuit(L);
+    lua_settop(L, 2);
+    lua_insert(L, 1);
+    const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
+    if (status != 0 && quitstop::Stopping()) return lua_error(L);
+    lua_pushboolean(L, status == 0);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+}
+
+// coroutine.resume, the library's own (upvalue 1) called inside.
+int GuardedResume(lua_State* L) {
+    if (quitstop::Stopping()) return LuaCaller::RaiseQuit(L);
+    const int args = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, args, LUA_MULTRET);
+    if (quitstop::Stopping() && !lua_toboolean(L, 1)) {
+        lua_settop(L, 2);
+        return lua_error(L);
+    }
+    return lua_gettop(L);
+}
+
+void GuardCatchingCalls(lua_State* L) {
+    lua_pushcfunction(L, &GuardedPcall);
+    lua_setglobal(L, "pcall");
+    lua_pushcfunction(L, &GuardedXpcall);
+    lua_setglobal(L, "xpcall");
+    lua_getglobal(L, "coroutine");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "resume");
+        lua_pushcclosure(L, &GuardedResume, 1);
+        lua_setfield(L, -2, "resume");
+    }
+    lua_pop(L, 1);
 }
 
 }  // namespace
@@ -64,6 +117,7 @@ void LuaInterface::Startup() {
     LuaManager::L = luaState;
     luaL_openlibs(luaState);
     lua_sethook(luaState, &StopWhenQuitAsked, LUA_MASKCOUNT, kQuitCheckInstructions);
+    GuardCatchingCalls(luaState);
     OV_LOG("Register classes...");
     RegisterClasses();
 

@@ -2,6 +2,10 @@
 #include <AL/alc.h>
 #include <gtest/gtest.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "sound/soundpool.h"
 
 #include "graphics/assetmanager.h"
@@ -129,6 +133,34 @@ TEST_F(CacheTest, EraseDestroysAndALaterRequestLoadsAnew) {
     EXPECT_TRUE(cache.textures.empty());
     const chain_ptr<SDL_Texture> again = cache.makeTexture(false, path, false);
     EXPECT_TRUE(again.loaded());
+}
+
+// As every level does: a cache of its own loads its images, a holder keeps a handle past
+// the erase, the cache is erased and goes. A holder reads nothing after the erase, and
+// the rounds keep nothing on the heap that grows with their number.
+TEST_F(CacheTest, ErasedCachesLeaveNothingThatGrowsWithReloads) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    constexpr int kImages = 24;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kImages; ++i) paths.push_back(Png("level" + std::to_string(i) + ".png", 2, 2, shades::Dark));
+    std::vector<chain_ptr<SDL_Texture>> outliving(kImages);
+    auto round = [&] {
+        AssetMannager level;
+        for (int i = 0; i < kImages; ++i) outliving[i] = level.makeTexture(false, paths[i], false);
+        level.erase();
+    };
+    for (int i = 0; i < 4; ++i) round();
+    for (const chain_ptr<SDL_Texture>& handle : outliving) EXPECT_FALSE(handle.loaded());
+    const size_t before = mallinfo2().uordblks;
+    constexpr int kRounds = 200;
+    for (int i = 0; i < kRounds; ++i) round();
+    const size_t after = mallinfo2().uordblks;
+    for (const chain_ptr<SDL_Texture>& handle : outliving) EXPECT_FALSE(handle.loaded());
+    // Two cells of 8 bytes for each image of each round would be 77 KB at least.
+    EXPECT_LE(after, before + 1024) << "allocated " << before << " -> " << after << " over " << kRounds << " rounds";
+#else
+    GTEST_SKIP() << "the allocator tells no live total here";
+#endif
 }
 
 TEST_F(CacheTest, StreamFormKeysByNameAndLeavesTheStreamOpen) {

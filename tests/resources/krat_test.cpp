@@ -465,7 +465,9 @@ TEST_F(KratTest, APacksSweepRemovesOnlyWhatIsProvablyADeadRunsOwn) {
     ASSERT_TRUE(holder.WaitForOutput("held", 30));
     // Another user's file of the pattern, as only root can see.
     const bool root = geteuid() == 0;
-    if (root) ASSERT_EQ(chown(scratch.File(foreign).c_str(), 4242, 4242), 0);
+    if (root) {
+        ASSERT_EQ(chown(scratch.File(foreign).c_str(), 4242, 4242), 0);
+    }
 
     // A pack into the folder that fails once the sweep is done: the archive is over 64 blocks.
     scratch.Write("in/big", RandomBytes(1 << 20, 7));
@@ -473,7 +475,9 @@ TEST_F(KratTest, APacksSweepRemovesOnlyWhatIsProvablyADeadRunsOwn) {
     EXPECT_NE(failed.status, 0) << failed.err;
     EXPECT_EQ(ReadWholeFile(scratch.File(output)), "the archive before") << "the archive stays until one replaces it";
     EXPECT_TRUE(fs::exists(scratch.File(locked))) << "a live pack's temporary stays";
-    if (root) EXPECT_TRUE(fs::exists(scratch.File(foreign))) << "another user's file stays";
+    if (root) {
+        EXPECT_TRUE(fs::exists(scratch.File(foreign))) << "another user's file stays";
+    }
     EXPECT_FALSE(fs::exists(scratch.File(stale))) << failed.err;
     holder.Signal(SIGKILL);
     holder.Wait();

@@ -1,7 +1,5 @@
 #include "graphics/assetmanager.h"
 
-#include <string>
-#include <string_view>
 #include <unordered_map>
 
 #include <AL/alc.h>
@@ -15,10 +13,13 @@ uint32_t AssetMannager::ManagerId = 0;
 
 namespace chain_cells {
 namespace {
+bool closed = false;
+
 // Frees at process exit whatever no cache erased.
 struct Registry {
     std::unordered_map<void*, void (*)(void*)> cells;
     ~Registry() {
+        closed = true;
         for (auto& [cell, release] : cells) release(cell);
     }
 };
@@ -30,37 +31,8 @@ Registry& Cells() {
 
 void Track(void* cell, void (*release)(void*)) { Cells().cells[cell] = release; }
 void Untrack(void* cell) { Cells().cells.erase(cell); }
+bool Closed() { return closed; }
 }  // namespace chain_cells
-
-namespace {
-// An erased asset's handle, its slot emptied, by key: holders that outlive the erase
-// share its cells and read it as empty, so they cannot be freed; the next asset of the
-// key, in any cache, moves into them instead of new ones. A level's every reload so
-// adds no cells. The cells stay tracked and go at exit.
-template <class T>
-std::unordered_multimap<std::string, chain_ptr<T>>& Retired() {
-    static std::unordered_multimap<std::string, chain_ptr<T>> handles;
-    return handles;
-}
-
-template <class T>
-void Retire(std::string_view key, chain_ptr<T>& handle) {
-    Retired<T>().emplace(std::string(key), handle);
-    handle = chain_ptr<T>();
-}
-
-// Puts the object into the key's retired cells, when there are any.
-template <class T>
-bool Revive(std::string_view key, chain_ptr<T>& entry, T* object) {
-    auto& retired = Retired<T>();
-    const auto found = retired.find(std::string(key));
-    if (found == retired.end()) return false;
-    entry = found->second;
-    retired.erase(found);
-    *entry.slot() = object;
-    return true;
-}
-}  // namespace
 
 AssetMannager::AssetMannager() : id(++ManagerId) {
     // Touch the cell registry now, so that it outlives every cache kept to process exit.
@@ -97,7 +69,7 @@ chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, std::string_view n
     const std::string path(name);
     SDL_Texture* texture = Sprite::Preload(path.c_str(), true, smooth);
     if (texture == nullptr) return chain_ptr<SDL_Texture>();
-    LogMade(entry.loaded() || !Revive(name, entry, texture) ? Store(entry, texture, force) : false, "Made texture for [%s] in  manager %d", path);
+    LogMade(Store(entry, texture, force), "Made texture for [%s] in  manager %d", path);
     return entry;
 }
 
@@ -106,7 +78,7 @@ chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, std::string path, 
     if (entry.loaded() && !force) return entry;
     SDL_Texture* texture = Sprite::Preload(path, replacer, smooth);
     if (texture == nullptr) return chain_ptr<SDL_Texture>();
-    LogMade(entry.loaded() || !Revive(path, entry, texture) ? Store(entry, texture, force) : false, "Made replace texture for [%s] in  manager %d", path);
+    LogMade(Store(entry, texture, force), "Made replace texture for [%s] in  manager %d", path);
     return entry;
 }
 
@@ -119,7 +91,7 @@ chain_ptr<SDL_Texture> AssetMannager::makeTexture(bool force, SDL_RWops* stream,
         LogTagged("makeTexture", "Failed to create. %s in %d", name, id);
         return chain_ptr<SDL_Texture>();
     }
-    LogMade(entry.loaded() || !Revive(name, entry, texture) ? Store(entry, texture, force) : false, "Made texture RW for [%s] in  manager %d", name);
+    LogMade(Store(entry, texture, force), "Made texture RW for [%s] in  manager %d", name);
     return entry;
 }
 
@@ -141,8 +113,7 @@ chain_ptr<BufferData> AssetMannager::makeSound(bool force, std::string_view name
     const std::string path(name);
     BufferData* record = Sound::Preload(path);
     if (record == nullptr) return chain_ptr<BufferData>();
-    const bool replaced = entry.loaded() || !Revive(name, entry, record) ? Store(entry, record, force) : false;
-    if (!replaced && verbose) LogTagged("makeSound", "Lets alloc [%s] in %d", path, id);
+    if (!Store(entry, record, force) && verbose) LogTagged("makeSound", "Lets alloc [%s] in %d", path, id);
     return entry;
 }
 
@@ -152,8 +123,7 @@ chain_ptr<BufferData> AssetMannager::makeSound(bool force, SDL_RWops* stream, st
     if (stream == nullptr) return chain_ptr<BufferData>();
     BufferData* record = Sound::Preload(stream, name);
     if (record == nullptr) return chain_ptr<BufferData>();
-    const bool replaced = entry.loaded() || !Revive(name, entry, record) ? Store(entry, record, force) : false;
-    if (!replaced && verbose) LogTagged("makeSound", "Lets alloc rw[%s] in %d", name, id);
+    if (!Store(entry, record, force) && verbose) LogTagged("makeSound", "Lets alloc rw[%s] in %d", name, id);
     return entry;
 }
 
@@ -162,7 +132,7 @@ bool AssetMannager::erase() {
         if (SDL_Texture** slot = handle.slot(); slot != nullptr && *slot != nullptr) {
             SDL_DestroyTexture(*slot);
             *slot = nullptr;
-            Retire(key, handle);
+            handle.FreeCells();
         }
     }
     textures.clear();
@@ -171,7 +141,7 @@ bool AssetMannager::erase() {
         if (slot == nullptr || *slot == nullptr) continue;
         if (SoundLoader::FreeBuffer(*slot)) SoundLoader::ShowError("erasing assets");
         *slot = nullptr;
-        Retire(key, handle);
+        handle.FreeCells();
     }
     sounds.clear();
     return true;
@@ -188,7 +158,7 @@ void AssetMannager::ReleaseSounds() {
             SoundLoader::ShowError("releasing sounds");
         }
         *slot = nullptr;
-        Retire(key, handle);
+        handle.FreeCells();
     }
     sounds.clear();
 }

@@ -163,6 +163,36 @@ TEST_F(CacheTest, ErasedCachesLeaveNothingThatGrowsWithReloads) {
 #endif
 }
 
+// A sprite of a level that ends keeps its handle past the erase: it draws nothing from
+// then on, also once the path is loaded again, here or in the next level's cache and
+// with another palette, while the new holders draw the new texture.
+TEST_F(CacheTest, AHolderPastAnEraseNeverSeesALaterLoadOfItsPath) {
+    const std::string path = Png("kept.png", 2, 2, shades::Darkest);
+    AssetMannager level;
+    Sprite kept(level.makeTexture(false, path, false), "kept", 1, 1.0f, 1, false);
+    ASSERT_TRUE(kept.IsLoaded());
+    level.erase();
+    EXPECT_FALSE(kept.IsLoaded());
+    ColorReplacer red;
+    red.AddReplacer(shades::Darkest, 0xFF0000FF);
+    AssetMannager next;
+    Sprite fresh(next.makeTexture(false, path, red, false), "fresh", 1, 1.0f, 1, false);
+    const chain_ptr<SDL_Texture> again = level.makeTexture(false, path, false);
+    ASSERT_TRUE(fresh.IsLoaded());
+    ASSERT_TRUE(again.loaded());
+    EXPECT_FALSE(kept.IsLoaded()) << "the old holder sees a texture loaded after its erase";
+    EXPECT_FALSE(kept.texture == fresh.texture || kept.texture == again);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    kept.Render(0, 0, 0);
+    EXPECT_EQ(Pixel(0, 0), 0x000000FFu);
+    fresh.Render(0, 0, 0);
+    EXPECT_EQ(Pixel(0, 0), 0xFF0000FFu);
+    next.erase();
+    EXPECT_FALSE(fresh.IsLoaded());
+    EXPECT_TRUE(again.loaded());
+}
+
 TEST_F(CacheTest, StreamFormKeysByNameAndLeavesTheStreamOpen) {
     testkit::LogCapture log;
     EXPECT_TRUE(cache.makeTexture(false, static_cast<SDL_RWops*>(nullptr), "x", false).empty());

@@ -128,6 +128,9 @@ const std::string kCatchingHandler =
 const std::string kCatchingCoroutines =
     "g_console.Print('looping')\n"
     "while true do coroutine.resume(coroutine.create(function() while true do end end)) end\n";
+// Loops that first take the quit check's hook away, or put a hook of their own there.
+const std::string kUnhookedLoop = "debug.sethook()\n" + kLoop;
+const std::string kOwnHookLoop = "debug.sethook(function() end, 'l')\n" + kLoop;
 
 INSTANTIATE_TEST_SUITE_P(Loops, ProgramLoopTest,
                          testing::Values(LoopCase{"MainScriptSigterm", kLoop, SIGTERM},
@@ -139,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(Loops, ProgramLoopTest,
                                          LoopCase{"PcallOfEngineCallsSigterm", kCatchingCalls, SIGTERM},
                                          LoopCase{"XpcallSigterm", kCatchingHandler, SIGTERM},
                                          LoopCase{"CoroutinesSigterm", kCatchingCoroutines, SIGTERM},
-                                         LoopCase{"PcallInAnEventSigterm", WhenPaused(kCatchingLoop), SIGTERM}),
+                                         LoopCase{"PcallInAnEventSigterm", WhenPaused(kCatchingLoop), SIGTERM},
+                                         LoopCase{"HookTakenAwaySigterm", kUnhookedLoop, SIGTERM},
+                                         LoopCase{"HookOfItsOwnSigint", kOwnHookLoop, SIGINT}),
                          [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 // As under "./tolvanu | head -3": the lines after the reader left fail to reach

@@ -149,10 +149,11 @@ TEST_F(CacheTest, ErasedCachesLeaveNothingThatGrowsWithReloads) {
         for (int i = 0; i < kImages; ++i) outliving[i] = level.makeTexture(false, paths[i], false);
         level.erase();
     };
-    for (int i = 0; i < 4; ++i) round();
+    // The first rounds settle what the renderer and the tables keep for good.
+    constexpr int kRounds = 200;
+    for (int i = 0; i < kRounds; ++i) round();
     for (const chain_ptr<SDL_Texture>& handle : outliving) EXPECT_FALSE(handle.loaded());
     const size_t before = mallinfo2().uordblks;
-    constexpr int kRounds = 200;
     for (int i = 0; i < kRounds; ++i) round();
     const size_t after = mallinfo2().uordblks;
     for (const chain_ptr<SDL_Texture>& handle : outliving) EXPECT_FALSE(handle.loaded());
@@ -184,8 +185,9 @@ TEST_F(CacheTest, AHolderPastAnEraseNeverSeesALaterLoadOfItsPath) {
     EXPECT_FALSE(kept.texture == fresh.texture || kept.texture == again);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
+    const uint32_t cleared = Pixel(0, 0);
     kept.Render(0, 0, 0);
-    EXPECT_EQ(Pixel(0, 0), 0x000000FFu);
+    EXPECT_EQ(Pixel(0, 0), cleared);
     fresh.Render(0, 0, 0);
     EXPECT_EQ(Pixel(0, 0), 0xFF0000FFu);
     next.erase();

@@ -171,6 +171,8 @@ void LuaInterface::Startup() {
     OV_LOG("Lua started.");
     LuaManager::L = luaState;
     luaL_openlibs(luaState);
+    // Hooks a closed interpreter's scripts set are not this one's, whatever their address.
+    ScriptHooks().clear();
     lua_sethook(luaState, &StopWhenQuitAsked, LUA_MASKCOUNT, kQuitCheckInstructions);
     GuardCatchingCalls(luaState);
     OV_LOG("Register classes...");

@@ -5,6 +5,7 @@
 
 #include "core/console.h"
 #include "core/objectwatch.h"
+#include "core/saturate.h"
 #include "objects/gameobject.h"
 
 GenericRect<float> Camera::RealPos;
@@ -98,14 +99,14 @@ void Camera::Follow(GenericRect<float>* rectangle, bool smooth) {
 }
 
 void Camera::RefreshAreas() {
-    EffectArea.x = static_cast<int>(RealPos.x - static_cast<float>(OffsetEffect));
-    EffectArea.y = static_cast<int>(RealPos.y - static_cast<float>(OffsetEffect));
-    UpdateArea.x = static_cast<int>(RealPos.x - static_cast<float>(OffsetUpdate));
-    UpdateArea.y = static_cast<int>(RealPos.y - static_cast<float>(OffsetUpdate));
-    pos.w = static_cast<int>(RealPos.w);
-    pos.h = static_cast<int>(RealPos.h);
-    pos.x = static_cast<int>(RealPos.x) + Offset_x;
-    pos.y = static_cast<int>(RealPos.y) + Offset_y;
+    EffectArea.x = orvik::ToPixels(RealPos.x - static_cast<float>(OffsetEffect));
+    EffectArea.y = orvik::ToPixels(RealPos.y - static_cast<float>(OffsetEffect));
+    UpdateArea.x = orvik::ToPixels(RealPos.x - static_cast<float>(OffsetUpdate));
+    UpdateArea.y = orvik::ToPixels(RealPos.y - static_cast<float>(OffsetUpdate));
+    pos.w = orvik::ToPixels(RealPos.w);
+    pos.h = orvik::ToPixels(RealPos.h);
+    pos.x = orvik::ToPixels(RealPos.x) + Offset_x;
+    pos.y = orvik::ToPixels(RealPos.y) + Offset_y;
 }
 
 void Camera::UpdateByPos(GenericRect<float> target, float dt) {

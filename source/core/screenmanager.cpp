@@ -7,6 +7,7 @@
 #include "core/behavior.h"
 #include "core/console.h"
 #include "core/orvik.h"
+#include "core/saturate.h"
 #include "settings/configmanager.h"
 
 namespace {
@@ -284,12 +285,12 @@ GenericPoint<float> ScreenManager::DrawOrigin() const {
 }
 
 int ScreenManager::MapX(float x) const {
-    return static_cast<int>(static_cast<double>(DrawOrigin().x) + static_cast<double>(x) * DrawScale().x);
+    return orvik::ToPixels(static_cast<double>(DrawOrigin().x) + static_cast<double>(x) * DrawScale().x);
 }
 
 int ScreenManager::MapY(float y) const {
-    return static_cast<int>(static_cast<double>(DrawOrigin().y) + static_cast<double>(y) * DrawScale().y);
+    return orvik::ToPixels(static_cast<double>(DrawOrigin().y) + static_cast<double>(y) * DrawScale().y);
 }
 
-int ScreenManager::MapW(float w) const { return static_cast<int>(w * DrawScale().x); }
-int ScreenManager::MapH(float h) const { return static_cast<int>(h * DrawScale().y); }
+int ScreenManager::MapW(float w) const { return orvik::ToPixels(w * DrawScale().x); }
+int ScreenManager::MapH(float h) const { return orvik::ToPixels(h * DrawScale().y); }

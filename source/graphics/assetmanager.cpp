@@ -13,10 +13,13 @@ uint32_t AssetMannager::ManagerId = 0;
 
 namespace chain_cells {
 namespace {
+bool closed = false;
+
 // Frees at process exit whatever no cache erased.
 struct Registry {
     std::unordered_map<void*, void (*)(void*)> cells;
     ~Registry() {
+        closed = true;
         for (auto& [cell, release] : cells) release(cell);
     }
 };
@@ -28,6 +31,7 @@ Registry& Cells() {
 
 void Track(void* cell, void (*release)(void*)) { Cells().cells[cell] = release; }
 void Untrack(void* cell) { Cells().cells.erase(cell); }
+bool Closed() { return closed; }
 }  // namespace chain_cells
 
 AssetMannager::AssetMannager() : id(++ManagerId) {

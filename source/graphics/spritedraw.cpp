@@ -3,13 +3,14 @@
 
 #include "core/app.h"
 #include "core/camera.h"
+#include "core/saturate.h"
 #include "core/screenmanager.h"
 #include "graphics/renderhelp.h"
 #include "graphics/sprite.h"
 
 void Sprite::SetGrid(int w, int h) {
-    const int scaledWidth = static_cast<int>(static_cast<float>(textureWidth) * scaleX);
-    const int scaledHeight = static_cast<int>(static_cast<float>(textureHeight) * scaleY);
+    const int scaledWidth = orvik::ToPixels(static_cast<float>(textureWidth) * scaleX);
+    const int scaledHeight = orvik::ToPixels(static_cast<float>(textureHeight) * scaleY);
     frameSize.x = std::min(w, scaledWidth);
     frameSize.y = std::min(h, scaledHeight);
     if (frameSize.x != 0) {
@@ -55,8 +56,8 @@ void Sprite::Render(int x, int y, double angle) {
     if (centerScaling && !hasCenter) {
         const float w = static_cast<float>(clip.w);
         const float h = static_cast<float>(clip.h);
-        x = static_cast<int>(static_cast<float>(x) + w / 2 - w * scaleX / 2);
-        y = static_cast<int>(static_cast<float>(y) + h / 2 - h * scaleY / 2);
+        x = orvik::ToPixels(static_cast<float>(x) + w / 2 - w * scaleX / 2);
+        y = orvik::ToPixels(static_cast<float>(y) + h / 2 - h * scaleY / 2);
     }
     Render(GenericPoint<int>(x, y), angle);
 }
@@ -66,8 +67,8 @@ void Sprite::Render(GenericPoint<int> position, double angle) {
     const GenericPoint<float> s = ScreenManager::GetInstance()->DrawScale();
     const SDL_Rect destination{RenderHelp::MapX(static_cast<float>(position.x)),
                                RenderHelp::MapY(static_cast<float>(position.y)),
-                               static_cast<int>(static_cast<double>(clip.w) * s.x * scaleX),
-                               static_cast<int>(static_cast<double>(clip.h) * s.y * scaleY)};
+                               orvik::ToPixels(static_cast<double>(clip.w) * s.x * scaleX),
+                               orvik::ToPixels(static_cast<double>(clip.h) * s.y * scaleY)};
     Draw(destination, angle);
 }
 
@@ -75,8 +76,8 @@ void Sprite::Renderxy(int x, int y, double angle) { Render(x - Camera::pos.x, y 
 
 void Sprite::RawRender(int x, int y, double angle) {
     if (!texture.loaded()) return;
-    const SDL_Rect destination{x, y, static_cast<int>(static_cast<float>(clip.w) * scaleX),
-                               static_cast<int>(static_cast<float>(clip.h) * scaleY)};
+    const SDL_Rect destination{x, y, orvik::ToPixels(static_cast<float>(clip.w) * scaleX),
+                               orvik::ToPixels(static_cast<float>(clip.h) * scaleY)};
     Draw(destination, angle);
 }
 
@@ -93,7 +94,7 @@ void Sprite::ReBlend(Uint8 r, Uint8 g, Uint8 b) {
 }
 
 void Sprite::SetCenter(GenericPoint<float> c) {
-    centerX = static_cast<int>(c.x);
-    centerY = static_cast<int>(c.y);
+    centerX = orvik::ToPixels(c.x);
+    centerY = orvik::ToPixels(c.y);
     hasCenter = true;
 }

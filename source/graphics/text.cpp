@@ -4,6 +4,7 @@
 #include "core/console.h"
 #include "core/dirmanager.h"
 #include "core/orvik.h"
+#include "core/saturate.h"
 #include "core/screenmanager.h"
 #include "graphics/customfont.h"
 #include "graphics/renderhelp.h"
@@ -241,10 +242,10 @@ void Text::Clear() {
 }
 
 void Text::Align(int& px, int& py, TextRenderStyle align) const {
-    if (align & TextAlign::Left) px = static_cast<int>(static_cast<float>(px) - width * scaleX);
-    if (align & TextAlign::Up) py = static_cast<int>(static_cast<float>(py) - height * scaleY);
-    if (align & TextAlign::HalfLeft) px = static_cast<int>(static_cast<float>(px) - width * scaleX * 0.5f);
-    if (align & TextAlign::HalfUp) py = static_cast<int>(static_cast<float>(py) - height * scaleY * 0.5f);
+    if (align & TextAlign::Left) px = orvik::ToPixels(static_cast<float>(px) - width * scaleX);
+    if (align & TextAlign::Up) py = orvik::ToPixels(static_cast<float>(py) - height * scaleY);
+    if (align & TextAlign::HalfLeft) px = orvik::ToPixels(static_cast<float>(px) - width * scaleX * 0.5f);
+    if (align & TextAlign::HalfUp) py = orvik::ToPixels(static_cast<float>(py) - height * scaleY * 0.5f);
 }
 
 void Text::DrawTexture(const SDL_Rect& destination) {
@@ -260,8 +261,8 @@ void Text::DrawTexture(const SDL_Rect& destination) {
 // A bitmap font maps to the screen itself and measures the string as it draws.
 void Text::RenderBitmap(int px, int py) {
     if (customFont == nullptr) return;
-    const GenericPoint<float> size = customFont->Render(text, static_cast<int>(static_cast<float>(px) + x),
-                                                        static_cast<int>(static_cast<float>(py) + y), alpha);
+    const GenericPoint<float> size = customFont->Render(text, orvik::ToPixels(static_cast<float>(px) + x),
+                                                        orvik::ToPixels(static_cast<float>(py) + y), alpha);
     width = size.x;
     height = size.y;
 }
@@ -272,8 +273,8 @@ void Text::Render(int px, int py, TextRenderStyle align) {
     if (font != nullptr) {
         const GenericPoint<float> s = ScreenManager::GetInstance()->DrawScale();
         const SDL_Rect destination{RenderHelp::MapX(x + static_cast<float>(px)),
-                                   RenderHelp::MapY(y + static_cast<float>(py)), static_cast<int>(width * s.x * scaleX),
-                                   static_cast<int>(height * s.y * scaleY)};
+                                   RenderHelp::MapY(y + static_cast<float>(py)), orvik::ToPixels(width * s.x * scaleX),
+                                   orvik::ToPixels(height * s.y * scaleY)};
         DrawTexture(destination);
         return;
     }
@@ -284,9 +285,9 @@ void Text::RenderRS(int px, int py, TextRenderStyle align) {
     if (!ready) return;
     Align(px, py, align);
     if (font != nullptr) {
-        const SDL_Rect destination{static_cast<int>(static_cast<float>(px) + x),
-                                   static_cast<int>(static_cast<float>(py) + y), static_cast<int>(width),
-                                   static_cast<int>(height)};
+        const SDL_Rect destination{orvik::ToPixels(static_cast<float>(px) + x),
+                                   orvik::ToPixels(static_cast<float>(py) + y), orvik::ToPixels(width),
+                                   orvik::ToPixels(height)};
         DrawTexture(destination);
         return;
     }

@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "core/geometry.h"
+#include "core/saturate.h"
 
 class CustomFont;
 
@@ -68,7 +69,7 @@ public:
 
     void Render(int px, int py, TextRenderStyle align);
     void RenderRS(int px, int py, TextRenderStyle align);
-    void RenderLua(GenericPoint<float> p) { Render(int(p.x), int(p.y), 0); }
+    void RenderLua(GenericPoint<float> p) { Render(orvik::ToPixels(p.x), orvik::ToPixels(p.y), 0); }
 
     // Closes every TrueType font; bitmap fonts stay.
     static void Clear();

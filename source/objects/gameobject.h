@@ -4,6 +4,7 @@
 
 #include "core/geometry.h"
 #include "core/objectwatch.h"
+#include "core/saturate.h"
 #include "objects/typechecker.h"
 
 // The first statement of every constructor of a class whose objects are built:
@@ -45,7 +46,7 @@ public:
     // The key an object is drawn under: its own when it has one, else its box's y.
     int RenderKey() {
         const int key = hasPerspective();
-        return key != 0 ? key : static_cast<int>(box.y);
+        return key != 0 ? key : orvik::ToPixels(box.y);
     }
 
     int layer = 0;

@@ -11,6 +11,7 @@
 #include "script/luareturner.h"
 #include "script/mastergc.h"
 #include "script/pendingerror.h"
+#include "script/quitstop.h"
 #include "script/scripterrors.h"
 #include "script/walkscope.h"
 
@@ -26,8 +27,24 @@ bool LuaCaller::QuitSeenLongAgo() {
     return now - seen >= std::chrono::milliseconds(200);
 }
 
-// The words of the hook that stops scripts between bound calls.
-int LuaCaller::RaiseQuit(lua_State* L) { return luaL_error(L, "the program was asked to quit: the script is stopped"); }
+int LuaCaller::RaiseQuit(lua_State* L) {
+    quitstop::Raised();
+    return luaL_error(L, "the program was asked to quit: the script is stopped");
+}
+
+namespace quitstop {
+namespace {
+bool g_raised = false;
+unsigned long long g_raisedIn = 0;
+}  // namespace
+
+void Raised() {
+    g_raised = true;
+    g_raisedIn = LuaMemory::OuterCalls();
+}
+
+bool Stopping() { return g_raised && g_raisedIn == LuaMemory::OuterCalls() && app::QuitSignalled(); }
+}  // namespace quitstop
 
 int LuaCaller::CellNumber(lua_State* L, int upvalue) {
     return MasterGC::LowBits(lua_touserdata(L, lua_upvalueindex(upvalue)));

@@ -145,17 +145,25 @@ T ReadTable(lua_State* L, int index, bool pop, T fallback, bool position, const 
 
 uint8_t LowByte(lua_Number value) { return static_cast<uint8_t>(static_cast<uint32_t>(luanumber::ToInt32(value))); }
 
+// A script's infinity or NaN would become a place or a speed out of every range: it is
+// refused, with a line, and 0 stands for it. So is a number no float holds.
+float FiniteFloat(lua_Number value, const char* what, int number) {
+    if (std::isfinite(value) && std::fabs(value) <= FLT_MAX) return static_cast<float>(value);
+    LogPlain("[LuaBase][Warning]%s %d is no finite number; 0 instead", what, number);
+    return 0;
+}
+
 }  // namespace
 
 template <>
 float ReadPresent<float>(lua_State* L, int slot) {
-    return luanumber::ToFloat(lua_tonumber(L, slot));
+    return FiniteFloat(lua_tonumber(L, slot), "Argument", slot);
 }
 
 template <>
 double ReadPresent<double>(lua_State* L, int slot) {
     const double value = lua_tonumber(L, slot);
-    return std::isnan(value) ? 0.0 : value;
+    return std::isfinite(value) ? value : FiniteFloat(value, "Argument", slot);
 }
 
 template <>
@@ -216,7 +224,7 @@ GenericRect<float> GenericLuaGetter<GenericRect<float>>::Call(lua_State* L, int 
     return ReadTable<GenericRect<float>>(L, index, pop, {}, false, "", {kX, kY, kW, kH},
                                          [](GenericRect<float>& r, int field, lua_Number v) {
                                              float* const fields[] = {&r.x, &r.y, &r.w, &r.h};
-                                             *fields[field] = luanumber::ToFloat(v);
+                                             *fields[field] = FiniteFloat(v, "Field", field + 1);
                                          });
 }
 
@@ -224,7 +232,7 @@ GenericPoint<float> GenericLuaGetter<GenericPoint<float>>::Call(lua_State* L, in
     using namespace LuaKeys;
     return ReadTable<GenericPoint<float>>(L, index, pop, {}, true, "[Point]", {kX, kY},
                                           [](GenericPoint<float>& p, int field, lua_Number v) {
-                                              (field == 0 ? p.x : p.y) = luanumber::ToFloat(v);
+                                              (field == 0 ? p.x : p.y) = FiniteFloat(v, "Field", field + 1);
                                           });
 }
 

@@ -18,7 +18,8 @@ class Sprite;
 class ColorReplacer;
 
 // Script numbers become engine numbers by one rule: NaN reads as 0, and a number
-// beyond the target's range reads as the nearest end of that range.
+// beyond the target's range reads as the nearest end of that range. The float
+// readers refuse what is not finite as a float (a line, and 0).
 namespace luanumber {
 int32_t ToInt32(lua_Number value);
 int64_t ToInt64(lua_Number value);
@@ -50,7 +51,7 @@ OV_SCALAR_GETTER(SDL_Color);
 #undef OV_SCALAR_GETTER
 
 // A number or flag that is there, not nil, at the absolute `slot`, converted as
-// its reader converts it; nothing is logged or popped.
+// its reader converts it; nothing is popped, and only a refused number is logged.
 template <class T>
 T ReadPresent(lua_State* L, int slot);
 template <>

@@ -2,6 +2,10 @@
 #include <AL/alc.h>
 #include <gtest/gtest.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "sound/soundpool.h"
 
 #include "graphics/assetmanager.h"
@@ -128,6 +132,66 @@ TEST_F(CacheTest, EraseDestroysAndALaterRequestLoadsAnew) {
     EXPECT_TRUE(cache.erase());
     EXPECT_TRUE(cache.textures.empty());
     const chain_ptr<SDL_Texture> again = cache.makeTexture(false, path, false);
+    EXPECT_TRUE(again.loaded());
+}
+
+// As every level does: a cache of its own loads its images, a holder keeps a handle past
+// the erase, the cache is erased and goes. A holder reads nothing after the erase, and
+// the rounds keep nothing on the heap that grows with their number.
+TEST_F(CacheTest, ErasedCachesLeaveNothingThatGrowsWithReloads) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    constexpr int kImages = 24;
+    std::vector<std::string> paths;
+    for (int i = 0; i < kImages; ++i) paths.push_back(Png("level" + std::to_string(i) + ".png", 2, 2, shades::Dark));
+    std::vector<chain_ptr<SDL_Texture>> outliving(kImages);
+    auto round = [&] {
+        AssetMannager level;
+        for (int i = 0; i < kImages; ++i) outliving[i] = level.makeTexture(false, paths[i], false);
+        level.erase();
+    };
+    // The first rounds settle what the renderer and the tables keep for good.
+    constexpr int kRounds = 200;
+    for (int i = 0; i < kRounds; ++i) round();
+    for (const chain_ptr<SDL_Texture>& handle : outliving) EXPECT_FALSE(handle.loaded());
+    const size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < kRounds; ++i) round();
+    const size_t after = mallinfo2().uordblks;
+    for (const chain_ptr<SDL_Texture>& handle : outliving) EXPECT_FALSE(handle.loaded());
+    // Two cells of 8 bytes for each image of each round would be 77 KB at least.
+    EXPECT_LE(after, before + 1024) << "allocated " << before << " -> " << after << " over " << kRounds << " rounds";
+#else
+    GTEST_SKIP() << "the allocator tells no live total here";
+#endif
+}
+
+// A sprite of a level that ends keeps its handle past the erase: it draws nothing from
+// then on, also once the path is loaded again, here or in the next level's cache and
+// with another palette, while the new holders draw the new texture.
+TEST_F(CacheTest, AHolderPastAnEraseNeverSeesALaterLoadOfItsPath) {
+    const std::string path = Png("kept.png", 2, 2, shades::Darkest);
+    AssetMannager level;
+    Sprite kept(level.makeTexture(false, path, false), "kept", 1, 1.0f, 1, false);
+    ASSERT_TRUE(kept.IsLoaded());
+    level.erase();
+    EXPECT_FALSE(kept.IsLoaded());
+    ColorReplacer red;
+    red.AddReplacer(shades::Darkest, 0xFF0000FF);
+    AssetMannager next;
+    Sprite fresh(next.makeTexture(false, path, red, false), "fresh", 1, 1.0f, 1, false);
+    const chain_ptr<SDL_Texture> again = level.makeTexture(false, path, false);
+    ASSERT_TRUE(fresh.IsLoaded());
+    ASSERT_TRUE(again.loaded());
+    EXPECT_FALSE(kept.IsLoaded()) << "the old holder sees a texture loaded after its erase";
+    EXPECT_FALSE(kept.texture == fresh.texture || kept.texture == again);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    const uint32_t cleared = Pixel(0, 0);
+    kept.Render(0, 0, 0);
+    EXPECT_EQ(Pixel(0, 0), cleared);
+    fresh.Render(0, 0, 0);
+    EXPECT_EQ(Pixel(0, 0), 0xFF0000FFu);
+    next.erase();
+    EXPECT_FALSE(fresh.IsLoaded());
     EXPECT_TRUE(again.loaded());
 }
 

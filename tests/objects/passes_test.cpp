@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/camera.h"
+#include "core/saturate.h"
 #include "objects/poolmanager.h"
 #include "probes.h"
 
@@ -124,6 +125,10 @@ TEST_F(Passes, DrawSelectionAndRenderKeys) {
         {500, -0.5f, 0, true, true, true, 0},   {500, -1.5f, 0, true, true, true, -1},
         {500, 15.9f, 0, true, true, true, 15},  {50, 30, 0, true, false, false, 0},
         {nan, 30, 0, false, true, false, 0},    {-40, 19, 0, false, true, false, 0},
+        // Bodies thrown out of every range draw under a key held to the pixels.
+        {500, 3e38f, 0, true, true, true, orvik::kPixelLimit},
+        {500, -3e38f, 0, true, true, true, -orvik::kPixelLimit},
+        {500, nan, 0, true, true, true, 0},
     };
     for (const DrawRow& row : rows) {
         Journal journal;

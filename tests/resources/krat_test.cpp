@@ -440,3 +440,56 @@ TEST_F(KratTest, APackRemovesTheTemporariesThatKilledPacksLeftBesideItsArchive) 
     EXPECT_EQ(usage.status, 2);
     EXPECT_NE(usage.err.find("no longer runs"), std::string::npos) << usage.err;
 }
+
+// A pack writes its temporary under a lock it holds to the end. A pack's sweep removes
+// only what it can prove is a dead run's own: its user's file, whose lock no one holds,
+// whatever the id in its name says (a run in another process space or on another host
+// has an id that may be free here); and never the archive it replaces.
+TEST_F(KratTest, APacksSweepRemovesOnlyWhatIsProvablyADeadRunsOwn) {
+    // An id no process has now: a shell's that has ended.
+    std::FILE* shell = popen("sh -c 'echo $$'", "r");
+    ASSERT_NE(shell, nullptr);
+    char id[32] = {};
+    ASSERT_NE(std::fgets(id, sizeof id, shell), nullptr);
+    pclose(shell);
+    const std::string deadId = std::string(id).substr(0, std::string(id).find('\n'));
+    const std::string locked = ".krat-" + deadId + "-00000000000000a1.part";
+    const std::string foreign = ".krat-" + deadId + "-00000000000000a2.part";
+    const std::string stale = ".krat-" + deadId + "-00000000000000a3.part";
+    const std::string output = ".krat-" + deadId + "-00000000000000a4.part";
+    for (const std::string& name : {locked, foreign, stale}) scratch.Write(name, "someone's bytes");
+    scratch.Write(output, "the archive before");
+    // A live pack elsewhere holds its lock on the first.
+    testkit::ChildProcess holder;
+    ASSERT_TRUE(holder.Start("/usr/bin", "flock", {"-x", "-o", scratch.File(locked), "-c", "echo held; sleep 20"}));
+    ASSERT_TRUE(holder.WaitForOutput("held", 30));
+    // Another user's file of the pattern, as only root can see.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(scratch.File(foreign).c_str(), 4242, 4242), 0);
+    }
+
+    // A pack into the folder that fails once the sweep is done: the archive is over 64 blocks.
+    scratch.Write("in/big", RandomBytes(1 << 20, 7));
+    KratRun failed = Krat({"pack", scratch.File(output), scratch.File("in")}, "ulimit -f 64; trap '' XFSZ; ");
+    EXPECT_NE(failed.status, 0) << failed.err;
+    EXPECT_EQ(ReadWholeFile(scratch.File(output)), "the archive before") << "the archive stays until one replaces it";
+    EXPECT_TRUE(fs::exists(scratch.File(locked))) << "a live pack's temporary stays";
+    if (root) {
+        EXPECT_TRUE(fs::exists(scratch.File(foreign))) << "another user's file stays";
+    }
+    EXPECT_FALSE(fs::exists(scratch.File(stale))) << failed.err;
+    holder.Signal(SIGKILL);
+    holder.Wait();
+    for (const std::string& name : {locked, foreign, output}) fs::remove(scratch.File(name));
+
+    // A pack's own temporary is locked while it is written.
+    testkit::ChildProcess krat;
+    const std::vector<std::string> written = StartLongPack(krat);
+    ASSERT_EQ(written.size(), 1u);
+    const std::string probe = "flock -n " + Quote(scratch.File(written.front())) + " true";
+    const int raw = std::system(probe.c_str());
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "the temporary could be locked while written";
+    krat.Signal(SIGKILL);
+    krat.Wait();
+}

@@ -164,6 +164,31 @@ TEST_F(ScriptClassTest, ValueClassesAnswerThroughTheirMethods) {
     }
 }
 
+// An infinity or NaN from a script is refused where it is handed over, and so is a
+// number no float holds; one that a float holds, however far, draws nowhere harmful.
+TEST_F(ScriptClassTest, NumbersOutOfEveryRangeAreRefusedOrHeldToThePixels) {
+    const Answer answers[] = {
+        {"t = Timer() t:SetDuration(1/0)", "t:GetDuration()", "0"},
+        {"t = Timer() t:SetDuration(-1/0)", "t:GetDuration()", "0"},
+        {"t = Timer() t:SetDuration(0/0)", "t:GetDuration()", "0"},
+        {"t = Timer() t:SetDuration(1e300)", "t:GetDuration()", "0"},
+        {"t = Timer() t:SetDuration(2.5)", "t:GetDuration()", "2.5"},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.setup);
+        LuaSession session{LuaStart::Engine};
+        ASSERT_TRUE(session.Run(a.setup)) << session.lastError;
+        EXPECT_EQ(session.Eval(a.expression), a.expected) << session.lastError;
+        EXPECT_EQ(session.log.Mentions("is no finite number; 0 instead"), std::string(a.expected) == "0");
+    }
+    LuaSession session{LuaStart::Engine};
+    ASSERT_TRUE(session.Run("t = Text('far', 12) t:SetScaleX(-1e30) t:SetScaleY(3e38)\n"
+                            "t:Render({x = 3e38, y = -3e38}) t:Render({x = 3e9, y = 0})\n"
+                            "p = Sprite('nothing.png') p:SetCenter({x = 3e38, y = -3e38})\n"))
+        << session.lastError;
+    EXPECT_FALSE(session.log.Mentions("is no finite number"));
+}
+
 TEST_F(ScriptClassTest, AFlipHasNoScriptFormAndAMissingFontSaysSo) {
     LuaSession session{LuaStart::Engine};
     ASSERT_TRUE(session.Run("p = Sprite('nothing.png') p:GetFlip() f = CustomFont('nothing.kratt')"));

@@ -45,6 +45,9 @@ Reading<T> Read(const std::string& args, const std::function<void(LuaSession&)>&
 
 const std::string kAt = "At @readers.lua line 1 Probe";
 Lines NilWithPosition(int argument) { return {kAt, "[LuaBase][Warning]Argument " + std::to_string(argument) + " is nil"}; }
+Lines Refused(int argument) {
+    return {"[LuaBase][Warning]Argument " + std::to_string(argument) + " is no finite number; 0 instead"};
+}
 Lines Nil(int argument) { return {"[LuaBase][Warning]Argument " + std::to_string(argument) + " is nil"}; }
 
 template <class T>
@@ -73,11 +76,12 @@ TEST(Readers, Numbers) {
         {"'3.25'", 3.25f, {}},
         {"'abc'", 0.0f, {}},
         {"{}", 0.0f, {}},
-        {"1e300", FLT_MAX, {}},
-        {"-1/0", -FLT_MAX, {}},
-        {"0/0", 0.0f, {}},
+        // What is not finite, or no float holds, would put a body out of every range.
+        {"1e300", 0.0f, Refused(1)},
+        {"-1/0", 0.0f, Refused(1)},
+        {"0/0", 0.0f, Refused(1)},
     });
-    Check<double>({{"nil", -1.0, NilWithPosition(1)}, {"1e300", 1e300, {}}, {"0/0", 0.0, {}}});
+    Check<double>({{"nil", -1.0, NilWithPosition(1)}, {"1e300", 1e300, {}}, {"0/0", 0.0, Refused(1)}});
     Check<int>({
         {"nil", 0, NilWithPosition(1)},
         {"'12'", 12, {}},
@@ -135,7 +139,7 @@ TEST(Readers, PointsRectanglesAndColours) {
         {"{x = 1, y = 2}", Rect{1, 2, 0, 0}, {}},
         {"{x = 1, y = 2, w = 3, h = '4'}", Rect{1, 2, 3, 4}, {}},
         {"{1, 2, 3, 4}", Rect{}, {}},
-        {"{[true] = 1, [{}] = 2, x = 0/0}", Rect{}, {}},
+        {"{[true] = 1, [{}] = 2, x = 0/0}", Rect{}, {"[LuaBase][Warning]Field 1 is no finite number; 0 instead"}},
     });
     using PointF = GenericPoint<float>;
     Check<PointF>({

@@ -22,7 +22,10 @@
 #define unlink _unlink
 #define fileno _fileno
 #else
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -80,6 +83,22 @@ bool Sync(std::FILE* file) {
 #endif
 }
 
+// Locks the new file for as long as this run writes it (the lock goes with the
+// process), and tells whether the name still leads to it.
+bool HoldLock(std::FILE* file, const fs::path& path) {
+#ifdef _WIN32
+    (void)file;
+    (void)path;
+    return true;
+#else
+    const int fd = fileno(file);
+    struct stat opened {};
+    struct stat named {};
+    if (flock(fd, LOCK_EX) != 0 || fstat(fd, &opened) != 0) return true;
+    return lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+#endif
+}
+
 constexpr char kAsidePrefix[] = ".krat-";
 constexpr char kAsideEnd[] = ".part";
 
@@ -130,9 +149,36 @@ bool ProcessRuns(long long owner) {
     return kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH;
 #endif
 }
+
+// Removes the file when it is provably a dead run's: ours (this user's), and its
+// writer's lock on it is gone. A run in another process space or on another host may
+// carry an id that is free here, so the id alone proves nothing; the lock is held from
+// the file's creation to its rename and goes with its writer however that ends.
+bool RemoveIfStale(const fs::path& file) {
+#ifdef _WIN32
+    // Windows lets no one remove a file a live writer holds open.
+    std::error_code removeError;
+    return fs::remove(file, removeError);
+#else
+    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat opened {};
+    struct stat named {};
+    bool removed = false;
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
+        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Still the file that was locked under that name, removed while it is held: a
+        // writer that made it just now and waits for its lock sees it gone and makes another.
+        if (lstat(file.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+            removed = unlink(file.c_str()) == 0;
+    }
+    close(fd);
+    return removed;
+#endif
+}
 }  // namespace
 
-void RemoveStaleAsides(const fs::path& folder) {
+void RemoveStaleAsides(const fs::path& folder, const fs::path& output) {
     const fs::path where = folder.empty() ? fs::path(".") : folder;
     std::error_code error;
     fs::directory_iterator entries(where, error);
@@ -144,11 +190,13 @@ void RemoveStaleAsides(const fs::path& folder) {
         // A regular file only: a link or a folder of that name is none of ours.
         std::error_code statusError;
         if (!fs::is_regular_file(entry.symlink_status(statusError)) || ProcessRuns(owner)) continue;
+        // The archive being replaced stays until its replacement is ready, whatever its name.
+        std::error_code sameError;
+        if (entry.path().filename() == output.filename() || fs::equivalent(entry.path(), output, sameError)) continue;
         stale.push_back(entry.path());
     }
     for (const fs::path& file : stale) {
-        std::error_code removeError;
-        if (fs::remove(file, removeError))
+        if (RemoveIfStale(file))
             std::fprintf(stderr, "krat: removed [%s], left by a pack that no longer runs\n", file.string().c_str());
     }
 }
@@ -170,6 +218,14 @@ AsideFile::AsideFile(const fs::path& target) : target(target) {
         Remember(path);
         // "x": created here or not at all; an existing name (a planted link too) fails.
         stream = std::fopen(path.string().c_str(), "wbx");
+        if (stream != nullptr && !HoldLock(stream, path)) {
+            // A sweep took it between its creation and the lock: another name.
+            std::fclose(stream);
+            stream = nullptr;
+            Forget(path);
+            error = "removed while it was made";
+            continue;
+        }
         if (stream != nullptr) {
             error.clear();
         } else {

@@ -19,9 +19,9 @@ std::string NameFault(const std::string& name);
 // entry is always one line.
 std::string EscapedName(const std::string& name);
 
-// A file of its own in the folder of `target`, created exclusively (never through a link), that
-// replaces the target in one rename when Commit succeeds and is removed otherwise. An
-// interrupted run (SIGINT, SIGTERM) removes it too.
+// A file of its own in the folder of `target`, created exclusively (never through a link)
+// and locked while it lives, that replaces the target in one rename when Commit succeeds
+// and is removed otherwise. An interrupted run (SIGINT, SIGTERM) removes it too.
 class AsideFile {
 public:
     explicit AsideFile(const std::filesystem::path& target);
@@ -48,7 +48,8 @@ private:
 // A name this tool uses for its own files (".krat-<pid>-<random>.part"), which lie in
 // their target's folder.
 bool IsAsideName(const std::filesystem::path& file);
-// Removes the files of that exact pattern in the folder whose process no longer runs: a
-// run killed outright (SIGKILL, a power cut) could not remove its own. Each is named on
-// standard error.
-void RemoveStaleAsides(const std::filesystem::path& folder);
+// Removes the files of that exact pattern in the folder that a run killed outright
+// (SIGKILL, a power cut) could not remove: only this user's, only those no live run
+// holds locked (whatever its process space or host) and whose id runs no process here,
+// and never `output` itself. Each is named on standard error.
+void RemoveStaleAsides(const std::filesystem::path& folder, const std::filesystem::path& output);

@@ -125,7 +125,7 @@ int PackFolder(const fs::path& output, const fs::path& folder) {
     std::vector<Item> items;
     int status = Gather(output, folder, items);
     if (status != 0) return status;
-    RemoveStaleAsides(output.parent_path());
+    RemoveStaleAsides(output.parent_path(), output);
     // Written aside and renamed at the end, so a refusal never leaves half an archive.
     AsideFile aside(output);
     if (aside.Stream() == nullptr) return Refuse(output.string(), "no file can be made beside it: " + aside.Error());

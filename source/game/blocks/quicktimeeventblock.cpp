@@ -5,6 +5,7 @@
 #include "core/app.h"
 #include "core/app/gamebase.h"
 #include "core/camera.h"
+#include "core/saturate.h"
 #include "game/blocks/conveyourbelt.h"
 #include "game/blocks/movingblock.h"
 #include "game/level/gamelevel.h"
@@ -108,11 +109,11 @@ void QuickTimeEventBlock::Update(float dt) {
 void QuickTimeEventBlock::Render() {
     const GenericRect<int>& view = Camera::pos;
     if (showCb)
-        RenderHelp::DrawSquareColorA(static_cast<int>(box.x) - view.x, static_cast<int>(box.y) - view.y,
-                                     static_cast<int>(box.w), static_cast<int>(box.h), 255, 255, 0, 100, false);
+        RenderHelp::DrawSquareColorA(orvik::ToPixels(box.x) - view.x, orvik::ToPixels(box.y) - view.y,
+                                     orvik::ToPixels(box.w), orvik::ToPixels(box.h), 255, 255, 0, 100, false);
     if (sprite.IsLoaded())
-        sprite.Render(static_cast<int>(box.x - static_cast<float>(view.x) + static_cast<float>(ExtraX)),
-                      static_cast<int>(box.y - static_cast<float>(view.y) + static_cast<float>(ExtraY)), 0);
+        sprite.Render(orvik::ToPixels(box.x - static_cast<float>(view.x) + static_cast<float>(ExtraX)),
+                      orvik::ToPixels(box.y - static_cast<float>(view.y) + static_cast<float>(ExtraY)), 0);
     if (renderEnabled) Handle(0, RenderEvent, this);
 }
 

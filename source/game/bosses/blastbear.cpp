@@ -10,6 +10,7 @@
 #include "core/app/gamebase.h"
 #include "core/app/genericstate.h"
 #include "core/camera.h"
+#include "core/saturate.h"
 #include "game/blocks/collisionblock.h"
 #include "game/bosses/blastbomb.h"
 #include "game/bosses/bossdebugger.h"
@@ -148,7 +149,7 @@ void BlastRara::RunState(float dt) {
 
 void BlastRara::BossIntro(float dt) {
     if (actionState <= Waiting) {
-        const float b = static_cast<float>(static_cast<int>(box.x - 48 - 5));
+        const float b = static_cast<float>(orvik::ToPixels(box.x - 48 - 5));
         if (GameLevel::PlayerInstance->box.x >= b) Engage(b);
         return;
     }

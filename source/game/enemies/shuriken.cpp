@@ -25,11 +25,12 @@ constexpr float kRadius = 8;
 
 bool IsMole(GameObject* object) { return object != nullptr && object->Is(Types::Get<MoleNinja>()); }
 
-// The circle's reach to the box along one axis, in whole pixels.
-int Gap(float centre, float start, float size) {
-    if (start >= centre) return static_cast<int>(start) - static_cast<int>(centre);
+// The circle's reach to the box along one axis, in whole pixels: a far box's gap
+// would overflow an int once squared, so the square is taken in double.
+double Gap(float centre, float start, float size) {
+    if (start >= centre) return orvik::ToPixels(start) - orvik::ToPixels(centre);
     const float end = start + size;
-    if (centre >= end) return static_cast<int>(end) - static_cast<int>(centre);
+    if (centre >= end) return orvik::ToPixels(end) - orvik::ToPixels(centre);
     return 0;
 }
 
@@ -99,9 +100,9 @@ float Shuriken::BoomerangSpeed() {
 bool Shuriken::Touches(const GameObject& other) const {
     const GenericRect<float>& o = other.box;
     if (plainShot) return !(box.y > o.y + o.h || o.y > box.y + box.h || box.x > o.x + o.w || o.x > box.x + box.w);
-    const int dx = Gap(circle.x, o.x, o.w);
-    const int dy = Gap(circle.y, o.y, o.h);
-    return circle.radius * circle.radius >= static_cast<float>(dx * dx + dy * dy);
+    const double dx = Gap(circle.x, o.x, o.w);
+    const double dy = Gap(circle.y, o.y, o.h);
+    return static_cast<double>(circle.radius * circle.radius) >= dx * dx + dy * dy;
 }
 
 void Shuriken::CreaturePass(PoolManager& pools) {

@@ -2,6 +2,7 @@
 // clock and the drawing.
 #include "core/camera.h"
 #include "core/gamerand.h"
+#include "core/saturate.h"
 #include "game/bosses/boss.h"
 #include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
@@ -115,8 +116,8 @@ bool Player::CreaturePass(PoolManager& pools) {
 namespace {
 
 // Coordinates in float, then truncated, as everything is placed on the screen.
-int ScreenX(float x) { return static_cast<int>(x - static_cast<float>(Camera::pos.x)); }
-int ScreenY(float y) { return static_cast<int>(y - static_cast<float>(Camera::pos.y)); }
+int ScreenX(float x) { return orvik::ToPixels(x - static_cast<float>(Camera::pos.x)); }
+int ScreenY(float y) { return orvik::ToPixels(y - static_cast<float>(Camera::pos.y)); }
 
 }  // namespace
 

@@ -94,7 +94,8 @@ void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 class ProgramLoopTest : public testing::TestWithParam<LoopCase> {};
 
 // The signal only queues a quit event, which a script that never returns would never
-// let the loop see: the script is stopped, and the program closes as after any quit.
+// let the loop see: the script is stopped, also where it catches the stop, and the
+// program closes as after any quit.
 TEST_P(ProgramLoopTest, AQuitSignalStopsAScriptThatNeverReturns) {
     testkit::TempFolder dir;
     LayOut(dir, GetParam().script);
@@ -115,12 +116,35 @@ TEST_P(ProgramLoopTest, AQuitSignalStopsAScriptThatNeverReturns) {
 }
 
 const std::string kLoop = "g_console.Print('looping')\nlocal n = 0\nwhile true do n = n + 1 end\n";
+// Loops that catch every error, the stop among them, and go on.
+const std::string kCatchingLoop = "g_console.Print('looping')\nfunction f() while true do pcall(f) end end\nf()\n";
+const std::string kCatchingCalls =
+    "g_console.Print('looping')\n"
+    "local t = Timer()\n"
+    "while true do pcall(function() while true do t:Get() end end) end\n";
+const std::string kCatchingHandler =
+    "g_console.Print('looping')\n"
+    "while true do xpcall(function() while true do end end, function(e) return e end) end\n";
+const std::string kCatchingCoroutines =
+    "g_console.Print('looping')\n"
+    "while true do coroutine.resume(coroutine.create(function() while true do end end)) end\n";
+// Loops that first take the quit check's hook away, or put a hook of their own there.
+const std::string kUnhookedLoop = "debug.sethook()\n" + kLoop;
+const std::string kOwnHookLoop = "debug.sethook(function() end, 'l')\n" + kLoop;
 
 INSTANTIATE_TEST_SUITE_P(Loops, ProgramLoopTest,
                          testing::Values(LoopCase{"MainScriptSigterm", kLoop, SIGTERM},
                                          LoopCase{"MainScriptSigint", kLoop, SIGINT},
                                          LoopCase{"EventSigterm", WhenPaused(kLoop), SIGTERM},
-                                         LoopCase{"EventSigint", WhenPaused(kLoop), SIGINT}),
+                                         LoopCase{"EventSigint", WhenPaused(kLoop), SIGINT},
+                                         LoopCase{"PcallInPcallSigterm", kCatchingLoop, SIGTERM},
+                                         LoopCase{"PcallInPcallSigint", kCatchingLoop, SIGINT},
+                                         LoopCase{"PcallOfEngineCallsSigterm", kCatchingCalls, SIGTERM},
+                                         LoopCase{"XpcallSigterm", kCatchingHandler, SIGTERM},
+                                         LoopCase{"CoroutinesSigterm", kCatchingCoroutines, SIGTERM},
+                                         LoopCase{"PcallInAnEventSigterm", WhenPaused(kCatchingLoop), SIGTERM},
+                                         LoopCase{"HookTakenAwaySigterm", kUnhookedLoop, SIGTERM},
+                                         LoopCase{"HookOfItsOwnSigint", kOwnHookLoop, SIGINT}),
                          [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 // As under "./tolvanu | head -3": the lines after the reader left fail to reach

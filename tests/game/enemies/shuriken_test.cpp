@@ -251,7 +251,8 @@ TEST(ShurikenHits, WithoutThrowerOrPlayerItHurtsNobody) {
     EXPECT_FALSE(shot->IsDead());
 }
 
-// The blade meets boxes as a circle of radius 8 about its centre, in whole pixels.
+// The blade meets boxes as a circle of radius 8 about its centre, in whole pixels, however
+// far they are.
 struct CircleCase {
     const char* name;
     GenericRect<float> box;  // relative to the blade's centre
@@ -278,7 +279,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CircleCase{"leftAtRadius", {-12, -2, 4, 4}, true}, CircleCase{"leftBeyond", {-13, -2, 4, 4}, false},
                       CircleCase{"belowAtRadius", {-2, 8, 4, 4}, true}, CircleCase{"aboveBeyond", {-2, -13, 4, 4}, false},
                       CircleCase{"cornerInside", {5, 6, 4, 4}, true}, CircleCase{"cornerOutside", {6, 6, 4, 4}, false},
-                      CircleCase{"fractionsCutAway", {8.9f, -2, 4, 4}, true}, CircleCase{"centreInside", {-2, -2, 4, 4}, true}),
+                      CircleCase{"fractionsCutAway", {8.9f, -2, 4, 4}, true}, CircleCase{"centreInside", {-2, -2, 4, 4}, true},
+                      // Far boxes: a gap whose square is past the int range, a gap past
+                      // the int range itself, a box thrown out of any range.
+                      CircleCase{"farRight", {46341, -2, 4, 4}, false}, CircleCase{"farAboveLeft", {-46400, -46400, 4, 4}, false},
+                      CircleCase{"pastTheIntRange", {3e9f, -2, 4, 4}, false},
+                      CircleCase{"atTheEndOfFloats", {-3.4e38f, 3.4e38f, 4, 4}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The slash of a body facing the shot: a plain shot is cut in two and becomes the

@@ -5,6 +5,7 @@
 // Last, the whole level from the stage choice to the fanfare, played by its bot.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -29,6 +30,7 @@
 #include "support/files.h"
 #include "support/levelsim.h"
 #include "support/playthrough.h"
+#include "support/screentarget.h"
 #include "support/standins.h"
 
 namespace {
@@ -139,6 +141,54 @@ TEST(SetPieceLevel, WithNoRoomForTheBikeTheDogGoesOnOnFoot) {
     sim.Frames(10, {ActionRight});
     EXPECT_GT(dog->box.x, at + 40) << "still playing";
     EXPECT_EQ(Named(sim, "bike")->stateId, 4);
+}
+
+// The suit just boarded powers up with the dog already in its cockpit: in every frame from
+// the hand-over until control begins, the cockpit's inside (the cell's x 12-19, y 7-10)
+// shows more than one shade, not a plain glass box.
+TEST(SetPieceLevel, TheSuitsCockpitShowsTheDogFromTheFirstFrameAfterBoarding) {
+    testkit::LevelSim sim(kLevel);
+    StandInForTheBoss();
+    sim.shielded = true;
+    sim.Start();
+    QuickTimeEventBlock* parked = Named(sim, "robot");
+    ASSERT_NE(parked, nullptr);
+    Player* dog = sim.Body();
+    ASSERT_NE(dog, nullptr);
+    // Beside the suit until the view has come, then dropped onto it from above.
+    dog->box.x = parked->box.x - 40;
+    dog->box.y = kFloorY - 24;
+    sim.Frames(40);
+    dog->box.x = parked->box.x + 2;
+    dog->box.y = parked->box.y - 40;
+    ASSERT_TRUE(sim.RunUntil([] { return BodyIs(Types::Get<DogRobot>()); }, 1.0f, 60)) << "the dog boards";
+    auto* suit = static_cast<DogRobot*>(GameLevel::PlayerInstance);
+    int frames = 0;
+    while (suit->entering && frames < 30) {
+        const GenericRect<int> view = Camera::pos;
+        std::set<uint32_t> cockpit;
+        {
+            testkit::ScreenTarget screen;
+            ASSERT_NE(screen.renderer, nullptr);
+            Camera::pos = view;
+            screen.Clear();
+            sim.Level()->Render();
+            const int left = static_cast<int>(suit->box.x - static_cast<float>(view.x) - 9);
+            const int top = static_cast<int>(suit->box.y - static_cast<float>(view.y) - 6);
+            ASSERT_GE(left, 0);
+            ASSERT_GE(top, 0);
+            ASSERT_LE(left + 32, 160);
+            ASSERT_LE(top + 32, 144);
+            for (int y = 7; y <= 10; ++y)
+                for (int x = 12; x <= 19; ++x) cockpit.insert(screen.Pixel(left + x, top + y) | 0xFF000000u);
+        }
+        Camera::pos = view;
+        EXPECT_GE(cockpit.size(), 2u) << "frame " << frames << " after boarding, column " << suit->column;
+        sim.Frame();
+        ++frames;
+    }
+    EXPECT_FALSE(suit->entering) << "the power-up ends";
+    EXPECT_GE(frames, 10);
 }
 
 // The level from the stage choice as a player meets it: a bot plays it whole, the yard,

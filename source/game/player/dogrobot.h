@@ -20,6 +20,9 @@ public:
     void NotifyCollision(GameObject* other) override;
     void NotifyDamage(GameObject*, int) override {}
     void NotifyInPool(void*) override;
+    // Drawn in front of the creatures it walks through, on the layer the boarding scene
+    // draws the closing suit on.
+    int hasPerspective() override { return FrontLayer; }
     void Shutdown() override { hp = 0; }
 
     static constexpr int RowPowerUp = 2;
@@ -30,6 +33,7 @@ public:
     static constexpr int RowBoost = 7;
     static constexpr int FlameSideways = 0;
     static constexpr int FlameUpward = 2;
+    static constexpr int FrontLayer = 999;
 
     bool entering = true;
     float entryTimer = 8.0f;

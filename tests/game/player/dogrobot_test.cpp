@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "core/camera.h"
 #include "game/blocks/conveyourbelt.h"
 #include "game/blocks/movingblock.h"
 #include "game/blocks/quicktimeeventblock.h"
+#include "game/enemies/heavyranged.h"
 #include "game/level/gamelevel.h"
 #include "game/player/dogrobot.h"
 #include "game/player/genericplayer.h"
 #include "support/arena.h"
 #include "support/headlessgraphics.h"
+#include "support/screentarget.h"
 
 namespace {
 
@@ -222,6 +225,35 @@ TEST(RobotRiding, TheSuitStandingOnARunningBeltIsCarriedAlong) {
     const float x = suit->box.x;
     arena.sim.Frames(4);
     EXPECT_NEAR(suit->box.x, x + 20, 0.01f);
+}
+
+// The big gunner stands on the floor with its top two pixels below the suit's: walked
+// into, it is still drawn behind the suit.
+TEST(RobotLooks, TheSuitIsDrawnOverTheGunnerItWalksInto) {
+    constexpr uint32_t kGunnerArt = testkit::Pack(199, 9, 99);
+    testkit::ArenaPlan plan = Yard();
+    plan.Pool("HeavyRanged", 1).Art("robot ranged big.png", 192, 192, kGunnerArt);
+    Arena arena(plan);
+    DogRobot* suit = ReadySuit(arena, 100);
+    HeavyRanged* gunner = arena.Place(HeavyRanged(124, kFloorY - 16, 4));
+    ASSERT_NE(gunner, nullptr);
+    arena.sim.Frames(6, {ActionRight});
+    ASSERT_LT(gunner->box.x, suit->box.x + suit->box.w) << "the suit walked into the gunner";
+    ASSERT_GT(static_cast<int>(gunner->box.y), static_cast<int>(suit->box.y)) << "the gunner's top is lower";
+    const GenericRect<int> view{0, 64, 160, 144};
+    uint32_t seen = 0;
+    {
+        testkit::ScreenTarget screen;
+        ASSERT_NE(screen.renderer, nullptr);
+        Camera::pos = view;
+        screen.Clear();
+        arena.sim.Level()->Render();
+        // Inside both boxes: the suit's right half over the gunner's left edge.
+        const float x = (gunner->box.x + suit->box.x + suit->box.w) / 2;
+        const float y = gunner->box.y + 8;
+        seen = screen.Pixel(static_cast<int>(x) - view.x, static_cast<int>(y) - view.y) | 0xFF000000u;
+    }
+    EXPECT_EQ(seen, kArt) << std::hex << seen;
 }
 
 TEST(RobotBody, ThePrototypeIsDeadAndNothingHurtsTheSuit) {

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, SavePoints,
                                          SavePoint{"tolvanu:2.xml", "beyond the chamber", 5888, 256},
                                          SavePoint{"tolvanu:3.xml", "on the lake", 576, 48},
                                          SavePoint{"tolvanu:5.xml", "at the hatch", 1568, 240},
-                                         SavePoint{"tolvanu:5.xml", "before the bike", 2896, 240},
+                                         SavePoint{"tolvanu:5.xml", "at the bike", 3200, 240},
                                          SavePoint{"tolvanu:wolf.xml", "before the den", 432, 192}));
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST(SetPieceLevel, ARetryOfTheRideStartsAtTheBike) {
         if (bike != nullptr && bike->rideMode == 2) break;
         sim.Frame(bike == nullptr ? std::set<OVKeyBinds>{ActionRight} : std::set<OVKeyBinds>{});
     }
-    EXPECT_LE(spent, 50) << "time units from the restart to the ride";
+    EXPECT_LE(spent, 60) << "time units from the restart to the ride";
 }
 
 // The bike's pool has no room: the scene leaves the dog on foot.

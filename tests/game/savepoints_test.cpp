@@ -66,7 +66,7 @@ TEST_P(SavePoints, ARespawnThereIsSafeToStandStillIn) {
 INSTANTIATE_TEST_SUITE_P(Shipped, SavePoints,
                          testing::Values(SavePoint{"tolvanu:4.xml", "before the dojo", 1504, 144},
                                          SavePoint{"tolvanu:2.xml", "before the lava stones", 848, 256},
-                                         SavePoint{"tolvanu:2.xml", "in the low cave", 2368, 256},
+                                         SavePoint{"tolvanu:2.xml", "at the low cave's end", 2448, 256},
                                          SavePoint{"tolvanu:3.xml", "past the pier", 576, 48},
                                          SavePoint{"tolvanu:5.xml", "at the hatch", 1568, 240},
                                          SavePoint{"tolvanu:5.xml", "at the bike", 3200, 240},

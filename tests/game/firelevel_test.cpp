@@ -151,6 +151,29 @@ TEST_F(FireLevel, FindsEveryFileItNamesAndPlacesItsBlobs) {
     EXPECT_LE(Boss()->box.x + Boss()->box.w, 5872);
 }
 
+// A blob maker that drips on the dog hangs in sight: with the dog on each floor of the
+// low cave's end and the stairs after it, every maker over the picture's columns shows its
+// whole 16-pixel cell below the picture's top.
+TEST_F(FireLevel, TheMakersOverTheCaveAndTheStairsAreSeenWhole) {
+    sim.Start();
+    sim.shielded = true;
+    constexpr float kMakerHeight = 16;
+    for (int column : {140, 144, 148, 153, 166, 172, 174, 176, 178, 181}) {
+        Player* body = sim.Body();
+        ASSERT_NE(body, nullptr);
+        body->box.x = static_cast<float>(column) * 16;
+        body->box.y = column < 150 ? 250.0f : 200.0f;
+        body->vy = 0;
+        sim.Frames(40, {}, 0.5f);
+        const GenericRect<float> view = Camera::RealPos;
+        for (const BlobbyMaker* maker : sim.Live<BlobbyMaker>()) {
+            if (maker->box.x + maker->box.w <= view.x || maker->box.x >= view.x + view.w) continue;
+            EXPECT_GE(maker->box.y, view.y) << "the maker at " << maker->box.x << " with the dog at column " << column;
+            EXPECT_LE(maker->box.y + kMakerHeight, view.y + view.h) << "the maker at " << maker->box.x;
+        }
+    }
+}
+
 TEST_F(FireLevel, TheDogWalkingInClosesExactlyTheFourArenaWalls) {
     sim.Start();
     WalkIn();

@@ -147,8 +147,8 @@ TEST_F(MoleLevel, ItsInstanceListHoldsEveryCell) {
 
 namespace {
 
-// A death restarts the burrow at its save point with every pickup spawned again: those
-// taken before it and after it lie there again.
+// A death restarts the burrow at its save point, behind the dojo's gate post, with every
+// pickup spawned again: those taken on the way there lie there again.
 TEST(MoleLevelRestart, SpawnsEveryPickupAgainAtTheSavePoint) {
     SaveState::Dificulty = 1;
     GenericPlayer::Lives = 6;
@@ -179,8 +179,8 @@ TEST(MoleLevelRestart, SpawnsEveryPickupAgainAtTheSavePoint) {
     };
     const Place places[] = {{"the life on the planks", 560, 96, true},
                             {"the small heal on the planks", 544, 96, true},
-                            {"the small heal by the robot", 1440, 160, false}};
-    const Place save{"the save point", 1376, 144, false};
+                            {"the small heal by the robot", 1440, 160, true}};
+    const Place save{"the save point", 1504, 144, false};
     for (const Place& p : places) {
         if (!p.beforeSave) continue;
         HealthItem* item = pickupAt(p.x, p.y);
@@ -188,7 +188,7 @@ TEST(MoleLevelRestart, SpawnsEveryPickupAgainAtTheSavePoint) {
         visit(p.x, p.y, [&] { return item->taken; });
     }
     EXPECT_EQ(GenericPlayer::Lives, 7) << "the life is taken";
-    visit(save.x, save.y, [&] { return SaveState::g_saveState.position.x == 1376; });
+    visit(save.x, save.y, [&] { return SaveState::g_saveState.position.x == 1504; });
     for (const Place& p : places) {
         if (p.beforeSave) continue;
         HealthItem* item = pickupAt(p.x, p.y);
@@ -200,7 +200,7 @@ TEST(MoleLevelRestart, SpawnsEveryPickupAgainAtTheSavePoint) {
     sim.Frames(2);
     EXPECT_EQ(GenericPlayer::Lives, 6) << "the death's life, and no life back";
     ASSERT_NE(sim.Body(), nullptr);
-    EXPECT_EQ(sim.Body()->box.x, 1376) << "at the save point";
+    EXPECT_EQ(sim.Body()->box.x, 1504) << "at the save point";
     for (const Place& p : places) {
         HealthItem* item = pickupAt(p.x, p.y);
         EXPECT_TRUE(item != nullptr && !item->IsDead()) << p.name << " lies there again";

@@ -25,6 +25,7 @@
 #include "game/bosses/blastbomb.h"
 #include "game/bosses/lazor.h"
 #include "game/player/bikeplayer.h"
+#include "game/save/savestate.h"
 #include "game/player/dogrobot.h"
 #include "game/player/player.h"
 #include "support/files.h"
@@ -37,7 +38,7 @@ namespace {
 
 constexpr const char* kLevel = "tolvanu:5.xml";
 // The bike's block and the gate the pan ends on, as the map places them.
-constexpr float kBikeX = 184 * 16;
+constexpr float kBikeX = 202 * 16;
 constexpr float kFloorY = 272;
 // The crates of the ride, to jump.
 constexpr float kCrates[] = {232 * 16, 246 * 16, 258 * 16};
@@ -118,6 +119,34 @@ TEST(SetPieceLevel, TheBikeRidesFromItsMountThroughThePanTheGateAndTheRampToTheT
     const float landedAt = dog->box.x;
     sim.Frames(10, {ActionRight});
     EXPECT_GT(dog->box.x, landedAt) << "and walks on towards the arena";
+}
+
+// A crash on the ride restarts at the checkpoint by the bike: walking on from there, the
+// dog is riding on its own within a few seconds, the pan to the gate short.
+TEST(SetPieceLevel, ARetryOfTheRideStartsAtTheBike) {
+    testkit::LevelSim sim(kLevel);
+    StandInForTheBoss();
+    sim.Start();
+    GameLevel* first = sim.CurrentLevel();
+    QuickTimeEventBlock* save = nullptr;
+    for (QuickTimeEventBlock* block : sim.Live<QuickTimeEventBlock>())
+        if (block->name == "save" && block->box.x < kBikeX && (save == nullptr || block->box.x > save->box.x))
+            save = block;
+    ASSERT_NE(save, nullptr);
+    Player* dog = sim.Body();
+    ASSERT_NE(dog, nullptr);
+    dog->box.x = save->box.x + 4;
+    dog->box.y = kFloorY - 24;
+    ASSERT_TRUE(sim.RunUntil([&] { return SaveState::g_saveState.position.x == static_cast<int>(save->box.x); }, 1.0f, 20));
+    sim.Body()->Kill();
+    ASSERT_TRUE(sim.RunUntil([&] { return sim.CurrentLevel() != nullptr && sim.CurrentLevel() != first; }, 1.0f, 60));
+    float spent = 0;
+    for (; spent < 200; spent += 1) {
+        auto* bike = dynamic_cast<BikePlayer*>(GameLevel::PlayerInstance);
+        if (bike != nullptr && bike->rideMode == 2) break;
+        sim.Frame(bike == nullptr ? std::set<OVKeyBinds>{ActionRight} : std::set<OVKeyBinds>{});
+    }
+    EXPECT_LE(spent, 60) << "time units from the restart to the ride";
 }
 
 // The bike's pool has no room: the scene leaves the dog on foot.

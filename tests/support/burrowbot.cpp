@@ -103,7 +103,9 @@ private:
         auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
         // After the mole's death a press ends the level.
         if (mole == nullptr) return Tap(SDLK_x);
-        if (mole->status == Boss::StatusWaiting) return {SDLK_RIGHT};
+        // Up the step, from the save point behind the post too.
+        if (mole->status == Boss::StatusWaiting)
+            return body.box.x < kArenaLeft ? std::set<SDL_Keycode>{SDLK_RIGHT, SDLK_z} : std::set<SDL_Keycode>{SDLK_RIGHT};
         const int s = mole->actionState;
         if (s == MoleNinja::MoleDropping || s == MoleNinja::MoleFillingHealth) return {};
         if (s != MoleNinja::LeapRise && s != MoleNinja::LeapAim && s != MoleNinja::LeapFall) dodge = 0;

@@ -175,10 +175,11 @@ private:
 };
 
 // Runs the frame, timing each; reports the median, the 99th percentile and the
-// allocations per frame after the first 50 frames.
+// allocations per frame after the first 80 frames: over 13 units of play, so that the
+// level's once-a-second work has run once and its lists have their size.
 template <class Frame>
 void Measure(benchmark::State& state, Frame frame) {
-    for (int i = 0; i < 50; ++i) frame();
+    for (int i = 0; i < 80; ++i) frame();
     std::vector<double> times;
     benchkit::ResetAllocations();
     long long frames = 0;

@@ -597,8 +597,11 @@ TEST_P(RoadStrayProgress, KeepsTheProgressOfTheRealLevels) {
     EXPECT_FALSE(log.Mentions("starts again at the wolf's level"));
     for (int i = 0; i < 20; ++i) Frame();
     EXPECT_EQ(Top<GameLevel>(), nullptr) << "the opening level is not played again";
-    for (int location : c.done)
-        if (location <= 4) EXPECT_TRUE(SaveState::GameProgress[location]) << location;
+    for (int location : c.done) {
+        if (location <= 4) {
+            EXPECT_TRUE(SaveState::GameProgress[location]) << location;
+        }
+    }
     EXPECT_EQ(GenericPlayer::Lives, 4);
     EXPECT_EQ(SlotBytes(1), before) << "the slot is not written back cleared";
     EXPECT_FALSE(log.Mentions("Lua error"));

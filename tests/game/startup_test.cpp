@@ -253,14 +253,8 @@ TEST(Startup, StoredVolumesHoldForALevelNamedOnTheCommandLine) {
     start.rig.Close();
 }
 
-// The window is made at the logical size and grown to four times it: it is centred at
-// that final size, so on a display that holds it, all of it is on the display.
-TEST(Startup, TheWindowIsCentredAtItsFinalSize) {
-    CommandLine({});
-    GameStart start(StartFlag::Sdl | StartFlag::Screen);
-    start.rig.Start();
-    SDL_Window* window = start.rig.game.window;
-    ASSERT_NE(window, nullptr);
+// The window is 640 x 576, centred on its display.
+void ExpectCentredAtFinalSize(SDL_Window* window) {
     int w = 0, h = 0, x = 0, y = 0;
     SDL_GetWindowSize(window, &w, &h);
     SDL_GetWindowPosition(window, &x, &y);
@@ -270,6 +264,17 @@ TEST(Startup, TheWindowIsCentredAtItsFinalSize) {
     EXPECT_EQ(h, 576);
     EXPECT_EQ(x, display.x + (display.w - 640) / 2);
     EXPECT_EQ(y, display.y + (display.h - 576) / 2);
+}
+
+// The window is made at the logical size and grown to four times it: it is centred at
+// that final size, so on a display that holds it, all of it is on the display.
+TEST(Startup, TheWindowIsCentredAtItsFinalSize) {
+    CommandLine({});
+    GameStart start(StartFlag::Sdl | StartFlag::Screen);
+    start.rig.Start();
+    SDL_Window* window = start.rig.game.window;
+    ASSERT_NE(window, nullptr);
+    ExpectCentredAtFinalSize(window);
     start.rig.Close();
 }
 
@@ -294,15 +299,7 @@ TEST(Startup, TheWindowOpensAtItsFinalSizeAndFirstShowsADarkFrame) {
     start.rig.Init();
     SDL_Window* window = start.rig.game.window;
     ASSERT_NE(window, nullptr);
-    int w = 0, h = 0, x = 0, y = 0;
-    SDL_GetWindowSize(window, &w, &h);
-    SDL_GetWindowPosition(window, &x, &y);
-    SDL_Rect display{};
-    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display), 0);
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 576);
-    EXPECT_EQ(x, display.x + (display.w - 640) / 2);
-    EXPECT_EQ(y, display.y + (display.h - 576) / 2);
+    ExpectCentredAtFinalSize(window);
     EXPECT_FLOAT_EQ(ScreenManager::GetInstance()->scale.x, 4) << "drawn four times as large from the start";
     EXPECT_FLOAT_EQ(ScreenManager::GetInstance()->scale.y, 4);
 

@@ -62,6 +62,22 @@ std::string MakeOgg(int channels, int rate, int frames) {
     return content::WriteOgg(sound, 0.3f);
 }
 
+namespace {
+
+// Buffers and sources go before the context that owns them, and the context before its device.
+void CloseAudio(ALCdevice* device, ALCcontext* context) {
+    if (context != nullptr) {
+        GlobalAssetManager::GetInstance()->erase();
+        SoundPool::GetInstance(true)->Close();
+    }
+    ConfigManager::GetInstance()->SetAudio(false);
+    alcMakeContextCurrent(nullptr);
+    if (context != nullptr) alcDestroyContext(context);
+    if (device != nullptr) alcCloseDevice(device);
+}
+
+}  // namespace
+
 AudioDevice::AudioDevice() {
     // The null device mixes into nothing, headless; an explicit choice stands.
     ChooseHeadlessDrivers();
@@ -72,17 +88,7 @@ AudioDevice::AudioDevice() {
     ConfigManager::GetInstance()->SetAudio(true);
 }
 
-AudioDevice::~AudioDevice() {
-    // Buffers and sources go before the context that owns them.
-    if (context != nullptr) {
-        GlobalAssetManager::GetInstance()->erase();
-        SoundPool::GetInstance(true)->Close();
-    }
-    ConfigManager::GetInstance()->SetAudio(false);
-    alcMakeContextCurrent(nullptr);
-    if (context != nullptr) alcDestroyContext(context);
-    if (device != nullptr) alcCloseDevice(device);
-}
+AudioDevice::~AudioDevice() { CloseAudio(device, context); }
 
 LoopbackAudio::LoopbackAudio() {
     if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") != ALC_TRUE) return;
@@ -102,16 +108,7 @@ LoopbackAudio::LoopbackAudio() {
     ConfigManager::GetInstance()->SetAudio(true);
 }
 
-LoopbackAudio::~LoopbackAudio() {
-    if (context != nullptr) {
-        GlobalAssetManager::GetInstance()->erase();
-        SoundPool::GetInstance(true)->Close();
-    }
-    ConfigManager::GetInstance()->SetAudio(false);
-    alcMakeContextCurrent(nullptr);
-    if (context != nullptr) alcDestroyContext(context);
-    if (device != nullptr) alcCloseDevice(device);
-}
+LoopbackAudio::~LoopbackAudio() { CloseAudio(device, context); }
 
 std::vector<float> LoopbackAudio::Render(int frames) {
     std::vector<float> samples(static_cast<size_t>(frames) * 2, 0.0f);

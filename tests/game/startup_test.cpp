@@ -330,9 +330,7 @@ TEST(Startup, TheWindowOpensAtItsFinalSizeAndFirstShowsADarkFrame) {
 
     start.rig.game.Begin();
     SDL_PumpEvents();
-    SDL_GetWindowSize(window, &w, &h);
-    EXPECT_EQ(w, 640);
-    EXPECT_EQ(h, 576);
+    ExpectCentredAtFinalSize(window);
     EXPECT_EQ(sizeEvents, 0) << "the window never changes size on the way to the title";
     SDL_DelEventWatch(WindowSizeEvents, &sizeEvents);
     start.rig.Close();

@@ -2,6 +2,8 @@
 
 #include "game/player/genericplayer.h"
 
+#include <utility>
+
 namespace testkit {
 
 std::set<SDL_Keycode> LevelBot::Tap(SDL_Keycode key) const {
@@ -15,6 +17,31 @@ std::set<SDL_Keycode> LevelBot::Finisher() const {
     const int arrow = GenericPlayer::CStatus.arrow;
     if (arrow < 0 || arrow > 3) return {};
     return Tap(kArrows[arrow]);
+}
+
+HumanPace::HumanPace(std::unique_ptr<LevelBot> bot) : bot(std::move(bot)) {}
+
+std::set<SDL_Keycode> HumanPace::Keys() {
+    ++frame;
+    constexpr int lateFrames = kReactionMs / kFrameMs;
+    constexpr int holdFrames = (kLeastHoldMs + kFrameMs - 1) / kFrameMs;
+    late.push_back(bot->Keys());
+    if (static_cast<int>(late.size()) <= lateFrames) return {};
+    const std::set<SDL_Keycode> wanted = late.front();
+    late.pop_front();
+    // A key held less than the least hold stays down; one no longer wanted goes up after.
+    for (auto key = held.begin(); key != held.end();) {
+        if (key->second >= holdFrames && !wanted.count(key->first)) {
+            key = held.erase(key);
+        } else {
+            ++key->second;
+            ++key;
+        }
+    }
+    for (SDL_Keycode key : wanted) held.emplace(key, 1);
+    std::set<SDL_Keycode> keys;
+    for (const auto& [key, frames] : held) keys.insert(key);
+    return keys;
 }
 
 std::unique_ptr<LevelBot> MakeLevelBot(const std::string& levelFile) {

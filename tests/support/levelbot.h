@@ -5,6 +5,8 @@
 // level at the last save; once the boss has fallen it presses to end the level.
 #include <SDL.h>
 
+#include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,6 +25,27 @@ protected:
     std::set<SDL_Keycode> Tap(SDL_Keycode key) const;
     // While the finisher's prompt runs, the arrow it shows, pressed anew.
     std::set<SDL_Keycode> Finisher() const;
+};
+
+// A level bot at a person's pace: the keys it names from what the game shows in a frame go
+// down a reaction time later, and a key once down stays down a least hold. The bot under it
+// reads the game each frame as before; only what it does is late and slower.
+class HumanPace : public LevelBot {
+public:
+    // The frames of the play-through are 50 ms long.
+    static constexpr int kFrameMs = 50;
+    static constexpr int kReactionMs = 250;
+    static constexpr int kLeastHoldMs = 80;
+
+    explicit HumanPace(std::unique_ptr<LevelBot> bot);
+    std::set<SDL_Keycode> Keys() override;
+
+private:
+    std::unique_ptr<LevelBot> bot;
+    // What the bot named in the last frames, oldest first.
+    std::deque<std::set<SDL_Keycode>> late;
+    // The keys down, each with the frames it has been held.
+    std::map<SDL_Keycode, int> held;
 };
 
 // The bot of a shipped level ("tolvanu:2.xml"), or null when none plays it.

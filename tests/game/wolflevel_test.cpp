@@ -330,14 +330,14 @@ TEST_F(WolfLevel, ItsMapHandsTheSpawnerItsCells) {
     EXPECT_FALSE(lua.log.Mentions("Unknow mob-string"));
 }
 
-// The arena as the fight reads it: the wolf hangs six tiles over the floor it lands on,
+// The arena as the fight reads it: the wolf hangs seven tiles over the floor it lands on,
 // B lies 96 to the right of A, the walls stand one tile beyond the wolf at both ends, and
 // nothing solid stands between them up to seven tiles.
 TEST_F(WolfLevel, ItsArenaHasTheShapeOfTheFight) {
     ASSERT_NO_FATAL_FAILURE(Spawn());
     EXPECT_EQ(arena.cellX, 544);
-    EXPECT_EQ(arena.cellY, 64);
-    EXPECT_EQ(16 * arena.floorRow - static_cast<int>(arena.cellY), 96) << "the floor six tiles below";
+    EXPECT_EQ(arena.cellY, 48);
+    EXPECT_EQ(16 * arena.floorRow - static_cast<int>(arena.cellY), 112) << "the floor seven tiles below";
     EXPECT_EQ(arena.LandingY(), 139) << "A is (544, 139), B (640, 139)";
 
     const int a = arena.column;

@@ -8,12 +8,12 @@
 namespace wolftest {
 
 // The wolf's level as the game ships it, with its real boss of the type "wolfang" from
-// its cell: a LevelSim of kLevelFile. Its arena: the wolf's cell six tiles above the
-// floor at (544, 64), so that it lands on A (544, 139) and B is (640, 139); walls one tile
+// its cell: a LevelSim of kLevelFile. Its arena: the wolf's cell seven tiles above the
+// floor at (544, 48), so that it lands on A (544, 139) and B is (640, 139); walls one tile
 // beyond both ends, solid from the floor up. The dog starts far outside the wolf's reach.
 constexpr char kLevelFile[] = "tolvanu:wolf.xml";
 constexpr float kCellX = 544;
-constexpr float kCellY = 64;
+constexpr float kCellY = 48;
 constexpr float kFloorY = 160;
 // The inner faces of the two walls.
 constexpr float kLeftWall = 528;

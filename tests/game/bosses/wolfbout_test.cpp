@@ -1,7 +1,9 @@
-// The whole fight through the real loop, at a short and a long frame: the dog slashes
-// whenever the wolf can be hurt, until the wolf dies and the level ends.
+// The whole fight through the real loop, at a short and a long frame: once the wolf has shown
+// every move, the dog slashes whenever the wolf can be hurt, until the wolf dies and the level
+// ends. Waiting for the moves keeps the check of them apart from the order its draws give.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "game/bosses/wolfarena.h"
@@ -32,10 +34,15 @@ TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
     ASSERT_TRUE(ToFight(w, dt));
     GameLevel* level = w.Level();
     std::set<int> states;
+    // 1, 4, 10 and 24 lead on within the frame that sets them; 9 is never used.
+    std::set<int> moves;
+    for (int state = 0; state <= 28; ++state)
+        if (state != 1 && state != 4 && state != 9 && state != 10 && state != 24) moves.insert(state);
     bool press = false;
     float spent = 0;
     while (!level->completed && spent < 6000) {
-        const bool open = wolf->hp > 0 && !wolf->invulnerable && wolf->box.y + wolf->box.h > wolftest::kFloorY - 12;
+        const bool open = wolf->hp > 0 && !wolf->invulnerable && wolf->box.y + wolf->box.h > wolftest::kFloorY - 12 &&
+                          std::includes(states.begin(), states.end(), moves.begin(), moves.end());
         if (open) StandBeside(w.Body(), wolf);
         // Presses come and go, so that each is a new press; after the death they end the level.
         press = !press;
@@ -57,11 +64,7 @@ TEST_P(WolfBout, EndsInTheWolfsDeathTheFanfareAndTheLevelsEnd) {
     }
     ASSERT_TRUE(level->completed) << "hp " << wolf->hp << " state " << wolf->attackState;
     EXPECT_TRUE(wolf->IsDead());
-    // 1, 4, 10 and 24 lead on within the frame that sets them; 9 is never used.
-    for (int state = 0; state <= 28; ++state) {
-        if (state == 1 || state == 4 || state == 9 || state == 10 || state == 24) continue;
-        EXPECT_TRUE(states.count(state)) << "never reached " << state;
-    }
+    for (int state : moves) EXPECT_TRUE(states.count(state)) << "never reached " << state;
     // Started by the game, whether the sound device, playing in real time while the test's
     // clock runs ahead, still had a source free or not.
     EXPECT_EQ(w.record.Started("tolvanu:bossfight.ogg"), 1);

@@ -3,7 +3,9 @@
 // Colours are plain ones that no palette replaces.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <set>
 
 #include <string>
 #include <vector>
@@ -181,6 +183,53 @@ TEST_F(WolfDrawing, DrawsTheBladesFrameAtItsCorner) {
 TEST_F(WolfDrawing, TheLevelsWolfHoldsItsBladesSheet) {
     EXPECT_TRUE(wolf->bladeSprite.IsLoaded());
     EXPECT_EQ(wolf->bladeSprite.GetName(), Chakramwolf::kSheet);
+}
+
+// On either wall, while it chooses between the blade and the dive, the wolf of the shipped
+// level is seen whole and clear of the bars at the screen's top: the view its fight pins
+// reaches above the height where it clings.
+TEST(WolfOnTheWall, IsSeenWholeBelowTheBars) {
+    testkit::SeededDraws draws(11);
+    testkit::LevelSim w{wolftest::kLevelFile};
+    Wolfang* wolf = wolftest::StartWolf(w);
+    ASSERT_NE(wolf, nullptr);
+    ASSERT_TRUE(wolftest::ToFight(w, 0.1f));
+    // The boss bar and the dog's bar, 9 rows high at the top of the screen.
+    const SDL_Rect bars[] = {{93, 6, 44, 9}, {6, 6, 56, 9}};
+    std::set<int> walls;
+    for (float spent = 0; walls.size() < 2 && spent < 3000; spent += 0.1f) {
+        w.Frame({}, 0.1f);
+        if (wolf->attackState < 13 || wolf->attackState > 18) continue;
+        const GenericRect<int> view = Camera::pos;
+        // What the wolf draws where the fight's view has it, and drawn again mid-screen.
+        std::vector<uint32_t> seen, whole;
+        {
+            testkit::ScreenTarget screen;
+            screen.Clear();
+            Camera::pos = view;
+            wolf->Render();
+            seen = screen.Pixels();
+            screen.Clear();
+            Camera::pos.x = static_cast<int>(wolf->box.x) - 64;
+            Camera::pos.y = static_cast<int>(wolf->box.y) - 64;
+            wolf->Render();
+            whole = screen.Pixels();
+        }
+        Camera::pos = view;
+        const auto drawn = [](const std::vector<uint32_t>& pixels) {
+            return std::count_if(pixels.begin(), pixels.end(), [](uint32_t p) { return p != kClear; });
+        };
+        ASSERT_GT(drawn(whole), 100) << "the wolf's cell in state " << wolf->attackState;
+        EXPECT_EQ(drawn(seen), drawn(whole)) << "cut by the screen's edge, facing " << wolf->facing;
+        int under = 0;
+        for (const SDL_Rect& bar : bars)
+            for (int y = bar.y; y < bar.y + bar.h; ++y)
+                for (int x = bar.x; x < bar.x + bar.w; ++x) under += seen[static_cast<size_t>(y * 160 + x)] != kClear;
+        EXPECT_EQ(under, 0) << "pixels under the bars, facing " << wolf->facing << ", state " << wolf->attackState;
+        if (::testing::Test::HasFailure()) return;
+        walls.insert(wolf->facing);
+    }
+    EXPECT_EQ(walls.size(), 2u) << "the wolf clung to both walls";
 }
 
 }  // namespace

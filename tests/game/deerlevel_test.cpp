@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -150,46 +151,74 @@ TEST_F(DeerLevel, ItsInstanceListHoldsEveryCell) {
     }
 }
 
-// The pit in the causeway reads as deep: below its surface the water between the cut ends
-// falls off to the darkest shade, where the lake seen under the causeway beside it stays light.
-TEST(DeerLevelLook, ThePitsWaterIsDarkBelowItsSurface) {
-    testkit::LevelSim sim{kLevelFile};
-    sim.Start();
-    Player* dog = sim.Body();
-    ASSERT_NE(dog, nullptr);
-    dog->box.x = 240;
-    sim.Frames(2);
-    GameLevel* level = sim.Level();
-    ASSERT_NE(level, nullptr);
-    testkit::ScreenTarget screen;
-    ASSERT_NE(screen.renderer, nullptr);
-    sim.Frame();
-    screen.Clear();
-    level->Render();
-    // The storm palette's darkest and lightest shades, (53, 18, 88) and (228, 210, 246).
-    constexpr uint32_t kDarkest = 0xFF581235;
-    constexpr uint32_t kLightest = 0xFFF6D2E4;
-    // The share of a shade in a band of world pixels under the causeway.
-    const auto share = [&](uint32_t shade, int left, int right, int top, int bottom) {
+// The storm palette's darkest and lightest shades as the screen reads them back,
+// (53, 18, 88) and (228, 210, 246).
+constexpr uint32_t kDarkest = 0xFF581235;
+constexpr uint32_t kLightest = 0xFFF6D2E4;
+
+// The shipped lake drawn to a screen target with the dog somewhere on it.
+class DeerLevelLook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim.Start();
+        ASSERT_NE(sim.Level(), nullptr);
+        ASSERT_NE(sim.Body(), nullptr);
+        screen = std::make_unique<testkit::ScreenTarget>();
+        ASSERT_NE(screen->renderer, nullptr);
+    }
+    // The dog put at x on the causeway, a few frames for the view to follow it, then drawn.
+    void DrawWithDogAt(float x) {
+        sim.Body()->box.x = x;
+        sim.Frames(2);
+        sim.Frame();
+        Draw();
+    }
+    void Draw() {
+        screen->Clear();
+        sim.Level()->Render();
+    }
+    uint32_t WorldPixel(int x, int y) { return screen->Pixel(x - Camera::pos.x, y - Camera::pos.y) | 0xFF000000u; }
+    // The share of a shade in a band of world pixels.
+    double Share(uint32_t shade, int left, int right, int top, int bottom) {
         int found = 0;
         int all = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) {
-                found += (screen.Pixel(x - Camera::pos.x, y - Camera::pos.y) | 0xFF000000u) == shade;
+                found += WorldPixel(x, y) == shade;
                 ++all;
             }
         return static_cast<double>(found) / all;
-    };
-    const auto darkShare = [&](int left, int right, int top, int bottom) {
-        return share(kDarkest, left, right, top, bottom);
-    };
+    }
+
+    testkit::LevelSim sim{kLevelFile};
+    // Made once the level has started the renderer.
+    std::unique_ptr<testkit::ScreenTarget> screen;
+};
+
+// The pit in the causeway reads as deep: below its surface the water between the cut ends
+// falls off to the darkest shade, where the lake seen under the causeway beside it stays light.
+TEST_F(DeerLevelLook, ThePitsWaterIsDarkBelowItsSurface) {
+    DrawWithDogAt(240);
     ASSERT_EQ(Camera::pos.y, 0) << "the view shows the causeway and the lake under it";
     ASSERT_LE(Camera::pos.x, 272);
     ASSERT_GE(Camera::pos.x + 160, 304);
-    EXPECT_GT(darkShare(274, 302, 124, 140), 0.9) << "the pit's depths";
-    EXPECT_LT(darkShare(Camera::pos.x + 4, 250, 124, 140), 0.1) << "the lake beside it";
+    EXPECT_GT(Share(kDarkest, 274, 302, 124, 140), 0.9) << "the pit's depths";
+    EXPECT_LT(Share(kDarkest, Camera::pos.x + 4, 250, 124, 140), 0.1) << "the lake beside it";
     // Its surface shows as a light crest of foam a little below the causeway's top.
-    EXPECT_GT(share(kLightest, 274, 302, 99, 101), 0.5) << "the pit's surface";
+    EXPECT_GT(Share(kLightest, 274, 302, 99, 101), 0.5) << "the pit's surface";
+}
+
+// The way down (columns 56 and 57, the causeway's row at y 80) reads as an opening: the
+// cells of the drop are dark to the grotto below, with none of the sky's pale hills behind
+// them, while the causeway the dog walks up on stays light.
+TEST_F(DeerLevelLook, TheWayDownIsADarkMouthInTheCauseway) {
+    DrawWithDogAt(850);
+    ASSERT_EQ(Camera::pos.y, 0) << "the view shows the causeway from above";
+    ASSERT_LE(Camera::pos.x, 896);
+    ASSERT_GE(Camera::pos.x + 160, 928);
+    EXPECT_GT(Share(kDarkest, 900, 928, 80, 100), 0.9) << "the mouth and the top of the shaft";
+    EXPECT_EQ(Share(kLightest, 900, 928, 80, 96), 0) << "sky in the hole";
+    EXPECT_LT(Share(kDarkest, 866, 896, 84, 96), 0.1) << "the causeway before it";
 }
 
 // The lake from the stage choice as a player meets it: the bot walks the causeway, drops

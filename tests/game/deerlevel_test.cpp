@@ -20,9 +20,11 @@
 
 #include "core/camera.h"
 #include "game/bosses/boss.h"
+#include "game/bosses/deerarena.h"
 #include "game/bosses/durrbullet.h"
 #include "game/bosses/durrdummy.h"
 #include "game/bosses/durrwave.h"
+#include "game/bosses/sheetanimation.h"
 #include "game/bosses/thunderdurr.h"
 #include "game/enemies/dashbird.h"
 #include "game/level/gamelevel.h"
@@ -151,9 +153,11 @@ TEST_F(DeerLevel, ItsInstanceListHoldsEveryCell) {
     }
 }
 
-// The storm palette's darkest and lightest shades as the screen reads them back,
-// (53, 18, 88) and (228, 210, 246).
+// The storm palette's shades as the screen reads them back, darkest first: (53, 18, 88),
+// (134, 53, 215), (191, 149, 234), (228, 210, 246).
 constexpr uint32_t kDarkest = 0xFF581235;
+constexpr uint32_t kDark = 0xFFD73586;
+constexpr uint32_t kLight = 0xFFEA95BF;
 constexpr uint32_t kLightest = 0xFFF6D2E4;
 
 // The shipped lake drawn to a screen target with the dog somewhere on it.
@@ -219,6 +223,94 @@ TEST_F(DeerLevelLook, TheWayDownIsADarkMouthInTheCauseway) {
     EXPECT_GT(Share(kDarkest, 900, 928, 80, 100), 0.9) << "the mouth and the top of the shaft";
     EXPECT_EQ(Share(kLightest, 900, 928, 80, 96), 0) << "sky in the hole";
     EXPECT_LT(Share(kDarkest, 866, 896, 84, 96), 0.1) << "the causeway before it";
+}
+
+// The deer's teleport announces where it comes and goes with a bolt and the dust of its
+// body, before and after the body itself shows. Drawn on the grotto's wall (the palette's two
+// darkest shades) at the places the fight puts it, in the frames where only they show: the
+// bolt's band of the cell shows at least 40 of the bolt's 45 rows in the palette's two lightest
+// shades, and nothing the frame draws on the wall takes the wall's own shade.
+TEST_F(DeerLevelLook, TheDeersTeleportShowsLightOnTheGrottosWall) {
+    ThunderDurr* deer = deertest::Deer(sim);
+    ASSERT_NE(deer, nullptr);
+    struct Case {
+        const char* what;
+        bool decoy;
+        int row;
+        int firstFrame, lastFrame;
+        float x, y;  // the box, relative to the home point
+        int facingOrAnchor;
+    };
+    const Case cases[] = {
+        {"arriving on the left", false, 5, 0, 4, -128, -32, 0},
+        {"arriving on the right", false, 5, 0, 4, 0, -32, 1},
+        {"arriving at the high anchor", false, 6, 0, 4, -56, -48, 0},
+        {"leaving", false, 4, 6, 11, -128, -32, 0},
+        {"leaving, looking left", false, 4, 6, 11, 0, -32, 1},
+        {"a decoy showing up at anchor 0", true, 0, 0, 4, 0, -10, 0},
+        {"a decoy showing up at anchor 1", true, 0, 0, 4, -112, -10, 1},
+        {"a decoy showing up at the high anchor", true, 1, 0, 4, -56, -48, 2},
+        {"a decoy vanishing at anchor 0", true, 4, 3, 7, 0, -10, 0},
+        {"a decoy vanishing at the high anchor", true, 5, 3, 7, -56, -48, 2},
+    };
+    deertest::DogInGrotto(sim, deertest::kHomeX - 120);
+    sim.Frames(2);
+    for (const Case& c : cases)
+        for (int frame = c.firstFrame; frame <= c.lastFrame; ++frame) {
+            SCOPED_TRACE(testing::Message() << c.what << ", frame " << frame);
+            const float x = deertest::kHomeX + c.x;
+            const float y = deertest::kHomeY + c.y;
+            // The whole cell in view, over the grotto's wall.
+            Camera::pos.x = static_cast<int>(x) - 8 - 64;
+            Camera::pos.y = 88;
+            deer->teleportDelay = 1;  // not drawn: what lies behind
+            Draw();
+            const std::vector<uint32_t> behind = screen->Pixels();
+            DurrDummy decoy(static_cast<int>(x), static_cast<int>(y), c.facingOrAnchor, deer);
+            SheetAnimation* anim = &deer->anim;
+            bool mirrored = false;
+            int cellTop = 0;
+            if (c.decoy) {
+                decoy.appearDelay = 0;
+                anim = &decoy.anim;
+                mirrored = decoy.anchorCode == 1;
+                cellTop = static_cast<int>(y) - 14;
+            } else {
+                deer->teleportDelay = 0;
+                deer->hitTimer = 0;
+                deer->box.x = x;
+                deer->box.y = y;
+                deer->facing = c.facingOrAnchor;
+                mirrored = deer->facing == 1;
+                cellTop = static_cast<int>(y) - 16;
+            }
+            anim->row = c.row;
+            anim->frame = frame;
+            Draw();
+            if (c.decoy) decoy.Render();
+            const int cellLeft = static_cast<int>(x) - 8;
+            int boltShown = 0;
+            int lost = 0;
+            for (int cy = 0; cy < 48; ++cy)
+                for (int cx = 0; cx < 32; ++cx) {
+                    const int sx = cellLeft + cx - Camera::pos.x;
+                    const int sy = cellTop + cy - Camera::pos.y;
+                    ASSERT_TRUE(sx >= 0 && sx < 160 && sy >= 0 && sy < 144);
+                    const uint32_t back = behind[sy * 160 + sx] | 0xFF000000u;
+                    const uint32_t drawn = screen->Pixel(sx, sy) | 0xFF000000u;
+                    if (drawn == back || (back != kDark && back != kDarkest)) continue;
+                    const int sheetColumn = mirrored ? 31 - cx : cx;
+                    const bool light = drawn == kLight || drawn == kLightest;
+                    if (sheetColumn >= 14 && sheetColumn <= 18) {
+                        boltShown += light;
+                        lost += !light;
+                    } else {
+                        lost += drawn == kDark;
+                    }
+                }
+            EXPECT_GE(boltShown, 40);
+            EXPECT_EQ(lost, 0) << "pixels drawn in the wall's shades";
+        }
 }
 
 // The lake from the stage choice as a player meets it: the bot walks the causeway, drops

@@ -343,8 +343,8 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     testkit::SeededDraws draws(5);
     auto bot = testkit::MakeLevelBot(kLevelFile);
     ASSERT_NE(bot, nullptr);
-    bool bird = false, pastSave = false, inGrotto = false, woke = false, sweep = false, waves = false, decoys = false,
-         stunned = false, ring = false, finisher = false;
+    bool bird = false, pastSave = false, wayDown = false, inGrotto = false, woke = false, arrival = false,
+         sweep = false, waves = false, decoys = false, stunned = false, ring = false, finisher = false;
     int sinceBurst = -1;
     int sinceFanfare = -1;
     // Where the view's corner went during the fight: inside the grotto's walls.
@@ -364,6 +364,11 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
             pastSave = true;
             testkit::Shot("1-after-the-save-point");
         }
+        // The way down in view from the causeway, a few steps before the dog drops in.
+        if (!wayDown && body != nullptr && body->box.x > 872 && body->box.y < 80) {
+            wayDown = true;
+            testkit::Shot("2-way-down");
+        }
         if (!inGrotto && body != nullptr && body->box.y > 120) {
             inGrotto = true;
             testkit::Shot("2-grotto");
@@ -382,6 +387,12 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
             testkit::Shot("3-entrance");
         }
         const bool attacking = deer->actionState == ThunderDurr::Attacking;
+        // The deer's arrival for its fan announced, before its body has gathered.
+        if (!arrival && attacking && deer->attackKind == ThunderDurr::Sweep && deer->anim.row == 5 &&
+            deer->anim.frame == 2) {
+            arrival = true;
+            testkit::Shot("4-sweep-arrival");
+        }
         // The fan while the deer fires it, drawn (not just hit).
         if (!sweep && attacking && deer->attackKind == ThunderDurr::Sweep && deer->anim.row == 3 &&
             deer->hitTimer <= 0 && testkit::AnyLive<DurrBullet>(playing)) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,9 +20,11 @@
 
 #include "core/camera.h"
 #include "game/bosses/boss.h"
+#include "game/bosses/deerarena.h"
 #include "game/bosses/durrbullet.h"
 #include "game/bosses/durrdummy.h"
 #include "game/bosses/durrwave.h"
+#include "game/bosses/sheetanimation.h"
 #include "game/bosses/thunderdurr.h"
 #include "game/enemies/dashbird.h"
 #include "game/level/gamelevel.h"
@@ -150,46 +153,164 @@ TEST_F(DeerLevel, ItsInstanceListHoldsEveryCell) {
     }
 }
 
-// The pit in the causeway reads as deep: below its surface the water between the cut ends
-// falls off to the darkest shade, where the lake seen under the causeway beside it stays light.
-TEST(DeerLevelLook, ThePitsWaterIsDarkBelowItsSurface) {
-    testkit::LevelSim sim{kLevelFile};
-    sim.Start();
-    Player* dog = sim.Body();
-    ASSERT_NE(dog, nullptr);
-    dog->box.x = 240;
-    sim.Frames(2);
-    GameLevel* level = sim.Level();
-    ASSERT_NE(level, nullptr);
-    testkit::ScreenTarget screen;
-    ASSERT_NE(screen.renderer, nullptr);
-    sim.Frame();
-    screen.Clear();
-    level->Render();
-    // The storm palette's darkest and lightest shades, (53, 18, 88) and (228, 210, 246).
-    constexpr uint32_t kDarkest = 0xFF581235;
-    constexpr uint32_t kLightest = 0xFFF6D2E4;
-    // The share of a shade in a band of world pixels under the causeway.
-    const auto share = [&](uint32_t shade, int left, int right, int top, int bottom) {
+// The storm palette's shades as the screen reads them back, darkest first: (53, 18, 88),
+// (134, 53, 215), (191, 149, 234), (228, 210, 246).
+constexpr uint32_t kDarkest = 0xFF581235;
+constexpr uint32_t kDark = 0xFFD73586;
+constexpr uint32_t kLight = 0xFFEA95BF;
+constexpr uint32_t kLightest = 0xFFF6D2E4;
+
+// The shipped lake drawn to a screen target with the dog somewhere on it.
+class DeerLevelLook : public ::testing::Test {
+protected:
+    void SetUp() override {
+        sim.Start();
+        ASSERT_NE(sim.Level(), nullptr);
+        ASSERT_NE(sim.Body(), nullptr);
+        screen = std::make_unique<testkit::ScreenTarget>();
+        ASSERT_NE(screen->renderer, nullptr);
+    }
+    // The dog put at x on the causeway, a few frames for the view to follow it, then drawn.
+    void DrawWithDogAt(float x) {
+        sim.Body()->box.x = x;
+        sim.Frames(2);
+        sim.Frame();
+        Draw();
+    }
+    void Draw() {
+        screen->Clear();
+        sim.Level()->Render();
+    }
+    uint32_t WorldPixel(int x, int y) { return screen->Pixel(x - Camera::pos.x, y - Camera::pos.y) | 0xFF000000u; }
+    // The share of a shade in a band of world pixels.
+    double Share(uint32_t shade, int left, int right, int top, int bottom) {
         int found = 0;
         int all = 0;
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) {
-                found += (screen.Pixel(x - Camera::pos.x, y - Camera::pos.y) | 0xFF000000u) == shade;
+                found += WorldPixel(x, y) == shade;
                 ++all;
             }
         return static_cast<double>(found) / all;
-    };
-    const auto darkShare = [&](int left, int right, int top, int bottom) {
-        return share(kDarkest, left, right, top, bottom);
-    };
+    }
+
+    testkit::LevelSim sim{kLevelFile};
+    // Made once the level has started the renderer.
+    std::unique_ptr<testkit::ScreenTarget> screen;
+};
+
+// The pit in the causeway reads as deep: below its surface the water between the cut ends
+// falls off to the darkest shade, where the lake seen under the causeway beside it stays light.
+TEST_F(DeerLevelLook, ThePitsWaterIsDarkBelowItsSurface) {
+    DrawWithDogAt(240);
     ASSERT_EQ(Camera::pos.y, 0) << "the view shows the causeway and the lake under it";
     ASSERT_LE(Camera::pos.x, 272);
     ASSERT_GE(Camera::pos.x + 160, 304);
-    EXPECT_GT(darkShare(274, 302, 124, 140), 0.9) << "the pit's depths";
-    EXPECT_LT(darkShare(Camera::pos.x + 4, 250, 124, 140), 0.1) << "the lake beside it";
+    EXPECT_GT(Share(kDarkest, 274, 302, 124, 140), 0.9) << "the pit's depths";
+    EXPECT_LT(Share(kDarkest, Camera::pos.x + 4, 250, 124, 140), 0.1) << "the lake beside it";
     // Its surface shows as a light crest of foam a little below the causeway's top.
-    EXPECT_GT(share(kLightest, 274, 302, 99, 101), 0.5) << "the pit's surface";
+    EXPECT_GT(Share(kLightest, 274, 302, 99, 101), 0.5) << "the pit's surface";
+}
+
+// The way down (columns 56 and 57, the causeway's row at y 80) reads as an opening: the
+// cells of the drop are dark to the grotto below, with none of the sky's pale hills behind
+// them, while the causeway the dog walks up on stays light.
+TEST_F(DeerLevelLook, TheWayDownIsADarkMouthInTheCauseway) {
+    DrawWithDogAt(850);
+    ASSERT_EQ(Camera::pos.y, 0) << "the view shows the causeway from above";
+    ASSERT_LE(Camera::pos.x, 896);
+    ASSERT_GE(Camera::pos.x + 160, 928);
+    EXPECT_GT(Share(kDarkest, 900, 928, 80, 100), 0.9) << "the mouth and the top of the shaft";
+    EXPECT_EQ(Share(kLightest, 900, 928, 80, 96), 0) << "sky in the hole";
+    EXPECT_LT(Share(kDarkest, 866, 896, 84, 96), 0.1) << "the causeway before it";
+}
+
+// The deer's teleport announces where it comes and goes with a bolt and the dust of its
+// body, before and after the body itself shows. Drawn on the grotto's wall (the palette's two
+// darkest shades) at the places the fight puts it, in the frames where only they show: the
+// bolt's band of the cell shows at least 40 of the bolt's 45 rows in the palette's two lightest
+// shades, and nothing the frame draws on the wall takes the wall's own shade.
+TEST_F(DeerLevelLook, TheDeersTeleportShowsLightOnTheGrottosWall) {
+    ThunderDurr* deer = deertest::Deer(sim);
+    ASSERT_NE(deer, nullptr);
+    struct Case {
+        const char* what;
+        bool decoy;
+        int row;
+        int firstFrame, lastFrame;
+        float x, y;  // the box, relative to the home point
+        int facingOrAnchor;
+    };
+    const Case cases[] = {
+        {"arriving on the left", false, 5, 0, 4, -128, -32, 0},
+        {"arriving on the right", false, 5, 0, 4, 0, -32, 1},
+        {"arriving at the high anchor", false, 6, 0, 4, -56, -48, 0},
+        {"leaving", false, 4, 6, 11, -128, -32, 0},
+        {"leaving, looking left", false, 4, 6, 11, 0, -32, 1},
+        {"a decoy showing up at anchor 0", true, 0, 0, 4, 0, -10, 0},
+        {"a decoy showing up at anchor 1", true, 0, 0, 4, -112, -10, 1},
+        {"a decoy showing up at the high anchor", true, 1, 0, 4, -56, -48, 2},
+        {"a decoy vanishing at anchor 0", true, 4, 3, 7, 0, -10, 0},
+        {"a decoy vanishing at the high anchor", true, 5, 3, 7, -56, -48, 2},
+    };
+    deertest::DogInGrotto(sim, deertest::kHomeX - 120);
+    sim.Frames(2);
+    for (const Case& c : cases)
+        for (int frame = c.firstFrame; frame <= c.lastFrame; ++frame) {
+            SCOPED_TRACE(testing::Message() << c.what << ", frame " << frame);
+            const float x = deertest::kHomeX + c.x;
+            const float y = deertest::kHomeY + c.y;
+            // The whole cell in view, over the grotto's wall.
+            Camera::pos.x = static_cast<int>(x) - 8 - 64;
+            Camera::pos.y = 88;
+            deer->teleportDelay = 1;  // not drawn: what lies behind
+            Draw();
+            const std::vector<uint32_t> behind = screen->Pixels();
+            DurrDummy decoy(static_cast<int>(x), static_cast<int>(y), c.facingOrAnchor, deer);
+            SheetAnimation* anim = &deer->anim;
+            bool mirrored = false;
+            int cellTop = 0;
+            if (c.decoy) {
+                decoy.appearDelay = 0;
+                anim = &decoy.anim;
+                mirrored = decoy.anchorCode == 1;
+                cellTop = static_cast<int>(y) - 14;
+            } else {
+                deer->teleportDelay = 0;
+                deer->hitTimer = 0;
+                deer->box.x = x;
+                deer->box.y = y;
+                deer->facing = c.facingOrAnchor;
+                mirrored = deer->facing == 1;
+                cellTop = static_cast<int>(y) - 16;
+            }
+            anim->row = c.row;
+            anim->frame = frame;
+            Draw();
+            if (c.decoy) decoy.Render();
+            const int cellLeft = static_cast<int>(x) - 8;
+            int boltShown = 0;
+            int lost = 0;
+            for (int cy = 0; cy < 48; ++cy)
+                for (int cx = 0; cx < 32; ++cx) {
+                    const int sx = cellLeft + cx - Camera::pos.x;
+                    const int sy = cellTop + cy - Camera::pos.y;
+                    ASSERT_TRUE(sx >= 0 && sx < 160 && sy >= 0 && sy < 144);
+                    const uint32_t back = behind[sy * 160 + sx] | 0xFF000000u;
+                    const uint32_t drawn = screen->Pixel(sx, sy) | 0xFF000000u;
+                    if (drawn == back || (back != kDark && back != kDarkest)) continue;
+                    const int sheetColumn = mirrored ? 31 - cx : cx;
+                    const bool light = drawn == kLight || drawn == kLightest;
+                    if (sheetColumn >= 14 && sheetColumn <= 18) {
+                        boltShown += light;
+                        lost += !light;
+                    } else {
+                        lost += drawn == kDark;
+                    }
+                }
+            EXPECT_GE(boltShown, 40);
+            EXPECT_EQ(lost, 0) << "pixels drawn in the wall's shades";
+        }
 }
 
 // The lake from the stage choice as a player meets it: the bot walks the causeway, drops
@@ -222,8 +343,8 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
     testkit::SeededDraws draws(5);
     auto bot = testkit::MakeLevelBot(kLevelFile);
     ASSERT_NE(bot, nullptr);
-    bool bird = false, pastSave = false, inGrotto = false, woke = false, sweep = false, waves = false, decoys = false,
-         stunned = false, ring = false, finisher = false;
+    bool bird = false, pastSave = false, wayDown = false, inGrotto = false, woke = false, arrival = false,
+         sweep = false, waves = false, decoys = false, stunned = false, ring = false, finisher = false;
     int sinceBurst = -1;
     int sinceFanfare = -1;
     // Where the view's corner went during the fight: inside the grotto's walls.
@@ -243,6 +364,11 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
             pastSave = true;
             testkit::Shot("1-after-the-save-point");
         }
+        // The way down in view from the causeway, a few steps before the dog drops in.
+        if (!wayDown && body != nullptr && body->box.x > 872 && body->box.y < 80) {
+            wayDown = true;
+            testkit::Shot("2-way-down");
+        }
         if (!inGrotto && body != nullptr && body->box.y > 120) {
             inGrotto = true;
             testkit::Shot("2-grotto");
@@ -261,6 +387,12 @@ TEST_F(DeerLevelRun, TheBotPlaysTheLakeFromTheStageChoiceThroughTheGrottoToTheFa
             testkit::Shot("3-entrance");
         }
         const bool attacking = deer->actionState == ThunderDurr::Attacking;
+        // The deer's arrival for its fan announced, before its body has gathered.
+        if (!arrival && attacking && deer->attackKind == ThunderDurr::Sweep && deer->anim.row == 5 &&
+            deer->anim.frame == 2) {
+            arrival = true;
+            testkit::Shot("4-sweep-arrival");
+        }
         // The fan while the deer fires it, drawn (not just hit).
         if (!sweep && attacking && deer->attackKind == ThunderDurr::Sweep && deer->anim.row == 3 &&
             deer->hitTimer <= 0 && testkit::AnyLive<DurrBullet>(playing)) {

@@ -29,16 +29,34 @@ std::set<SDL_Keycode> HumanPace::Keys() {
     if (static_cast<int>(late.size()) <= lateFrames) return {};
     const std::set<SDL_Keycode> wanted = late.front();
     late.pop_front();
-    // A key held less than the least hold stays down; one no longer wanted goes up after.
+    // A key named anew while still down (a tap) must come up for a frame before it goes
+    // down again, as a finger lifts between two presses.
+    for (SDL_Keycode key : wanted)
+        if (!named.count(key) && held.count(key)) again.insert(key);
+    named = wanted;
+    // A key held less than the least hold stays down; one no longer wanted, or to be
+    // pressed again, goes up after.
+    std::set<SDL_Keycode> lifted;
     for (auto key = held.begin(); key != held.end();) {
-        if (key->second >= holdFrames && !wanted.count(key->first)) {
+        if (key->second >= holdFrames && (!wanted.count(key->first) || again.count(key->first))) {
+            lifted.insert(key->first);
             key = held.erase(key);
         } else {
             ++key->second;
             ++key;
         }
     }
-    for (SDL_Keycode key : wanted) held.emplace(key, 1);
+    // The press a lifted key still owes comes in the frame after it went up.
+    for (auto key = again.begin(); key != again.end();) {
+        if (!held.count(*key) && !lifted.count(*key)) {
+            held.emplace(*key, 1);
+            key = again.erase(key);
+        } else {
+            ++key;
+        }
+    }
+    for (SDL_Keycode key : wanted)
+        if (!lifted.count(key)) held.emplace(key, 1);
     std::set<SDL_Keycode> keys;
     for (const auto& [key, frames] : held) keys.insert(key);
     return keys;

@@ -46,6 +46,9 @@ private:
     std::deque<std::set<SDL_Keycode>> late;
     // The keys down, each with the frames it has been held.
     std::map<SDL_Keycode, int> held;
+    // What the bot named in the frame now acted on, and the keys owed a fresh press.
+    std::set<SDL_Keycode> named;
+    std::set<SDL_Keycode> again;
 };
 
 // The bot of a shipped level ("tolvanu:2.xml"), or null when none plays it.

@@ -65,10 +65,13 @@ TEST_P(FairRoad, APersonsPaceWinsTheLevelWithTheSlotsFirstLives) {
     EXPECT_GT(fewestLives, 0) << "the game was over";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, FairRoad,
-                         ::testing::Values(Stage{"Wolf", "tolvanu:wolf.xml", -1}, Stage{"Volcano", "tolvanu:2.xml", 0},
-                                           Stage{"Lake", "tolvanu:3.xml", 1}, Stage{"Works", "tolvanu:5.xml", 2},
-                                           Stage{"Burrow", "tolvanu:4.xml", 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+// A suite per level: each is a long run of its own, so ctest gives each its own process
+// and time limit, side by side.
+std::string LevelName(const ::testing::TestParamInfo<Stage>& info) { return info.param.name; }
+INSTANTIATE_TEST_SUITE_P(Wolf, FairRoad, ::testing::Values(Stage{"Wolf", "tolvanu:wolf.xml", -1}), LevelName);
+INSTANTIATE_TEST_SUITE_P(Volcano, FairRoad, ::testing::Values(Stage{"Volcano", "tolvanu:2.xml", 0}), LevelName);
+INSTANTIATE_TEST_SUITE_P(Lake, FairRoad, ::testing::Values(Stage{"Lake", "tolvanu:3.xml", 1}), LevelName);
+INSTANTIATE_TEST_SUITE_P(Works, FairRoad, ::testing::Values(Stage{"Works", "tolvanu:5.xml", 2}), LevelName);
+INSTANTIATE_TEST_SUITE_P(Burrow, FairRoad, ::testing::Values(Stage{"Burrow", "tolvanu:4.xml", 3}), LevelName);
 
 }  // namespace

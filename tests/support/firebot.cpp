@@ -141,18 +141,6 @@ private:
     }
 
     static PoolManager& Pools() { return *GameLevel::instance->GetStatePoolManager(); }
-    static bool Solid(GenericRect<float> rect) {
-        return Collision::CheckCollision(rect, nullptr, Pools(), GameLevel::CollisionPool, true);
-    }
-    // Ground that stays: a switch block may be gone by the time the dog is on it.
-    static bool Ground(GenericRect<float> rect) {
-        if (!Solid(rect)) return false;
-        for (GameObject* object : Pools().ScanList(GameLevel::CollisionPool))
-            if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<FadingBlock>() &&
-                Collision::Overlaps(object->box, rect))
-                return false;
-        return true;
-    }
     // A piston just ahead of where the dog stops that is down or on its way down: the dog
     // waits there until it is going up and already clear of a dog's head.
     static bool PistonInTheWay(const Dog& dog) {

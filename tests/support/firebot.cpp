@@ -1,10 +1,14 @@
 // The player of the fire level.
+#include <algorithm>
 #include <cmath>
+#include <deque>
+#include <vector>
 
 #include "game/bosses/boss.h"
 #include "game/bosses/flamingflamingo.h"
 #include "game/bosses/flamingoballs.h"
 #include "game/bosses/flamingohuricane.h"
+#include "game/blocks/deathblock.h"
 #include "game/blocks/fadingblock.h"
 #include "game/blocks/pistonblock.h"
 #include "game/enemies/arapaima.h"
@@ -22,8 +26,11 @@ namespace testkit {
 namespace {
 
 // A player of the fire level that reads the dog, the blobs and the two bosses in every
-// frame. On the walk it keeps right and jumps what lies ahead (an edge, a wall, a step),
-// with its air jump over the long gaps, never trusting a switch block to hold; it slashes
+// frame. Its hands may be slow: it learns from its first step how late the dog answers,
+// and judges every move from where the dog will be by then. On the walk it keeps right,
+// stops short of what lies ahead (an edge, a wall, a step) and picks the jump that lands
+// with the most room on the ground beyond, the air jump only when one jump falls short,
+// never trusting a switch block to hold; it slashes
 // the blobs and heads in its way, waits for a lava fish to fall back before it jumps the
 // fish's pit, and for the piston to rise before it runs under it. In the Blobbest's
 // chamber it strikes the big head, or the body in its smallest form, and keeps off it
@@ -31,17 +38,42 @@ namespace {
 // aimed at it, steps from under falling fireballs and jumps those flying along the floor;
 // for the ring it waits half way to the left wall and goes up with both jumps as the bird
 // runs at it; it jump-slashes the bird hovering in reach and follows the finisher's arrows
-// when the dazed bird takes one. After the fanfare a press ends the level.
+// when the dazed bird takes one, each arrow pressed once. After the fanfare a press ends
+// the level.
 class FireBot : public LevelBot {
 public:
     std::set<SDL_Keycode> Keys() override {
         ++frame;
+        std::set<SDL_Keycode> keys = Decide();
+        named.push_back(keys);
+        if (named.size() > 16) named.pop_front();
+        return keys;
+    }
+
+private:
+    // The dog as a person sees it and guesses its next moves: its box, its fall, whether it
+    // stands and has its air jump, and whether the jump key is down.
+    struct Dog {
+        float x = 0, y = 0, vy = 0;
+        bool ground = false;
+        int jumps = 1;
+        bool jumpDown = false;
+        bool dead = false;
+    };
+    struct Block {
+        GenericRect<float> box;
+        // A switch block holds now but may be gone when the dog lands on it.
+        bool lasting = true;
+    };
+
+    std::set<SDL_Keycode> Decide() {
         auto* body = dynamic_cast<Player*>(GameLevel::PlayerInstance);
         if (body == nullptr || body->IsDead() || GameLevel::instance == nullptr) {
             Reset();
             return {};
         }
-        if (GenericPlayer::Combo != 0) return Finisher();
+        if (lag < 0) return Reaction(*body);
+        if (GenericPlayer::Combo != 0) return Arrow();
         // The bird of this level's pools: the boss pointer may still name the last level's
         // in the first frames after a restart.
         FlamingFlamingo* bird = Live<FlamingFlamingo>();
@@ -52,7 +84,43 @@ public:
         return Walk(*body);
     }
 
-private:
+    // A person knows how late their hands are: the first step right tells how many frames
+    // pass before the dog moves.
+    std::set<SDL_Keycode> Reaction(const Player& body) {
+        if (pressFrame >= 0) {
+            if (body.box.x > pressX + 0.5f) lag = frame - pressFrame - 1;
+            // A dog that cannot move at all: hands as quick as the game.
+            if (frame - pressFrame > 30) lag = 0;
+            return {SDLK_RIGHT};
+        }
+        for (const auto& keys : named)
+            if (keys.count(SDLK_RIGHT)) return {};
+        if (body.inputLocked) return {};
+        pressFrame = frame;
+        pressX = body.box.x;
+        return {SDLK_RIGHT};
+    }
+
+    // The finisher's arrow, pressed once; again only when the dog has had time to strike
+    // and nothing came of it.
+    std::set<SDL_Keycode> Arrow() {
+        if (GenericPlayer::Combo != 5) {
+            pressedHits = -1;
+            return {};
+        }
+        static constexpr SDL_Keycode kArrows[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+        const int arrow = GenericPlayer::CStatus.arrow;
+        const int hits = GenericPlayer::CStatus.hits;
+        if (arrow < 0 || arrow > 3) return {};
+        if (hits != pressedHits || arrow != pressedArrow) {
+            pressedHits = hits;
+            pressedArrow = arrow;
+            pressedAt = frame;
+        }
+        if ((frame - pressedAt) % (lag + 4) < 2) return {kArrows[arrow]};
+        return {};
+    }
+
     static constexpr float kFloor = 288;
     static constexpr float kChamberLeft = 5712;
     static constexpr float kChamberRight = 5872;
@@ -64,46 +132,35 @@ private:
     static constexpr int kJumpHeld = 8;
 
     void Reset() {
-        held = 100;
-        airJumped = false;
         hopping = false;
         fishLeapt = false;
         fishWait = 0;
+        plan.clear();
+        waited = 0;
+        dodgeHeld = 0;
     }
 
     static PoolManager& Pools() { return *GameLevel::instance->GetStatePoolManager(); }
-    static bool Solid(GenericRect<float> rect) {
-        return Collision::CheckCollision(rect, nullptr, Pools(), GameLevel::CollisionPool, true);
-    }
-    // Ground that stays: a switch block may be gone by the time the dog is on it.
-    static bool Ground(GenericRect<float> rect) {
-        if (!Solid(rect)) return false;
-        for (GameObject* object : Pools().ScanList(GameLevel::CollisionPool))
-            if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<FadingBlock>() &&
-                Collision::Overlaps(object->box, rect))
-                return false;
-        return true;
-    }
-    // A piston just ahead that is down or on its way down: the dog waits for it to go up.
-    static bool PistonInTheWay(const Player& body) {
+    // A piston just ahead of where the dog stops that is down or on its way down: the dog
+    // waits there until it is going up and already clear of a dog's head.
+    static bool PistonInTheWay(const Dog& dog) {
         for (GameObject* object : Pools().ScanList(GameLevel::CollisionPool)) {
             if (object == nullptr || object->IsDead() || object->typeId != Types::Get<PistonBlock>()) continue;
             auto* piston = static_cast<PistonBlock*>(object);
-            const float ahead = piston->box.x - (body.box.x + body.box.w);
+            const float ahead = piston->box.x - (dog.x + 8);
             if (ahead < 4 || ahead > 20) continue;
-            const bool up = piston->phase == PistonBlock::PhasePausedIn ||
-                            (piston->phase == PistonBlock::PhaseRetracting && piston->box.y + piston->box.h < 256);
+            const bool up = piston->phase == PistonBlock::PhaseRetracting && piston->box.y + piston->box.h < 256;
             return !up;
         }
         return false;
     }
     // A lava fish in the pit ahead leaps at whoever jumps over it: the dog waits at the edge
     // until it has leapt and fallen back, then goes before it leaps again.
-    bool FishAhead(const Player& body) {
+    bool FishAhead(float front) {
         for (GameObject* object : Pools().ScanList(-1)) {
             if (object == nullptr || object->IsDead() || object->typeId != Types::Get<Arapaima>()) continue;
             auto* fish = static_cast<Arapaima*>(object);
-            const float ahead = fish->box.x - (body.box.x + body.box.w);
+            const float ahead = fish->box.x - front;
             if (ahead < -8 || ahead > 40) continue;
             const bool resting = fish->box.y >= fish->RestingY() - 1;
             if (!resting) {
@@ -119,10 +176,12 @@ private:
     }
     template <class T>
     static T* Nearest(const Player& body, float reachX, float reachY, bool aheadOnly) {
+        return Nearest<T>(body.box.x + body.box.w / 2, body.box.y + body.box.h / 2, reachX, reachY, aheadOnly);
+    }
+    template <class T>
+    static T* Nearest(float cx, float cy, float reachX, float reachY, bool aheadOnly) {
         T* best = nullptr;
         float bestD = 1e9f;
-        const float cx = body.box.x + body.box.w / 2;
-        const float cy = body.box.y + body.box.h / 2;
         for (GameObject* object : Pools().ScanList(-1)) {
             if (object == nullptr || object->IsDead() || object->typeId != Types::Get<T>()) continue;
             const float ox = object->box.x + object->box.w / 2;
@@ -144,33 +203,210 @@ private:
         return nullptr;
     }
 
-    // The jump press of the walk: a fresh press from the ground at an edge, a wall or a
-    // step, then one in the air at the top of the first when there is nothing to land on.
-    std::set<SDL_Keycode> Walk(Player& body) {
-        const GenericRect<float>& b = body.box;
-        std::set<SDL_Keycode> keys{SDLK_RIGHT};
-        if (body.onGround && PistonInTheWay(body)) return {};
-        const bool atEdge = body.onGround && !Ground({b.x + b.w + 2, b.y + b.h + 1, 2, 6});
-        if (atEdge && FishAhead(body)) return {};
-        // A head flying at the dog is slashed away; a blob standing in the way is knocked down.
-        if (Nearest<BlobbyHead>(body, 34, 20, true) != nullptr || Nearest<BlobbestHead>(body, 30, 20, true) != nullptr)
-            return Slash(body, true);
-        if (Blobby* blob = Nearest<Blobby>(body, 26, 18, true); blob != nullptr && blob->row != 4 && !blob->gettingUp)
-            return Slash(body, true);
-        const bool edge = !Ground({b.x + b.w + 2, b.y + b.h + 1, 2, 6});
-        const bool wallAhead = Solid({b.x + b.w + 1, b.y, 12, b.h - 2});
-        const bool gapBelow = !Solid({b.x, b.y + b.h + 1, b.w, 48});
-        const bool blobAhead = Nearest<Blobby>(body, 30, 18, true) != nullptr;
-        ++held;
-        if (body.onGround) airJumped = false;
-        const bool ground = body.onGround && (edge || wallAhead || blobAhead);
-        const bool air = !body.onGround && !airJumped && body.vy >= 0 && (gapBelow || wallAhead);
-        if (held > kJumpHeld && (ground || air)) {
-            if (air) airJumped = true;
-            held = 0;
+    // The ground, walls and lava near the dog, as drawn.
+    void Look(float x) {
+        blocks.clear();
+        lava.clear();
+        for (GameObject* object : Pools().ScanList(GameLevel::CollisionPool)) {
+            if (object == nullptr || object->IsDead() || !object->GetSolid()) continue;
+            if (object->box.x + object->box.w < x - 64 || object->box.x > x + 280) continue;
+            blocks.push_back({object->box, object->typeId != Types::Get<FadingBlock>()});
         }
-        if (held < kJumpHeld) keys.insert(SDLK_z);
-        return keys;
+        for (GameObject* object : Pools().ScanList(-1)) {
+            if (object == nullptr || object->IsDead() || object->typeId != Types::Get<DeathBlock>()) continue;
+            if (object->box.x + object->box.w < x - 64 || object->box.x > x + 280) continue;
+            lava.push_back(object->box);
+        }
+    }
+    const Block* BlockAt(GenericRect<float> rect) const {
+        for (const Block& block : blocks)
+            if (Collision::Overlaps(block.box, rect)) return &block;
+        return nullptr;
+    }
+    bool LastingAt(GenericRect<float> rect) const {
+        for (const Block& block : blocks)
+            if (block.lasting && Collision::Overlaps(block.box, rect)) return true;
+        return false;
+    }
+
+    // One frame of the dog's walk, jump and fall, as the game moves it.
+    void Step(Dog& dog, const std::set<SDL_Keycode>& keys) const {
+        if (dog.dead) return;
+        constexpr float dt = 0.5f;
+        float dx = keys.count(SDLK_LEFT) ? -8 : keys.count(SDLK_RIGHT) ? 8 : 0;
+        const bool jump = keys.count(SDLK_z) != 0;
+        if (jump) {
+            if (dog.ground) {
+                dog.vy = -15;
+                dog.ground = false;
+                dog.jumps = 1;
+            } else if (!dog.jumpDown) {
+                if (dog.jumps == 1) dog.vy = -15;
+                ++dog.jumps;
+            }
+        } else if (dog.vy < -4) {
+            dog.vy = -4;
+        }
+        dog.jumpDown = jump;
+        if (dog.vy < 15)
+            dog.vy += 3 * dt;
+        else
+            dog.vy = 15;
+        // Sideways up to a wall, in half pixels.
+        while (dx != 0 && BlockAt({dog.x + dx * dt, dog.y + 0.5f, 8, 15}) != nullptr) dx += dx > 0 ? -1 : 1;
+        dog.x += dx * dt;
+        const float dy = dog.vy * dt;
+        if (dog.ground) {
+            if (BlockAt({dog.x + 0.1f, dog.y + 16, 7.8f, 1}) == nullptr) {
+                dog.ground = false;
+                dog.jumps = 1;
+                if (dog.vy > 0) dog.vy = 4;
+            }
+        } else if (dy > 0) {
+            float top = 1e9f;
+            for (const Block& block : blocks)
+                if (Collision::Overlaps(block.box, {dog.x + 0.1f, dog.y + 16 - 0.5f, 7.8f, dy + 0.5f}) &&
+                    block.box.y >= dog.y + 16 - 1)
+                    top = std::min(top, block.box.y);
+            if (top < 1e9f) {
+                dog.y = top - 16.01f;
+                dog.ground = true;
+                dog.jumps = 1;
+            } else {
+                dog.y += dy;
+            }
+        } else if (BlockAt({dog.x + 0.1f, dog.y + dy, 7.8f, 16}) != nullptr) {
+            dog.vy = 0;
+        } else {
+            dog.y += dy;
+        }
+        for (const GenericRect<float>& hot : lava)
+            if (Collision::Overlaps(hot, {dog.x, dog.y, 8, 16})) dog.dead = true;
+        if (dog.y > 400) dog.dead = true;
+    }
+
+    // Where the dog will be once the keys named now reach it: the keys already on their way
+    // move it first.
+    Dog Foresee(const Player& body) const {
+        Dog dog;
+        dog.x = body.box.x;
+        dog.y = body.box.y;
+        dog.vy = body.vy;
+        dog.ground = body.onGround;
+        dog.jumps = body.jumpCount;
+        const int n = static_cast<int>(named.size());
+        if (n > lag) dog.jumpDown = named[n - lag - 1].count(SDLK_z) != 0;
+        for (int i = std::max(0, n - lag); i < n; ++i) Step(dog, named[i]);
+        return dog;
+    }
+
+    // How far lasting ground runs on either side of a dog standing here, up to 24 pixels.
+    float Footing(const Dog& dog) const {
+        const float feet = dog.y + 16.5f;
+        float left = 0, right = 0;
+        while (left < 24 && LastingAt({dog.x - left - 2, feet, 1, 1}) && !BlockAt({dog.x - left - 2, dog.y, 1, 12}))
+            left += 2;
+        while (right < 24 && LastingAt({dog.x + 8 + right + 1, feet, 1, 1}) &&
+               !BlockAt({dog.x + 8 + right + 1, dog.y, 1, 12}))
+            right += 2;
+        if (!LastingAt({dog.x, feet, 8, 1})) return -1;
+        return std::min(left, right);
+    }
+
+    // The jumps a person would try from here: right held for a while, the air jump at some
+    // moment or not at all. The one kept lands on lasting ground ahead with the most room
+    // around the dog's feet, the nearest first, without the air jump when it can.
+    bool PlanJump(const Dog& from, bool ahead) {
+        plan.clear();
+        planned.clear();
+        float best = 1e9f;
+        const float top = from.y;
+        const int firstAir = from.ground ? 11 : (from.jumpDown ? 1 : 0);
+        for (int air = -1; air <= 30; ++air) {
+            // The air jump only when a single jump lands badly.
+            if (air >= 0 && best < 20) break;
+            if (air >= 0 && (air < firstAir || (from.jumps != 1 && !from.ground))) continue;
+            for (int right = 0; right <= 44; ++right) {
+                if (right == 1) continue;
+                std::vector<std::set<SDL_Keycode>> keys;
+                std::vector<Dog> path;
+                Dog dog = from;
+                bool landed = false;
+                for (int i = 0; i < 70 && !dog.dead; ++i) {
+                    std::set<SDL_Keycode> frameKeys;
+                    if (i < right) frameKeys.insert(SDLK_RIGHT);
+                    if (from.ground && i < kJumpHeld) frameKeys.insert(SDLK_z);
+                    if (air >= 0 && i >= air && i < air + kJumpHeld) frameKeys.insert(SDLK_z);
+                    Step(dog, frameKeys);
+                    keys.push_back(frameKeys);
+                    path.push_back(dog);
+                    if (dog.ground && i >= 2) {
+                        landed = true;
+                        break;
+                    }
+                }
+                if (!landed || dog.dead) continue;
+                if (ahead && dog.x < from.x + 12 && dog.y > top - 4) continue;
+                const float room = Footing(dog);
+                if (room < 0) continue;
+                float score = (room >= 8 ? 0 : 100 - room * 10) - std::min(room, 16.0f) * 0.5f + (air >= 0 ? 50 : 0) +
+                              (dog.x - from.x) * 0.05f + static_cast<float>(keys.size()) * 0.1f;
+                if (!ahead) score -= room;
+                if (score < best) {
+                    best = score;
+                    plan = keys;
+                    planned = path;
+                }
+            }
+        }
+        step = 0;
+        return !plan.empty();
+    }
+
+    // The walk: right while the next step keeps the dog on lasting ground, else a jump
+    // planned from where the dog stops.
+    std::set<SDL_Keycode> Walk(Player& body) {
+        Look(body.box.x);
+        Dog dog = Foresee(body);
+        if (!plan.empty()) {
+            // The jump goes as planned unless the dog is not where it should be.
+            const Dog& want = planned[std::min(step, planned.size()) - 1];
+            const bool off = step > 0 && (std::abs(want.x - dog.x) > 3 || std::abs(want.y - dog.y) > 4);
+            if (!off && step < plan.size()) return plan[step++];
+            plan.clear();
+            if (off && !dog.ground) PlanJump(dog, false);
+            if (!plan.empty()) return plan[step++];
+        }
+        if (!dog.ground) {
+            // Off an edge or knocked from it: a landing is sought once on the way down.
+            if (!fallPlanned && PlanJump(dog, false)) return plan[step++];
+            fallPlanned = true;
+            return {SDLK_RIGHT};
+        }
+        fallPlanned = false;
+        if (PistonInTheWay(dog)) return {};
+        // A head flying at the dog is slashed away; a blob standing in the way is knocked down.
+        if (Nearest<BlobbyHead>(body, 34 + 4.0f * lag, 20, true) != nullptr ||
+            Nearest<BlobbestHead>(body, 30 + 4.0f * lag, 20, true) != nullptr)
+            return Slash(body, true);
+        // A blob is met where the dog will be.
+        if (Blobby* blob = Nearest<Blobby>(dog.x + 4, dog.y + 8, 26, 18, true);
+            blob != nullptr && blob->row != 4 && !blob->gettingUp)
+            return Slash(body, true);
+        const bool wall = BlockAt({dog.x + 4, dog.y + 1, 11, 14}) != nullptr;
+        const bool floor = LastingAt({dog.x + 4 + 8 + 2, dog.y + 16.5f, 1, 1});
+        if (!wall && floor) {
+            waited = 0;
+            return {SDLK_RIGHT};
+        }
+        if (FishAhead(dog.x + 8)) return {};
+        if (PlanJump(dog, true)) {
+            waited = 0;
+            return plan[step++];
+        }
+        // Nothing lands well from here: the old leap, with its air jump.
+        if (++waited < 40) return {};
+        return {SDLK_RIGHT, SDLK_z};
     }
 
     // Facing the way asked, then a fresh slash press every other frame.
@@ -213,10 +449,97 @@ private:
         return {};
     }
 
+    // The fire and the bird as they will be once the keys named now reach the dog: the bird
+    // and what flies on their course, a ball winding up or falling as the column below it,
+    // the ring as one ball around the bird, a whirlwind where it stands.
+    struct Threat {
+        GenericRect<float> box;
+        float vx = 0, vy = 0;
+    };
+    void Threats(const FlamingFlamingo& bird) {
+        threats.clear();
+        threats.push_back({bird.box, bird.velocityX, bird.velocityY});
+        bool ring = false;
+        for (GameObject* object : Pools().ScanList(-1)) {
+            if (object == nullptr || object->IsDead()) continue;
+            if (object->typeId == Types::Get<FlamingoHuricane>()) threats.push_back({object->box});
+            if (object->typeId != Types::Get<FlamingoBall>()) continue;
+            auto* ball = static_cast<FlamingoBall*>(object);
+            if (ball->startDelay > 0) continue;
+            if (ball->orbiting) {
+                ring = true;
+            } else if (!ball->aimed && (ball->velocity.y != 0 || ball->anim.row == 2)) {
+                threats.push_back({{ball->box.x - 4, ball->box.y, 16, kFloor - ball->box.y}, 0, 0});
+            } else {
+                threats.push_back({ball->box, ball->velocity.x, ball->velocity.y});
+            }
+        }
+        if (ring) {
+            const float cx = bird.box.x + bird.box.w / 2;
+            const float cy = bird.box.y + bird.box.h / 2;
+            threats.push_back({{cx - 28, cy - 30, 52, 52}, bird.velocityX, bird.velocityY});
+        }
+    }
+    // The frames a dog doing this from where it will be stays clear of every threat.
+    // A move is tried held all along, and held a moment before standing: the better counts.
+    int Clear(const Dog& from, const std::set<SDL_Keycode>& keys, bool both) const {
+        if (both) return std::max(ClearFor(from, keys, 12), ClearFor(from, keys, 2));
+        return ClearFor(from, keys, 12);
+    }
+    int ClearFor(const Dog& from, const std::set<SDL_Keycode>& keys, int heldFrames) const {
+        constexpr int kAhead = 12;
+        Dog dog = from;
+        for (int i = 0; i < kAhead; ++i) {
+            std::set<SDL_Keycode> frameKeys = keys;
+            if (i >= heldFrames) {
+                frameKeys.erase(SDLK_LEFT);
+                frameKeys.erase(SDLK_RIGHT);
+            }
+            if (i >= kJumpHeld) frameKeys.erase(SDLK_z);
+            Step(dog, frameKeys);
+            const float t = 0.5f * static_cast<float>(lag + i + 1);
+            for (const Threat& threat : threats) {
+                const GenericRect<float> at{threat.box.x + threat.vx * t - 1, threat.box.y + threat.vy * t - 1,
+                                            threat.box.w + 2, threat.box.h + 2};
+                if (Collision::Overlaps(at, {dog.x, dog.y, 8, 16})) return i;
+            }
+        }
+        return kAhead;
+    }
+    // What the fight asks for, unless it runs into fire; then the move that stays clear the
+    // longest, standing first.
     std::set<SDL_Keycode> Flamingo(Player& body, FlamingFlamingo& bird) {
         if (body.inputLocked || bird.status != Boss::StatusFight) return {};
-        const float dog = body.box.x + body.box.w / 2;
-        const float centre = bird.box.x + bird.box.w / 2;
+        Look(body.box.x);
+        const Dog dog = Foresee(body);
+        std::set<SDL_Keycode> keys = Fight(body, bird, dog);
+        if (hopping) return keys;
+        if (dodgeHeld > 0 && --dodgeHeld > 0) keys.insert(SDLK_z);
+        Threats(bird);
+        std::set<SDL_Keycode> strike;
+        if (keys.count(SDLK_x)) strike.insert(SDLK_x);
+        int best = Clear(dog, keys, true);
+        if (best >= 12) return keys;
+        std::set<SDL_Keycode> chosen = keys;
+        const std::set<SDL_Keycode> others[] = {{}, {SDLK_LEFT}, {SDLK_RIGHT}, {SDLK_z}, {SDLK_z, SDLK_LEFT}, {SDLK_z, SDLK_RIGHT}};
+        for (const auto& other : others) {
+            if (!dog.ground && other.count(SDLK_z)) continue;
+            const int clear = Clear(dog, other, true);
+            if (clear > best) {
+                best = clear;
+                chosen = other;
+            }
+        }
+        // A jump goes on with its key held.
+        if (chosen.count(SDLK_z) && !keys.count(SDLK_z)) dodgeHeld = kJumpHeld;
+        for (SDL_Keycode key : strike) chosen.insert(key);
+        return chosen;
+    }
+
+    std::set<SDL_Keycode> Fight(Player& body, FlamingFlamingo& bird, const Dog& seen) {
+        // Where the dog and the bird will be when the keys reach the dog.
+        const float dog = seen.x + 4;
+        const float centre = bird.box.x + bird.box.w / 2 + bird.velocityX * 0.5f * lag;
         const bool fromLeft = dog < centre;
         const float gap = std::abs(centre - dog);
         const SDL_Keycode towards = fromLeft ? SDLK_RIGHT : SDLK_LEFT;
@@ -226,8 +549,9 @@ private:
         const bool roomRight = kArenaRight - dog > 48;
         const SDL_Keycode flee = (away == SDLK_LEFT && !roomLeft) || (away == SDLK_RIGHT && !roomRight) ? towards : away;
         // Dazed on the floor: the slash that starts the finisher.
+        // From just out of its reach: the bird hurts at a touch even dazed.
         if (bird.comboable) {
-            if (gap < 18) return Slash(body, fromLeft);
+            if (gap < 26) return Slash(body, fromLeft);
             return {towards};
         }
         // A whirlwind close by: off to the side with room.
@@ -273,19 +597,24 @@ private:
             const float by = ball->box.y + ball->box.h / 2 - (body.box.y + body.box.h / 2);
             // Flying at the dog along the floor: over it.
             const bool closing = (bx > 0 && ball->velocity.x < 0) || (bx < 0 && ball->velocity.x > 0);
-            if (closing && std::abs(by) < 16 && std::abs(bx) < 44 && std::abs(bx) > 10) {
+            // Its flight in the time the hands take counts as well.
+            const float lead = 0.5f * lag;
+            if (closing && std::abs(by) < 16 && std::abs(bx) < 44 + std::abs(ball->velocity.x) * lead &&
+                std::abs(bx) > 10) {
                 if (body.onGround) return {SDLK_z};
                 return {SDLK_z};
             }
-            if (std::abs(bx) < 28 && by < 4 && by > -60) {
+            if (std::abs(bx) < 28 && by < 4 && by > -60 - std::abs(ball->velocity.y) * lead) {
                 const bool ballLeft = bx < 0;
                 if (ballLeft && roomRight) return {SDLK_RIGHT};
                 if (!ballLeft && roomLeft) return {SDLK_LEFT};
                 return {ballLeft ? SDLK_RIGHT : SDLK_LEFT};
             }
         }
-        // Hovering in reach: up to it, the slash at the jump's top.
-        if (!bird.Shielded() && bird.hitTimer <= 0 && gap < 20 && bird.attackKind != FlamingFlamingo::Ring) {
+        // Hovering in reach: up to it from a little aside, for its touch burns, the slash at
+        // the jump's top.
+        const bool open = !bird.Shielded() && bird.hitTimer <= 0 && bird.attackKind != FlamingFlamingo::Ring;
+        if (open && gap >= 14 && gap < 30) {
             if (body.onGround) {
                 if (body.facing != (fromLeft ? 0 : 1)) return {towards};
                 return {SDLK_z};
@@ -294,43 +623,56 @@ private:
             return {SDLK_z};
         }
         if (!body.onGround) return {};
+        // Idling or roaming it is open to a jump from the side.
+        if (open && (bird.actionState == FlamingFlamingo::Idle || bird.actionState == FlamingFlamingo::Roaming)) {
+            if (gap >= 30) return {towards};
+            if (gap < 14) return {flee};
+            return {};
+        }
         // Otherwise at a little distance, where its fan is easy to step out of.
         if (gap > 72) return {towards};
         if (gap < 56) return {flee};
         return {};
     }
 
-    // Two jumps straight up, the second at the top of the first; the run ends on landing.
+    // Two jumps straight up, the second at the top of the first, the keys timed from the
+    // first press as the dog will answer them; the run ends on landing.
     std::set<SDL_Keycode> Hop(const Player& body) {
         if (!hopping) {
             hopping = true;
-            hopPhase = 0;
             hopFrames = 0;
         }
         ++hopFrames;
-        if (body.onGround && hopFrames > 6) {
+        if (hopFrames > 2 * lag + 24 && body.onGround) {
             hopping = false;
             return {};
         }
-        switch (hopPhase) {
-            case 0:
-                if (!body.onGround) hopPhase = 1;
-                return {SDLK_z};
-            case 1:
-                // Let go at the top, for the second press to be a new one.
-                if (body.vy < 0) return {SDLK_z};
-                hopPhase = 2;
-                return {};
-            default:
-                hopPhase = 3;
-                return {SDLK_z};
-        }
+        if (hopFrames <= 9) return {SDLK_z};
+        if (hopFrames == 10) return {};
+        if (hopFrames <= 10 + kJumpHeld) return {SDLK_z};
+        return {};
     }
 
-    int held = 100;
-    bool airJumped = false;
+    // Frames between naming a key and the dog's answer; unknown until the first step.
+    int lag = -1;
+    int pressFrame = -1;
+    float pressX = 0;
+    // What this bot named, the last frames last.
+    std::deque<std::set<SDL_Keycode>> named;
+    std::vector<Block> blocks;
+    std::vector<GenericRect<float>> lava;
+    // The jump under way: its keys frame by frame and where the dog should be after each.
+    std::vector<std::set<SDL_Keycode>> plan;
+    std::vector<Dog> planned;
+    std::vector<Threat> threats;
+    int dodgeHeld = 0;
+    size_t step = 0;
+    int waited = 0;
+    bool fallPlanned = false;
+    int pressedHits = -1;
+    int pressedArrow = -1;
+    int pressedAt = 0;
     bool hopping = false;
-    int hopPhase = 0;
     int hopFrames = 0;
     bool runRight = true;
     bool fishLeapt = false;

@@ -293,7 +293,7 @@ private:
         if (row == 4 || row == 5) lastSlash = true;
         if (row == 10) afterDive = true;
         if (row == 12 || row == 13 || row == 14) afterRest = true;
-        if (row == 2 && !floor && lastRow != 2 && !wallDrop) {
+        if (row == 2 && lastRow != 2 && !wallDrop) {
             // A leap: whatever it was, the rests it followed are over.
             lastSlash = false;
             afterDive = false;
@@ -357,15 +357,27 @@ private:
 
         // On the wall: under it for the throw and the cling; away from it for the dive.
         const bool nearLeft = wolfMid < (kLeftWall + kRightWall) / 2;
-        if (!floor && high && (row == 6 || row == 7 || row == 11)) return GoTo(dog, rooted, Corner(nearLeft));
+        const bool clinging = row == 6 || row == 7 || row == 11;
+        if (!floor && high && clinging) return GoTo(dog, rooted, Corner(nearLeft));
+        // Clinging low, where a slash that ended at the wall leaves it: beside it, striking.
+        if (clinging) return Strike(body, wolf, dog, rooted);
         if (fleeTo >= 0) return GoTo(dog, rooted, fleeTo, 0);
-        // The drop from the wall ends at the end below it: the corner stays behind it.
-        if (!floor && row == 2 && wallDrop) return GoTo(dog, rooted, Corner(nearLeft));
+        // The drop from the wall ends at the end below it: the corner stays behind it, if
+        // the dog is there; it never runs in under the drop.
+        if (!floor && row == 2 && wallDrop && std::abs(dog.x - Corner(nearLeft)) < 10)
+            return GoTo(dog, rooted, Corner(nearLeft));
         if (!floor && row == 2 && toWall != 0) return GoTo(dog, rooted, Corner(toWall < 0));
 
         if (!floor) {
-            // In the air on a leap or a hop: out from under where it comes down soon.
             const float ahead = Ahead(dog, rooted);
+            // A leap across the arena comes down ahead of it: the dog goes in under it while
+            // it is high, to where it came from.
+            if (row == 2 && std::abs(wolfVx) > 1) {
+                const float rear = wolfVx > 0 ? wolf.box.x - 4 - kDogW : wolf.box.x + wolf.box.w + 4;
+                if (wolfVx > 0 ? ahead > rear : ahead < rear) return {wolfVx > 0 ? SDLK_LEFT : SDLK_RIGHT};
+                return {};
+            }
+            // Out from under where it comes down soon.
             for (float t = 0; t <= 4; t += 1) {
                 const float wx = wolf.box.x + wolfVx * (2.5f + t);
                 const float low = wolf.box.y + wolf.box.h + std::max(wolfVy, 0.0f) * (2.5f + t);
@@ -405,23 +417,34 @@ private:
         return {};
     }
 
-    // Beside the wolf on the dog's side, facing it, slashing.
+    // Beside the wolf on the dog's side, facing it, slashing: near enough for the slash to
+    // reach, far enough that the first frames of a leap, forwards or back, miss the dog.
     std::set<SDL_Keycode> Strike(const Player& body, const Wolfang& wolf, const Dog& dog, bool rooted) {
         const float dogMid = dog.x + kDogW / 2;
         const float wolfMid = wolf.box.x + wolf.box.w / 2;
         const bool fromLeft = dogMid < wolfMid;
-        // The box is wider for a moment after a landing and a wind-up: 21.
+        const bool front = (fromLeft ? -1.0f : 1.0f) == WolfFacing(wolf);
+        // A leap widens the box to 21 to the right before it rises.
         const float right = wolf.box.x + std::max(wolf.box.w, 21.0f);
-        const float spot = fromLeft ? wolf.box.x - 9 - kDogW : right + 4;
         const float ahead = Ahead(dog, rooted);
+        const float gap = fromLeft ? wolf.box.x - (ahead + kDogW) : ahead - right;
+        const float least = front ? 7.0f : 3.0f;
+        const float reach = fromLeft ? 18.0f : 17.0f - (right - wolf.box.x - wolf.box.w);
+        const SDL_Keycode toward = fromLeft ? SDLK_RIGHT : SDLK_LEFT;
+        const SDL_Keycode away = fromLeft ? SDLK_LEFT : SDLK_RIGHT;
         const bool facingIt = (body.facing == 0) == fromLeft;
-        const float gap = fromLeft ? wolf.box.x - (ahead + kDogW) : ahead - (wolf.box.x + wolf.box.w);
-        if (gap >= 1 && gap <= 16 && facingIt) return Slash(body);
-        if (gap < 1) return {fromLeft ? SDLK_LEFT : SDLK_RIGHT};
-        if (ahead < spot - 3) return {SDLK_RIGHT};
-        if (ahead > spot + 3) return {SDLK_LEFT};
-        if (!facingIt) return {fromLeft ? SDLK_RIGHT : SDLK_LEFT};
-        return Slash(body);
+        if (gap < least) {
+            // Against a wall there is no farther to go.
+            if (!fromLeft && ahead >= kRightWall - kDogW - 0.5f) return facingIt ? Slash(body) : std::set<SDL_Keycode>{};
+            if (fromLeft && ahead <= kLeftWall + 0.5f) return facingIt ? Slash(body) : std::set<SDL_Keycode>{};
+            return {away};
+        }
+        if (gap <= reach) {
+            if (facingIt) return Slash(body);
+            // A fresh press moves the dog a least hold's worth: 8 pixels.
+            return {gap - 8 >= least ? toward : away};
+        }
+        return {toward};
     }
 
     // One press a slash; the next once the last is done and the dog can slash again.

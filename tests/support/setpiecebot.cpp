@@ -72,6 +72,12 @@ private:
     static constexpr int kClimbFrames = 27;
     // The longest wait worth learning from: anything slower was a freeze, not the hand.
     static constexpr int kLongestLag = 10;
+    // The boss's laser charge and beam, as drawn, and the frames from the charge's last frame
+    // to the double jump that keeps the dog over the beam.
+    static constexpr int kChargeRow = 14;
+    static constexpr int kChargeLast = 5;
+    static constexpr int kBeamRow = 16;
+    static constexpr int kBeamAfter = 14;
 
     static bool Ground(const GenericPlayer& body, float top) { return std::abs(body.box.y + body.box.h - top) < 1.5f; }
 
@@ -341,6 +347,22 @@ private:
     KeySet Fight(const Player& dog) {
         auto* boss = dynamic_cast<BlastRara*>(Boss::instance);
         if (boss == nullptr) return Tap(SDLK_x);
+        // The laser's tell: a charge that ends on a last frame that holds, a pose, then the beam
+        // low across the floor. A slow hand stops slashing when the charge shows (a slash holds
+        // the dog on the ground), counts from the last frame and double-jumps over the beam while it burns.
+        if (lag > 0 && boss->animRow >= kChargeRow && boss->animRow <= kBeamRow) {
+            if (boss->animRow == kChargeRow && boss->animColumn == kChargeLast && chargeSeen < 0) chargeSeen = frame;
+            const int since = chargeSeen < 0 ? -1 : frame - chargeSeen;
+            if (since == kBeamAfter - lag && dog.onGround) {
+                Climb(0);
+                KeySet keys = script.front();
+                script.pop_front();
+                return keys;
+            }
+            if (since < kBeamAfter - lag) return {};
+        } else {
+            chargeSeen = -1;
+        }
         const float centre = Soon(dog) + dog.box.w / 2;
         const float bossX = Soon(*boss);
         const float bossCentre = bossX + boss->box.w / 2;
@@ -372,6 +394,8 @@ private:
     std::deque<KeySet> script;
     bool boosted = false;
     bool lookedBack = false;
+    // The frame the laser's charge reached its last frame, or -1.
+    int chargeSeen = -1;
 };
 
 }  // namespace

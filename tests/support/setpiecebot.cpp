@@ -3,7 +3,6 @@
 #include <cmath>
 #include <deque>
 #include <map>
-#include <numeric>
 #include <span>
 #include <vector>
 
@@ -370,9 +369,14 @@ private:
         // A slow hand keeps a little further off the boss's body, still within the slash.
         const float offset = lag > 0 ? 14 : 6;
         const float spot = fromLeft ? bossX - offset : bossX + boss->box.w + offset;
-        if (centre < spot - 4) return {SDLK_RIGHT};
-        if (centre > spot + 4) return {SDLK_LEFT};
         const int towards = fromLeft ? 0 : 1;
+        // A turn to face the boss carries a slow hand's dog a least hold nearer to it: facing
+        // away, it stops that much further off first.
+        const float turn = lag > 0 && FacingSoon(dog) != towards ? 2 * kStep : 0;
+        const float aim = fromLeft ? spot - turn : spot + turn;
+        const float slack = lag > 0 ? 6 : 4;
+        if (centre < aim - slack) return {SDLK_RIGHT};
+        if (centre > aim + slack) return {SDLK_LEFT};
         if (FacingSoon(dog) != towards) return {fromLeft ? SDLK_RIGHT : SDLK_LEFT};
         return Tap(SDLK_x);
     }

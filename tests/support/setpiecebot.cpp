@@ -78,8 +78,6 @@ private:
     static constexpr int kBeamRow = 16;
     static constexpr int kBeamAfter = 14;
 
-    static bool Ground(const GenericPlayer& body, float top) { return std::abs(body.box.y + body.box.h - top) < 1.5f; }
-
     static std::span<GameObject* const> Objects() {
         if (GameLevel::instance == nullptr) return {};
         return GameLevel::instance->GetStatePoolManager()->ScanList(-1);
@@ -185,14 +183,17 @@ private:
         if (named.size() > static_cast<size_t>(kLongestLag + 2)) named.pop_front();
     }
 
+    // The next keys of the script.
+    KeySet Played() {
+        KeySet keys = script.front();
+        script.pop_front();
+        return keys;
+    }
+
     KeySet Choose(GenericPlayer& body) {
         // After the boss's fall a press ends the level.
         if (Boss::instance == nullptr) return Tap(SDLK_x);
-        if (!script.empty()) {
-            KeySet keys = script.front();
-            script.pop_front();
-            return keys;
-        }
+        if (!script.empty()) return Played();
         if (auto* dog = dynamic_cast<Player*>(&body); dog != nullptr && dog->typeId == Types::Get<Player>())
             return OnFoot(*dog);
         if (auto* suit = dynamic_cast<DogRobot*>(&body)) return InTheSuit(*suit);
@@ -290,9 +291,7 @@ private:
         if (walk < 5 - kClimbFrames) return {SDLK_LEFT};
         if (!Settled()) return {};
         Climb(walk);
-        KeySet keys = script.front();
-        script.pop_front();
-        return keys;
+        return Played();
     }
     void Climb(int walk) {
         // Still hands until the landing has come, however late the keys act.
@@ -354,9 +353,7 @@ private:
             const int since = chargeSeen < 0 ? -1 : frame - chargeSeen;
             if (since == kBeamAfter - lag && dog.onGround) {
                 Climb(0);
-                KeySet keys = script.front();
-                script.pop_front();
-                return keys;
+                return Played();
             }
             if (since < kBeamAfter - lag) return {};
         } else {

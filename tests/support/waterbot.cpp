@@ -68,9 +68,12 @@ private:
     static constexpr float kGrottoLeft = 816;
     static constexpr float kGrottoRight = 976;
     static constexpr float kGrottoFloor = 208;
-    // The steps before the gun robots: left and right ends, their top at y 64.
-    static constexpr float kSteps[3][2] = {{128, 176}, {416, 480}, {704, 752}};
-    static constexpr float kStepTop = 64;
+    // The steps before the gun robots: left and right ends and top; the walking robots'
+    // are two tiles high.
+    struct Step {
+        float left, right, top;
+    };
+    static constexpr Step kSteps[3] = {{128, 176, 48}, {416, 480, 64}, {704, 752, 48}};
     // A walking dog moves this far in a frame.
     static constexpr float kStride = 4;
     static constexpr float kFrameUnits = 0.5f;
@@ -83,7 +86,7 @@ private:
     int firstStep = 0;
     float startX = 0;
     // A run of keys in time (a jump with its slashes), and the frame it began.
-    enum Move { None, JumpSlash, HighSlash, WaveJump };
+    enum Move { None, JumpSlash, HighSlash, WaveJump, Climb, Drop };
     Move move = None;
     int moveStart = 0;
     // The finisher's arrow pressed last, and when.
@@ -91,6 +94,8 @@ private:
     int pressedAt = -100;
     // When the dog got to a step's end, to stop waiting there for a robot that wanders off.
     int onStepSince = -1;
+    // The step being climbed.
+    Step climbing{0, 0, 0};
 
     int Lag() const { return lag < 0 ? 5 : lag; }
     float LagUnits() const { return Lag() * kFrameUnits; }
@@ -177,6 +182,21 @@ private:
                 if (s == (move == HighSlash ? 3 : 1) || s == 11) keys = Tap(keys, SDLK_x);
                 return keys;
             }
+            case Climb: {
+                if (s > 6 && body.onGround) break;
+                std::set<SDL_Keycode> keys;
+                // Held to the top; on a high step let go and jumped again in the air.
+                const bool high = climbing.top < 60;
+                if (s <= 3 || (!high && s <= 8) || (high && s >= 5 && s <= 12)) keys.insert(SDLK_z);
+                if (Ahead(body) < climbing.left + 6) keys.insert(SDLK_RIGHT);
+                return keys;
+            }
+            case Drop:
+                if (s > 6 && body.onGround) break;
+                // Off the step's end, and a slash on the way down.
+                if (s <= 2) return {SDLK_RIGHT};
+                if (s == 5) return Tap({}, SDLK_x);
+                return {};
             case WaveJump:
                 if (s > 12 && body.onGround) break;
                 // A jump held to its top, let go, and the air jump from there.
@@ -232,17 +252,29 @@ private:
         return (robot.facing == 1 ? -6.0f : 6.0f) * LagUnits();
     }
     // The step that stands before the robot and that the dog has not yet passed.
-    static const float* StepBefore(const Player& body, const Monster& robot) {
-        for (const auto& step : kSteps)
-            if (body.box.x < step[1] - 2 && robot.box.x >= step[1] - 4 && robot.box.x - step[1] < 110) return step;
+    static const Step* StepBefore(const Player& body, const Monster& robot) {
+        for (const Step& step : kSteps)
+            if (body.box.x < step.right - 2 && robot.box.x >= step.right - 4 && robot.box.x - step.right < 110)
+                return &step;
         return nullptr;
     }
 
+    // The causeway's walk, with a jump over the pit of deep water whatever it meets there.
     std::set<SDL_Keycode> Walk(const Player& body) {
+        std::set<SDL_Keycode> keys = Causeway(body);
+        const float ahead = Ahead(body);
+        if (keys.count(SDLK_RIGHT) && ahead >= kPitX - 28 && ahead <= kPitEnd) keys.insert(SDLK_z);
+        return keys;
+    }
+
+    std::set<SDL_Keycode> Causeway(const Player& body) {
+        if (move == Climb || move == Drop) {
+            std::set<SDL_Keycode> keys = Moving(body);
+            if (move != None) return keys;
+        }
         move = None;
         const float x = body.box.x;
         const float ahead = Ahead(body);
-        const bool onStep = body.onGround && body.box.y + body.box.h <= kStepTop + 0.5f;
         if (const GameObject* other = InTheWay(body, 18 + 16 * LagUnits())) {
             if (body.facing != 0 || other->box.x < x) return {SDLK_RIGHT};
             return Slash();
@@ -251,23 +283,31 @@ private:
             const float shift = RobotShift(*robot);
             const bool faces = robot->facing == 1;
             if (body.onGround && !body.slashing && Reaches(body, ahead, *robot, shift)) return Slash();
-            const float* step = StepBefore(body, *robot);
-            if (step != nullptr && x < step[1] - 2) {
-                if (!onStep) {
-                    if (body.onGround) {
-                        if (ahead >= step[0] - 30 && ahead < step[0]) return {SDLK_RIGHT, SDLK_z};
-                        return {SDLK_RIGHT};
+            const Step* step = StepBefore(body, *robot);
+            if (step != nullptr) {
+                const bool onIt = body.onGround && std::abs(body.box.y + body.box.h - step->top) < 0.6f &&
+                                  x + body.box.w > step->left;
+                if (!onIt) {
+                    if (!body.onGround) return {};
+                    const float run = step->top < 60 ? 40 : 30;
+                    if (ahead >= step->left - run && ahead < step->left) {
+                        climbing = *step;
+                        Begin(Climb);
+                        return Moving(body);
                     }
-                    // In the air: on over the step's edge, then down onto it.
-                    if (ahead < step[0] + 6) return {SDLK_RIGHT, SDLK_z};
-                    return {};
+                    return {SDLK_RIGHT};
                 }
-                const float end = step[1] - 6;
+                const bool high = step->top < 60;
+                const float end = step->right - (high ? 10 : 6);
                 if (ahead < end - 2) return {SDLK_RIGHT};
                 if (onStepSince < 0) onStepSince = frame;
-                // A walking robot that turned its back after its shot: after it.
-                const bool away = robot->typeId != Types::Get<StillRanged>() && !faces && robot->row == 1;
-                if (away || frame - onStepSince > 120) return {SDLK_RIGHT};
+                // From the high step, down on a robot at its foot with a slash.
+                const bool atFoot = robot->box.x + shift - step->right < 14;
+                if (high && (atFoot || frame - onStepSince > 160)) {
+                    Begin(Drop);
+                    return Moving(body);
+                }
+                if (!high && frame - onStepSince > 160) return {SDLK_RIGHT};
                 return {};
             }
             onStepSince = -1;
@@ -278,7 +318,6 @@ private:
             return {};
         }
         onStepSince = -1;
-        if (ahead >= kPitX - 28 && ahead <= kPitEnd) return {SDLK_RIGHT, SDLK_z};
         return {SDLK_RIGHT};
     }
 

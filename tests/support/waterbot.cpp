@@ -36,13 +36,13 @@ std::vector<T*> LiveOf(int pool) {
 }
 
 // A player of the water level that knows its map. Along the causeway it climbs the brick
-// step before each gun robot, whose shots fly under it, and strikes the robot from the
-// step's end, or follows a robot that turned its back after a shot; it jumps the pit of
-// deep water and drops through the hole into the grotto. There it reads the deer's pose
-// and place: it stands where the fan's bolts pass it by, strikes from behind the deer
-// when the fan comes from the right, jump-slashes the deer charging its slam from beside
-// it, then double-jumps the slam's wave from the wall; it strikes the figure that is the
-// deer (the decoys are drawn with sparks), the stunned deer for the finisher, and
+// step before each gun robot, whose shots fly under it, strikes the standing robot from the
+// step's end and drops with a slash on a walking one at the step's foot; it jumps the pit
+// of deep water and drops through the hole into the grotto. There it reads the deer's pose
+// and place: it stands where the fan's bolts pass it by, strikes from behind the deer when
+// the fan comes from the right, jump-slashes the deer charging its slam from beside it, then
+// double-jumps the slam's wave from the wall; it strikes the figure that is the deer (the
+// decoys are drawn with sparks) unless badly hurt, the stunned deer for the finisher, and
 // presses each arrow the finisher shows once. It learns how late its keys act from its
 // first steps and leads everything by that much.
 class WaterBot : public LevelBot {
@@ -423,6 +423,9 @@ private:
         const bool decoys = !LiveOf<DurrDummy>(-1).empty() || std::abs(dy - 166) < 6 ||
                             (std::abs(dy - 128) < 6 && std::abs(dx - 888) < 2);
         if (decoys && (row == 5 || row == 6 || row == 0 || row == 1) && deer->teleportDelay <= 0) {
+            // Badly hurt, it keeps out of the figures' way and waits the round out where the
+            // ring that ends it will miss.
+            if (body.hp <= 10) return GoTo(body, RingSpot(dx, dy, Ahead(body, least, most)), body.facing, least, most, 4);
             if (dy < 150) {
                 // The high anchor: a jump's slash from beside it.
                 if (At(body, 868, 0, least, most)) {

@@ -27,6 +27,10 @@
 #include "game/bosses/sheetanimation.h"
 #include "game/bosses/thunderdurr.h"
 #include "game/enemies/dashbird.h"
+#include "game/enemies/monster.h"
+#include "game/enemies/ranged.h"
+#include "game/enemies/shuriken.h"
+#include "game/enemies/stillranged.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/player/genericplayer.h"
@@ -150,6 +154,75 @@ TEST_F(DeerLevel, ItsInstanceListHoldsEveryCell) {
     for (const auto& [className, count] : recorder.Counts()) {
         if (className == "Player" || className == "HealthItem" || className == "ThunderDurr") continue;
         EXPECT_GE(capacity[className], count) << className;
+    }
+}
+
+// Before each gun robot of the causeway a brick step stands, a tile short of the robot: the
+// robot's shots fly under a dog waiting at the step's end, which stays there unhurt, and a
+// walking robot at the step's foot stays on the causeway below it.
+TEST(DeerLevelSteps, TheShotsOfEachGunRobotFlyUnderTheDogOnTheStepBeforeIt) {
+    struct Case {
+        const char* robot;
+        float stepLeft, stepRight, stepTop;
+        bool walks;
+    };
+    const Case cases[] = {
+        {"the first walking robot", 128, 176, 48, true},
+        {"the robot that stands", 416, 480, 64, false},
+        {"the second walking robot", 704, 752, 48, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.robot);
+        testkit::LevelSim sim{kLevelFile};
+        sim.Start();
+        Player* dog = sim.Body();
+        ASSERT_NE(dog, nullptr);
+        // Solid from the causeway up to the step's top, with room before it and at its foot.
+        auto solid = [&](GenericRect<float> box) {
+            return Collision::CheckCollision(box, nullptr, sim.Pools(), GameLevel::CollisionPool, true);
+        };
+        EXPECT_TRUE(solid({c.stepLeft + 1, c.stepTop, c.stepRight - c.stepLeft - 2, 1}));
+        EXPECT_FALSE(solid({c.stepLeft + 1, c.stepTop - 20, c.stepRight - c.stepLeft - 2, 19})) << "room on it";
+        EXPECT_FALSE(solid({c.stepLeft - 15, 48, 14, 31})) << "room before the step";
+        EXPECT_FALSE(solid({c.stepRight + 1, 48, 14, 31})) << "the foot after it";
+        // The dash bird flies at the height of a dog on a step; it has a slash of its own.
+        for (DashBird* bird : sim.Live<DashBird>()) bird->Kill();
+        // The robot past the step, nearest to it.
+        Monster* robot = nullptr;
+        std::vector<Monster*> robots;
+        for (Ranged* r : sim.Live<Ranged>()) robots.push_back(r);
+        for (StillRanged* r : sim.Live<StillRanged>()) robots.push_back(r);
+        for (Monster* r : robots)
+            if (r->box.x >= c.stepRight && (robot == nullptr || r->box.x < robot->box.x)) robot = r;
+        ASSERT_NE(robot, nullptr);
+        ASSERT_EQ(robot->Is(Types::Get<Ranged>()), c.walks);
+        ASSERT_LT(robot->box.x - c.stepRight, 32) << "a tile short of the robot";
+        // The dog at the step's end, the robot ready to shoot, a walking one at the step's foot facing it.
+        const float end = c.stepRight - dog->box.w - 2;
+        auto ready = [&] {
+            dog->box.x = end;
+            dog->box.y = c.stepTop - dog->box.h;
+            dog->facing = dog->wantFacing = 0;
+            robot->attackCooldown = 0;
+            if (!c.walks) return;
+            robot->box.x = c.stepRight + 1;
+            robot->facing = 1;
+        };
+        ready();
+        const int hp = dog->hp;
+        bool passedUnder = false;
+        for (int i = 0; i < 80 && !passedUnder; ++i) {
+            sim.Frame({}, 0.5f);
+            for (Shuriken* shot : sim.Live<Shuriken>())
+                if (shot->box.x <= dog->box.x + dog->box.w && dog->box.x <= shot->box.x + shot->box.w)
+                    passedUnder = true;
+        }
+        EXPECT_TRUE(passedUnder) << "a shot at the dog on the step";
+        sim.Frames(4, {}, 0.5f);
+        EXPECT_EQ(dog->hp, hp) << "the shots fly under the step's top";
+        EXPECT_NEAR(dog->box.y + dog->box.h, c.stepTop, 0.1) << "still on the step";
+        EXPECT_NEAR(dog->box.x, end, 0.1);
+        EXPECT_NEAR(robot->box.y + robot->box.h, 80, 0.5) << "the robot is still on the causeway";
     }
 }
 

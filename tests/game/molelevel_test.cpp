@@ -143,6 +143,68 @@ TEST_F(MoleLevel, ItsInstanceListHoldsEveryCell) {
     }
 }
 
+// Each gun robot of the burrow has a stone where the dog stands clear of its shots, which fly
+// level at the robot's height: a walking robot comes along its own floor up to the stone, and
+// the dog strikes one that stands from its stone with a slash on the ground.
+TEST_F(MoleLevel, EachGunRobotHasAStoneClearOfItsShots) {
+    Build();
+    level->map->CreateThings(level->bossType, false, false);
+    const auto walls = Walls();
+    struct Gun {
+        const char* name;
+        const char* className;
+        int column, row;
+        // The stone the dog stands on.
+        int stoneColumn, stoneRow;
+        bool walks;
+    };
+    const Gun guns[] = {{"the robot in the tunnel", "Ranged", 14, 10, 7, 10, true},
+                        {"the robot at the ledge's lip", "StillRanged", 26, 8, 25, 10, false},
+                        {"the heavy gunner on the shelf", "HeavyRanged", 76, 7, 75, 7, false},
+                        {"the robot before the dojo", "Ranged", 91, 10, 86, 10, true}};
+    constexpr float kDogW = 8, kDogH = 16;
+    for (const Gun& gun : guns) {
+        SCOPED_TRACE(gun.name);
+        const std::vector<Spawned> spawns = recorder.Of(gun.className);
+        ASSERT_TRUE(std::any_of(spawns.begin(), spawns.end(), [&](const Spawned& s) {
+            return s.args.x == 16 * gun.column && s.args.y == 16 * gun.row;
+        }));
+        ASSERT_TRUE(walls.count({gun.stoneColumn, gun.stoneRow})) << "the stone";
+        EXPECT_FALSE(walls.count({gun.stoneColumn, gun.stoneRow - 1})) << "room for the dog on it";
+        // The robot stands on the first solid cell below its own.
+        int ground = gun.row + 1;
+        while (ground < 14 && !walls.count({gun.column, ground})) ++ground;
+        ASSERT_LT(ground, 14);
+        const bool heavy = std::string(gun.className) == "HeavyRanged";
+        const float robotH = heavy ? 22 : 20;
+        const float robotY = 16.0f * ground - robotH;
+        const float shotTop = heavy ? robotY + 12 : robotY + 6;
+        const float shotBottom = shotTop + 5;
+        const float dogBottom = 16.0f * gun.stoneRow;
+        const float dogTop = dogBottom - kDogH;
+        EXPECT_TRUE(dogBottom < shotTop || dogTop > shotBottom)
+            << "the shots fly at " << shotTop << "-" << shotBottom << ", the dog stands at " << dogTop << "-" << dogBottom;
+        if (gun.walks) {
+            EXPECT_EQ(gun.stoneRow + 1, ground) << "on the robot's own floor";
+            EXPECT_LT(gun.stoneColumn, gun.column) << "on the dog's way to it";
+            for (int x = gun.stoneColumn + 1; x < gun.column; ++x)
+                EXPECT_FALSE(walls.count({x, gun.stoneRow})) << "the robot walks up to the stone past " << x;
+            continue;
+        }
+        // The stone is in reach of a double jump from the floor before it, and from its end
+        // nearest the robot a slash on the ground meets the robot's box.
+        int floor = gun.stoneRow;
+        while (floor < 14 && !walls.count({gun.stoneColumn - 1, floor})) ++floor;
+        EXPECT_LE(16 * (floor - gun.stoneRow), 64) << "a double jump up";
+        const float dogX = 16.0f * gun.stoneColumn + 16 - kDogW;
+        const GenericRect<float> slash{dogX + 6, dogTop - 3, 22, 19};
+        const GenericRect<float> robot{16.0f * gun.column, robotY, heavy ? 32.0f : 12.0f, robotH};
+        EXPECT_TRUE(slash.x <= robot.x + robot.w && robot.x <= slash.x + slash.w && slash.y <= robot.y + robot.h &&
+                    robot.y <= slash.y + slash.h)
+            << "the slash from the stone";
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -225,8 +287,9 @@ TEST(MoleLevelShelf, TheScriptsBlockSpeaksOnceWhenTheDogClimbsOntoTheShelf) {
     EXPECT_FALSE(sim.log.Mentions("up on the gunner's shelf")) << "not before the dog is there";
     Player* body = sim.Body();
     ASSERT_NE(body, nullptr);
+    // On the stone at the shelf's left end.
     body->box.x = 1204;
-    body->box.y = 128 - body->box.h;
+    body->box.y = 112 - body->box.h;
     body->vy = 0;
     for (int frame = 0; frame < 30; ++frame) {
         if (sim.Body() != nullptr) sim.Body()->invulnTimer = 100;

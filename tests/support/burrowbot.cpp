@@ -8,6 +8,8 @@
 #include "game/bosses/moleninja.h"
 #include "game/enemies/monster.h"
 #include "game/enemies/projectile.h"
+#include "game/enemies/ranged.h"
+#include "game/enemies/stillranged.h"
 #include "game/enemies/succinator.h"
 #include "game/level/gamelevel.h"
 #include "game/player/player.h"
@@ -17,7 +19,8 @@ namespace testkit {
 namespace {
 
 // A player of the burrow that knows its map: right along the tunnel, slashing the robots and
-// the heavy gun in its way, hopping the spikes, up the stairs and over the ledge, through the
+// the heavy gun in its way, hopping the spikes, up the stairs and over the ledge (the robot at
+// its lip slashed from the top stair, below its shots), through the
 // draught hall (slashing the robots, the caterpillar and the gun in its way, hopping the maws,
 // the pit and the stone block), past the save point and up the step into the dojo. In the fight
 // it slashes the mole while it stands open, jumps its dash and its blades, keeps out from under
@@ -37,9 +40,15 @@ public:
 private:
     // The way the dog runs from the aimed blade: -1 left, 1 right, 0 not yet chosen.
     int dodge = 0;
+    // Frames left of a short hop onto a stone or the stair, low under the shots over them.
+    int hop = 0;
+    static constexpr int kHopFrames = 12;
+    // The stones to stand on over the walking robots' shots.
+    static constexpr float kStones[2] = {7 * 16, 86 * 16};
     static constexpr float kSpikesX = 288;
     static constexpr float kSpikesEnd = 320;
     static constexpr float kStairsX = 384;
+    static constexpr float kStairTop = 160;
     static constexpr float kLedgeEnd = 496;
     static constexpr float kPitX = 50 * 16;
     static constexpr float kPitEnd = 55 * 16;
@@ -81,8 +90,86 @@ private:
         return false;
     }
 
+    // A live walking gun robot ahead on the dog's floor, within sight.
+    static const Ranged* GunAhead(const Player& body) {
+        for (GameObject* object : Objects()) {
+            if (object == nullptr || object->IsDead() || object->typeId != Types::Get<Ranged>()) continue;
+            const float gap = object->box.x - (body.box.x + body.box.w);
+            const float below = object->box.y + object->box.h - (body.box.y + body.box.h);
+            if (gap > -10 && gap < 90 && below >= -2 && below <= 20) return static_cast<const Ranged*>(object);
+        }
+        return nullptr;
+    }
+    // The robot that stands at the ledge's lip, just ahead and above the dog on the stair.
+    static const GameObject* LipAhead(const Player& body) {
+        for (GameObject* object : Objects()) {
+            if (object == nullptr || object->IsDead() || object->typeId != Types::Get<StillRanged>()) continue;
+            const float gap = object->box.x - (body.box.x + body.box.w);
+            const float above = body.box.y - (object->box.y + object->box.h);
+            if (gap > -6 && gap < 40 && above > -2 && above < 4) return object;
+        }
+        return nullptr;
+    }
+    static bool LipStands() {
+        for (GameObject* object : Objects())
+            if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<StillRanged>() &&
+                object->box.x < kLedgeEnd && object->box.x > kStairsX)
+                return true;
+        return false;
+    }
+    static bool OnStone(const Player& body) {
+        for (float stone : kStones)
+            if (body.box.x + body.box.w > stone && body.box.x < stone + 16 && body.box.y + body.box.h <= kFloor - 15)
+                return true;
+        return false;
+    }
+    // Jump held briefly, right held a little longer: up a tile and no further.
+    std::set<SDL_Keycode> Hop() {
+        const int f = kHopFrames - hop--;
+        if (f < 3) return {SDLK_RIGHT, SDLK_z};
+        if (f < 5) return {SDLK_RIGHT};
+        return {};
+    }
+    // Against the face of a tile-high block at `face`: hopped onto; short of it: walked to.
+    std::set<SDL_Keycode> UpOnto(const Player& body, float face) {
+        const float lead = face - (body.box.x + body.box.w);
+        const bool onGround = body.box.y + body.box.h >= kFloor - 1;
+        if (onGround && lead < 2) {
+            hop = kHopFrames;
+            return Hop();
+        }
+        return {SDLK_RIGHT};
+    }
+    std::set<SDL_Keycode> WithTap(SDL_Keycode held, SDL_Keycode tapped) const {
+        std::set<SDL_Keycode> keys = Tap(tapped);
+        keys.insert(held);
+        return keys;
+    }
+
+    // A walking gun robot shoots level at its height a little after its tell, when the dog is
+    // just before it: waited for on a stone over its shots, met under its tell with a slash that
+    // cuts its shot, and slashed from behind while it walks away.
+    std::set<SDL_Keycode> MeetGun(const Player& body, const Ranged& gun) {
+        const float gap = gun.box.x - (body.box.x + body.box.w);
+        const bool facesDog = gun.facing == 1;
+        if (!facesDog) return gap < 26 ? WithTap(SDLK_RIGHT, SDLK_x) : std::set<SDL_Keycode>{SDLK_RIGHT};
+        if (OnStone(body)) return gap < 12 ? WithTap(SDLK_RIGHT, SDLK_x) : std::set<SDL_Keycode>{};
+        // A stone at hand: up on it.
+        for (float stone : kStones)
+            if (stone - (body.box.x + body.box.w) > -4 && stone - body.box.x < 60 && gun.box.x > stone + 16)
+                return UpOnto(body, stone);
+        if (gun.row == 2) return WithTap(SDLK_RIGHT, SDLK_x);
+        return gap < 12 ? Tap(SDLK_x) : std::set<SDL_Keycode>{};
+    }
+
     std::set<SDL_Keycode> Walk(const Player& body) {
         const float x = body.box.x;
+        if (hop > 0) return Hop();
+        if (const Ranged* gun = GunAhead(body)) return MeetGun(body, *gun);
+        if (LipAhead(body) != nullptr) return WithTap(SDLK_RIGHT, SDLK_x);
+        // Up the first stair low, under the shots of the robot at the lip, while it stands.
+        if (x >= kStairsX - 40 && x < kStairsX && body.box.y + body.box.h > kStairTop && LipStands())
+            return UpOnto(body, kStairsX);
         if (ShotComing(body, 40)) return {SDLK_RIGHT, SDLK_z};
         if (const GameObject* enemy = EnemyAhead(body)) {
             // A maw is hopped, not fought: it takes six slashes while the hall's guns fire.
@@ -90,6 +177,8 @@ private:
             if (body.facing != 0 || enemy->box.x < body.box.x) return {SDLK_RIGHT};
             return Tap(SDLK_x);
         }
+        for (float stone : kStones)
+            if (x >= stone - 28 && x <= stone + 16) return {SDLK_RIGHT, SDLK_z};
         if (x >= kSpikesX - 28 && x <= kSpikesEnd) return {SDLK_RIGHT, SDLK_z};
         if (x >= kStairsX - 24 && x <= kLedgeEnd) return {SDLK_RIGHT, SDLK_z};
         if (x >= kPitX - 28 && x <= kPitEnd) return {SDLK_RIGHT, SDLK_z};

@@ -31,7 +31,7 @@ public:
         ++frame;
         auto* body = dynamic_cast<Player*>(GameLevel::PlayerInstance);
         if (body == nullptr || body->IsDead()) return {};
-        if (GenericPlayer::Combo != 0) return Finisher();
+        if (GenericPlayer::Combo != 0) return Arrows();
         const float x = body->box.x;
         if (x >= kArenaLeft - 40) return Fight(*body);
         return Walk(*body);
@@ -40,6 +40,12 @@ public:
 private:
     // The way the dog runs from the aimed blade: -1 left, 1 right, 0 not yet chosen.
     int dodge = 0;
+    // The finisher's arrow last pressed, and the frames to wait before the prompt is read again.
+    int arrowPressed = -1;
+    int arrowWait = 0;
+    // Frames left of a double jump over the dash or a blade.
+    int leap = 0;
+    static constexpr int kLeapFrames = 24;
     // Frames left of a short hop onto a stone or the stair, low under the shots over them.
     int hop = 0;
     static constexpr int kHopFrames = 12;
@@ -198,6 +204,7 @@ private:
         const int s = mole->actionState;
         if (s == MoleNinja::MoleDropping || s == MoleNinja::MoleFillingHealth) return {};
         if (s != MoleNinja::LeapRise && s != MoleNinja::LeapAim && s != MoleNinja::LeapFall) dodge = 0;
+        if (leap > 0) return Leap();
         const float dog = Centre(body);
         const float centre = Centre(*mole);
         const float gap = std::abs(dog - centre);
@@ -207,16 +214,26 @@ private:
         const bool inFront = (dog - centre) * ahead > 0;
         const SDL_Keycode onwards = ahead > 0 ? SDLK_RIGHT : SDLK_LEFT;
         const SDL_Keycode back = ahead > 0 ? SDLK_LEFT : SDLK_RIGHT;
-        if (s == MoleNinja::SpinDash) {
-            if (!inFront) return {};
-            // Up as its reach comes within two steps of its speed.
+        // The dash gains speed from the spin along the floor: the double jump starts a reaction
+        // and a rise before its reach can come to the dog, and keeps the dog up while it passes.
+        if (s == MoleNinja::SpinDash || (s == MoleNinja::SpinWindUp && mole->animRow == 9)) {
+            if (!inFront || !onGround) return {};
             const float lead = ahead > 0 ? body.box.x - (mole->box.x + 24) : mole->box.x - 8 - (body.box.x + body.box.w);
-            if (lead < 2 * mole->stateTimer + 8) return {SDLK_z};
-            return onGround ? std::set<SDL_Keycode>{} : std::set<SDL_Keycode>{SDLK_z};
+            const float speed = s == MoleNinja::SpinDash ? mole->stateTimer : 1.0f;
+            const float wait = s == MoleNinja::SpinDash ? 0.0f : 1.0f;
+            const float arrival = wait - speed + std::sqrt(speed * speed + 2 * std::max(lead, 0.0f));
+            if (arrival < kReaction + 3.5f) {
+                leap = kLeapFrames;
+                return Leap();
+            }
+            return {};
         }
-        // Over a blade at the dog's height, the jump held while it passes.
+        // Over a blade at the dog's height, the same way.
         const float eta = BladeEta(body);
-        if (eta >= 0 && (eta < 2.2f || (!onGround && eta < 6))) return {SDLK_z};
+        if (eta >= 0 && eta < kReaction + 2.5f && onGround) {
+            leap = kLeapFrames;
+            return Leap();
+        }
         if (!onGround) return {};
         switch (s) {
             // The dash and the blade go forward, and the dash reaches a little behind: off its
@@ -266,6 +283,36 @@ private:
             }
             default: return Slash(body, inFront);
         }
+    }
+
+    // Each arrow of the finisher pressed once, then the prompt left alone until the press has
+    // come through and its strike has played: a later press of the arrow gone would end it.
+    std::set<SDL_Keycode> Arrows() {
+        if (GenericPlayer::Combo != 5) {
+            arrowPressed = -1;
+            arrowWait = 0;
+            return {};
+        }
+        static constexpr SDL_Keycode kArrows[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+        const int arrow = GenericPlayer::CStatus.arrow;
+        if (arrow < 0 || arrow > 3) return {};
+        if (arrowWait > 0) {
+            // The press goes on for its second frame, then nothing.
+            return arrowWait-- == kArrowWait ? std::set<SDL_Keycode>{kArrows[arrowPressed]} : std::set<SDL_Keycode>{};
+        }
+        arrowPressed = arrow;
+        arrowWait = kArrowWait;
+        return {kArrows[arrow]};
+    }
+    static constexpr int kArrowWait = 12;
+
+    // A person's reaction, in time units.
+    static constexpr float kReaction = 2.5f;
+    // Jump held to the top of the rise, let go for a frame, and again for the jump in the air.
+    std::set<SDL_Keycode> Leap() {
+        const int f = kLeapFrames - leap--;
+        if (f < 9 || (f > 9 && f < 19)) return {SDLK_z};
+        return {};
     }
 
     static float EndAhead(const MoleNinja& mole) {

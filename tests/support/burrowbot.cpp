@@ -1,6 +1,7 @@
 // The player of the mole's burrow.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <set>
 #include <span>
 
@@ -31,13 +32,23 @@ public:
         ++frame;
         auto* body = dynamic_cast<Player*>(GameLevel::PlayerInstance);
         if (body == nullptr || body->IsDead()) return {};
-        if (GenericPlayer::Combo != 0) return Arrows();
-        const float x = body->box.x;
-        if (x >= kArenaLeft - 40) return Fight(*body);
-        return Walk(*body);
+        std::set<SDL_Keycode> keys;
+        if (GenericPlayer::Combo != 0)
+            keys = Arrows();
+        else if (body->box.x >= kArenaLeft - 40)
+            keys = Fight(*body);
+        else
+            keys = Walk(*body);
+        pressed.push_back(keys);
+        if (pressed.size() > kLateFrames) pressed.pop_front();
+        return keys;
     }
 
 private:
+    // What the bot named in the last frames: a person knows the keys pressed a moment ago, and
+    // so where the dog is going before it gets there.
+    std::deque<std::set<SDL_Keycode>> pressed;
+    static constexpr size_t kLateFrames = 5;
     // The way the dog runs from the aimed blade: -1 left, 1 right, 0 not yet chosen.
     int dodge = 0;
     // The finisher's arrow last pressed, and the frames to wait before the prompt is read again.
@@ -61,11 +72,22 @@ private:
     static constexpr float kBlockX = 68 * 16;
     static constexpr float kBlockEnd = 69 * 16;
     static constexpr float kPostX = 1488;
+    static constexpr float kSaveX = 1504;
+    static constexpr float kStepCentre = 1528;
     static constexpr float kArenaLeft = 1536;
     static constexpr float kArenaRight = 1680;
     static constexpr float kFloor = 176;
 
     static float Centre(const GameObject& o) { return o.box.x + o.box.w / 2; }
+    // The way the keys named lately still take the dog, walking 4 pixels a frame.
+    float Lead() const {
+        float dx = 0;
+        for (const auto& keys : pressed) {
+            if (keys.count(SDLK_LEFT)) dx -= 4;
+            else if (keys.count(SDLK_RIGHT)) dx += 4;
+        }
+        return dx;
+    }
     static bool Level(const GameObject& a, const GameObject& b, float slack) {
         return a.box.y < b.box.y + b.box.h + slack && b.box.y < a.box.y + a.box.h + slack;
     }
@@ -189,8 +211,15 @@ private:
         if (x >= kStairsX - 24 && x <= kLedgeEnd) return {SDLK_RIGHT, SDLK_z};
         if (x >= kPitX - 28 && x <= kPitEnd) return {SDLK_RIGHT, SDLK_z};
         if (x >= kBlockX - 28 && x <= kBlockEnd) return {SDLK_RIGHT, SDLK_z};
-        // The step into the dojo.
-        if (x >= kPostX - 40) return {SDLK_RIGHT, SDLK_z};
+        // Over the gate post, then straight down onto the save point behind it.
+        if (x >= kPostX - 40) {
+            const bool onFloor = body.box.y + body.box.h >= kFloor - 1;
+            if (onFloor && x < kPostX - 8) return {SDLK_RIGHT, SDLK_z};
+            std::set<SDL_Keycode> keys;
+            if (x + Lead() < kSaveX + 2) keys.insert(SDLK_RIGHT);
+            if (body.vy < 0 && !onFloor) keys.insert(SDLK_z);
+            return keys;
+        }
         return {SDLK_RIGHT};
     }
 
@@ -199,8 +228,12 @@ private:
         // After the mole's death a press ends the level.
         if (mole == nullptr) return Tap(SDLK_x);
         // Up the step, from the save point behind the post too.
-        if (mole->status == Boss::StatusWaiting)
+        if (mole->status == Boss::StatusWaiting) {
+            // Down onto the save point first, then up the step.
+            const bool onFloor = body.box.y + body.box.h >= kFloor - 1;
+            if (body.box.x < kSaveX + 8 && !onFloor) return {};
             return body.box.x < kArenaLeft ? std::set<SDL_Keycode>{SDLK_RIGHT, SDLK_z} : std::set<SDL_Keycode>{SDLK_RIGHT};
+        }
         const int s = mole->actionState;
         if (s == MoleNinja::MoleDropping || s == MoleNinja::MoleFillingHealth) return {};
         if (s != MoleNinja::LeapRise && s != MoleNinja::LeapAim && s != MoleNinja::LeapFall) dodge = 0;
@@ -208,7 +241,7 @@ private:
         const float dog = Centre(body);
         const float centre = Centre(*mole);
         const float gap = std::abs(dog - centre);
-        const bool onGround = body.box.y + body.box.h >= kFloor - 1;
+        const bool onGround = Grounded(body);
         // The side the mole looks to, and whether the dog stands there.
         const float ahead = mole->heading == 1 ? -1.0f : 1.0f;
         const bool inFront = (dog - centre) * ahead > 0;
@@ -238,9 +271,10 @@ private:
         switch (s) {
             // The dash and the blade go forward, and the dash reaches a little behind: off its
             // front far, or behind it at a slash's length.
-            case MoleNinja::SpinWindUp:
             case MoleNinja::BoomerangWindUp:
             case MoleNinja::BoomerangThrow:
+                return Shelter(body, *mole);
+            case MoleNinja::SpinWindUp:
                 if (inFront) return gap < 64 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
                 return Slash(body, !inFront);
             // The recovery ends in a dash the other way: in front now is behind it then.
@@ -271,10 +305,12 @@ private:
                 if (dodge < 0 && end < dog && dog - end < 40) dodge = 1;
                 return {dodge < 0 ? SDLK_LEFT : SDLK_RIGHT};
             }
-            // Out from under the dive.
-            case MoleNinja::DiveLeap:
+            // It stops over the dog: then out from under it, to the side with the room, under
+            // the mole if need be while it hangs up there.
+            case MoleNinja::DiveLeap: return {};
             case MoleNinja::DiveHover:
-                return gap < 26 ? std::set<SDL_Keycode>{Away(dog, centre)} : std::set<SDL_Keycode>{};
+                if (gap > 30) return {};
+                return {centre > (kArenaLeft + kArenaRight) / 2 ? SDLK_LEFT : SDLK_RIGHT};
             case MoleNinja::DiveWindUp: {
                 // Where the leap would end, it would come down low.
                 const float end = EndAhead(*mole) + 8;
@@ -319,11 +355,35 @@ private:
         return mole.heading == 1 ? kArenaLeft : kArenaLeft + MoleNinja::kArenaWidth;
     }
 
+    // On the arena's floor or on the step before it.
+    static bool Grounded(const Player& body) {
+        const float bottom = body.box.y + body.box.h;
+        return bottom >= kFloor - 1 || (body.box.x < kArenaLeft && std::abs(bottom - (kFloor - 16)) < 1);
+    }
+    // The boomerang flies ahead of the mole and back into its hand: behind it, or where there
+    // is no room behind, on the step outside the arena, past the blade's turn.
+    std::set<SDL_Keycode> Shelter(const Player& body, const MoleNinja& mole) const {
+        const bool headsRight = mole.heading == 0;
+        float spot = headsRight ? mole.box.x - 20 : mole.box.x + mole.box.w + 20;
+        if (spot < kArenaLeft + 6 || spot > kArenaRight - 6) spot = kStepCentre;
+        const float dog = Centre(body) + Lead();
+        const float now = Centre(body);
+        const bool onGround = Grounded(body);
+        const SDL_Keycode way = spot < now ? SDLK_LEFT : SDLK_RIGHT;
+        // Over the mole, not through it.
+        const bool across = (now < Centre(mole)) != (spot < Centre(mole));
+        if (across && std::abs(now - Centre(mole)) < 30) return {way, SDLK_z};
+        // Up onto the step from the arena's floor.
+        if (spot < kArenaLeft && now > kArenaLeft && now < kArenaLeft + 14 && onGround) return {SDLK_LEFT, SDLK_z};
+        if (std::abs(dog - spot) <= 3) return {};
+        return {dog < spot ? SDLK_RIGHT : SDLK_LEFT};
+    }
+
     // At a slash's length beside the mole, on its front or its back, facing it, slashing.
     std::set<SDL_Keycode> Slash(const Player& body, bool front) const {
         const auto* mole = static_cast<const MoleNinja*>(Boss::instance);
         const bool right = (mole->heading == 1) != front;
-        const float dog = Centre(body);
+        const float dog = Centre(body) + Lead();
         float spot = right ? mole->box.x + mole->box.w + 12 + body.box.w / 2 : mole->box.x - 12 - body.box.w / 2;
         // Against a wall the spot is the nearest the dog can stand.
         spot = std::clamp(spot, kArenaLeft + body.box.w / 2, kArenaRight - body.box.w / 2);

@@ -73,6 +73,7 @@ private:
     static constexpr float kBlockEnd = 69 * 16;
     static constexpr float kPostX = 1488;
     static constexpr float kSaveX = 1504;
+    static constexpr float kPostTop = 144;
     static constexpr float kStepCentre = 1528;
     static constexpr float kArenaLeft = 1536;
     static constexpr float kArenaRight = 1680;
@@ -230,8 +231,11 @@ private:
         // Up the step, from the save point behind the post too.
         if (mole->status == Boss::StatusWaiting) {
             // Down onto the save point first, then up the step.
-            const bool onFloor = body.box.y + body.box.h >= kFloor - 1;
-            if (body.box.x < kSaveX + 8 && !onFloor) return {};
+            const float bottom = body.box.y + body.box.h;
+            const bool onFloor = bottom >= kFloor - 1;
+            // Off the post's top, if the jump came down on it.
+            if (std::abs(bottom - kPostTop) < 1 && body.box.x < kSaveX + 2) return {SDLK_RIGHT};
+            if (body.box.x < kSaveX + 8 && !onFloor && body.vy > 0) return {};
             return body.box.x < kArenaLeft ? std::set<SDL_Keycode>{SDLK_RIGHT, SDLK_z} : std::set<SDL_Keycode>{SDLK_RIGHT};
         }
         const int s = mole->actionState;
@@ -369,10 +373,12 @@ private:
         const float dog = Centre(body) + Lead();
         const float now = Centre(body);
         const bool onGround = Grounded(body);
-        const SDL_Keycode way = spot < now ? SDLK_LEFT : SDLK_RIGHT;
-        // Over the mole, not through it.
+        // Where the spot lies across the mole, far off its front instead, over the blade as it comes.
         const bool across = (now < Centre(mole)) != (spot < Centre(mole));
-        if (across && std::abs(now - Centre(mole)) < 30) return {way, SDLK_z};
+        if (across) {
+            const SDL_Keycode onwards = headsRight ? SDLK_RIGHT : SDLK_LEFT;
+            return std::abs(now - Centre(mole)) < 64 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
+        }
         // Up onto the step from the arena's floor.
         if (spot < kArenaLeft && now > kArenaLeft && now < kArenaLeft + 14 && onGround) return {SDLK_LEFT, SDLK_z};
         if (std::abs(dog - spot) <= 3) return {};

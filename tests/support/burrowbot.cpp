@@ -19,13 +19,14 @@
 namespace testkit {
 namespace {
 
-// A player of the burrow that knows its map: right along the tunnel, slashing the robots and
-// the heavy gun in its way, hopping the spikes, up the stairs and over the ledge (the robot at
-// its lip slashed from the top stair, below its shots), through the
-// draught hall (slashing the robots, the caterpillar and the gun in its way, hopping the maws,
-// the pit and the stone block), past the save point and up the step into the dojo. In the fight
-// it slashes the mole while it stands open, jumps its dash and its blades, keeps out from under
-// its dive, and answers the finisher's arrows when the dive leaves the mole open to it.
+// A player of the burrow that knows its map: right along the tunnel, slashing the robots and the
+// heavy gun in its way, hopping the spikes, up the stairs and over the ledge (the robot at its lip
+// slashed from the top stair, below its shots), through the draught hall (slashing the robots, the
+// caterpillar and the gun in its way, hopping the maws, the pit and the stone block), down onto
+// the save point behind the gate post and up the step into the dojo. In the fight it slashes the
+// mole while it stands open, jumps its dash and its blades a reaction ahead, shelters from its
+// boomerang, keeps out from under its dive, and answers the finisher's arrows when the dive leaves
+// the mole open to it.
 class BurrowBot : public LevelBot {
 public:
     std::set<SDL_Keycode> Keys() override {
@@ -228,9 +229,8 @@ private:
         auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
         // After the mole's death a press ends the level.
         if (mole == nullptr) return Tap(SDLK_x);
-        // Up the step, from the save point behind the post too.
+        // Down onto the save point behind the post first, then up the step.
         if (mole->status == Boss::StatusWaiting) {
-            // Down onto the save point first, then up the step.
             const float bottom = body.box.y + body.box.h;
             const bool onFloor = bottom >= kFloor - 1;
             // Off the post's top, if the jump came down on it.
@@ -273,11 +273,11 @@ private:
         }
         if (!onGround) return {};
         switch (s) {
-            // The dash and the blade go forward, and the dash reaches a little behind: off its
-            // front far, or behind it at a slash's length.
             case MoleNinja::BoomerangWindUp:
             case MoleNinja::BoomerangThrow:
                 return Shelter(body, *mole);
+            // The dash goes forward and reaches a little behind: off its front far, or behind it
+            // at a slash's length.
             case MoleNinja::SpinWindUp:
                 if (inFront) return gap < 64 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
                 return Slash(body, !inFront);

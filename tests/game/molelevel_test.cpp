@@ -269,6 +269,36 @@ TEST(MoleLevelRestart, SpawnsEveryPickupAgainAtTheSavePoint) {
     }
 }
 
+// The dog that waits on the tunnel's stone lets the walking robot come: its shots fly under the
+// dog, and the robot turns its back after each.
+TEST(MoleLevelStone, TheTunnelRobotsShotsFlyUnderTheDogOnItsStone) {
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    body->box.x = 7 * 16 + 4;
+    body->box.y = 160 - body->box.h;
+    body->vy = 0;
+    const int hp = body->hp;
+    std::set<const GameObject*> shots;
+    bool under = false;
+    for (int frame = 0; frame < 400 && sim.Body() != nullptr; ++frame) {
+        sim.Frame({}, 0.5f);
+        const Player* dog = sim.Body();
+        if (dog == nullptr) break;
+        for (Shuriken* shot : sim.Live<Shuriken>()) {
+            if (shot->shooter == nullptr || shot->shooter->typeId != Types::Get<Ranged>()) continue;
+            shots.insert(shot);
+            if (shot->box.x < dog->box.x + dog->box.w && shot->box.x + shot->box.w > dog->box.x) under = true;
+        }
+    }
+    ASSERT_NE(sim.Body(), nullptr);
+    EXPECT_GE(shots.size(), 2u) << "the robot came and shot";
+    EXPECT_TRUE(under) << "a shot passed the dog";
+    EXPECT_EQ(sim.Body()->hp, hp);
+    EXPECT_NEAR(sim.Body()->box.y + sim.Body()->box.h, 160, 0.5f) << "still on the stone";
+}
+
 // The script's event block on the gunner's shelf: a dog that climbs up is told of it once,
 // and the block is gone after.
 TEST(MoleLevelShelf, TheScriptsBlockSpeaksOnceWhenTheDogClimbsOntoTheShelf) {

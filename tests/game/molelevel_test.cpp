@@ -269,14 +269,15 @@ TEST(MoleLevelRestart, SpawnsEveryPickupAgainAtTheSavePoint) {
     }
 }
 
-// The dog that waits on the tunnel's stone lets the walking robot come: its shots fly under the
-// dog, and the robot turns its back after each.
-TEST(MoleLevelStone, TheTunnelRobotsShotsFlyUnderTheDogOnItsStone) {
+// The dog that waits on a stone lets the walking robot come: its shots fly under the dog.
+class MoleLevelStone : public testing::TestWithParam<int> {};
+
+TEST_P(MoleLevelStone, TheWalkingRobotsShotsFlyUnderTheDogOnItsStone) {
     testkit::LevelSim sim{kLevelFile};
     sim.Start();
     Player* body = sim.Body();
     ASSERT_NE(body, nullptr);
-    body->box.x = 7 * 16 + 4;
+    body->box.x = GetParam() * 16 + 4;
     body->box.y = 160 - body->box.h;
     body->vy = 0;
     const int hp = body->hp;
@@ -298,6 +299,9 @@ TEST(MoleLevelStone, TheTunnelRobotsShotsFlyUnderTheDogOnItsStone) {
     EXPECT_EQ(sim.Body()->hp, hp);
     EXPECT_NEAR(sim.Body()->box.y + sim.Body()->box.h, 160, 0.5f) << "still on the stone";
 }
+
+// The stones' columns: in the tunnel, and before the dojo.
+INSTANTIATE_TEST_SUITE_P(Stones, MoleLevelStone, testing::Values(7, 86));
 
 // The script's event block on the gunner's shelf: a dog that climbs up is told of it once,
 // and the block is gone after.

@@ -58,6 +58,8 @@ private:
     // Frames left of a double jump over the dash or a blade.
     int leap = 0;
     static constexpr int kLeapFrames = 24;
+    // Whether the dog has come through the save point behind the gate post on this way in.
+    bool saved = false;
     // Frames left of a short hop onto a stone or the stair, low under the shots over them.
     int hop = 0;
     static constexpr int kHopFrames = 12;
@@ -194,6 +196,7 @@ private:
 
     std::set<SDL_Keycode> Walk(const Player& body) {
         const float x = body.box.x;
+        if (x < kPostX - 80) saved = false;
         if (hop > 0) return Hop();
         if (const Ranged* gun = GunAhead(body)) return MeetGun(body, *gun);
         if (LipAhead(body) != nullptr) return WithTap(SDLK_RIGHT, SDLK_x);
@@ -233,9 +236,16 @@ private:
         if (mole->status == Boss::StatusWaiting) {
             const float bottom = body.box.y + body.box.h;
             const bool onFloor = bottom >= kFloor - 1;
-            // Off the post's top, if the jump came down on it.
-            if (std::abs(bottom - kPostTop) < 1 && body.box.x < kSaveX + 2) return {SDLK_RIGHT};
-            if (body.box.x < kSaveX + 8 && !onFloor && body.vy > 0) return {};
+            const float x = body.box.x;
+            if (x <= kSaveX + 16 && x + body.box.w >= kSaveX && bottom >= kPostTop) saved = true;
+            if (!saved) {
+                // Off the post's top, if the jump came down on it, and down into the save point.
+                if (std::abs(bottom - kPostTop) < 1 && x < kSaveX + 2) return {SDLK_RIGHT};
+                std::set<SDL_Keycode> keys;
+                if (x + Lead() < kSaveX + 2) keys.insert(SDLK_RIGHT);
+                if (body.vy < 0 && !onFloor) keys.insert(SDLK_z);
+                return keys;
+            }
             return body.box.x < kArenaLeft ? std::set<SDL_Keycode>{SDLK_RIGHT, SDLK_z} : std::set<SDL_Keycode>{SDLK_RIGHT};
         }
         const int s = mole->actionState;

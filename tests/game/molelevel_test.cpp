@@ -1,8 +1,8 @@
-// The mole's level as the game ships it: built from the made archives and its script, it
-// finds every file it names, the mole's pictures have the sizes its cells need, its map
-// holds the arena the fight needs and keeps the robots out of it, a restart spawns its
-// pickups again at the save point, and its bot plays it from the stage choice to the
-// fanfare, after which the slot is saved with the level done.
+// The mole's level as the game ships it: built from the made archives and its script, it finds
+// every file it names, the mole's pictures have the sizes its cells need, its map holds the arena
+// the fight needs and keeps the robots out of it, each gun robot has a stone where the dog stands
+// clear of its shots, a restart spawns its pickups again at the save point, and its bot plays it
+// from the stage choice to the fanfare, after which the slot is saved with the level done.
 #include <gtest/gtest.h>
 
 #include <SDL.h>

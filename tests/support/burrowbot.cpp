@@ -19,14 +19,14 @@
 namespace testkit {
 namespace {
 
-// A player of the burrow that knows its map: right along the tunnel, slashing the robots and the
-// heavy gun in its way, hopping the spikes, up the stairs and over the ledge (the robot at its lip
-// slashed from the top stair, below its shots), through the draught hall (slashing the robots, the
-// caterpillar and the gun in its way, hopping the maws, the pit and the stone block), down onto
-// the save point behind the gate post and up the step into the dojo. In the fight it slashes the
-// mole while it stands open, jumps its dash and its blades a reaction ahead, shelters from its
-// boomerang, keeps out from under its dive, and answers the finisher's arrows when the dive leaves
-// the mole open to it.
+// A player of the burrow that knows its map: right along the tunnel, waiting on the stones for the
+// walking gun robots and slashing the robots and the heavy gun in its way, hopping the spikes, up
+// the stairs and over the ledge (the robot at its lip slashed from the top stair, below its
+// shots), through the draught hall (slashing the robots, the caterpillar and the gun in its way,
+// hopping the maws, the pit and the stone block), down onto the save point behind the gate post
+// and up the step into the dojo. In the fight it slashes the mole while it stands open, jumps its
+// dash and its blades a reaction ahead, shelters from its boomerang, keeps out from under its
+// dive, and answers the finisher's arrows when the dive leaves the mole open to it.
 class BurrowBot : public LevelBot {
 public:
     std::set<SDL_Keycode> Keys() override {

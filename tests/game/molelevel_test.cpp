@@ -1,8 +1,8 @@
-// The mole's level as the game ships it: built from the made archives and its script, it
-// finds every file it names, the mole's pictures have the sizes its cells need, its map
-// holds the arena the fight needs and keeps the robots out of it, a restart spawns its
-// pickups again at the save point, and its bot plays it from the stage choice to the
-// fanfare, after which the slot is saved with the level done.
+// The mole's level as the game ships it: built from the made archives and its script, it finds
+// every file it names, the mole's pictures have the sizes its cells need, its map holds the arena
+// the fight needs and keeps the robots out of it, each gun robot has a stone where the dog stands
+// clear of its shots, a restart spawns its pickups again at the save point, and its bot plays it
+// from the stage choice to the fanfare, after which the slot is saved with the level done.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -143,6 +143,68 @@ TEST_F(MoleLevel, ItsInstanceListHoldsEveryCell) {
     }
 }
 
+// Each gun robot of the burrow has a stone where the dog stands clear of its shots, which fly
+// level at the robot's height: a walking robot comes along its own floor up to the stone, and
+// the dog strikes one that stands from its stone with a slash on the ground.
+TEST_F(MoleLevel, EachGunRobotHasAStoneClearOfItsShots) {
+    Build();
+    level->map->CreateThings(level->bossType, false, false);
+    const auto walls = Walls();
+    struct Gun {
+        const char* name;
+        const char* className;
+        int column, row;
+        // The stone the dog stands on.
+        int stoneColumn, stoneRow;
+        bool walks;
+    };
+    const Gun guns[] = {{"the robot in the tunnel", "Ranged", 14, 10, 7, 10, true},
+                        {"the robot at the ledge's lip", "StillRanged", 26, 8, 25, 10, false},
+                        {"the heavy gunner on the shelf", "HeavyRanged", 76, 7, 75, 7, false},
+                        {"the robot before the dojo", "Ranged", 91, 10, 86, 10, true}};
+    constexpr float kDogW = 8, kDogH = 16;
+    for (const Gun& gun : guns) {
+        SCOPED_TRACE(gun.name);
+        const std::vector<Spawned> spawns = recorder.Of(gun.className);
+        ASSERT_TRUE(std::any_of(spawns.begin(), spawns.end(), [&](const Spawned& s) {
+            return s.args.x == 16 * gun.column && s.args.y == 16 * gun.row;
+        }));
+        ASSERT_TRUE(walls.count({gun.stoneColumn, gun.stoneRow})) << "the stone";
+        EXPECT_FALSE(walls.count({gun.stoneColumn, gun.stoneRow - 1})) << "room for the dog on it";
+        // The robot stands on the first solid cell below its own.
+        int ground = gun.row + 1;
+        while (ground < 14 && !walls.count({gun.column, ground})) ++ground;
+        ASSERT_LT(ground, 14);
+        const bool heavy = std::string(gun.className) == "HeavyRanged";
+        const float robotH = heavy ? 22 : 20;
+        const float robotY = 16.0f * ground - robotH;
+        const float shotTop = heavy ? robotY + 12 : robotY + 6;
+        const float shotBottom = shotTop + 5;
+        const float dogBottom = 16.0f * gun.stoneRow;
+        const float dogTop = dogBottom - kDogH;
+        EXPECT_TRUE(dogBottom < shotTop || dogTop > shotBottom)
+            << "the shots fly at " << shotTop << "-" << shotBottom << ", the dog stands at " << dogTop << "-" << dogBottom;
+        if (gun.walks) {
+            EXPECT_EQ(gun.stoneRow + 1, ground) << "on the robot's own floor";
+            EXPECT_LT(gun.stoneColumn, gun.column) << "on the dog's way to it";
+            for (int x = gun.stoneColumn + 1; x < gun.column; ++x)
+                EXPECT_FALSE(walls.count({x, gun.stoneRow})) << "the robot walks up to the stone past " << x;
+            continue;
+        }
+        // The stone is in reach of a double jump from the floor before it, and from its end
+        // nearest the robot a slash on the ground meets the robot's box.
+        int floor = gun.stoneRow;
+        while (floor < 14 && !walls.count({gun.stoneColumn - 1, floor})) ++floor;
+        EXPECT_LE(16 * (floor - gun.stoneRow), 64) << "a double jump up";
+        const float dogX = 16.0f * gun.stoneColumn + 16 - kDogW;
+        const GenericRect<float> slash{dogX + 6, dogTop - 3, 22, 19};
+        const GenericRect<float> robot{16.0f * gun.column, robotY, heavy ? 32.0f : 12.0f, robotH};
+        EXPECT_TRUE(slash.x <= robot.x + robot.w && robot.x <= slash.x + slash.w && slash.y <= robot.y + robot.h &&
+                    robot.y <= slash.y + slash.h)
+            << "the slash from the stone";
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -207,6 +269,40 @@ TEST(MoleLevelRestart, SpawnsEveryPickupAgainAtTheSavePoint) {
     }
 }
 
+// The dog that waits on a stone lets the walking robot come: its shots fly under the dog.
+class MoleLevelStone : public testing::TestWithParam<int> {};
+
+TEST_P(MoleLevelStone, TheWalkingRobotsShotsFlyUnderTheDogOnItsStone) {
+    testkit::LevelSim sim{kLevelFile};
+    sim.Start();
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    body->box.x = GetParam() * 16 + 4;
+    body->box.y = 160 - body->box.h;
+    body->vy = 0;
+    const int hp = body->hp;
+    std::set<const GameObject*> shots;
+    bool under = false;
+    for (int frame = 0; frame < 400 && sim.Body() != nullptr; ++frame) {
+        sim.Frame({}, 0.5f);
+        const Player* dog = sim.Body();
+        if (dog == nullptr) break;
+        for (Shuriken* shot : sim.Live<Shuriken>()) {
+            if (shot->shooter == nullptr || shot->shooter->typeId != Types::Get<Ranged>()) continue;
+            shots.insert(shot);
+            if (shot->box.x < dog->box.x + dog->box.w && shot->box.x + shot->box.w > dog->box.x) under = true;
+        }
+    }
+    ASSERT_NE(sim.Body(), nullptr);
+    EXPECT_GE(shots.size(), 2u) << "the robot came and shot";
+    EXPECT_TRUE(under) << "a shot passed the dog";
+    EXPECT_EQ(sim.Body()->hp, hp);
+    EXPECT_NEAR(sim.Body()->box.y + sim.Body()->box.h, 160, 0.5f) << "still on the stone";
+}
+
+// The stones' columns: in the tunnel, and before the dojo.
+INSTANTIATE_TEST_SUITE_P(Stones, MoleLevelStone, testing::Values(7, 86));
+
 // The script's event block on the gunner's shelf: a dog that climbs up is told of it once,
 // and the block is gone after.
 TEST(MoleLevelShelf, TheScriptsBlockSpeaksOnceWhenTheDogClimbsOntoTheShelf) {
@@ -225,8 +321,9 @@ TEST(MoleLevelShelf, TheScriptsBlockSpeaksOnceWhenTheDogClimbsOntoTheShelf) {
     EXPECT_FALSE(sim.log.Mentions("up on the gunner's shelf")) << "not before the dog is there";
     Player* body = sim.Body();
     ASSERT_NE(body, nullptr);
+    // On the stone at the shelf's left end.
     body->box.x = 1204;
-    body->box.y = 128 - body->box.h;
+    body->box.y = 112 - body->box.h;
     body->vy = 0;
     for (int frame = 0; frame < 30; ++frame) {
         if (sim.Body() != nullptr) sim.Body()->invulnTimer = 100;

@@ -1,6 +1,7 @@
 // The player of the mole's burrow.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <set>
 #include <span>
 
@@ -8,6 +9,8 @@
 #include "game/bosses/moleninja.h"
 #include "game/enemies/monster.h"
 #include "game/enemies/projectile.h"
+#include "game/enemies/ranged.h"
+#include "game/enemies/stillranged.h"
 #include "game/enemies/succinator.h"
 #include "game/level/gamelevel.h"
 #include "game/player/player.h"
@@ -16,41 +19,79 @@
 namespace testkit {
 namespace {
 
-// A player of the burrow that knows its map: right along the tunnel, slashing the robots and
-// the heavy gun in its way, hopping the spikes, up the stairs and over the ledge, through the
-// draught hall (slashing the robots, the caterpillar and the gun in its way, hopping the maws,
-// the pit and the stone block), past the save point and up the step into the dojo. In the fight
-// it slashes the mole while it stands open, jumps its dash and its blades, keeps out from under
-// its dive, and answers the finisher's arrows when the dive leaves the mole open to it.
+// A player of the burrow that knows its map: right along the tunnel, waiting on the stones for the
+// walking gun robots and slashing the robots and the heavy gun in its way, hopping the spikes, up
+// the stairs and over the ledge (the robot at its lip slashed from the top stair, below its
+// shots), through the draught hall (slashing the robots, the caterpillar and the gun in its way,
+// hopping the maws, the pit and the stone block), down onto the save point behind the gate post
+// and up the step into the dojo. In the fight it slashes the mole while it stands open, jumps its
+// dash and its blades a reaction ahead, shelters from its boomerang, keeps out from under its
+// dive, and answers the finisher's arrows when the dive leaves the mole open to it.
 class BurrowBot : public LevelBot {
 public:
     std::set<SDL_Keycode> Keys() override {
         ++frame;
         auto* body = dynamic_cast<Player*>(GameLevel::PlayerInstance);
         if (body == nullptr || body->IsDead()) return {};
-        if (GenericPlayer::Combo != 0) return Finisher();
-        const float x = body->box.x;
-        if (x >= kArenaLeft - 40) return Fight(*body);
-        return Walk(*body);
+        std::set<SDL_Keycode> keys;
+        if (GenericPlayer::Combo != 0)
+            keys = Arrows();
+        else if (body->box.x >= kArenaLeft - 40)
+            keys = Fight(*body);
+        else
+            keys = Walk(*body);
+        pressed.push_back(keys);
+        if (pressed.size() > kLateFrames) pressed.pop_front();
+        return keys;
     }
 
 private:
+    // What the bot named in the last frames: a person knows the keys pressed a moment ago, and
+    // so where the dog is going before it gets there.
+    std::deque<std::set<SDL_Keycode>> pressed;
+    static constexpr size_t kLateFrames = 5;
     // The way the dog runs from the aimed blade: -1 left, 1 right, 0 not yet chosen.
     int dodge = 0;
+    // The finisher's arrow last pressed, and the frames to wait before the prompt is read again.
+    int arrowPressed = -1;
+    int arrowWait = 0;
+    // Frames left of a double jump over the dash or a blade.
+    int leap = 0;
+    static constexpr int kLeapFrames = 24;
+    // Whether the dog has come through the save point behind the gate post on this way in.
+    bool saved = false;
+    // Frames left of a short hop onto a stone or the stair, low under the shots over them.
+    int hop = 0;
+    static constexpr int kHopFrames = 12;
+    // The stones to stand on over the walking robots' shots.
+    static constexpr float kStones[2] = {7 * 16, 86 * 16};
     static constexpr float kSpikesX = 288;
     static constexpr float kSpikesEnd = 320;
     static constexpr float kStairsX = 384;
+    static constexpr float kStairTop = 160;
     static constexpr float kLedgeEnd = 496;
     static constexpr float kPitX = 50 * 16;
     static constexpr float kPitEnd = 55 * 16;
     static constexpr float kBlockX = 68 * 16;
     static constexpr float kBlockEnd = 69 * 16;
     static constexpr float kPostX = 1488;
+    static constexpr float kSaveX = 1504;
+    static constexpr float kPostTop = 144;
+    static constexpr float kStepCentre = 1528;
     static constexpr float kArenaLeft = 1536;
     static constexpr float kArenaRight = 1680;
     static constexpr float kFloor = 176;
 
     static float Centre(const GameObject& o) { return o.box.x + o.box.w / 2; }
+    // The way the keys named lately still take the dog, walking 4 pixels a frame.
+    float Lead() const {
+        float dx = 0;
+        for (const auto& keys : pressed) {
+            if (keys.count(SDLK_LEFT)) dx -= 4;
+            else if (keys.count(SDLK_RIGHT)) dx += 4;
+        }
+        return dx;
+    }
     static bool Level(const GameObject& a, const GameObject& b, float slack) {
         return a.box.y < b.box.y + b.box.h + slack && b.box.y < a.box.y + a.box.h + slack;
     }
@@ -81,8 +122,87 @@ private:
         return false;
     }
 
+    // A live walking gun robot ahead on the dog's floor, within sight.
+    static const Ranged* GunAhead(const Player& body) {
+        for (GameObject* object : Objects()) {
+            if (object == nullptr || object->IsDead() || object->typeId != Types::Get<Ranged>()) continue;
+            const float gap = object->box.x - (body.box.x + body.box.w);
+            const float below = object->box.y + object->box.h - (body.box.y + body.box.h);
+            if (gap > -10 && gap < 90 && below >= -2 && below <= 20) return static_cast<const Ranged*>(object);
+        }
+        return nullptr;
+    }
+    // The robot that stands at the ledge's lip, just ahead and above the dog on the stair.
+    static const GameObject* LipAhead(const Player& body) {
+        for (GameObject* object : Objects()) {
+            if (object == nullptr || object->IsDead() || object->typeId != Types::Get<StillRanged>()) continue;
+            const float gap = object->box.x - (body.box.x + body.box.w);
+            const float above = body.box.y - (object->box.y + object->box.h);
+            if (gap > -6 && gap < 40 && above > -2 && above < 4) return object;
+        }
+        return nullptr;
+    }
+    static bool LipStands() {
+        for (GameObject* object : Objects())
+            if (object != nullptr && !object->IsDead() && object->typeId == Types::Get<StillRanged>() &&
+                object->box.x < kLedgeEnd && object->box.x > kStairsX)
+                return true;
+        return false;
+    }
+    static bool OnStone(const Player& body) {
+        for (float stone : kStones)
+            if (body.box.x + body.box.w > stone && body.box.x < stone + 16 && body.box.y + body.box.h <= kFloor - 15)
+                return true;
+        return false;
+    }
+    // Jump held briefly, right held a little longer: up a tile and no further.
+    std::set<SDL_Keycode> Hop() {
+        const int f = kHopFrames - hop--;
+        if (f < 3) return {SDLK_RIGHT, SDLK_z};
+        if (f < 5) return {SDLK_RIGHT};
+        return {};
+    }
+    // Against the face of a tile-high block at `face`: hopped onto; short of it: walked to.
+    std::set<SDL_Keycode> UpOnto(const Player& body, float face) {
+        const float lead = face - (body.box.x + body.box.w);
+        const bool onGround = body.box.y + body.box.h >= kFloor - 1;
+        if (onGround && lead < 2) {
+            hop = kHopFrames;
+            return Hop();
+        }
+        return {SDLK_RIGHT};
+    }
+    std::set<SDL_Keycode> WithTap(SDL_Keycode held, SDL_Keycode tapped) const {
+        std::set<SDL_Keycode> keys = Tap(tapped);
+        keys.insert(held);
+        return keys;
+    }
+
+    // A walking gun robot shoots level at its height a little after its tell, when the dog is
+    // just before it: waited for on a stone over its shots, met under its tell with a slash that
+    // cuts its shot, and slashed from behind while it walks away.
+    std::set<SDL_Keycode> MeetGun(const Player& body, const Ranged& gun) {
+        const float gap = gun.box.x - (body.box.x + body.box.w);
+        const bool facesDog = gun.facing == 1;
+        if (!facesDog) return gap < 26 ? WithTap(SDLK_RIGHT, SDLK_x) : std::set<SDL_Keycode>{SDLK_RIGHT};
+        if (OnStone(body)) return gap < 12 ? WithTap(SDLK_RIGHT, SDLK_x) : std::set<SDL_Keycode>{};
+        // A stone at hand: up on it.
+        for (float stone : kStones)
+            if (stone - (body.box.x + body.box.w) > -4 && stone - body.box.x < 60 && gun.box.x > stone + 16)
+                return UpOnto(body, stone);
+        if (gun.row == 2) return WithTap(SDLK_RIGHT, SDLK_x);
+        return gap < 12 ? Tap(SDLK_x) : std::set<SDL_Keycode>{};
+    }
+
     std::set<SDL_Keycode> Walk(const Player& body) {
         const float x = body.box.x;
+        if (x < kPostX - 80) saved = false;
+        if (hop > 0) return Hop();
+        if (const Ranged* gun = GunAhead(body)) return MeetGun(body, *gun);
+        if (LipAhead(body) != nullptr) return WithTap(SDLK_RIGHT, SDLK_x);
+        // Up the first stair low, under the shots of the robot at the lip, while it stands.
+        if (x >= kStairsX - 40 && x < kStairsX && body.box.y + body.box.h > kStairTop && LipStands())
+            return UpOnto(body, kStairsX);
         if (ShotComing(body, 40)) return {SDLK_RIGHT, SDLK_z};
         if (const GameObject* enemy = EnemyAhead(body)) {
             // A maw is hopped, not fought: it takes six slashes while the hall's guns fire.
@@ -90,12 +210,21 @@ private:
             if (body.facing != 0 || enemy->box.x < body.box.x) return {SDLK_RIGHT};
             return Tap(SDLK_x);
         }
+        for (float stone : kStones)
+            if (x >= stone - 28 && x <= stone + 16) return {SDLK_RIGHT, SDLK_z};
         if (x >= kSpikesX - 28 && x <= kSpikesEnd) return {SDLK_RIGHT, SDLK_z};
         if (x >= kStairsX - 24 && x <= kLedgeEnd) return {SDLK_RIGHT, SDLK_z};
         if (x >= kPitX - 28 && x <= kPitEnd) return {SDLK_RIGHT, SDLK_z};
         if (x >= kBlockX - 28 && x <= kBlockEnd) return {SDLK_RIGHT, SDLK_z};
-        // The step into the dojo.
-        if (x >= kPostX - 40) return {SDLK_RIGHT, SDLK_z};
+        // Over the gate post, then straight down onto the save point behind it.
+        if (x >= kPostX - 40) {
+            const bool onFloor = body.box.y + body.box.h >= kFloor - 1;
+            if (onFloor && x < kPostX - 8) return {SDLK_RIGHT, SDLK_z};
+            std::set<SDL_Keycode> keys;
+            if (x + Lead() < kSaveX + 2) keys.insert(SDLK_RIGHT);
+            if (body.vy < 0 && !onFloor) keys.insert(SDLK_z);
+            return keys;
+        }
         return {SDLK_RIGHT};
     }
 
@@ -103,38 +232,63 @@ private:
         auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
         // After the mole's death a press ends the level.
         if (mole == nullptr) return Tap(SDLK_x);
-        // Up the step, from the save point behind the post too.
-        if (mole->status == Boss::StatusWaiting)
+        // Down onto the save point behind the post first, then up the step.
+        if (mole->status == Boss::StatusWaiting) {
+            const float bottom = body.box.y + body.box.h;
+            const bool onFloor = bottom >= kFloor - 1;
+            const float x = body.box.x;
+            if (x <= kSaveX + 16 && x + body.box.w >= kSaveX && bottom >= kPostTop) saved = true;
+            if (!saved) {
+                // Off the post's top, if the jump came down on it, and down into the save point.
+                if (std::abs(bottom - kPostTop) < 1 && x < kSaveX + 2) return {SDLK_RIGHT};
+                std::set<SDL_Keycode> keys;
+                if (x + Lead() < kSaveX + 2) keys.insert(SDLK_RIGHT);
+                if (body.vy < 0 && !onFloor) keys.insert(SDLK_z);
+                return keys;
+            }
             return body.box.x < kArenaLeft ? std::set<SDL_Keycode>{SDLK_RIGHT, SDLK_z} : std::set<SDL_Keycode>{SDLK_RIGHT};
+        }
         const int s = mole->actionState;
         if (s == MoleNinja::MoleDropping || s == MoleNinja::MoleFillingHealth) return {};
         if (s != MoleNinja::LeapRise && s != MoleNinja::LeapAim && s != MoleNinja::LeapFall) dodge = 0;
+        if (leap > 0) return Leap();
         const float dog = Centre(body);
         const float centre = Centre(*mole);
         const float gap = std::abs(dog - centre);
-        const bool onGround = body.box.y + body.box.h >= kFloor - 1;
+        const bool onGround = Grounded(body);
         // The side the mole looks to, and whether the dog stands there.
         const float ahead = mole->heading == 1 ? -1.0f : 1.0f;
         const bool inFront = (dog - centre) * ahead > 0;
         const SDL_Keycode onwards = ahead > 0 ? SDLK_RIGHT : SDLK_LEFT;
         const SDL_Keycode back = ahead > 0 ? SDLK_LEFT : SDLK_RIGHT;
-        if (s == MoleNinja::SpinDash) {
-            if (!inFront) return {};
-            // Up as its reach comes within two steps of its speed.
+        // The dash gains speed from the spin along the floor: the double jump starts a reaction
+        // and a rise before its reach can come to the dog, and keeps the dog up while it passes.
+        if (s == MoleNinja::SpinDash || (s == MoleNinja::SpinWindUp && mole->animRow == 9)) {
+            if (!inFront || !onGround) return {};
             const float lead = ahead > 0 ? body.box.x - (mole->box.x + 24) : mole->box.x - 8 - (body.box.x + body.box.w);
-            if (lead < 2 * mole->stateTimer + 8) return {SDLK_z};
-            return onGround ? std::set<SDL_Keycode>{} : std::set<SDL_Keycode>{SDLK_z};
+            const float speed = s == MoleNinja::SpinDash ? mole->stateTimer : 1.0f;
+            const float wait = s == MoleNinja::SpinDash ? 0.0f : 1.0f;
+            const float arrival = wait - speed + std::sqrt(speed * speed + 2 * std::max(lead, 0.0f));
+            if (arrival < kReaction + 3.5f) {
+                leap = kLeapFrames;
+                return Leap();
+            }
+            return {};
         }
-        // Over a blade at the dog's height, the jump held while it passes.
+        // Over a blade at the dog's height, the same way.
         const float eta = BladeEta(body);
-        if (eta >= 0 && (eta < 2.2f || (!onGround && eta < 6))) return {SDLK_z};
+        if (eta >= 0 && eta < kReaction + 2.5f && onGround) {
+            leap = kLeapFrames;
+            return Leap();
+        }
         if (!onGround) return {};
         switch (s) {
-            // The dash and the blade go forward, and the dash reaches a little behind: off its
-            // front far, or behind it at a slash's length.
-            case MoleNinja::SpinWindUp:
             case MoleNinja::BoomerangWindUp:
             case MoleNinja::BoomerangThrow:
+                return Shelter(body, *mole);
+            // The dash goes forward and reaches a little behind: off its front far, or behind it
+            // at a slash's length.
+            case MoleNinja::SpinWindUp:
                 if (inFront) return gap < 64 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
                 return Slash(body, !inFront);
             // The recovery ends in a dash the other way: in front now is behind it then.
@@ -165,10 +319,12 @@ private:
                 if (dodge < 0 && end < dog && dog - end < 40) dodge = 1;
                 return {dodge < 0 ? SDLK_LEFT : SDLK_RIGHT};
             }
-            // Out from under the dive.
-            case MoleNinja::DiveLeap:
+            // It stops over the dog: then out from under it, to the side with the room, under
+            // the mole if need be while it hangs up there.
+            case MoleNinja::DiveLeap: return {};
             case MoleNinja::DiveHover:
-                return gap < 26 ? std::set<SDL_Keycode>{Away(dog, centre)} : std::set<SDL_Keycode>{};
+                if (gap > 30) return {};
+                return {centre > (kArenaLeft + kArenaRight) / 2 ? SDLK_LEFT : SDLK_RIGHT};
             case MoleNinja::DiveWindUp: {
                 // Where the leap would end, it would come down low.
                 const float end = EndAhead(*mole) + 8;
@@ -179,15 +335,71 @@ private:
         }
     }
 
+    // Each arrow of the finisher pressed once, then the prompt left alone until the press has
+    // come through and its strike has played: a later press of the arrow gone would end it.
+    std::set<SDL_Keycode> Arrows() {
+        if (GenericPlayer::Combo != 5) {
+            arrowPressed = -1;
+            arrowWait = 0;
+            return {};
+        }
+        static constexpr SDL_Keycode kArrows[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
+        const int arrow = GenericPlayer::CStatus.arrow;
+        if (arrow < 0 || arrow > 3) return {};
+        if (arrowWait > 0) {
+            // The press goes on for its second frame, then nothing.
+            return arrowWait-- == kArrowWait ? std::set<SDL_Keycode>{kArrows[arrowPressed]} : std::set<SDL_Keycode>{};
+        }
+        arrowPressed = arrow;
+        arrowWait = kArrowWait;
+        return {kArrows[arrow]};
+    }
+    static constexpr int kArrowWait = 12;
+
+    // A person's reaction, in time units.
+    static constexpr float kReaction = 2.5f;
+    // Jump held to the top of the rise, let go for a frame, and again for the jump in the air.
+    std::set<SDL_Keycode> Leap() {
+        const int f = kLeapFrames - leap--;
+        if (f < 9 || (f > 9 && f < 19)) return {SDLK_z};
+        return {};
+    }
+
     static float EndAhead(const MoleNinja& mole) {
         return mole.heading == 1 ? kArenaLeft : kArenaLeft + MoleNinja::kArenaWidth;
+    }
+
+    // On the arena's floor or on the step before it.
+    static bool Grounded(const Player& body) {
+        const float bottom = body.box.y + body.box.h;
+        return bottom >= kFloor - 1 || (body.box.x < kArenaLeft && std::abs(bottom - (kFloor - 16)) < 1);
+    }
+    // The boomerang flies ahead of the mole and back into its hand: behind it, or where there
+    // is no room behind, on the step outside the arena, past the blade's turn.
+    std::set<SDL_Keycode> Shelter(const Player& body, const MoleNinja& mole) const {
+        const bool headsRight = mole.heading == 0;
+        float spot = headsRight ? mole.box.x - 20 : mole.box.x + mole.box.w + 20;
+        if (spot < kArenaLeft + 6 || spot > kArenaRight - 6) spot = kStepCentre;
+        const float dog = Centre(body) + Lead();
+        const float now = Centre(body);
+        const bool onGround = Grounded(body);
+        // Where the spot lies across the mole, far off its front instead, over the blade as it comes.
+        const bool across = (now < Centre(mole)) != (spot < Centre(mole));
+        if (across) {
+            const SDL_Keycode onwards = headsRight ? SDLK_RIGHT : SDLK_LEFT;
+            return std::abs(now - Centre(mole)) < 64 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
+        }
+        // Up onto the step from the arena's floor.
+        if (spot < kArenaLeft && now > kArenaLeft && now < kArenaLeft + 14 && onGround) return {SDLK_LEFT, SDLK_z};
+        if (std::abs(dog - spot) <= 3) return {};
+        return {dog < spot ? SDLK_RIGHT : SDLK_LEFT};
     }
 
     // At a slash's length beside the mole, on its front or its back, facing it, slashing.
     std::set<SDL_Keycode> Slash(const Player& body, bool front) const {
         const auto* mole = static_cast<const MoleNinja*>(Boss::instance);
         const bool right = (mole->heading == 1) != front;
-        const float dog = Centre(body);
+        const float dog = Centre(body) + Lead();
         float spot = right ? mole->box.x + mole->box.w + 12 + body.box.w / 2 : mole->box.x - 12 - body.box.w / 2;
         // Against a wall the spot is the nearest the dog can stand.
         spot = std::clamp(spot, kArenaLeft + body.box.w / 2, kArenaRight - body.box.w / 2);

@@ -4,8 +4,9 @@
 local shelf = nil  -- the script's event block on the gunner's shelf
 local say
 
--- The left end of the shelf over the draught hall, where the heavy gunner guards the floppy.
-local SHELF_X, SHELF_Y = 1200, 112
+-- Over the stone at the left end of the shelf over the draught hall, where the heavy gunner
+-- guards the floppy.
+local SHELF_X, SHELF_Y = 1200, 96
 local OVERLAP = 1
 
 -- The dog that climbs to the shelf is told of it once.

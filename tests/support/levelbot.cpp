@@ -1,7 +1,5 @@
 #include "support/levelbot.h"
 
-#include "game/player/genericplayer.h"
-
 #include <utility>
 
 namespace testkit {
@@ -9,14 +7,6 @@ namespace testkit {
 std::set<SDL_Keycode> LevelBot::Tap(SDL_Keycode key) const {
     if (frame % 2 == 0) return {};
     return {key};
-}
-
-std::set<SDL_Keycode> LevelBot::Finisher() const {
-    if (GenericPlayer::Combo != 5) return {};
-    static constexpr SDL_Keycode kArrows[4] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN};
-    const int arrow = GenericPlayer::CStatus.arrow;
-    if (arrow < 0 || arrow > 3) return {};
-    return Tap(kArrows[arrow]);
 }
 
 HumanPace::HumanPace(std::unique_ptr<LevelBot> bot) : bot(std::move(bot)) {}

@@ -23,8 +23,6 @@ public:
 protected:
     // The key every other frame, so that each is a new press.
     std::set<SDL_Keycode> Tap(SDL_Keycode key) const;
-    // While the finisher's prompt runs, the arrow it shows, pressed anew.
-    std::set<SDL_Keycode> Finisher() const;
 };
 
 // A level bot at a person's pace: the keys it names from what the game shows in a frame go

@@ -35,11 +35,12 @@ namespace {
 // fish's pit, and for the piston to rise before it runs under it. In the Blobbest's
 // chamber it strikes the big head, or the body in its smallest form, and keeps off it
 // otherwise. In the flamingo's arena it keeps a little off the bird, runs while a fan is
-// aimed at it, steps from under falling fireballs and jumps those flying along the floor;
-// for the ring it waits half way to the left wall and goes up with both jumps as the bird
-// runs at it; it jump-slashes the bird hovering in reach and follows the finisher's arrows
-// when the dazed bird takes one, each arrow pressed once. After the fanfare a press ends
-// the level.
+// aimed at it, steps from under falling fireballs and jumps those flying along the floor.
+// It knows the bird's attacks by their poses and counts them, for every third is the ring:
+// for that it waits half way to the left wall and goes up with both jumps as the bird runs
+// at it. It jump-slashes the bird hovering in reach and follows the finisher's arrows when
+// the dazed bird takes one, each arrow pressed once. After the fanfare a press ends the
+// level.
 class FireBot : public LevelBot {
 public:
     std::set<SDL_Keycode> Keys() override {
@@ -77,6 +78,7 @@ private:
         // The bird of this level's pools: the boss pointer may still name the last level's
         // in the first frames after a restart.
         FlamingFlamingo* bird = Live<FlamingFlamingo>();
+        if (bird != nullptr) Watch(*bird);
         if (bird == nullptr) return body->box.x >= kArenaX ? Tap(SDLK_x) : Walk(*body);
         // Only in its arena: a bird woken in an earlier life waits there for the dog.
         if (bird->status != Boss::StatusWaiting && body->box.x >= kArenaX) return Flamingo(*body, *bird);
@@ -138,6 +140,41 @@ private:
         plan.clear();
         waited = 0;
         dodgeHeld = 0;
+        // A new life meets a new bird, its attacks counted from the first.
+        attacksSeen = 0;
+        lastRow = -1;
+        told = Seen::Unknown;
+        dazedSeen = false;
+    }
+
+    // What the bird is about, from its drawn poses alone. Each attack starts as it breaks
+    // off its idle pose: the fan with its wind-up, the others with the same crouch, told
+    // apart only by where they go. Every third attack is the ring, so a person who counts
+    // knows it is coming once the bird roams after the second.
+    enum class Seen { Unknown, Fan, WindOrDash, Ring };
+    void Watch(const FlamingFlamingo& bird) {
+        const int row = bird.anim.row;
+        const bool fromIdle = lastRow == 3 || lastRow == 4;
+        lastRow = row;
+        if (bird.status != Boss::StatusFight) return;
+        if (fromIdle && (row == 5 || row == 7)) {
+            ++attacksSeen;
+            told = attacksSeen % 3 == 0 ? Seen::Ring : row == 5 ? Seen::Fan : Seen::WindOrDash;
+            dazedSeen = false;
+            return;
+        }
+        // It moves off its spot: a new attack is on its way.
+        if (row == 4 && bird.velocityX != 0) {
+            told = attacksSeen % 3 == 2 ? Seen::Ring : Seen::Unknown;
+            return;
+        }
+        // Up from its daze the ring is over.
+        if (bird.comboable) dazedSeen = true;
+        if (told == Seen::Ring && dazedSeen && !bird.comboable) told = Seen::Unknown;
+    }
+    // Only amid its whirlwinds does it hold still and shrug off blows.
+    static bool Shielded(const FlamingFlamingo& bird) {
+        return bird.anim.row == 10 && Live<FlamingoHuricane>() != nullptr;
     }
 
     static PoolManager& Pools() { return *GameLevel::instance->GetStatePoolManager(); }
@@ -572,22 +609,21 @@ private:
         if (onFloor && coming) return {};
         // The ring: its runs start from the middle and its arc back is highest half way to
         // the left wall, where the dog waits for it.
-        const int kind = bird.attackKind;
-        if (kind == FlamingFlamingo::Ring || kind == FlamingFlamingo::WallRun || kind == FlamingFlamingo::Leap) {
+        const bool attacking = bird.anim.row != 3 && bird.anim.row != 4;
+        if (told == Seen::Ring) {
             if (dog < kRingSpot - 6) return {SDLK_RIGHT};
             if (dog > kRingSpot + 6) return {SDLK_LEFT};
             return {};
         }
-        // Casting its column over the dog: away before it rises.
-        if (bird.attackKind == FlamingFlamingo::Whirlwinds && gap < 48) return {flee};
+        // Crouched for its column or its dash, or just done with one: the column rises over
+        // the dog and the dash drops fireballs along its way, so away from under it.
+        if (told == Seen::WindOrDash && gap < 48) return {flee};
         // Its fan is aimed where the dog is: on the move it misses.
-        if (bird.attackKind == FlamingFlamingo::Fan && bird.actionState == FlamingFlamingo::Attacking) {
+        if (told == Seen::Fan && attacking) {
             if (dog < kArenaX + 40) runRight = true;
             if (dog > kArenaRight - 40) runRight = false;
             return {runRight ? SDLK_RIGHT : SDLK_LEFT};
         }
-        // Its dash drops fireballs along its way: not under it.
-        if (bird.attackKind == FlamingFlamingo::Dash && gap < 48) return {flee};
         // A fireball about to land on the dog: a hop aside.
         for (GameObject* object : Pools().ScanList(-1)) {
             if (object == nullptr || object->IsDead() || object->typeId != Types::Get<FlamingoBall>()) continue;
@@ -612,8 +648,8 @@ private:
             }
         }
         // Hovering in reach: up to it from a little aside, for its touch burns, the slash at
-        // the jump's top.
-        const bool open = !bird.Shielded() && bird.hitTimer <= 0 && bird.attackKind != FlamingFlamingo::Ring;
+        // the jump's top. It blinks out while hurt: no use striking at it then.
+        const bool open = !Shielded(bird) && bird.hitTimer <= 0 && told != Seen::Ring;
         if (open && gap >= 14 && gap < 30) {
             if (body.onGround) {
                 if (body.facing != (fromLeft ? 0 : 1)) return {towards};
@@ -624,7 +660,7 @@ private:
         }
         if (!body.onGround) return {};
         // Idling or roaming it is open to a jump from the side.
-        if (open && (bird.actionState == FlamingFlamingo::Idle || bird.actionState == FlamingFlamingo::Roaming)) {
+        if (open && !attacking) {
             if (gap >= 30) return {towards};
             if (gap < 14) return {flee};
             return {};
@@ -677,6 +713,11 @@ private:
     bool runRight = true;
     bool fishLeapt = false;
     int fishWait = 0;
+    // The bird's attacks as seen: how many, and what the last one looked like.
+    int attacksSeen = 0;
+    int lastRow = -1;
+    Seen told = Seen::Unknown;
+    bool dazedSeen = false;
 };
 
 }  // namespace

@@ -67,7 +67,6 @@ private:
     static constexpr float kCauseway = 80;
     static constexpr float kGrottoLeft = 816;
     static constexpr float kGrottoRight = 976;
-    static constexpr float kGrottoFloor = 208;
     // The steps before the gun robots: left and right ends and top; the walking robots'
     // are two tiles high.
     struct Step {

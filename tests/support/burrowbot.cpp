@@ -61,6 +61,8 @@ private:
     int arrowWait = 0;
     // Frames left of a double jump over the dash or a blade.
     int leap = 0;
+    // Whether this one is a single jump.
+    bool once = false;
     static constexpr int kLeapFrames = 24;
     // Whether the dog has come through the save point behind the gate post on this way in.
     bool saved = false;
@@ -277,6 +279,7 @@ private:
             const float arrival = wait - speed + std::sqrt(speed * speed + 2 * std::max(lead, 0.0f));
             if (arrival < kReaction + 3.5f) {
                 leap = kLeapFrames;
+                once = false;
                 return Leap();
             }
             return {};
@@ -285,6 +288,8 @@ private:
         const float eta = BladeEta(body);
         if (eta >= 0 && eta < kReaction + 2.5f && onGround) {
             leap = kLeapFrames;
+            // The boomerang is hopped low and short, to be down again for its way back.
+            once = mole->animRow == 6 && !taunting;
             return Leap();
         }
         if (!onGround) return {};
@@ -408,7 +413,7 @@ private:
     // Jump held to the top of the rise, let go for a frame, and again for the jump in the air.
     std::set<SDL_Keycode> Leap() {
         const int f = kLeapFrames - leap--;
-        if (f < 9 || (f > 9 && f < 19)) return {SDLK_z};
+        if (f < 9 || (!once && f > 9 && f < 19)) return {SDLK_z};
         return {};
     }
 
@@ -465,6 +470,7 @@ private:
         if (dog > x + 2) return kArenaRight - dog > 12 ? SDLK_RIGHT : SDLK_LEFT;
         return x < kArenaLeft + 72 ? SDLK_RIGHT : SDLK_LEFT;
     }
+    static constexpr float kNearBlade = 30;
     // The time units a blade flying at the dog's height takes to reach it; -1 for none.
     static float BladeEta(const Player& body) {
         float nearest = -1;
@@ -472,6 +478,7 @@ private:
             if (object == nullptr || object->IsDead() || !object->Is(Types::Get<Projectile>())) continue;
             if (!Level(*object, body, 2)) continue;
             const float vx = static_cast<const Projectile*>(object)->direction.x;
+            const bool level = std::abs(static_cast<const Projectile*>(object)->direction.y) < 0.3f;
             float lead = -1;
             if (vx > 0.3f && object->box.x < body.box.x + body.box.w)
                 lead = body.box.x - (object->box.x + object->box.w);
@@ -479,7 +486,9 @@ private:
                 lead = object->box.x - (body.box.x + body.box.w);
             else
                 continue;
-            lead = std::max(lead, 0.0f) / std::max(std::abs(vx), 1.0f);
+            // Close by a level one comes whatever its speed: the boomerang turning back gathers
+            // speed fast.
+            lead = level && lead < kNearBlade ? 0.0f : lead / std::max(std::abs(vx), 1.0f);
             if (nearest < 0 || lead < nearest) nearest = lead;
         }
         return nearest;

@@ -26,7 +26,9 @@ namespace {
 // hopping the maws, the pit and the stone block), down onto the save point behind the gate post
 // and up the step into the dojo. In the fight it slashes the mole while it stands open, jumps its
 // dash and its blades a reaction ahead, shelters from its boomerang, keeps out from under its
-// dive, and answers the finisher's arrows when the dive leaves the mole open to it.
+// dive, and answers the finisher's arrows when the dive leaves the mole open to it. It knows the
+// mole by its poses and its motion: the three leaps crouch alike and rise alike, and only the aim,
+// the hover over the dog or the way on down to the far end tell them apart.
 class BurrowBot : public LevelBot {
 public:
     std::set<SDL_Keycode> Keys() override {
@@ -34,6 +36,8 @@ public:
         auto* body = dynamic_cast<Player*>(GameLevel::PlayerInstance);
         if (body == nullptr || body->IsDead()) return {};
         std::set<SDL_Keycode> keys;
+        // Past the finisher's strikes the mole recovers into a dash.
+        if (GenericPlayer::Combo > 5) spinNext = true;
         if (GenericPlayer::Combo != 0)
             keys = Arrows();
         else if (body->box.x >= kArenaLeft - 40)
@@ -57,6 +61,8 @@ private:
     int arrowWait = 0;
     // Frames left of a double jump over the dash or a blade.
     int leap = 0;
+    // Whether this one is a single jump.
+    bool once = false;
     static constexpr int kLeapFrames = 24;
     // Whether the dog has come through the save point behind the gate post on this way in.
     bool saved = false;
@@ -232,8 +238,9 @@ private:
         auto* mole = dynamic_cast<MoleNinja*>(Boss::instance);
         // After the mole's death a press ends the level.
         if (mole == nullptr) return Tap(SDLK_x);
-        // Down onto the save point behind the post first, then up the step.
-        if (mole->status == Boss::StatusWaiting) {
+        // While it still hangs high over its cell: down onto the save point behind the post
+        // first, then up the step.
+        if (mole->dropOffset <= -128) {
             const float bottom = body.box.y + body.box.h;
             const bool onFloor = bottom >= kFloor - 1;
             const float x = body.box.x;
@@ -248,9 +255,8 @@ private:
             }
             return body.box.x < kArenaLeft ? std::set<SDL_Keycode>{SDLK_RIGHT, SDLK_z} : std::set<SDL_Keycode>{SDLK_RIGHT};
         }
-        const int s = mole->actionState;
-        if (s == MoleNinja::MoleDropping || s == MoleNinja::MoleFillingHealth) return {};
-        if (s != MoleNinja::LeapRise && s != MoleNinja::LeapAim && s != MoleNinja::LeapFall) dodge = 0;
+        Watch(*mole);
+        if (!barFull) return {};
         if (leap > 0) return Leap();
         const float dog = Centre(body);
         const float centre = Centre(*mole);
@@ -261,16 +267,19 @@ private:
         const bool inFront = (dog - centre) * ahead > 0;
         const SDL_Keycode onwards = ahead > 0 ? SDLK_RIGHT : SDLK_LEFT;
         const SDL_Keycode back = ahead > 0 ? SDLK_LEFT : SDLK_RIGHT;
+        const int row = mole->animRow;
+        const bool moving = std::abs(moleDx) > 0.1f;
         // The dash gains speed from the spin along the floor: the double jump starts a reaction
         // and a rise before its reach can come to the dog, and keeps the dog up while it passes.
-        if (s == MoleNinja::SpinDash || (s == MoleNinja::SpinWindUp && mole->animRow == 9)) {
+        if (row == 9) {
             if (!inFront || !onGround) return {};
             const float lead = ahead > 0 ? body.box.x - (mole->box.x + 24) : mole->box.x - 8 - (body.box.x + body.box.w);
-            const float speed = s == MoleNinja::SpinDash ? mole->stateTimer : 1.0f;
-            const float wait = s == MoleNinja::SpinDash ? 0.0f : 1.0f;
+            const float speed = moving ? std::abs(moleDx) / kUnitsPerFrame : 1.0f;
+            const float wait = moving ? 0.0f : 1.0f;
             const float arrival = wait - speed + std::sqrt(speed * speed + 2 * std::max(lead, 0.0f));
             if (arrival < kReaction + 3.5f) {
                 leap = kLeapFrames;
+                once = false;
                 return Leap();
             }
             return {};
@@ -279,61 +288,104 @@ private:
         const float eta = BladeEta(body);
         if (eta >= 0 && eta < kReaction + 2.5f && onGround) {
             leap = kLeapFrames;
+            // The boomerang is hopped low and short, to be down again for its way back.
+            once = mole->animRow == 6 && !taunting;
             return Leap();
         }
         if (!onGround) return {};
-        switch (s) {
-            case MoleNinja::BoomerangWindUp:
-            case MoleNinja::BoomerangThrow:
+        const float end = EndAhead(*mole) + 8;
+        switch (row) {
+            // The crouch before a leap: each of them ends at the far end, where it comes down low.
+            case 1:
+                if (std::abs(dog - end) < 40) return {Away(dog, end)};
+                return Slash(body, inFront);
+            // Up on the way to the far end: away from it, and still, for a dive stops over the dog.
+            case 2: return std::abs(dog - end) < 40 ? std::set<SDL_Keycode>{Away(dog, end)} : std::set<SDL_Keycode>{};
+            // Still up there: the dive hangs over the dog, then out from under it, to the side
+            // with the room, under the mole if need be; on the way down after the aim, the dodge
+            // runs on; going on down to the far end, away from it.
+            case 3:
+                if (aimed) return Dodge(dog, end);
+                if (!moving) {
+                    if (gap > 30) return {};
+                    return {centre > (kArenaLeft + kArenaRight) / 2 ? SDLK_LEFT : SDLK_RIGHT};
+                }
+                return std::abs(dog - end) < 40 ? std::set<SDL_Keycode>{Away(dog, end)} : std::set<SDL_Keycode>{};
+            // The aimed blade comes at where the dog stood: on the move until the mole is down.
+            case 7: return Dodge(dog, end);
+            case 5:
+                // The finisher's prompt over the dog after the dive: the mole slashed while it
+                // gloats; once it holds its pose, its slash comes ahead: behind it. Without the
+                // prompt it is the boomerang's wind-up.
+                if (mole->comboable) {
+                    if (mole->animColumn < 4) return Slash(body, inFront);
+                    if (inFront) return gap < 48 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
+                    return Slash(body, false);
+                }
+                return Shelter(body, *mole);
+            // The slash after the gloating, or the boomerang's throw.
+            case 6:
+                if (taunting) {
+                    if (inFront) return gap < 48 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
+                    return Slash(body, false);
+                }
                 return Shelter(body, *mole);
             // The dash goes forward and reaches a little behind: off its front far, or behind it
             // at a slash's length.
-            case MoleNinja::SpinWindUp:
+            case 8:
                 if (inFront) return gap < 64 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
                 return Slash(body, !inFront);
-            // The recovery ends in a dash the other way: in front now is behind it then.
-            case MoleNinja::ComboRecovery:
-                if (!inFront) return gap < 64 ? std::set<SDL_Keycode>{back} : std::set<SDL_Keycode>{};
-                return Slash(body, true);
-            case MoleNinja::TauntSlash:
-                if (mole->animRow == 0) {
+            default:
+                // After the finisher or the gloating slash comes a dash the other way: in front
+                // now is behind it then.
+                if (spinNext) {
                     if (!inFront) return gap < 64 ? std::set<SDL_Keycode>{back} : std::set<SDL_Keycode>{};
                     return Slash(body, true);
                 }
-                if (inFront) return gap < 48 ? std::set<SDL_Keycode>{onwards} : std::set<SDL_Keycode>{};
-                return Slash(body, false);
-            // The arcs end at the far end: away from it.
-            case MoleNinja::HopArc: {
-                const float end = EndAhead(*mole) + 8;
-                return std::abs(dog - end) < 40 ? std::set<SDL_Keycode>{Away(dog, end)} : std::set<SDL_Keycode>{};
-            }
-            // The aimed blade comes at where the dog stood: on the move until the mole is down.
-            case MoleNinja::LeapRise:
-            case MoleNinja::LeapAim:
-            case MoleNinja::LeapFall: {
-                const float end = EndAhead(*mole) + 8;
-                if (dodge == 0) dodge = dog < end ? -1 : 1;
-                if (dodge < 0 && dog < kArenaLeft + 10) dodge = 1;
-                if (dodge > 0 && dog > kArenaRight - 10) dodge = -1;
-                if (dodge > 0 && end > dog && end - dog < 40) dodge = -1;
-                if (dodge < 0 && end < dog && dog - end < 40) dodge = 1;
-                return {dodge < 0 ? SDLK_LEFT : SDLK_RIGHT};
-            }
-            // It stops over the dog: then out from under it, to the side with the room, under
-            // the mole if need be while it hangs up there.
-            case MoleNinja::DiveLeap: return {};
-            case MoleNinja::DiveHover:
-                if (gap > 30) return {};
-                return {centre > (kArenaLeft + kArenaRight) / 2 ? SDLK_LEFT : SDLK_RIGHT};
-            case MoleNinja::DiveWindUp: {
-                // Where the leap would end, it would come down low.
-                const float end = EndAhead(*mole) + 8;
-                if (std::abs(dog - end) < 40) return {Away(dog, end)};
                 return Slash(body, inFront);
-            }
-            default: return Slash(body, inFront);
         }
     }
+
+    // What a person keeps in mind of the mole from frame to frame: how far it moved, whether
+    // its bar has filled, whether it aimed from this leap, and what its last moves mean next.
+    void Watch(const MoleNinja& mole) {
+        if (&mole != watched || mole.dropOffset < 0) {
+            watched = &mole;
+            barFull = false;
+            aimed = taunting = spinNext = false;
+            dodge = 0;
+            moleX = mole.box.x;
+        }
+        moleDx = mole.box.x - moleX;
+        moleX = mole.box.x;
+        if (mole.hp >= kBarFull) barFull = true;
+        const int row = mole.animRow;
+        if (row == 7) aimed = true;
+        if (row == 4 || row == 0) aimed = false;
+        if (!aimed && row != 3) dodge = 0;
+        if (row == 5 && mole.comboable) taunting = true;
+        if (row == 0 && taunting) spinNext = true;
+        if (row == 8) taunting = spinNext = false;
+    }
+    // The way the dog runs from the aimed blade, kept while it has room and is clear of the end.
+    std::set<SDL_Keycode> Dodge(float dog, float end) {
+        if (dodge == 0) dodge = dog < end ? -1 : 1;
+        if (dodge < 0 && dog < kArenaLeft + 10) dodge = 1;
+        if (dodge > 0 && dog > kArenaRight - 10) dodge = -1;
+        if (dodge > 0 && end > dog && end - dog < 40) dodge = -1;
+        if (dodge < 0 && end < dog && dog - end < 40) dodge = 1;
+        return {dodge < 0 ? SDLK_LEFT : SDLK_RIGHT};
+    }
+    const MoleNinja* watched = nullptr;
+    float moleX = 0;
+    float moleDx = 0;
+    bool barFull = false;
+    bool aimed = false;
+    bool taunting = false;
+    bool spinNext = false;
+    // The boss bar's full length, and the game's time units (100 ms) in a frame.
+    static constexpr int kBarFull = 20;
+    static constexpr float kUnitsPerFrame = HumanPace::kFrameMs / 100.0f;
 
     // Each arrow of the finisher pressed once, then the prompt left alone until the press has
     // come through and its strike has played: a later press of the arrow gone would end it.
@@ -361,7 +413,7 @@ private:
     // Jump held to the top of the rise, let go for a frame, and again for the jump in the air.
     std::set<SDL_Keycode> Leap() {
         const int f = kLeapFrames - leap--;
-        if (f < 9 || (f > 9 && f < 19)) return {SDLK_z};
+        if (f < 9 || (!once && f > 9 && f < 19)) return {SDLK_z};
         return {};
     }
 
@@ -418,6 +470,7 @@ private:
         if (dog > x + 2) return kArenaRight - dog > 12 ? SDLK_RIGHT : SDLK_LEFT;
         return x < kArenaLeft + 72 ? SDLK_RIGHT : SDLK_LEFT;
     }
+    static constexpr float kNearBlade = 30;
     // The time units a blade flying at the dog's height takes to reach it; -1 for none.
     static float BladeEta(const Player& body) {
         float nearest = -1;
@@ -425,6 +478,7 @@ private:
             if (object == nullptr || object->IsDead() || !object->Is(Types::Get<Projectile>())) continue;
             if (!Level(*object, body, 2)) continue;
             const float vx = static_cast<const Projectile*>(object)->direction.x;
+            const bool level = std::abs(static_cast<const Projectile*>(object)->direction.y) < 0.3f;
             float lead = -1;
             if (vx > 0.3f && object->box.x < body.box.x + body.box.w)
                 lead = body.box.x - (object->box.x + object->box.w);
@@ -432,7 +486,9 @@ private:
                 lead = object->box.x - (body.box.x + body.box.w);
             else
                 continue;
-            lead = std::max(lead, 0.0f) / std::max(std::abs(vx), 1.0f);
+            // Close by a level one comes whatever its speed: the boomerang turning back gathers
+            // speed fast.
+            lead = level && lead < kNearBlade ? 0.0f : lead / std::max(std::abs(vx), 1.0f);
             if (nearest < 0 || lead < nearest) nearest = lead;
         }
         return nearest;

@@ -119,5 +119,14 @@ ls -l "$WIN32"/tolvanu-windows-i686.zip
 
 step "starting the shipped i686 game under the 32-bit wine"
 [ -x "$WIN32/wine-run" ] || { echo "no 32-bit wine (wine32:i386) to start the i686 game with" >&2; exit 1; }
-tools/windows-run-check.sh --windowed "$WIN32/wine-run" "$WIN32/game"
+# A kernel built without 32-bit program support cannot start the 32-bit wine at all: its
+# loader fails with an exec format error (status 126). There the zip is built and its DLLs
+# checked, and the start is said to be skipped; any other failure fails the stage.
+loader32=0
+/lib/ld-linux.so.2 --version > /dev/null 2>&1 || loader32=$?
+if [ "$loader32" -eq 126 ]; then
+    echo "=== Windows: this machine's kernel runs no 32-bit programs: the i686 game's start under wine is skipped"
+else
+    tools/windows-run-check.sh --windowed "$WIN32/wine-run" "$WIN32/game"
+fi
 step "done"

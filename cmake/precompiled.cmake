@@ -9,6 +9,12 @@ set(TOLVANU_PCH_HEADERS
 
 # tolvanu_precompile(target [header...]): the common headers and the given ones,
 # C++ files only; SDL's header comes too, as the engine's headers include it anyway.
+# Clang stamps each header's time into its precompiled header, which would make every
+# build's header new to the compiler cache.
+if(TOLVANU_PCH AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>")
+endif()
+
 function(tolvanu_precompile target)
   if(NOT TOLVANU_PCH)
     return()

@@ -21,7 +21,18 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 BUILD_DIR="${BUILD_DIR:-build}"
+# Configure only a new build folder, or one last configured with other arguments: the
+# build itself reruns cmake when a CMake file changed.
+CONFIGURED="$BUILD_DIR/prepare-arguments.txt"
+ARGUMENTS="${CMAKE_GENERATOR:-} ${CMAKE_ARGS:-}"
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ] || [ "$(cat "$CONFIGURED" 2>/dev/null)" != "$ARGUMENTS" ]; then
+    rm -f "$CONFIGURED"
+    # shellcheck disable=SC2086
+    cmake -S . -B "$BUILD_DIR" ${CMAKE_ARGS:-}
+    printf '%s\n' "$ARGUMENTS" > "$CONFIGURED"
+fi
+# From inside the build folder, so that the compilers see the folder by the name it was
+# reached by (.ci/run reaches every clone by one name, for the compiler cache).
+cd "$BUILD_DIR"
 # shellcheck disable=SC2086
-cmake -S . -B "$BUILD_DIR" ${CMAKE_ARGS:-}
-# shellcheck disable=SC2086
-cmake --build "$BUILD_DIR" -j "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}
+cmake --build . -j "$(nproc)" ${BUILD_TARGETS:+--target $BUILD_TARGETS}

@@ -71,7 +71,7 @@ cmake -S . -B "$WIN64" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DTOLVANU
     > "$WIN64/configure.log" ||
     { cat "$WIN64/configure.log"; exit 1; }
 step "building the x86_64 game and the platform's tests"
-cmake --build "$WIN64" -j "$JOBS"
+(cd "$WIN64" && cmake --build . -j "$JOBS")
 
 step "the libraries for i686"
 wait "$DEPS32_JOB"
@@ -114,7 +114,7 @@ cmake -S . -B "$WIN32" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DTOLVANU_W
     -DTOLVANU_WINE_PREFIX="$WINE_PREFIX" "${RELEASE_O2[@]}" > "$WIN32/configure.log" ||
     { cat "$WIN32/configure.log"; exit 1; }
 step "building the i686 game folder and its zip"
-cmake --build "$WIN32" -j "$JOBS" --target windows_zip
+(cd "$WIN32" && cmake --build . -j "$JOBS" --target windows_zip)
 ls -l "$WIN32"/tolvanu-windows-i686.zip
 
 step "starting the shipped i686 game under the 32-bit wine"

@@ -574,13 +574,25 @@ TEST_F(KratTest, APacksSweepRemovesOnlyWhatIsProvablyADeadRunsOwn) {
     for (const std::string& name : {locked, foreign, output}) fs::remove(scratch.File(name));
 
     // A pack's own temporary is locked while it is written: from the mark on, which the
-    // pack writes once it holds the lock, until its end.
-    testkit::ChildProcess krat;
-    const std::vector<std::string> written = StartLongPack(krat);
-    ASSERT_EQ(written.size(), 1u) << "the pack ended before its temporary was marked";
-    const std::string probe = "flock -n " + Quote(scratch.File(written.front())) + " true";
-    const int raw = std::system(probe.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "the temporary could be locked while written";
-    krat.Signal(SIGKILL);
-    krat.Wait();
+    // pack writes once it holds the lock, until its end. The pack is stopped while the
+    // lock is probed, so that it cannot end in between; one that ended before it was
+    // stopped is tried again.
+    bool probed = false;
+    for (int attempt = 0; attempt < 5 && !probed; ++attempt) {
+        testkit::ChildProcess krat;
+        const std::vector<std::string> written = StartLongPack(krat);
+        krat.Signal(SIGSTOP);
+        const std::string temporary = written.empty() ? "" : scratch.File(written.front());
+        if (!written.empty() && fs::exists(temporary)) {
+            probed = true;
+            const int probe = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(probe, 0);
+            const bool free = flock(probe, LOCK_EX | LOCK_NB) == 0;
+            close(probe);
+            EXPECT_FALSE(free) << "the temporary could be locked while written";
+        }
+        krat.Signal(SIGKILL);
+        krat.Wait();
+    }
+    EXPECT_TRUE(probed) << "the pack always ended before its temporary was seen marked";
 }

@@ -444,7 +444,7 @@ TEST_F(KratTest, APackRemovesTheTemporariesThatKilledPacksLeftBesideItsArchive) 
         std::string bytes;
         bool removed;
     } planted[] = {
-        {theirs, MarkOf(theirs) + "the dead run's", true},  // another of the dead run's
+        {theirs, MarkOf(theirs) + "the dead run's", true},                     // another of the dead run's
         {".krat-" + ownId + "-00000000000000ff.part", MarkOf(theirs), false},  // a run that still runs (this test)
         // A user's files of the tool's pattern: without the mark, or with another name's.
         {".krat-" + deadId + "-00000000000000fe.part", "someone's bytes", false},

@@ -237,8 +237,7 @@ void RemoveStaleAsides(const fs::path& folder, const fs::path& output, const fs:
     for (const fs::directory_entry& entry : entries) {
         long long owner = -1;
         std::string tag;
-        if (!ParseAsideName(entry.path().filename().string(), owner, tag) ||
-            owner == static_cast<long long>(getpid()))
+        if (!ParseAsideName(entry.path().filename().string(), owner, tag) || owner == static_cast<long long>(getpid()))
             continue;
         // A regular file only: a link or a folder of that name is none of ours.
         std::error_code statusError;

@@ -85,13 +85,28 @@ local function slotFileSize(slot)
     return size
 end
 
--- What is wrong with the loaded slot's progress table, or nil when nothing is.
+-- Where the progress bytes begin in a slot file.
+local PROGRESS_AT = SLOT_BYTES - PROGRESS_ENTRIES
+
+-- What is wrong with the loaded slot's progress table, or nil when nothing is: a file
+-- that ends before its table holds no progress at all.
 local function progressFault(slot)
     local size = slotFileSize(slot)
-    if size and size < SLOT_BYTES then
+    if size and size <= PROGRESS_AT then
         return "its progress table is cut short (" .. size .. " of " .. SLOT_BYTES .. " bytes)"
     end
     return nil
+end
+
+-- A file cut inside its table still holds its first entries: they stand, and the slot's
+-- reader has read the missing ones as not done. The next save writes the table whole.
+local function noteCutProgress(slot)
+    local size = slotFileSize(slot)
+    if not size or size >= SLOT_BYTES then return end
+    local held = size - PROGRESS_AT
+    g_console.Print("main: slot " .. slot .. ": its progress table is cut short (" .. size .. " of " .. SLOT_BYTES ..
+                    " bytes); the first " .. held .. " of its " .. PROGRESS_ENTRIES ..
+                    " entries stand, the rest are read as not done")
 end
 
 -- Entries past the game's levels (a slot written by another version) name nothing to
@@ -137,7 +152,12 @@ end
 local function startInSlot(slot)
     if g_level.GetHasSave(slot) and g_level.LoadFromFile(slot) then
         local fault = progressFault(slot)
-        if fault then dropProgress(slot, fault) else noteStrayProgress(slot) end
+        if fault then
+            dropProgress(slot, fault)
+        else
+            noteCutProgress(slot)
+            noteStrayProgress(slot)
+        end
     else
         g_level.Reset()
     end

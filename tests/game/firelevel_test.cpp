@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <sstream>
 #include <string>
@@ -39,6 +40,7 @@
 #include "game/level/levelclass.h"
 #include "game/player/player.h"
 #include "game/save/savestate.h"
+#include "game/save/score.h"
 #include "graphics/smarttileset.h"
 #include "objects/collision.h"
 #include "sound/sound.h"
@@ -237,6 +239,34 @@ TEST_F(FireLevel, ADogPastTheChamberStartsNoFight) {
 TEST_F(FireLevel, A1234HitInTheIntroKillsItOpensTheWallsAndFreesTheDog) { KillWithA1234(true); }
 
 TEST_F(FireLevel, A1234HitAfterTheIntroKillsItOpensTheWallsAndFreesTheDog) { KillWithA1234(false); }
+
+// Carried far off the map with its walls up and the dog held, the Blobbest is ended by
+// the level as by its death: the walls go, the dog and the camera are free, no score.
+TEST_F(FireLevel, ABlobbestEndedFarOutsideOpensTheWallsAndFreesTheDog) {
+    sim.Start();
+    WalkIn();
+    Blobbest* boss = Boss();
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(sim.Body()->inputLocked);
+    ASSERT_EQ(ArenaWalls().size(), 4u);
+    const std::int64_t score = g_score.GetLocalScore();
+    sim.shielded = true;
+    ASSERT_TRUE(sim.RunUntil(
+        [&] {
+            if (!boss->IsDead()) boss->box.x = -5000;
+            return boss->IsDead();
+        },
+        1.0f, 40))
+        << "the level ends it";
+    EXPECT_TRUE(sim.log.Mentions("8Blobbest far outside the map at -5000,"));
+    EXPECT_TRUE(ArenaWalls().empty());
+    EXPECT_EQ(Walls(), wallsBefore);
+    EXPECT_FALSE(sim.Body()->inputLocked);
+    EXPECT_EQ(sim.Level()->followObject, sim.Body());
+    EXPECT_EQ(g_score.GetLocalScore(), score);
+    for (int i = 0; i < 80 && sim.Body()->box.x <= 5890; ++i) sim.Frame({ActionRight});
+    EXPECT_GT(sim.Body()->box.x, 5890);
+}
 
 // The fire level as shipped but for its instance list, which gives the Blobbest's blobs
 // `slots` slots: a plain level file beside a plain list, in a folder of the test's own.

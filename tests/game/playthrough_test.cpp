@@ -537,8 +537,8 @@ TEST_F(Road, TheLastStageWonShowsTheCreditsThenTheTitle) {
     EXPECT_FALSE(log.Mentions("Lua error"));
 }
 
-// A progress table that cannot be trusted plays the opening level again, says why, and
-// leaves the other slots as they were.
+// A slot file that ends before its progress table plays the opening level again, says
+// why, and leaves the other slots as they were.
 class RoadBrokenProgress : public Road, public testing::WithParamInterface<int> {};
 INSTANTIATE_TEST_SUITE_P(OneGameEach, RoadBrokenProgress, testing::Range(0, 1));
 
@@ -549,7 +549,8 @@ TEST_P(RoadBrokenProgress, StartsTheOpeningLevel) {
         int location;   // a progress entry set besides the opening level's
         const char* line;
     } cases[] = {
-        {"cut short", 78, 0, "main: slot 1: its progress table is cut short (78 of 84 bytes); it starts again at the wolf's level"},
+        {"cut before its table", 74, 0,
+         "main: slot 1: its progress table is cut short (74 of 84 bytes); it starts again at the wolf's level"},
     };
     {
         const Case& c = cases[GetParam()];
@@ -568,6 +569,43 @@ TEST_P(RoadBrokenProgress, StartsTheOpeningLevel) {
         EXPECT_EQ(SlotBytes(3), other) << "the other slot is untouched";
         EXPECT_FALSE(log.Mentions("Lua error"));
     }
+}
+
+// A slot cut inside its progress table keeps the entries it holds, with a line, and
+// reads the ones it lacks as not done; nothing writes it back cleared.
+class RoadCutProgress : public Road, public testing::WithParamInterface<int> {};
+INSTANTIATE_TEST_SUITE_P(OneGameEach, RoadCutProgress, testing::Range(0, 2));
+
+TEST_P(RoadCutProgress, KeepsTheEntriesTheFileHolds) {
+    struct Case {
+        const char* name;
+        size_t keep;  // bytes of the slot file kept
+        int held;     // progress entries those bytes hold
+        const char* line;
+    } cases[] = {
+        {"every real level held", 80, 6,
+         "[Lua]: main: slot 1: its progress table is cut short (80 of 84 bytes); the first 6 of its 10 entries "
+         "stand, the rest are read as not done"},
+        {"the opening level's entry alone", 75, 1,
+         "[Lua]: main: slot 1: its progress table is cut short (75 of 84 bytes); the first 1 of its 10 entries "
+         "stand, the rest are read as not done"},
+    };
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    SaveSlot(1, {0, 1, 2, 7}, 4);
+    const std::string cut = SlotBytes(1).substr(0, c.keep);
+    ASSERT_TRUE(testkit::WriteWholeFile(folder.File("saves/1.sv"), cut));
+    ChooseSlot(1);
+    EXPECT_TRUE(log.Has(c.line));
+    EXPECT_TRUE(log.Has("[Lua]: main: slot 1 goes on at the stage choice"));
+    EXPECT_FALSE(log.Mentions("starts again at the wolf's level"));
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(Top<GameLevel>(), nullptr) << "the opening level is not played again";
+    for (int location = 0; location < 10; ++location)
+        EXPECT_EQ(SaveState::GameProgress[location], location < c.held && location <= 2) << location;
+    EXPECT_EQ(GenericPlayer::Lives, 4);
+    EXPECT_EQ(SlotBytes(1), cut) << "the slot is not written back cleared";
+    EXPECT_FALSE(log.Mentions("Lua error"));
 }
 
 // Progress entries past the game's levels (a slot of another version) are passed over

@@ -14,6 +14,7 @@
 #include "support/files.h"
 #include "support/headlessgraphics.h"
 #include "support/logcapture.h"
+#include "support/sanitizer.h"
 
 namespace shades = testkit::shades;
 using testkit::WriteWholeFile;
@@ -140,6 +141,8 @@ TEST_F(CacheTest, EraseDestroysAndALaterRequestLoadsAnew) {
 // the rounds keep nothing on the heap that grows with their number.
 TEST_F(CacheTest, ErasedCachesLeaveNothingThatGrowsWithReloads) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    // The sanitizer serves the heap itself: glibc's live total reads 0 there, whatever leaks.
+    if (TOLVANU_ASAN) GTEST_SKIP() << "mallinfo2() tells nothing under AddressSanitizer, which keeps its own heap";
     constexpr int kImages = 24;
     std::vector<std::string> paths;
     for (int i = 0; i < kImages; ++i) paths.push_back(Png("level" + std::to_string(i) + ".png", 2, 2, shades::Dark));

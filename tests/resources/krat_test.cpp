@@ -1,12 +1,16 @@
 // The archive tool, run as the build runs it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
@@ -43,6 +47,22 @@ std::vector<std::string> Temporaries(const std::string& folder) {
     return found;
 }
 
+// The mark a pack's temporary begins with while it is written, once its lock is held:
+// tied to the random part of the temporary's name.
+std::string MarkOf(const std::string& name) {
+    const size_t dash = name.rfind('-');
+    return std::string("\0krat aside ", 12) + name.substr(dash + 1, 16) + "\n";
+}
+
+// The file's first bytes, as many as there are up to `count`.
+std::string Head(const std::string& path, size_t count) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return bytes;
+}
+
 class KratTest : public ::testing::Test {
 protected:
     // `limits`: shell commands run first, in the same shell (ulimit, trap).
@@ -61,8 +81,9 @@ protected:
     }
 
     // Starts packing a sparse gigabyte into "out.krat" (so the copy is long while the
-    // disk stays empty) and gives the temporaries it wrote once the first shows, or none
-    // when the pack ended first.
+    // disk stays empty) and gives the temporaries it wrote once the first bears its mark,
+    // which the pack writes once it holds the temporary's lock; none when the pack ended
+    // first. It waits on the pack, however slow, never on a clock.
     std::vector<std::string> StartLongPack(testkit::ChildProcess& krat) {
         fs::remove_all(scratch.File("in"));
         fs::remove(scratch.File("out.krat"));
@@ -70,12 +91,25 @@ protected:
         fs::resize_file(scratch.File("in/big"), uint64_t(1) << 30);
         EXPECT_TRUE(krat.Start(BaseDirectory() + "../tools", "krat",
                                {"pack", scratch.File("out.krat"), scratch.File("in")}));
-        std::vector<std::string> written;
-        for (int i = 0; i < 20000 && written.empty(); ++i) {
-            written = Temporaries(scratch.Path());
-            if (written.empty()) usleep(500);
+        while (krat.Running()) {
+            const std::vector<std::string> written = Temporaries(scratch.Path());
+            if (written.size() == 1 &&
+                Head(scratch.File(written.front()), MarkOf(written.front()).size()) == MarkOf(written.front()))
+                return written;
+            usleep(500);
         }
-        return written;
+        return {};
+    }
+
+    // An id no process has now: a shell's that has ended.
+    static std::string DeadId() {
+        std::FILE* shell = popen("sh -c 'echo $$'", "r");
+        EXPECT_NE(shell, nullptr);
+        if (shell == nullptr) return "";
+        char id[32] = {};
+        EXPECT_NE(std::fgets(id, sizeof id, shell), nullptr);
+        pclose(shell);
+        return std::string(id).substr(0, std::string(id).find('\n'));
     }
 
     // Every regular file below root, relative path to bytes.
@@ -404,19 +438,27 @@ TEST_F(KratTest, APackRemovesTheTemporariesThatKilledPacksLeftBesideItsArchive) 
     // The killed run's id, as its temporary's name carries it.
     const std::string deadId = left.substr(6, left.find('-', 6) - 6);
     const std::string ownId = std::to_string(getpid());
+    const std::string theirs = ".krat-" + deadId + "-00000000000000ff.part";
     const struct {
         std::string name;
+        std::string bytes;
         bool removed;
     } planted[] = {
-        {".krat-" + deadId + "-00000000000000ff.part", true},   // another of the dead run's
-        {".krat-" + ownId + "-00000000000000ff.part", false},   // a run that still runs (this test)
-        {".krat-notes.part", false},                            // not the tool's pattern
-        {".krat-" + deadId + "-00000000000000FF.part", false},  // upper-case digits are not the tool's
-        {".krat-" + deadId + "-ff.part", false},
-        {"krat-" + deadId + "-00000000000000ff.part", false},
-        {".krat-" + deadId + "-00000000000000ff.part.txt", false},
+        {theirs, MarkOf(theirs) + "the dead run's", true},                     // another of the dead run's
+        {".krat-" + ownId + "-00000000000000ff.part", MarkOf(theirs), false},  // a run that still runs (this test)
+        // A user's files of the tool's pattern: without the mark, or with another name's.
+        {".krat-" + deadId + "-00000000000000fe.part", "someone's bytes", false},
+        {".krat-" + deadId + "-00000000000000fd.part", MarkOf(theirs) + "a copy", false},
+        {".krat-" + deadId + "-00000000000000fc.part", "", false},
+        // Names the tool never writes: a leading zero in the id, upper-case digits.
+        {".krat-0" + deadId + "-00000000000000ff.part", MarkOf(theirs), false},
+        {".krat-" + deadId + "-00000000000000FF.part", MarkOf(theirs), false},
+        {".krat-notes.part", "someone's bytes", false},
+        {".krat-" + deadId + "-ff.part", "someone's bytes", false},
+        {"krat-" + deadId + "-00000000000000ff.part", MarkOf(theirs), false},
+        {".krat-" + deadId + "-00000000000000ff.part.txt", MarkOf(theirs), false},
     };
-    for (const auto& p : planted) scratch.Write(p.name, "someone's bytes");
+    for (const auto& p : planted) scratch.Write(p.name, p.bytes);
     fs::create_directories(scratch.File("elsewhere"));
     const std::string elsewhere = "elsewhere/.krat-" + deadId + "-00000000000000ee.part";
     scratch.Write(elsewhere, "another folder's");
@@ -441,28 +483,76 @@ TEST_F(KratTest, APackRemovesTheTemporariesThatKilledPacksLeftBesideItsArchive) 
     EXPECT_NE(usage.err.find("no longer runs"), std::string::npos) << usage.err;
 }
 
+// A temporary is renamed onto its target while its writer still holds the lock, so that
+// no sweep elsewhere can take it in between: a library loaded into krat looks at the lock
+// as each rename starts, for a pack and for an extract.
+TEST_F(KratTest, TemporariesAreRenamedWhileTheirLockIsHeld) {
+    scratch.Write("in/file", "packed");
+    const std::string report = scratch.File("renames.txt");
+    const std::string probe =
+        "LD_PRELOAD=" + Quote(BaseDirectory() + "renameprobe.so") + " RENAME_PROBE=" + Quote(report) + " ";
+    KratRun pack = Krat({"pack", scratch.File("out.krat"), scratch.File("in")}, probe);
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    KratRun extract = Krat({"extract", scratch.File("out.krat"), scratch.File("back")}, probe);
+    ASSERT_EQ(extract.status, 0) << extract.err;
+    EXPECT_EQ(ReadWholeFile(scratch.File("back/file")), "packed");
+    const std::vector<std::string> renames = testkit::SplitLines(ReadWholeFile(report));
+    ASSERT_EQ(renames.size(), 2u) << ReadWholeFile(report);
+    for (const std::string& line : renames) {
+        EXPECT_EQ(line.rfind("locked ", 0), 0u) << line;
+        EXPECT_NE(line.find("/.krat-"), std::string::npos) << line;
+    }
+}
+
+// Nothing inside the folder being packed is swept, whatever its name and first bytes:
+// an archive packed into its own input keeps every file there.
+TEST_F(KratTest, APacksSweepLeavesTheInputAlone) {
+    const std::string deadId = DeadId();
+    const std::string marked = ".krat-" + deadId + "-00000000000000b1.part";
+    const std::string plain = ".krat-" + deadId + "-00000000000000b2.part";
+    scratch.Write("in/file", "packed");
+    scratch.Write("in/" + marked, MarkOf(marked) + "as a dead run leaves it");
+    scratch.Write("in/" + plain, "someone's bytes");
+    scratch.Write("in/deep/" + marked, MarkOf(marked) + "below");
+    KratRun pack = Krat({"pack", scratch.File("in/out.krat"), scratch.File("in")});
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    EXPECT_EQ(pack.err.find("removed"), std::string::npos) << pack.err;
+    EXPECT_EQ(ReadWholeFile(scratch.File("in/" + marked)), MarkOf(marked) + "as a dead run leaves it");
+    EXPECT_EQ(ReadWholeFile(scratch.File("in/" + plain)), "someone's bytes");
+    EXPECT_TRUE(fs::exists(scratch.File("in/deep/" + marked)));
+    ResourceFile reader;
+    ASSERT_TRUE(reader.Open(scratch.File("in/out.krat")));
+    EXPECT_EQ(Drain(reader.GetFile("file")), "packed");
+    EXPECT_EQ(Drain(reader.GetFile("deep/" + marked)), MarkOf(marked) + "below") << "a file below is packed";
+
+    // The archive's folder above the input is swept, the input in it is not.
+    scratch.Write("sub/in/" + marked, MarkOf(marked) + "inside");
+    scratch.Write("sub/in/file", "packed");
+    scratch.Write("sub/" + marked, MarkOf(marked) + "beside");
+    pack = Krat({"pack", scratch.File("sub/out.krat"), scratch.File("sub/in")});
+    ASSERT_EQ(pack.status, 0) << pack.err;
+    EXPECT_FALSE(fs::exists(scratch.File("sub/" + marked))) << pack.err;
+    EXPECT_EQ(ReadWholeFile(scratch.File("sub/in/" + marked)), MarkOf(marked) + "inside");
+}
+
 // A pack writes its temporary under a lock it holds to the end. A pack's sweep removes
 // only what it can prove is a dead run's own: its user's file, whose lock no one holds,
 // whatever the id in its name says (a run in another process space or on another host
 // has an id that may be free here); and never the archive it replaces.
 TEST_F(KratTest, APacksSweepRemovesOnlyWhatIsProvablyADeadRunsOwn) {
-    // An id no process has now: a shell's that has ended.
-    std::FILE* shell = popen("sh -c 'echo $$'", "r");
-    ASSERT_NE(shell, nullptr);
-    char id[32] = {};
-    ASSERT_NE(std::fgets(id, sizeof id, shell), nullptr);
-    pclose(shell);
-    const std::string deadId = std::string(id).substr(0, std::string(id).find('\n'));
+    const std::string deadId = DeadId();
     const std::string locked = ".krat-" + deadId + "-00000000000000a1.part";
     const std::string foreign = ".krat-" + deadId + "-00000000000000a2.part";
     const std::string stale = ".krat-" + deadId + "-00000000000000a3.part";
     const std::string output = ".krat-" + deadId + "-00000000000000a4.part";
-    for (const std::string& name : {locked, foreign, stale}) scratch.Write(name, "someone's bytes");
-    scratch.Write(output, "the archive before");
-    // A live pack elsewhere holds its lock on the first.
-    testkit::ChildProcess holder;
-    ASSERT_TRUE(holder.Start("/usr/bin", "flock", {"-x", "-o", scratch.File(locked), "-c", "echo held; sleep 20"}));
-    ASSERT_TRUE(holder.WaitForOutput("held", 30));
+    // Each as a dead run would leave it, so that only the rule in question keeps it.
+    for (const std::string& name : {locked, foreign, stale}) scratch.Write(name, MarkOf(name) + "someone's bytes");
+    scratch.Write(output, MarkOf(output) + "the archive before");
+    // A live pack elsewhere holds its lock on the first: this process, for as long as the
+    // pack runs (a holder of its own that ended by itself could let go too early).
+    const int holder = open(scratch.File(locked).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
     // Another user's file of the pattern, as only root can see.
     const bool root = geteuid() == 0;
     if (root) {
@@ -473,23 +563,36 @@ TEST_F(KratTest, APacksSweepRemovesOnlyWhatIsProvablyADeadRunsOwn) {
     scratch.Write("in/big", RandomBytes(1 << 20, 7));
     KratRun failed = Krat({"pack", scratch.File(output), scratch.File("in")}, "ulimit -f 64; trap '' XFSZ; ");
     EXPECT_NE(failed.status, 0) << failed.err;
-    EXPECT_EQ(ReadWholeFile(scratch.File(output)), "the archive before") << "the archive stays until one replaces it";
+    EXPECT_EQ(ReadWholeFile(scratch.File(output)), MarkOf(output) + "the archive before")
+        << "the archive stays until one replaces it";
     EXPECT_TRUE(fs::exists(scratch.File(locked))) << "a live pack's temporary stays";
     if (root) {
         EXPECT_TRUE(fs::exists(scratch.File(foreign))) << "another user's file stays";
     }
     EXPECT_FALSE(fs::exists(scratch.File(stale))) << failed.err;
-    holder.Signal(SIGKILL);
-    holder.Wait();
+    close(holder);
     for (const std::string& name : {locked, foreign, output}) fs::remove(scratch.File(name));
 
-    // A pack's own temporary is locked while it is written.
-    testkit::ChildProcess krat;
-    const std::vector<std::string> written = StartLongPack(krat);
-    ASSERT_EQ(written.size(), 1u);
-    const std::string probe = "flock -n " + Quote(scratch.File(written.front())) + " true";
-    const int raw = std::system(probe.c_str());
-    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << "the temporary could be locked while written";
-    krat.Signal(SIGKILL);
-    krat.Wait();
+    // A pack's own temporary is locked while it is written: from the mark on, which the
+    // pack writes once it holds the lock, until its end. The pack is stopped while the
+    // lock is probed, so that it cannot end in between; one that ended before it was
+    // stopped is tried again.
+    bool probed = false;
+    for (int attempt = 0; attempt < 5 && !probed; ++attempt) {
+        testkit::ChildProcess krat;
+        const std::vector<std::string> written = StartLongPack(krat);
+        krat.Signal(SIGSTOP);
+        const std::string temporary = written.empty() ? "" : scratch.File(written.front());
+        if (!written.empty() && fs::exists(temporary)) {
+            probed = true;
+            const int probe = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+            ASSERT_GE(probe, 0);
+            const bool free = flock(probe, LOCK_EX | LOCK_NB) == 0;
+            close(probe);
+            EXPECT_FALSE(free) << "the temporary could be locked while written";
+        }
+        krat.Signal(SIGKILL);
+        krat.Wait();
+    }
+    EXPECT_TRUE(probed) << "the pack always ended before its temporary was seen marked";
 }

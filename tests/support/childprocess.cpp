@@ -95,6 +95,13 @@ void ChildProcess::CloseOutput() {
 
 bool ChildProcess::Signal(int signal) { return pid > 0 && !reaped && kill(pid, signal) == 0; }
 
+bool ChildProcess::Running() const {
+    if (pid <= 0 || reaped) return false;
+    siginfo_t info{};
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+    return info.si_pid == 0;
+}
+
 int ChildProcess::Wait(int guardSeconds) {
     const auto end = Clock::now() + std::chrono::seconds(guardSeconds);
     while (pipeFd >= 0 && Clock::now() < end) ReadSome(100);

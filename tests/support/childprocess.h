@@ -24,6 +24,8 @@ public:
     // Reads output until it holds the text; false if the program ended or the guard ran out first.
     bool WaitForOutput(const std::string& text, int guardSeconds = 60);
     bool Signal(int signal);
+    // Whether the program still runs; it is left unreaped, so that Wait still tells how it ended.
+    bool Running() const;
     // Closes the reading end of the output pipe, as a reader such as "head" does when it
     // has seen enough; the program's later writes then fail.
     void CloseOutput();

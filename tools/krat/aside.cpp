@@ -1,13 +1,16 @@
 // Files written beside their target and renamed onto it: a reader never sees half a
 // file, a link at the target is replaced rather than followed, and an interrupted run
 // leaves nothing behind.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "krat.h"
@@ -99,40 +102,62 @@ bool HoldLock(std::FILE* file, const fs::path& path) {
 #endif
 }
 
+bool Truncate(std::FILE* file, size_t size) {
+#ifdef _WIN32
+    return _chsize_s(fileno(file), static_cast<__int64>(size)) == 0;
+#else
+    return ftruncate(fileno(file), static_cast<off_t>(size)) == 0;
+#endif
+}
+
 constexpr char kAsidePrefix[] = ".krat-";
 constexpr char kAsideEnd[] = ".part";
+constexpr size_t kTagDigits = 16;
 
 // Short and apart from the target's name: a target whose name is already as long as the
-// file system allows (255 bytes) still gets an aside.
-std::string AsideName() {
+// file system allows (255 bytes) still gets an aside. The id is written without leading
+// zeros, the tag in 16 lower-case hex digits.
+std::string AsideName(std::string& tag) {
     static std::mt19937_64 random(std::random_device{}());
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%d-%016llx%s", kAsidePrefix, static_cast<int>(getpid()),
-                  static_cast<unsigned long long>(random()), kAsideEnd);
-    return text;
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(random()));
+    tag = digits;
+    return kAsidePrefix + std::to_string(static_cast<int>(getpid())) + "-" + tag + kAsideEnd;
+}
+
+// An aside's first bytes while it is written, tied to its name by the tag: the sweep
+// removes no file without them, so a user's file that merely bears such a name stays.
+// The contents' own first bytes are held meanwhile and go over them at the end.
+constexpr char kMarkerText[] = "\0krat aside ";
+constexpr size_t kMarkerBytes = sizeof kMarkerText - 1 + kTagDigits + 1;
+
+std::string AsideMarker(const std::string& tag) {
+    return std::string(kMarkerText, sizeof kMarkerText - 1) + tag + "\n";
 }
 }  // namespace
 
 namespace {
-// The process id of a name exactly as AsideName writes it, else -1.
-long long AsideOwner(const std::string& name) {
+// The writer's id and tag of a name exactly as AsideName writes it; false for any other.
+bool ParseAsideName(const std::string& name, long long& owner, std::string& tag) {
     const size_t prefix = sizeof kAsidePrefix - 1;
     const size_t end = sizeof kAsideEnd - 1;
-    constexpr size_t kRandomDigits = 16;
     if (name.size() <= prefix + end || name.compare(0, prefix, kAsidePrefix) != 0 ||
         name.compare(name.size() - end, end, kAsideEnd) != 0)
-        return -1;
+        return false;
     const std::string middle = name.substr(prefix, name.size() - prefix - end);
     const size_t dash = middle.find('-');
-    if (dash == 0 || dash == std::string::npos || dash > 10 || middle.size() - dash - 1 != kRandomDigits) return -1;
-    long long owner = 0;
+    if (dash == 0 || dash == std::string::npos || dash > 10 || middle.size() - dash - 1 != kTagDigits) return false;
+    // "0099" is no id the writer writes.
+    if (middle[0] == '0') return false;
+    owner = 0;
     for (size_t i = 0; i < dash; ++i) {
-        if (!std::isdigit(static_cast<unsigned char>(middle[i]))) return -1;
+        if (!std::isdigit(static_cast<unsigned char>(middle[i]))) return false;
         owner = owner * 10 + (middle[i] - '0');
     }
     for (size_t i = dash + 1; i < middle.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(middle[i])) && (middle[i] < 'a' || middle[i] > 'f')) return -1;
-    return owner;
+        if (!std::isdigit(static_cast<unsigned char>(middle[i])) && (middle[i] < 'a' || middle[i] > 'f')) return false;
+    tag = middle.substr(dash + 1);
+    return true;
 }
 
 // Whether the process still runs; when that cannot be told, it is taken to run.
@@ -150,13 +175,23 @@ bool ProcessRuns(long long owner) {
 #endif
 }
 
-// Removes the file when it is provably a dead run's: ours (this user's), and its
-// writer's lock on it is gone. A run in another process space or on another host may
-// carry an id that is free here, so the id alone proves nothing; the lock is held from
-// the file's creation to its rename and goes with its writer however that ends.
-bool RemoveIfStale(const fs::path& file) {
+// Removes the file when it is provably a dead run's: ours (this user's), its writer's
+// lock on it is gone, and it begins with the mark of its name. A run in another process
+// space or on another host may carry an id that is free here, so the id alone proves
+// nothing; the lock is held from the file's creation to its rename and goes with its
+// writer however that ends; the mark is there from the lock to the rename.
+bool RemoveIfStale(const fs::path& file, const std::string& tag) {
+    const std::string marker = AsideMarker(tag);
+    std::string head(kMarkerBytes, '\0');
 #ifdef _WIN32
     // Windows lets no one remove a file a live writer holds open.
+    {
+        std::FILE* in = std::fopen(file.string().c_str(), "rb");
+        if (in == nullptr) return false;
+        const size_t got = std::fread(head.data(), 1, head.size(), in);
+        std::fclose(in);
+        if (got != head.size() || head != marker) return false;
+    }
     std::error_code removeError;
     return fs::remove(file, removeError);
 #else
@@ -166,7 +201,8 @@ bool RemoveIfStale(const fs::path& file) {
     struct stat named {};
     bool removed = false;
     if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == geteuid() &&
-        flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        pread(fd, head.data(), head.size(), 0) == static_cast<ssize_t>(head.size()) && head == marker) {
         // Still the file that was locked under that name, removed while it is held: a
         // writer that made it just now and waits for its lock sees it gone and makes another.
         if (lstat(file.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
@@ -176,27 +212,43 @@ bool RemoveIfStale(const fs::path& file) {
     return removed;
 #endif
 }
+
+// Whether the folder is the other or lies below it; when that cannot be told, it is
+// taken to.
+bool WithinFolder(const fs::path& folder, const fs::path& other) {
+    std::error_code error;
+    const fs::path inner = fs::canonical(folder, error);
+    if (error) return true;
+    const fs::path outer = fs::canonical(other, error);
+    if (error) return true;
+    const auto mismatch = std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    return mismatch.first == outer.end();
+}
 }  // namespace
 
-void RemoveStaleAsides(const fs::path& folder, const fs::path& output) {
+void RemoveStaleAsides(const fs::path& folder, const fs::path& output, const fs::path& input) {
     const fs::path where = folder.empty() ? fs::path(".") : folder;
+    // What lies in the folder being packed is the user's, whatever its name.
+    if (WithinFolder(where, input)) return;
     std::error_code error;
     fs::directory_iterator entries(where, error);
     if (error) return;
-    std::vector<fs::path> stale;
+    std::vector<std::pair<fs::path, std::string>> stale;
     for (const fs::directory_entry& entry : entries) {
-        const long long owner = AsideOwner(entry.path().filename().string());
-        if (owner < 0 || owner == static_cast<long long>(getpid())) continue;
+        long long owner = -1;
+        std::string tag;
+        if (!ParseAsideName(entry.path().filename().string(), owner, tag) || owner == static_cast<long long>(getpid()))
+            continue;
         // A regular file only: a link or a folder of that name is none of ours.
         std::error_code statusError;
         if (!fs::is_regular_file(entry.symlink_status(statusError)) || ProcessRuns(owner)) continue;
         // The archive being replaced stays until its replacement is ready, whatever its name.
         std::error_code sameError;
         if (entry.path().filename() == output.filename() || fs::equivalent(entry.path(), output, sameError)) continue;
-        stale.push_back(entry.path());
+        stale.emplace_back(entry.path(), tag);
     }
-    for (const fs::path& file : stale) {
-        if (RemoveIfStale(file))
+    for (const auto& [file, tag] : stale) {
+        if (RemoveIfStale(file, tag))
             std::fprintf(stderr, "krat: removed [%s], left by a pack that no longer runs\n", file.string().c_str());
     }
 }
@@ -211,8 +263,9 @@ bool IsAsideName(const fs::path& file) {
 
 AsideFile::AsideFile(const fs::path& target) : target(target) {
     CatchInterrupts();
+    std::string tag;
     for (int attempt = 0; attempt < 16 && stream == nullptr; ++attempt) {
-        path = target.parent_path() / AsideName();
+        path = target.parent_path() / AsideName(tag);
         // Known to the handler before it exists: a signal landing just after the creation
         // would otherwise leave the file behind. The name is our own random one.
         Remember(path);
@@ -228,6 +281,12 @@ AsideFile::AsideFile(const fs::path& target) : target(target) {
         }
         if (stream != nullptr) {
             error.clear();
+            const std::string marker = AsideMarker(tag);
+            if (std::fwrite(marker.data(), 1, marker.size(), stream) != marker.size() || std::fflush(stream) != 0) {
+                error = "write failed";
+                Discard();
+                break;
+            }
         } else {
             const int failure = errno;
             Forget(path);
@@ -249,15 +308,35 @@ void AsideFile::Discard() {
     Forget(path);
 }
 
+bool AsideFile::Write(const void* data, size_t size) {
+    if (stream == nullptr) return false;
+    const char* bytes = static_cast<const char*>(data);
+    const size_t held = std::min(size, kMarkerBytes - std::min(head.size(), kMarkerBytes));
+    head.append(bytes, held);
+    const size_t rest = size - held;
+    return rest == 0 || std::fwrite(bytes + held, 1, rest, stream) == rest;
+}
+
 bool AsideFile::Commit() {
     if (stream == nullptr) return false;
-    const bool written = std::ferror(stream) == 0 && Sync(stream);
-    const bool closed = std::fclose(stream) == 0;
-    stream = nullptr;
+    // The contents' first bytes go over the mark; shorter contents end where they end.
+    bool written = std::ferror(stream) == 0 && std::fseek(stream, 0, SEEK_SET) == 0 &&
+                   std::fwrite(head.data(), 1, head.size(), stream) == head.size() && std::fflush(stream) == 0;
+    if (written && head.size() < kMarkerBytes) written = Truncate(stream, head.size());
+    written = written && Sync(stream);
     std::error_code failure;
+#ifdef _WIN32
+    // Windows renames no open file, and no lock is held there.
+    const bool closed = std::fclose(stream) == 0;
     if (written && closed) fs::rename(path, target, failure);
+#else
+    // Renamed while the lock is held, so that no sweep takes it between the close and the rename.
+    if (written) fs::rename(path, target, failure);
+    const bool closed = std::fclose(stream) == 0;
+#endif
+    stream = nullptr;
     if (!written || !closed || failure) {
-        error = !written ? "write failed" : !closed ? "closing failed" : failure.message();
+        error = !written ? "write failed" : failure ? failure.message() : "closing failed";
         std::error_code ignored;
         fs::remove(path, ignored);
     }

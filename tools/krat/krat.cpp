@@ -21,7 +21,8 @@ int Usage() {
                  "       krat extract FILE.krat DIR\n"
                  "pack writes a hidden .krat-PID-RANDOM.part beside OUT.krat and renames it\n"
                  "onto OUT.krat at the end; it also removes the ones in that folder that a\n"
-                 "pack killed outright left behind (those whose process no longer runs).\n");
+                 "pack killed outright left behind (those that bear the mark a pack writes\n"
+                 "in them, whose process no longer runs), unless that folder lies in DIR.\n");
     return 2;
 }
 

@@ -21,7 +21,8 @@ std::string EscapedName(const std::string& name);
 
 // A file of its own in the folder of `target`, created exclusively (never through a link)
 // and locked while it lives, that replaces the target in one rename when Commit succeeds
-// and is removed otherwise. An interrupted run (SIGINT, SIGTERM) removes it too.
+// and is removed otherwise. An interrupted run (SIGINT, SIGTERM) removes it too. Until
+// Commit it begins with a mark tied to its name, which the sweep looks for.
 class AsideFile {
 public:
     explicit AsideFile(const std::filesystem::path& target);
@@ -29,11 +30,14 @@ public:
     AsideFile(const AsideFile&) = delete;
     AsideFile& operator=(const AsideFile&) = delete;
 
-    // Null when no file could be created; the reason is in Error().
-    std::FILE* Stream() const { return stream; }
+    // False when no file could be made; the reason is in Error().
+    bool Ready() const { return stream != nullptr; }
+    // Adds the bytes to the contents; false when they could not be written.
+    bool Write(const void* data, size_t size);
     const std::filesystem::path& Path() const { return path; }
     const std::string& Error() const { return error; }
-    // Flushes, syncs, closes and renames onto the target; false (file removed) on failure.
+    // Puts the contents' first bytes in place, syncs, renames onto the target while the
+    // lock is held, and closes; false (file removed) on failure.
     bool Commit();
 
 private:
@@ -42,14 +46,19 @@ private:
     std::filesystem::path target;
     std::filesystem::path path;
     std::FILE* stream = nullptr;
+    // The contents' first bytes, held while the mark takes their place.
+    std::string head;
     std::string error;
 };
 
 // A name this tool uses for its own files (".krat-<pid>-<random>.part"), which lie in
 // their target's folder.
 bool IsAsideName(const std::filesystem::path& file);
-// Removes the files of that exact pattern in the folder that a run killed outright
-// (SIGKILL, a power cut) could not remove: only this user's, only those no live run
-// holds locked (whatever its process space or host) and whose id runs no process here,
-// and never `output` itself. Each is named on standard error.
-void RemoveStaleAsides(const std::filesystem::path& folder, const std::filesystem::path& output);
+// Removes the files in the folder that a run killed outright (SIGKILL, a power cut) could
+// not remove, those it proves are such a run's asides: a name exactly as the tool writes
+// it, this user's regular file, no live run's lock on it (whatever its process space or
+// host), no process here of its id, and its first bytes the mark of its name. Never
+// `output` itself, and nothing at all when the folder lies within `input`, the folder
+// being packed. Each is named on standard error.
+void RemoveStaleAsides(const std::filesystem::path& folder, const std::filesystem::path& output,
+                       const std::filesystem::path& input);

@@ -30,10 +30,10 @@ int Refuse(const std::string& what, const std::string& why) {
     return 1;
 }
 
-void PutLittle(std::FILE* out, uint64_t value, int bytes) {
+bool PutLittle(AsideFile& out, uint64_t value, int bytes) {
     char buffer[8];
     for (int i = 0; i < bytes; ++i) buffer[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    std::fwrite(buffer, 1, static_cast<size_t>(bytes), out);
+    return out.Write(buffer, static_cast<size_t>(bytes));
 }
 
 bool SamePath(const fs::path& a, const fs::path& b) {
@@ -87,7 +87,7 @@ int Gather(const fs::path& output, const fs::path& folder, std::vector<Item>& it
     return 0;
 }
 
-bool CopyInto(std::FILE* out, const Item& item) {
+bool CopyInto(AsideFile& out, const Item& item, bool& writeFailed) {
     std::ifstream in(item.source, std::ios::binary);
     if (!in) return false;
     std::vector<char> buffer(1 << 16);
@@ -96,25 +96,30 @@ bool CopyInto(std::FILE* out, const Item& item) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         const std::streamsize got = in.gcount();
         if (got <= 0) break;
-        if (std::fwrite(buffer.data(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got)) return false;
+        if (!out.Write(buffer.data(), static_cast<size_t>(got))) {
+            writeFailed = true;
+            return false;
+        }
         copied += static_cast<uint64_t>(got);
     }
     return copied == item.size;
 }
 
-int Write(std::FILE* out, const std::vector<Item>& items) {
-    PutLittle(out, items.size(), 2);
+int Write(AsideFile& out, const std::vector<Item>& items, const fs::path& output) {
+    bool written = PutLittle(out, items.size(), 2);
     uint64_t offset = 0;
     for (const Item& item : items) {
-        PutLittle(out, item.size, 4);
-        PutLittle(out, offset, 4);
-        PutLittle(out, item.name.size(), 1);
-        std::fwrite(item.name.data(), 1, item.name.size(), out);
+        written = PutLittle(out, item.size, 4) && written;
+        written = PutLittle(out, offset, 4) && written;
+        written = PutLittle(out, item.name.size(), 1) && written;
+        written = out.Write(item.name.data(), item.name.size()) && written;
         offset += item.size;
     }
+    if (!written) return Refuse(output.string(), "write failed");
     for (const Item& item : items) {
-        if (CopyInto(out, item)) continue;
-        if (std::ferror(out) != 0) return Refuse(item.source.string(), "write failed");
+        bool writeFailed = false;
+        if (CopyInto(out, item, writeFailed)) continue;
+        if (writeFailed) return Refuse(item.source.string(), "write failed");
         return Refuse(item.source.string(), "changed or unreadable while packing");
     }
     return 0;
@@ -125,11 +130,11 @@ int PackFolder(const fs::path& output, const fs::path& folder) {
     std::vector<Item> items;
     int status = Gather(output, folder, items);
     if (status != 0) return status;
-    RemoveStaleAsides(output.parent_path(), output);
+    RemoveStaleAsides(output.parent_path(), output, folder);
     // Written aside and renamed at the end, so a refusal never leaves half an archive.
     AsideFile aside(output);
-    if (aside.Stream() == nullptr) return Refuse(output.string(), "no file can be made beside it: " + aside.Error());
-    status = Write(aside.Stream(), items);
+    if (!aside.Ready()) return Refuse(output.string(), "no file can be made beside it: " + aside.Error());
+    status = Write(aside, items, output);
     if (status == 0 && !aside.Commit()) status = Refuse(output.string(), aside.Error());
     return status;
 }

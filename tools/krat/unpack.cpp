@@ -54,7 +54,7 @@ bool MakeFolders(const fs::path& root, const fs::path& relative) {
 // never written through. Copied in pieces, an entry of any size is extracted.
 bool WriteEntry(const fs::path& target, SDL_RWops* entry, uint64_t size, std::string& why) {
     AsideFile aside(target);
-    if (aside.Stream() == nullptr) {
+    if (!aside.Ready()) {
         why = aside.Error();
         return false;
     }
@@ -63,7 +63,7 @@ bool WriteEntry(const fs::path& target, SDL_RWops* entry, uint64_t size, std::st
     size_t got = 0;
     bool writeFailed = false;
     while (!writeFailed && (got = SDL_RWread(entry, piece.data(), 1, piece.size())) > 0) {
-        writeFailed = std::fwrite(piece.data(), 1, got, aside.Stream()) != got;
+        writeFailed = !aside.Write(piece.data(), got);
         copied += got;
     }
     // A short read would leave a cut file: the aside goes instead.

@@ -81,6 +81,12 @@ void BlobbestBlob::MyBehavior(float dt, float& vx, float&) {
     if (boss->IsDead()) hp = 0;
 }
 
+// Ended far from its Blobbest, it can never merge: the gathering counts it as lost.
+void BlobbestBlob::OnEnded() {
+    Blobbest* boss = Owner();
+    if (boss != nullptr && !boss->IsDead()) boss->notifyLostBlob();
+}
+
 void BlobbestBlob::OnAnimationEnd() {
     if (!appearing) return;
     row = kRowResting;

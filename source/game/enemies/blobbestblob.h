@@ -14,6 +14,7 @@ public:
     BlobbestBlob(float x, float y, GameObject* owner);
 
     void OnDie(GameObject*) override {}
+    void OnEnded() override;
     void OnDamaged(GameObject*, int) override {}
     void Attack() override {}
     void OnMake() override;

@@ -57,6 +57,12 @@ void Monster::NotifyDamage(GameObject* source, int amount) {
     }
 }
 
+void Monster::EndByLevel() {
+    if (IsDead()) return;
+    hp = 0;
+    OnEnded();
+}
+
 void Monster::Attack() {
     attacking = true;
     attackDone = false;

@@ -30,12 +30,17 @@ public:
     bool IsDead() override { return hp <= 0; }
     // Dead at once: no score, no OnDie.
     void Kill() override { hp = 0; }
+    // Ended by the level rather than by the player: no score, but the class's own end
+    // (OnEnded) runs, so that nothing it holds stays held.
+    void EndByLevel();
     void NotifyCollision(GameObject* other) override;
     bool Is(int type) override;
     void NotifyDamage(GameObject* source, int amount) override;
 
     // The hooks, in the order of the base's table; the base versions do nothing.
     virtual void OnDie(GameObject*) {}
+    // What the class does when the level ends it; its death by default.
+    virtual void OnEnded() { OnDie(nullptr); }
     virtual void OnDamaged(GameObject*, int) {}
     virtual void Attack();
     virtual void OnMake() {}

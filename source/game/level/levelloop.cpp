@@ -234,7 +234,10 @@ void GameLevel::EndStray(GameObject* creature) {
             << static_cast<int>(creature->box.x) << "," << static_cast<int>(creature->box.y)
             << " is ended; so is any other that gets that far\n";
     }
-    creature->Kill();
+    if (Monster* monster = dynamic_cast<Monster*>(creature))
+        monster->EndByLevel();
+    else
+        creature->Kill();
 }
 
 void GameLevel::EndStrayCreatures(float dt) {

@@ -310,4 +310,28 @@ TEST(BlobbestBlobRecall, WaitsTenUnitsOnceWalksBackAndMergesOnlyWhileCalled) {
     EXPECT_EQ(boss->absorbed, 3);
 }
 
+// A blob the level ends far outside the map can never merge: the gathering counts it as
+// lost and the body takes its full form with the two that walk back.
+TEST(BlobbestBlobRecall, ABlobEndedFarOutsideIsCountedLost) {
+    Arena arena(Chamber());
+    Blobbest* boss = PlaceBlobbest(arena);
+    ASSERT_NE(boss, nullptr);
+    arena.PlaceBody(5700, 272);
+    arena.sim.Frames(10);
+    auto blobs = arena.sim.Live<BlobbestBlob>();
+    ASSERT_EQ(blobs.size(), 3u);
+    BlobbestBlob* gone = blobs.front();
+    ASSERT_TRUE(arena.sim.RunUntil(
+        [&] {
+            if (!gone->IsDead()) gone->box.x = -2000;
+            return gone->IsDead();
+        },
+        1.0f, 40));
+    EXPECT_EQ(boss->lostBlobs, 1);
+    boss->state = Blobbest::StateWaiting;
+    boss->recall = true;
+    EXPECT_TRUE(arena.sim.RunUntil([&] { return boss->state == Blobbest::StateFullForm; }, 1.0f, 40));
+    EXPECT_EQ(boss->absorbed, 2);
+}
+
 }  // namespace

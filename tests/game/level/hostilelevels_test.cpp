@@ -3,17 +3,30 @@
 // and a level that restarts after a death ends with its own script.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/blocks/quicktimeeventblock.h"
 #include "game/bosses/boss.h"
+#include "game/enemies/caterpilar.h"
+#include "game/enemies/copterbot.h"
+#include "game/enemies/halfdead.h"
+#include "game/enemies/heavyranged.h"
+#include "game/enemies/meleebot.h"
 #include "game/enemies/monster.h"
+#include "game/enemies/ranged.h"
+#include "game/enemies/succinator.h"
+#include "game/enemies/turret.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/player/genericplayer.h"
 #include "game/save/savestate.h"
+#include "game/save/score.h"
+#include "support/arena.h"
 #include "support/files.h"
 #include "support/levelsim.h"
 
@@ -138,6 +151,54 @@ TEST(LeavingTheMap, TheBossIsBroughtBackAndACreatureEnded) {
         EXPECT_TRUE(stray->IsDead());
         EXPECT_EQ(sim.log.CountMentions("far outside the map at "), 1);
     }
+}
+
+// A creature the level ends far outside the map goes through its own death, as the
+// player's blow would take it, but scores nothing: its halves fly, and the wall that
+// the heavy robot's death opens opens.
+TEST(LeavingTheMap, AnEndedCreatureDiesItsOwnDeathWithoutScore) {
+    struct Case {
+        const char* name;
+        std::function<Monster*(testkit::Arena&)> place;
+        size_t halves;
+        const char* event;
+    };
+    const Case cases[] = {
+        {"Turret", [](testkit::Arena& a) { return a.Place(Turret(40, 144, 1, 6)); }, 2, ""},
+        {"Ranged", [](testkit::Arena& a) { return a.Place(Ranged(40, 144, 0)); }, 2, ""},
+        {"MeleeBot", [](testkit::Arena& a) { return a.Place(MeleeBot(40, 144, 2)); }, 2, ""},
+        {"HeavyRanged", [](testkit::Arena& a) { return a.Place(HeavyRanged(40, 144, 4)); }, 3, "wall1"},
+        {"Succinator", [](testkit::Arena& a) { return a.Place(Succinator(40, 144, 1, false, 16)); }, 2, ""},
+        {"Caterpilar", [](testkit::Arena& a) { return a.Place(Caterpilar(40, 144, 5)); }, 2, ""},
+        {"CopterBot", [](testkit::Arena& a) { return a.Place(CopterBot(40, 96, 7)); }, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickTimeEventBlock::g_event.clear();
+        testkit::Arena arena(testkit::ArenaPlan()
+                                 .Size(30, 11)
+                                 .Floor()
+                                 .Player()
+                                 .Pool(c.name, 1)
+                                 .Pool("HalfDead", 8)
+                                 .Pool("Shuriken", 20)
+                                 .Pool("BulletBig", 10)
+                                 .Art("fx explosao peq.png", 8, 8, 0xFF4080C0u));
+        Monster* creature = c.place(arena);
+        ASSERT_NE(creature, nullptr);
+        const std::int64_t score = g_score.GetLocalScore();
+        ASSERT_TRUE(arena.sim.RunUntil(
+            [&] {
+                if (!creature->IsDead()) creature->box.x = -2000;
+                return creature->IsDead();
+            },
+            1.0f, 40))
+            << "the level ends it";
+        EXPECT_EQ(arena.sim.Live<HalfDead>().size(), c.halves);
+        EXPECT_EQ(QuickTimeEventBlock::g_event, c.event);
+        EXPECT_EQ(g_score.GetLocalScore(), score);
+    }
+    QuickTimeEventBlock::g_event.clear();
 }
 
 }  // namespace

@@ -5,13 +5,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
-#include <SDL.h>
-
-#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/childprocess.h"
@@ -82,7 +78,11 @@ TEST(LevelProgram, RunsAWalkLevelWithTheDogAndClosesOnSigint) {
             }
     b.Named("walk.xml").Map(map).Rules({{0, 1, 5}, {1, 0, 5}}).Instances(
         {{"CollisionBlock", 2, 120}, {"PlataformBlock", 2, 8}, {"DeathBlock", 1, 4}, {"Player", 0, 1}});
-    b.Script("function onLoad() end function begin() end function update(dt) end function finish() end",
+    // The script tells when the level has run 5 units of play, counted in the frame times
+    // it was given, however long the frames took on the clock.
+    b.Script("played = 0 function onLoad() end function begin() end function finish() end "
+             "function update(dt) played = played + dt "
+             "if played >= 5 and not told then told = true g_console.Print('5 units played') end end",
              "lua/levels/walk.lua");
     // The pictures and sounds every level loads, from the game's own content.
     for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(testkit::BuiltContent("data"))))
@@ -94,7 +94,7 @@ TEST(LevelProgram, RunsAWalkLevelWithTheDogAndClosesOnSigint) {
     ASSERT_TRUE(game.Start(b.folder.Path(), "tolvanu", {"--level", "tolvanu:walk.xml"}));
     ASSERT_TRUE(game.WaitForOutput("\nDone\n")) << game.Output();
     // Some frames of play: the intro runs and the dog falls onto the ground.
-    SDL_Delay(1500);
+    ASSERT_TRUE(game.WaitForOutput("[Lua]: 5 units played\n")) << game.Output();
     ASSERT_TRUE(game.Signal(SIGINT));
     const int status = game.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
@@ -105,7 +105,8 @@ TEST(LevelProgram, RunsAWalkLevelWithTheDogAndClosesOnSigint) {
     std::string missing;
     EXPECT_TRUE(testkit::InOrder(lines,
                                  {"Loading sounds", "Loading basic assets", "[LoadFile] [Map] Size: 20 x 6 with 1 layers",
-                                  "[Map] Done", "Loading script: lua/levels/walk.lua", "Done", "[Close] Quit game"},
+                                  "[Map] Done", "Loading script: lua/levels/walk.lua", "Done", "[Lua]: 5 units played",
+                                  "[Close] Quit game"},
                                  &missing))
         << missing << "\n"
         << game.Output();
@@ -114,23 +115,23 @@ TEST(LevelProgram, RunsAWalkLevelWithTheDogAndClosesOnSigint) {
             EXPECT_EQ(line.find(fault), std::string::npos) << line;
 }
 
-// A level whose instance list names 100,000 pools reaches its first frame soon, and a
-// SIGTERM that lands while it loads ends the program cleanly right after: its
-// checkpoint's record once walked the pools from the start for every slot (54 s).
-TEST(LevelProgram, ALevelOfManyPoolsStartsAndClosesOnSigtermDuringItsLoad) {
+// A level whose instance list names 100,000 pools reaches its first frame soon, and
+// SIGTERM then ends the program cleanly: its checkpoint's record, in Begin, once walked
+// the pools from the start for every slot (54 s).
+TEST(LevelProgram, ALevelOfManyPoolsReachesItsFirstFrameSoonAndClosesOnSigterm) {
     testkit::LevelBuilder b(testkit::LevelBuilder::Storage::Archive);
     LayOutGame(b.folder.Path());
     b.Named("pools.xml").Instances(std::vector<content::InstanceEntry>(100000, {"CollisionBlock", 2, 1}));
+    // The script's begin runs at the end of the level's Begin, after the record.
+    b.Script("function onLoad() end function begin() g_console.Print('begun') end", "lua/levels/pools.lua");
     ASSERT_EQ(b.Write(), "tolvanu:pools.xml");
     testkit::ChildProcess game;
     ASSERT_TRUE(game.Start(b.folder.Path(), "tolvanu", {"--level", "tolvanu:pools.xml"}));
-    // The file is read and its pools made; what is left before the first frame is Begin,
-    // whose checkpoint record took that long. A signal before Begin would end the program
-    // before it: it lands once Begin has started.
     ASSERT_TRUE(game.WaitForOutput("\nDone\n", 120)) << game.Output();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // A signal before Begin would end the program without it: it goes once Begin is over.
+    // Far beyond what Begin takes now, far below what it took.
+    ASSERT_TRUE(game.WaitForOutput("[Lua]: begun\n", 30)) << game.Output();
     ASSERT_TRUE(game.Signal(SIGTERM));
-    // Far beyond what the load takes now, far below what it took.
     const int status = game.Wait(30);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
     EXPECT_EQ(WEXITSTATUS(status), 0) << game.Output();

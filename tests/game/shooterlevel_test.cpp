@@ -11,8 +11,6 @@
 #include <sys/wait.h>
 #endif
 
-#include <SDL.h>
-
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -385,7 +383,11 @@ TEST(ShooterLevelProgram, RunsTheLevelBesideTheBuiltArchivesAndClosesOnSigint) {
     pools.push_back({"Player", 0, 1});
     b.Set("boss", "wolfang");
     b.Named("shooters.xml").Map(map).Rules({{0, 1, 5}, {1, 0, 5}}).Instances(pools);
-    b.Script("function onLoad() end function begin() end function update(dt) end function finish() end",
+    // The script tells when the level has run 25 units of play (after its intro), counted in
+    // the frame times the level was given, however long the frames took on the clock.
+    b.Script("played = 0 function onLoad() end function begin() end function finish() end "
+             "function update(dt) played = played + dt "
+             "if played >= 25 and not told then told = true g_console.Print('25 units played') end end",
              "lua/levels/shooters.lua");
     PutBuiltContent(b);
     ASSERT_EQ(b.Write(), "tolvanu:shooters.xml");
@@ -393,9 +395,9 @@ TEST(ShooterLevelProgram, RunsTheLevelBesideTheBuiltArchivesAndClosesOnSigint) {
     testkit::ChildProcess game;
     ASSERT_TRUE(game.Start(b.folder.Path(), "tolvanu", {"--level", "tolvanu:shooters.xml"}));
     ASSERT_TRUE(game.WaitForOutput("\nDone\n")) << game.Output();
-    // Some frames of play, in which the guns nearest the dog wake; the level is still on.
-    SDL_Delay(2500);
-    EXPECT_FALSE(game.WaitForOutput("[Close] Quit game", 1)) << game.Output();
+    // Frames of play in which the guns nearest the dog wake; the level is still on then.
+    ASSERT_TRUE(game.WaitForOutput("[Lua]: 25 units played\n")) << game.Output();
+    EXPECT_EQ(game.Output().find("[Close] Quit game"), std::string::npos) << game.Output();
     ASSERT_TRUE(game.Signal(SIGINT));
     const int status = game.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();

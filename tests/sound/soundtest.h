@@ -93,7 +93,6 @@ protected:
         ASSERT_NE(data, nullptr);
         pool = SoundPool::GetInstance(true);
     }
-    // Long enough to be still playing when looked at.
     static WavLayout Second() {
         WavLayout layout;
         layout.channels = 2;

@@ -85,6 +85,13 @@ AudioDevice::AudioDevice() {
     if (device == nullptr) return;
     context = alcCreateContext(device, nullptr);
     if (context == nullptr || !alcMakeContextCurrent(context)) return;
+    // Left running, the device plays each sound to its end on the clock, and a test that
+    // looks late (a busy machine) finds a source free that it expects playing. Paused, a
+    // started sound stays playing until it is stopped.
+    if (alcIsExtensionPresent(device, "ALC_SOFT_pause_device") == ALC_TRUE) {
+        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        if (pause != nullptr) pause(device);
+    }
     ConfigManager::GetInstance()->SetAudio(true);
 }
 

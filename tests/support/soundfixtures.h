@@ -31,7 +31,8 @@ std::string MakeChunk(const std::string& id, const std::string& body);
 std::string MakeOgg(int channels, int rate, int frames);
 
 // OpenAL Soft's device (the null one under the tests' environment) with a current
-// context, and the audio flag on, for as long as the object lives.
+// context, and the audio flag on, for as long as the object lives. Its mixing is
+// paused: what plays stays playing, however long the test takes.
 class AudioDevice {
 public:
     AudioDevice();

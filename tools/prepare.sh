@@ -8,9 +8,11 @@ PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-ttf-dev libopenal
           libvorbis-dev liblua5.1-0-dev libstb-dev fonts-dejavu-core libgtest-dev
           libbenchmark-dev)
 
+# One question to dpkg for all of them: a start of the game should not wait on a dozen.
+installed=" $(dpkg-query -W -f='${Package}=${db:Status-Status} ' "${PACKAGES[@]}" 2>/dev/null || true)"
 missing=()
 for package in "${PACKAGES[@]}"; do
-    dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+    [[ "$installed" == *" $package=installed "* ]] || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"

@@ -25,9 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// ---- The signals ----
-
-// Read by the watchdog's thread as well: a lock-free atomic is safe in a handler.
+// The signals so far, read by the watchdog's thread as well: a lock-free atomic is safe in a handler.
 std::atomic<int> g_signals{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 void (*g_passInt)(int) = nullptr;
@@ -53,8 +51,6 @@ void Chain(int signal, void (*&pass)(int)) {
     }
     pass = previous;
 }
-
-// ---- The watchdog ----
 
 // How often the watchdog looks at the signals: a second one ends the program within it.
 constexpr auto kWatchPeriod = std::chrono::milliseconds(20);
@@ -129,8 +125,6 @@ void Watch() {
                 " s after the quit: it ends now, its close cut short");
     }
 }
-
-// ---- The stop inside the interpreter ----
 
 // The engine's entries into script code, and the one the stop was last raised in.
 unsigned long long g_engineCalls = 0;

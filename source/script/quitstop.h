@@ -37,8 +37,14 @@ struct lua_State;
 // watchdog before its own); a program a script started is left running.
 namespace quitstop {
 
+// How often a running script looks whether a signal came: often enough to stop a loop
+// at once, rarely enough to cost nothing.
 constexpr int kCheckInstructions = 100000;
+// A bound call stops its script this long after the signal was first seen in the same
+// engine call: a later call (a state's "finish" as the game ends) makes its few calls.
 constexpr int kBoundCallGraceMs = 200;
+// The time a quit gives the frame loop and the close; a close takes a small part of it,
+// also on the sanitizer build.
 constexpr int kWatchdogSeconds = 3;
 // The status of a program the watchdog ended.
 constexpr int kForcedEndStatus = 1;

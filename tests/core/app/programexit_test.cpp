@@ -194,11 +194,13 @@ TEST_P(ProgramQuitTest, ASigtermEndsTheProgramWhateverTheScriptDoes) {
 
 // Each waits where Lua's hooks cannot reach, but the first two.
 const std::string kLoadLoop = "g_console.Print('looping')\nwhile true do load(function() while true do end end) end\n";
-// A count as large as the script may ask, over instructions that each take a while.
+// A count as large as the script may ask, over instructions that each take a while
+// (a microsecond a turn: the count's 2^31 instructions would take minutes).
 const std::string kSlowCountedLoop =
     "debug.sethook(function() end, '', 2^31 - 1)\n"
+    "local s = string.rep('x', 100000)\n"
     "g_console.Print('looping')\n"
-    "while true do local s = string.rep('x', 10000) end\n";
+    "while true do string.find(s, 'y', 1, true) end\n";
 const std::string kLoopInHook =
     "debug.sethook(function() g_console.Print('looping') while true do end end, 'l')\nlocal n = 0\n";
 const std::string kLoopInFinalizer =

@@ -21,6 +21,7 @@
 #include "support/files.h"
 #include "support/gamerig.h"
 #include "support/logcapture.h"
+#include "support/sdlsession.h"
 
 namespace {
 
@@ -330,5 +331,27 @@ INSTANTIATE_TEST_SUITE_P(Exits, EngineExitDeathTest,
                          [](const testing::TestParamInfo<EngineExitCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The window's close is a quit as a signal is: a close that a script then holds (a
+// state's "finish" that never returns, which no signal stops) is ended by the watchdog,
+// which says so.
+TEST(WatchdogDeathTest, AWindowCloseThatAScriptHoldsIsEnded) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            // The watchdog writes to standard output, which the death test does not read.
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            testkit::TempFolder dir;
+            dir.Enter();
+            dir.Write("lua/main.lua", "s = LuaGameState()\nfunction s:finish() while true do end end\ns:Setup()\n");
+            testkit::GameRig rig(StartFlag::Sdl | StartFlag::Lua | StartFlag::Watchdog);
+            rig.Start();
+            rig.Loop(3);
+            testkit::PushQuit();
+            rig.Loop(10);
+            rig.Close();
+        },
+        testing::ExitedWithCode(quitstop::kForcedEndStatus), "\\[Watchdog\\] The program has not closed");
+}
 
 }  // namespace

@@ -34,11 +34,6 @@ SPP<Particle>* StateParticles();
 bool IsQuitting();
 void RequestQuit();
 
-// SIGINT and SIGTERM are noted here and then passed on to the handler that was
-// there (SDL's, which queues the quit event). Installed once SDL has its own.
-void CatchQuitSignals();
-// True once either signal came: running scripts are stopped then.
-bool QuitSignalled();
 // A reader that goes away (the end of a pipe) must not end the program: the write
 // fails instead of raising SIGPIPE, where the system has one.
 void IgnoreBrokenPipes();

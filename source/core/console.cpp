@@ -21,8 +21,18 @@ Console::Console(int lineTotal, int width, std::string path)
 
 Console::~Console() {
     EndScreen();
+    const std::lock_guard<std::mutex> lock(writing);
     logFile.Write(std::string("Engine closed\n"));
     if (logToFile) logFile.Close();
+}
+
+void Console::Write(const std::string& line) {
+    {
+        const std::lock_guard<std::mutex> lock(writing);
+        WriteFile(line);
+        WriteOut(line);
+    }
+    if (listener) listener(line);
 }
 
 void Console::WriteOut(const std::string& line) {
@@ -30,7 +40,6 @@ void Console::WriteOut(const std::string& line) {
     std::fputc('\n', stdout);
     // A log is read after crashes: do not keep lines in a buffer.
     std::fflush(stdout);
-    if (listener) listener(line);
 }
 
 void Console::WriteFile(const std::string& line) {
@@ -47,16 +56,35 @@ bool Console::AddText(std::string text, bool silent) {
         // so a program that never starts the screen does not grow without end.
         if (lineCount > 0 && backlog.size() >= static_cast<size_t>(lineCount)) backlog.erase(backlog.begin());
         if (lineCount > 0) backlog.push_back("[N.S] " + text);
-        WriteOut(kNotStarted + text);
-        WriteFile(kNotStarted + text);
+        Write(kNotStarted + text);
         return true;
     }
-    if (!silent) {
-        WriteFile(text);
-        WriteOut(text);
-    }
+    if (!silent) Write(text);
     if (screen != nullptr) screen->Show(text);
     return true;
+}
+
+void Console::Pend(const char* text, size_t length) {
+    const std::lock_guard<std::mutex> lock(writing);
+    pendingLine.append(text, length);
+}
+
+std::string Console::TakePending() {
+    const std::lock_guard<std::mutex> lock(writing);
+    std::string line;
+    line.swap(pendingLine);
+    return line;
+}
+
+void Console::WriteAside(const std::string& line) {
+    const std::lock_guard<std::mutex> lock(writing);
+    if (!pendingLine.empty()) {
+        WriteFile(pendingLine);
+        WriteOut(pendingLine);
+        pendingLine.clear();
+    }
+    WriteFile(line);
+    WriteOut(line);
 }
 
 // The old lines free themselves; new ones given after Begin start at once.
@@ -83,6 +111,7 @@ void Console::Render(GenericPoint<float> at) {
 }
 
 void Console::CloseOutput() {
+    const std::lock_guard<std::mutex> lock(writing);
     if (!logToFile) return;
     logFile.Close();
     logToFile = false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -29,7 +30,8 @@ public:
 
 // The one log sink: standard output, "console.txt" (CR LF line ends) and, once
 // started, the installed on-screen lines. Before Begin every line is marked
-// "[Console:Not started] " and kept for the screen.
+// "[Console:Not started] " and kept for the screen. The main thread's, but for
+// WriteAside; the writes themselves are locked for it.
 class Console {
 public:
     static Console* GetInstance(bool openLogFile = false);
@@ -41,6 +43,13 @@ public:
 
     // False only when the line was dropped (silent before Begin).
     bool AddText(std::string text, bool silent);
+    // Text that does not end its line waits for the rest (orvik::outstream), which
+    // takes it with the rest.
+    void Pend(const char* text, size_t length);
+    std::string TakePending();
+    // From another thread (the quit watchdog's last words): the unfinished line as it
+    // is, then this one, to standard output and the file, flushed; not on screen.
+    void WriteAside(const std::string& line);
 
     // printf-style into a 400-byte buffer; longer results are cut to 399 characters.
     template <class... Args>
@@ -63,14 +72,19 @@ public:
     const std::vector<std::string>& Backlog() const { return backlog; }
 
     std::vector<std::string> backlog;
-    std::string pendingLine;
 
     // Sees every line that reaches standard output, as written there (tests listen here).
     std::function<void(const std::string&)> listener;
 
 private:
+    // To the file and standard output, then to the listener.
+    void Write(const std::string& line);
     void WriteOut(const std::string& line);
     void WriteFile(const std::string& line);
+
+    // Kept by every write, and by the pending line.
+    std::mutex writing;
+    std::string pendingLine;
 
     UserFile logFile;
     int lineCount = 0;

@@ -12,13 +12,11 @@ outstream& outstream::printme(const char* text) {
     Console* console = Console::GetInstance(false);
     const char* feed = std::strchr(text, '\n');
     if (feed == nullptr) {
-        console->pendingLine += text;
+        console->Pend(text, std::strlen(text));
         return *this;
     }
-    console->pendingLine.append(text, feed);
-    const std::string line = console->pendingLine;
-    console->pendingLine.clear();
-    console->AddText(line, false);
+    console->Pend(text, static_cast<size_t>(feed - text));
+    console->AddText(console->TakePending(), false);
     return *this;
 }
 

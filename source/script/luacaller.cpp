@@ -1,6 +1,5 @@
 #include "script/luacaller.h"
 
-#include <chrono>
 #include <exception>
 
 #include "core/console.h"
@@ -11,40 +10,8 @@
 #include "script/luareturner.h"
 #include "script/mastergc.h"
 #include "script/pendingerror.h"
-#include "script/quitstop.h"
 #include "script/scripterrors.h"
 #include "script/walkscope.h"
-
-bool LuaCaller::QuitSeenLongAgo() {
-    static unsigned long long call = 0;
-    static std::chrono::steady_clock::time_point seen;
-    const auto now = std::chrono::steady_clock::now();
-    if (call != LuaMemory::OuterCalls()) {
-        call = LuaMemory::OuterCalls();
-        seen = now;
-        return false;
-    }
-    return now - seen >= std::chrono::milliseconds(200);
-}
-
-int LuaCaller::RaiseQuit(lua_State* L) {
-    quitstop::Raised();
-    return luaL_error(L, "the program was asked to quit: the script is stopped");
-}
-
-namespace quitstop {
-namespace {
-bool g_raised = false;
-unsigned long long g_raisedIn = 0;
-}  // namespace
-
-void Raised() {
-    g_raised = true;
-    g_raisedIn = LuaMemory::OuterCalls();
-}
-
-bool Stopping() { return g_raised && g_raisedIn == LuaMemory::OuterCalls() && app::QuitSignalled(); }
-}  // namespace quitstop
 
 int LuaCaller::CellNumber(lua_State* L, int upvalue) {
     return MasterGC::LowBits(lua_touserdata(L, lua_upvalueindex(upvalue)));

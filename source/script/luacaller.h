@@ -4,13 +4,13 @@
 #include <string>
 #include <type_traits>
 
-#include "core/app.h"
 #include "objects/gameobject.h"
 #include "script/adapterowner.h"
 #include "script/luakeys.h"
 #include "script/luamanager.h"
 #include "script/makeluaobject.h"
 #include "script/pendingerror.h"
+#include "script/quitstop.h"
 
 // The crossings between the engine and its scripts: the two C closures every
 // bound function is entered through, and the engine's calls into scripts.
@@ -29,7 +29,7 @@ public:
     // adapter runs only when that instance carries an engine object cell.
     template <int N>
     static int Base(lua_State* L) {
-        if (StopForQuit()) return RaiseQuit(L);
+        if (quitstop::StopBoundCall()) return quitstop::Raise(L);
         Adapter* adapter = AdapterOf(L, N);
         if (adapter == nullptr) return NullClosure(L, N, "Base");
         bool raw = false;
@@ -79,7 +79,7 @@ public:
     template <int N>
     static int BaseEmpty(lua_State* L) {
         if (L == nullptr) return 0;
-        if (StopForQuit()) return RaiseQuit(L);
+        if (quitstop::StopBoundCall()) return quitstop::Raise(L);
         Adapter* adapter = AdapterOf(L, N);
         if (adapter == nullptr) return NullClosure(L, N, "BaseEmpty");
         selfReadRaw = false;
@@ -227,14 +227,6 @@ public:
     static void PushArgument(lua_State* L, const char* value) { lua_pushstring(L, value); }
     static void PushArgument(lua_State* L, const GenericPoint<float>& value);
     static void PushArgument(lua_State* L, GameObject* value);
-
-    // Whether a script call that keeps calling the engine after SIGINT or SIGTERM
-    // is to be stopped now: one that has gone on a while since the signal was
-    // first seen in it. A later call (a state's "finish" as the game ends) starts
-    // afresh. Costs one flag read until a signal comes.
-    static bool StopForQuit() { return app::QuitSignalled() && QuitSeenLongAgo(); }
-    static bool QuitSeenLongAgo();
-    static int RaiseQuit(lua_State* L);
 
 private:
     // Pushes the state's kept table and above it the function that raises events:

@@ -1,8 +1,5 @@
 #include "script/luainterface.h"
 
-#include <unordered_map>
-
-#include "core/app.h"
 #include "core/app/gamebase.h"
 #include "core/console.h"
 #include "core/orvik.h"
@@ -28,121 +25,6 @@ void RunFixedChunk(lua_State* L, const char* chunk) {
     const int top = lua_gettop(L);
     if (luaL_loadstring(L, chunk) == 0) LuaMemory::ProtectedCall(L, 0, 0, 0);
     lua_settop(L, top);
-}
-
-// How often a running script looks whether the program was asked to quit: often
-// enough to stop an endless loop at once, rarely enough to cost nothing.
-constexpr int kQuitCheckInstructions = 100000;
-
-// A hook a script set through debug.sethook, on its thread: the quit check runs first
-// and passes on the events the script asked for.
-struct ScriptHook {
-    lua_Hook hook;
-    int mask;
-};
-std::unordered_map<lua_State*, ScriptHook>& ScriptHooks() {
-    static std::unordered_map<lua_State*, ScriptHook> hooks;
-    return hooks;
-}
-
-// SIGINT and SIGTERM only queue a quit event for the frame loop; a script that never
-// returns would never let it run, so once a quit is asked every script is stopped.
-void StopWhenQuitAsked(lua_State* L, lua_Debug* event) {
-    if (app::QuitSignalled()) LuaCaller::RaiseQuit(L);
-    const auto found = ScriptHooks().find(L);
-    if (found == ScriptHooks().end()) return;
-    if (event->event == LUA_HOOKCOUNT && (found->second.mask & LUA_MASKCOUNT) == 0) return;
-    found->second.hook(L, event);
-}
-
-// The catching calls of the base library, which would let a script swallow the stop
-// and go on for ever: once it is raised they raise it again, before and after.
-int GuardedPcall(lua_State* L) {
-    luaL_checkany(L, 1);
-    if (quitstop::Stopping()) return LuaCaller::RaiseQuit(L);
-    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
-    if (status != 0 && quitstop::Stopping()) return lua_error(L);
-    lua_pushboolean(L, status == 0);
-    lua_insert(L, 1);
-    return lua_gettop(L);
-}
-
-int GuardedXpcall(lua_State* L) {
-    luaL_checkany(L, 2);
-    if (quitstop::Stopping()) return LuaCaller::RaiseQuit(L);
-    lua_settop(L, 2);
-    lua_insert(L, 1);
-    const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
-    if (status != 0 && quitstop::Stopping()) return lua_error(L);
-    lua_pushboolean(L, status == 0);
-    lua_replace(L, 1);
-    return lua_gettop(L);
-}
-
-// The library's own coroutine.resume and debug.sethook, kept out of the scripts' reach
-// (an upvalue would be one debug.getupvalue away).
-lua_CFunction g_resume = nullptr;
-lua_CFunction g_sethook = nullptr;
-
-int GuardedResume(lua_State* L) {
-    if (quitstop::Stopping()) return LuaCaller::RaiseQuit(L);
-    const int args = lua_gettop(L);
-    lua_pushcfunction(L, g_resume);
-    lua_insert(L, 1);
-    lua_call(L, args, LUA_MULTRET);
-    if (quitstop::Stopping() && !lua_toboolean(L, 1)) {
-        lua_settop(L, 2);
-        return lua_error(L);
-    }
-    return lua_gettop(L);
-}
-
-// A script's own hook, or none, would take the quit check's place: the check goes back
-// on the thread at once, in front of the script's hook.
-int GuardedSethook(lua_State* L) {
-    lua_State* const thread = lua_isthread(L, 1) ? lua_tothread(L, 1) : L;
-    const int args = lua_gettop(L);
-    lua_pushcfunction(L, g_sethook);
-    lua_insert(L, 1);
-    lua_call(L, args, 0);
-    const lua_Hook hook = lua_gethook(thread);
-    int mask = LUA_MASKCOUNT;
-    int count = kQuitCheckInstructions;
-    if (hook == nullptr) {
-        ScriptHooks().erase(thread);
-    } else if (hook != &StopWhenQuitAsked) {
-        const ScriptHook own{hook, lua_gethookmask(thread)};
-        ScriptHooks()[thread] = own;
-        mask |= own.mask;
-        // The script's count, when it asked for one, paces the check too.
-        if ((own.mask & LUA_MASKCOUNT) != 0 && lua_gethookcount(thread) > 0) count = lua_gethookcount(thread);
-    }
-    lua_sethook(thread, &StopWhenQuitAsked, mask, count);
-    return 0;
-}
-
-// Puts `guard` in place of table.field, keeping the original in `original`.
-void Replace(lua_State* L, const char* table, const char* field, lua_CFunction guard, lua_CFunction& original) {
-    lua_getglobal(L, table);
-    if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, field);
-        original = lua_tocfunction(L, -1);
-        lua_pop(L, 1);
-        if (original != nullptr) {
-            lua_pushcfunction(L, guard);
-            lua_setfield(L, -2, field);
-        }
-    }
-    lua_pop(L, 1);
-}
-
-void GuardCatchingCalls(lua_State* L) {
-    lua_pushcfunction(L, &GuardedPcall);
-    lua_setglobal(L, "pcall");
-    lua_pushcfunction(L, &GuardedXpcall);
-    lua_setglobal(L, "xpcall");
-    Replace(L, "coroutine", "resume", &GuardedResume, g_resume);
-    Replace(L, "debug", "sethook", &GuardedSethook, g_sethook);
 }
 
 }  // namespace
@@ -171,10 +53,7 @@ void LuaInterface::Startup() {
     OV_LOG("Lua started.");
     LuaManager::L = luaState;
     luaL_openlibs(luaState);
-    // Hooks a closed interpreter's scripts set are not this one's, whatever their address.
-    ScriptHooks().clear();
-    lua_sethook(luaState, &StopWhenQuitAsked, LUA_MASKCOUNT, kQuitCheckInstructions);
-    GuardCatchingCalls(luaState);
+    quitstop::Install(luaState);
     OV_LOG("Register classes...");
     RegisterClasses();
 

@@ -10,6 +10,7 @@
 #endif
 
 #include "core/console.h"
+#include "script/quitstop.h"
 
 namespace LuaMemory {
 
@@ -24,8 +25,6 @@ struct Budget {
 
 // Script code runs inside at least one ProtectedCall; outside, the engine is pushing.
 int g_scriptDepth = 0;
-// How many times the engine entered script code from outside it.
-unsigned long long g_outerCalls = 0;
 unsigned long long g_runs = 0;
 
 void* Allocate(void* data, void* block, size_t oldSize, size_t newSize) {
@@ -112,8 +111,6 @@ void SetLimit(lua_State* L, size_t bytes) {
     if (Budget* budget = BudgetOf(L)) budget->limit = bytes;
 }
 
-unsigned long long OuterCalls() { return g_outerCalls; }
-
 unsigned long long Runs() { return g_runs; }
 
 void NoteRun() { ++g_runs; }
@@ -121,7 +118,7 @@ void NoteRun() { ++g_runs; }
 bool InScript() { return g_scriptDepth > 0; }
 
 int ProtectedCall(lua_State* L, int nargs, int nresults, int errfunc) {
-    if (g_scriptDepth == 0) ++g_outerCalls;
+    if (g_scriptDepth == 0) quitstop::EngineCallBegins();
     ++g_runs;
     ++g_scriptDepth;
     const int status = lua_pcall(L, nargs, nresults, errfunc);

@@ -29,8 +29,6 @@ void SetLimit(lua_State* L, size_t bytes);
 
 // lua_pcall with the bound in force: every script run of the engine goes through here.
 int ProtectedCall(lua_State* L, int nargs, int nresults, int errfunc);
-// The number of the engine's entries into script code (nested ones not counted).
-unsigned long long OuterCalls();
 // Changes whenever script code may have run: each protected call, nested or not,
 // and each call the engine makes otherwise (NoteRun). What the engine read of the
 // script side stays true while it is unchanged and no script code is running.

@@ -9,12 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "core/app.h"
 #include "core/app/gamebase.h"
 #include "script/functionregister.h"
 #include "script/luacaller.h"
 #include "script/luainterface.h"
 #include "script/luamemory.h"
+#include "script/quitstop.h"
 #include "support/gamerig.h"
 #include "support/logcapture.h"
 #include "support/luasession.h"
@@ -343,7 +343,7 @@ TEST(QuitSignals, StopARunningScript) {
     LuaSession session{LuaStart::Engine};
     ASSERT_TRUE(session.Run("n = 0 for i = 1, 1000000 do n = n + i end"));
     std::raise(SIGTERM);
-    EXPECT_TRUE(app::QuitSignalled());
+    EXPECT_TRUE(quitstop::Signalled());
     EXPECT_FALSE(session.Run("while true do end"));
     EXPECT_TRUE(session.log.Mentions("the program was asked to quit: the script is stopped"));
     SDL_PumpEvents();
@@ -360,7 +360,7 @@ TEST(QuitSignals, StopAScriptThatKeepsCallingTheEngine) {
     // A slow engine call, as a save that waits on the disk is.
     LambdaRegister(session.L(), "slowCall", [] { std::this_thread::sleep_for(std::chrono::milliseconds(20)); });
     std::raise(SIGTERM);
-    ASSERT_TRUE(app::QuitSignalled());
+    ASSERT_TRUE(quitstop::Signalled());
     EXPECT_FALSE(session.Run("calls = 0 for i = 1, 200 do slowCall() calls = calls + 1 end"));
     EXPECT_TRUE(session.log.Mentions("the program was asked to quit: the script is stopped"));
     // A second of calls at most: 50 of them.
@@ -368,6 +368,28 @@ TEST(QuitSignals, StopAScriptThatKeepsCallingTheEngine) {
     // The next call from the engine (a state's "finish" as the game ends) still runs its few calls.
     EXPECT_TRUE(session.Run("slowCall() finished = true"));
     EXPECT_EQ(session.Eval("finished"), "true");
+}
+
+// A script's own hook count comes as often as plain Lua brings it, below the quit
+// check's count or above it: the check keeps its own count beside it.
+TEST(QuitSignals, AScriptsHookCountIsKeptBesideTheCheck) {
+    LuaSession session{LuaStart::Engine};
+    for (const int count : {1000, quitstop::kCheckInstructions, 250000, 333333}) {
+        const std::string chunk = "calls = 0\n"
+                                  "debug.sethook(function() calls = calls + 1 end, '', " +
+                                  std::to_string(count) +
+                                  ")\n"
+                                  "for i = 1, 1000000 do end\n"
+                                  "debug.sethook()\n";
+        lua_State* plain = luaL_newstate();
+        luaL_openlibs(plain);
+        ASSERT_EQ(luaL_dostring(plain, chunk.c_str()), 0) << lua_tostring(plain, -1);
+        lua_getglobal(plain, "calls");
+        const std::string expected = std::to_string(lua_tointeger(plain, -1));
+        lua_close(plain);
+        ASSERT_TRUE(session.Run(chunk)) << session.lastError;
+        EXPECT_EQ(session.Eval("calls"), expected) << "count " << count;
+    }
 }
 
 // A state the game runs is the game's: a script cannot destroy it, or it would stay

@@ -40,6 +40,8 @@ bool ChildProcess::Start(const std::string& folder, const std::string& program,
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
+        // A group of its own: what the program starts (a script's os.execute) goes with it.
+        setpgid(0, 0);
         ChooseHeadlessDrivers();
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
@@ -53,12 +55,14 @@ bool ChildProcess::Start(const std::string& folder, const std::string& program,
         close(fds[0]);
         return false;
     }
+    // Also here: the group must exist before any signal is sent to it.
+    setpgid(pid, pid);
     pipeFd = fds[0];
     return true;
 }
 
 void ChildProcess::Kill() {
-    kill(pid, SIGKILL);
+    kill(-pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     reaped = true;
 }
@@ -104,23 +108,31 @@ bool ChildProcess::Running() const {
 
 int ChildProcess::Wait(int guardSeconds) {
     const auto end = Clock::now() + std::chrono::seconds(guardSeconds);
-    while (pipeFd >= 0 && Clock::now() < end) ReadSome(100);
     while (pid > 0 && !reaped) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            reaped = true;
-            return status;
-        }
-        if (done < 0) {
+        if (pipeFd >= 0)
+            ReadSome(100);
+        else
+            usleep(10000);
+        // Seen ended but not reaped: while it is a zombie its group cannot be another's.
+        siginfo_t ended{};
+        if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) != 0) {
             reaped = true;
             return -1;
+        }
+        if (ended.si_pid == pid) {
+            // A process it started may still hold the output pipe open: it goes too,
+            // and the rest of the output is read to its end.
+            kill(-pid, SIGKILL);
+            while (pipeFd >= 0 && Clock::now() < end) ReadSome(100);
+            int status = 0;
+            waitpid(pid, &status, 0);
+            reaped = true;
+            return status;
         }
         if (Clock::now() > end) {
             Kill();
             return -1;
         }
-        usleep(10000);
     }
     return -1;
 }

@@ -10,7 +10,7 @@ namespace testkit {
 // The real program run as "./<program>" in a folder, as a player starts it there,
 // headless, its standard output on a pipe that the test reads. Waits are bounded
 // only to keep a broken program from hanging the test run; a program still
-// running at the end is killed.
+// running at the end is killed, and so is what it started (its process group).
 class ChildProcess {
 public:
     ChildProcess() = default;
@@ -30,7 +30,8 @@ public:
     // has seen enough; the program's later writes then fail.
     void CloseOutput();
     // Reads the rest of the output and reaps the program; the raw wait status, or -1
-    // when it had to be killed.
+    // when it had to be killed. What the program started and left running is killed
+    // once it has ended, as it may hold the output open.
     int Wait(int guardSeconds = 60);
 
     const std::string& Output() const { return output; }

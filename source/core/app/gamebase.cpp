@@ -11,6 +11,7 @@
 #include "script/luacaller.h"
 #include "script/luainterface.h"
 #include "script/luamanager.h"
+#include "script/quitstop.h"
 #include "settings/configmanager.h"
 
 Game g_game;
@@ -75,6 +76,8 @@ void Game::Begin() {
 bool Game::QuitCondition() {
     SDL_PumpEvents();
     const bool quitWaiting = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+    // The window's close, or a signal's event: the close that follows is watched.
+    if (quitWaiting) quitstop::QuitAsked();
     GenericState* current = GetCurrentState();
     return quitWaiting || stack.empty() || current == nullptr || current->quitRequested;
 }

@@ -92,6 +92,8 @@ constexpr int Log = 0x40;
 constexpr int ScreenConsole = 0x80;
 constexpr int Lua = 0x100;
 constexpr int Jobs = 0x200;
+// The quit watchdog (script/quitstop.h): the program's; a test's game runs without it.
+constexpr int Watchdog = 0x400;
 
 inline bool On(int bit) { return (Game::startFlags & bit) != 0; }
 }  // namespace StartFlag

@@ -17,6 +17,7 @@
 #include "input/inputmanager.h"
 #include "resources/resourcemanager.h"
 #include "script/luainterface.h"
+#include "script/quitstop.h"
 #include "settings/configmanager.h"
 #include "sound/audiodevice.h"
 
@@ -118,8 +119,9 @@ void Game::init(const char* title) {
     }
     if (StartFlag::On(StartFlag::Sdl)) {
         StartSdl();
-        app::CatchQuitSignals();
+        quitstop::CatchSignals();
     }
+    if (StartFlag::On(StartFlag::Watchdog)) quitstop::StartWatchdog();
     if (StartFlag::On(StartFlag::Ttf)) StartTtf();
     if (StartFlag::On(StartFlag::Audio)) ConfigManager::GetInstance()->SetAudio(audio);
     if (StartFlag::On(StartFlag::Screen)) StartScreen(title);
@@ -222,4 +224,6 @@ void Game::Close() {
     OV_LOG("Quit game");
     Console::GetInstance(false)->CloseOutput();
     SDL_Quit();
+    // The close has ended by itself: nothing is left for the watchdog to cut short.
+    quitstop::StopWatchdog();
 }

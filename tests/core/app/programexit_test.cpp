@@ -1,7 +1,8 @@
 // The real program, headless, ended the ways a script or the system ends it: an
 // exit while it runs, a quit signal during a script that never returns, a reader of
 // its output that goes away, a script that makes _G strict. Each time the game closes
-// in its order and the process ends with the status it was given.
+// in its order and the process ends with the status it was given; where a script
+// holds it where no hook reaches, the watchdog ends it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,10 +16,12 @@
 
 #include "core/app/gamebase.h"
 #include "script/luamanager.h"
+#include "script/quitstop.h"
 #include "support/childprocess.h"
 #include "support/files.h"
 #include "support/gamerig.h"
 #include "support/logcapture.h"
+#include "support/sdlsession.h"
 
 namespace {
 
@@ -147,6 +150,102 @@ INSTANTIATE_TEST_SUITE_P(Loops, ProgramLoopTest,
                                          LoopCase{"HookOfItsOwnSigint", kOwnHookLoop, SIGINT}),
                          [](const testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
+enum class Ending { Stopped, Forced };
+
+struct StuckCase {
+    const char* name;
+    std::string script;
+    // Stopped: the quit stop ends the script and the game closes in its order.
+    // Forced: nothing inside the interpreter can, and the watchdog ends the program.
+    Ending ending;
+};
+
+void PrintTo(const StuckCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramQuitTest : public testing::TestWithParam<StuckCase> {};
+
+// Whatever a script is doing, a quit signal ends the program: the scripts that Lua's
+// hooks reach are stopped, the rest are ended by the watchdog, which says so in the
+// log before the end.
+TEST_P(ProgramQuitTest, ASigtermEndsTheProgramWhateverTheScriptDoes) {
+    testkit::TempFolder dir;
+    LayOut(dir, GetParam().script);
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(dir.Path()));
+    ASSERT_TRUE(game.WaitForOutput("[Lua]: looping\n", 60)) << game.Output();
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    const int status = game.Wait(60);
+    ASSERT_NE(status, -1) << "still running:\n" << game.Output();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    const std::string out = game.Output();
+    const std::string file = testkit::ReadWholeFile(dir.File("console.txt"));
+    if (GetParam().ending == Ending::Stopped) {
+        EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+        EXPECT_NE(out.find("the program was asked to quit: the script is stopped"), std::string::npos) << out;
+        EXPECT_NE(out.find("[Close] Quit game"), std::string::npos) << out;
+        EXPECT_EQ(out.find("[Watchdog]"), std::string::npos) << out;
+    } else {
+        EXPECT_EQ(WEXITSTATUS(status), quitstop::kForcedEndStatus) << out;
+        EXPECT_NE(out.find("[Watchdog] The program has not closed"), std::string::npos) << out;
+        EXPECT_NE(file.find("[Watchdog] The program has not closed"), std::string::npos) << "flushed to the file:\n"
+                                                                                      << file;
+        EXPECT_EQ(out.find("[Close] Quit game"), std::string::npos) << out;
+    }
+}
+
+// Each waits where Lua's hooks cannot reach, but the first two.
+const std::string kLoadLoop = "g_console.Print('looping')\nwhile true do load(function() while true do end end) end\n";
+// A count as large as the script may ask, over instructions that each take a while
+// (a microsecond a turn: the count's 2^31 instructions would take minutes).
+const std::string kSlowCountedLoop =
+    "debug.sethook(function() end, '', 2^31 - 1)\n"
+    "local s = string.rep('x', 100000)\n"
+    "g_console.Print('looping')\n"
+    "while true do string.find(s, 'y', 1, true) end\n";
+const std::string kLoopInHook =
+    "debug.sethook(function() g_console.Print('looping') while true do end end, 'l')\nlocal n = 0\n";
+const std::string kLoopInFinalizer =
+    "local p = newproxy(true)\n"
+    "getmetatable(p).__gc = function() g_console.Print('looping') while true do end end\n"
+    "p = nil\ncollectgarbage()\n";
+// Kept to the end: the game's close runs it, when the engine's functions are gone.
+const std::string kLoopInFinalizerAtClose =
+    "keep = newproxy(true)\n"
+    "getmetatable(keep).__gc = function() io.write('finalizing\\n') io.stdout:flush() while true do end end\n"
+    "g_console.Print('looping')\n";
+const std::string kBacktrackingFind =
+    "g_console.Print('looping')\nstring.find(string.rep('a', 40), string.rep('a*', 40) .. 'b')\n";
+const std::string kBlockingCall = "g_console.Print('looping')\nos.execute('sleep 1000')\n";
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ProgramQuitTest,
+                         testing::Values(StuckCase{"LoadReader", kLoadLoop, Ending::Stopped},
+                                         StuckCase{"LargeHookCount", kSlowCountedLoop, Ending::Stopped},
+                                         StuckCase{"LoopInOwnHook", kLoopInHook, Ending::Forced},
+                                         StuckCase{"LoopInFinalizer", kLoopInFinalizer, Ending::Forced},
+                                         StuckCase{"LoopInFinalizerAtClose", kLoopInFinalizerAtClose, Ending::Forced},
+                                         StuckCase{"BacktrackingFind", kBacktrackingFind, Ending::Forced},
+                                         StuckCase{"BlockingCall", kBlockingCall, Ending::Forced}),
+                         [](const testing::TestParamInfo<StuckCase>& info) { return std::string(info.param.name); });
+
+// The first signal was taken (the close has begun and is held in a finalizer): a
+// second one ends the program without waiting for the watchdog's time.
+TEST(ProgramQuit, ASecondSignalEndsItAtOnce) {
+    testkit::TempFolder dir;
+    LayOut(dir, kLoopInFinalizerAtClose);
+    testkit::ChildProcess game;
+    ASSERT_TRUE(game.Start(dir.Path()));
+    ASSERT_TRUE(game.WaitForOutput("[Lua]: looping\n", 60)) << game.Output();
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    ASSERT_TRUE(game.WaitForOutput("\nfinalizing\n", 60)) << game.Output();
+    ASSERT_TRUE(game.Signal(SIGTERM));
+    const int status = game.Wait(60);
+    ASSERT_NE(status, -1) << "still running:\n" << game.Output();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << game.Output();
+    EXPECT_EQ(WEXITSTATUS(status), quitstop::kForcedEndStatus) << game.Output();
+    EXPECT_NE(game.Output().find("[Watchdog] A second quit signal"), std::string::npos) << game.Output();
+    EXPECT_EQ(game.Output().find("[Watchdog] The program has not closed"), std::string::npos) << game.Output();
+}
+
 // As under "./tolvanu | head -3": the lines after the reader left fail to reach
 // standard output, and the program runs on, logging to its file.
 TEST(ProgramOutput, AClosedPipeOnStandardOutputIsNotFatal) {
@@ -232,5 +331,27 @@ INSTANTIATE_TEST_SUITE_P(Exits, EngineExitDeathTest,
                          [](const testing::TestParamInfo<EngineExitCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// The window's close is a quit as a signal is: a close that a script then holds (a
+// state's "finish" that never returns, which no signal stops) is ended by the watchdog,
+// which says so.
+TEST(WatchdogDeathTest, AWindowCloseThatAScriptHoldsIsEnded) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            // The watchdog writes to standard output, which the death test does not read.
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            testkit::TempFolder dir;
+            dir.Enter();
+            dir.Write("lua/main.lua", "s = LuaGameState()\nfunction s:finish() while true do end end\ns:Setup()\n");
+            testkit::GameRig rig(StartFlag::Sdl | StartFlag::Lua | StartFlag::Watchdog);
+            rig.Start();
+            rig.Loop(3);
+            testkit::PushQuit();
+            rig.Loop(10);
+            rig.Close();
+        },
+        testing::ExitedWithCode(quitstop::kForcedEndStatus), "\\[Watchdog\\] The program has not closed");
+}
 
 }  // namespace

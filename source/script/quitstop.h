@@ -43,9 +43,10 @@ constexpr int kCheckInstructions = 100000;
 // A bound call stops its script this long after the signal was first seen in the same
 // engine call: a later call (a state's "finish" as the game ends) makes its few calls.
 constexpr int kBoundCallGraceMs = 200;
-// The time a quit gives the frame loop and the close; a close takes a small part of it,
-// also on the sanitizer build.
-constexpr int kWatchdogSeconds = 3;
+// The time a quit gives the frame loop and the close: a close takes a second at most,
+// also on the sanitizer build on two busy cores, so a close that is only slow is never
+// cut short.
+constexpr int kWatchdogSeconds = 10;
 // The status of a program the watchdog ended.
 constexpr int kForcedEndStatus = 1;
 

@@ -86,7 +86,6 @@ void Camera::Follow(GameObject* object, bool smooth) {
         LogTagged("Camera", "The object watch list is full: the camera follows nothing");
         return;
     }
-    objectwatch::slotReused = &ForgetFocus;
     focus = object;
     Smooth = smooth;
 }

@@ -3,17 +3,22 @@
 // and a level that restarts after a death ends with its own script.
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/saturate.h"
 #include "game/bosses/boss.h"
 #include "game/enemies/monster.h"
 #include "game/level/gamelevel.h"
 #include "game/level/gamemap.h"
 #include "game/player/genericplayer.h"
 #include "game/save/savestate.h"
+#include "script/luamanager.h"
 #include "support/files.h"
 #include "support/levelsim.h"
 
@@ -138,6 +143,32 @@ TEST(LeavingTheMap, TheBossIsBroughtBackAndACreatureEnded) {
         EXPECT_TRUE(stray->IsDead());
         EXPECT_EQ(sim.log.CountMentions("far outside the map at "), 1);
     }
+}
+
+// A script that sends the boss or a creature 3e9 pixels along has it held to the pixel
+// range, and the lines that tell of its leaving print that place.
+TEST(LeavingTheMap, AScriptsFarPlaceIsHeldAndToldInThePixelRange) {
+    testkit::LevelSim sim("tolvanu:wolf.xml");
+    sim.shielded = true;
+    sim.Start();
+    Boss* boss = Boss::instance;
+    ASSERT_NE(boss, nullptr);
+    Monster* stray = nullptr;
+    for (GameObject* object : sim.Pools().ScanList(-1))
+        if (stray == nullptr && dynamic_cast<Monster*>(object) != nullptr && !object->IsDead())
+            stray = static_cast<Monster*>(object);
+    ASSERT_NE(stray, nullptr);
+    const auto handle = [](const GameObject* o) { return std::to_string(reinterpret_cast<uintptr_t>(o)); };
+    lua_State* L = LuaManager::L;
+    ASSERT_NE(L, nullptr);
+    const std::string chunk = "GameObject(" + handle(boss) + "):SetX(3e9) GameObject(" + handle(stray) + "):SetX(3e9)";
+    ASSERT_EQ(luaL_dostring(L, chunk.c_str()), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(stray->box.x, static_cast<float>(orvik::kPixelLimit));
+    sim.Frames(11);
+    const std::string far = std::to_string(orvik::kPixelLimit);
+    EXPECT_EQ(sim.log.CountMentions("[Warning] The boss left the map at " + far + ","), 1);
+    EXPECT_EQ(sim.log.CountMentions("far outside the map at " + far + ","), 1);
+    EXPECT_TRUE(stray->IsDead());
 }
 
 }  // namespace

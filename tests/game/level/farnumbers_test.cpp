@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,104 +52,123 @@ std::string Handle(const GameObject* object) {
     return "GameObject(" + std::to_string(reinterpret_cast<uintptr_t>(object)) + ")";
 }
 
+struct FarCase {
+    const char* name;
+    const char* chunk;
+};
+
+void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
+
+class FarView : public testing::TestWithParam<FarCase> {};
+
 // The view that follows a body or a block sent to a float's end stays in the pixel
 // range, and so does the level's background shifted by it (a parallax above 100 once
 // made the shift inf, and its remainder NaN, before a cast to int).
-TEST(FarNumbers, AViewThatFollowsAFloatsEndStaysInThePixelRange) {
-    const struct {
-        const char* name;
-        const char* chunk;
-    } cases[] = {
-        {"the body put there", "g_player.setPosition({x = 3e38, y = 3e38})"},
-        {"a block the camera follows",
-         "b = QuickTimeEventBlock(32, 32) b:SetX(3e38) b:SetY(3e38) g_camera.SetFollowOnObject(b, false)"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        LevelSim run;
-        run.StandInPlayer().Rows(Room()).WithGameTables();
-        run.builder.Background(16, 16, std::vector<uint32_t>(16 * 16, testkit::shades::Light)).Set("parallax", "200");
-        run.Start();
-        run.Frames(2);
-        ASSERT_TRUE(RunScript(c.chunk));
-        float farthest = 0;
-        for (int frame = 0; frame < 6; ++frame) {
-            run.Frame();
-            const GenericRect<float>& view = Camera::RealPos;
-            ASSERT_TRUE(std::isfinite(view.x) && std::isfinite(view.y)) << frame;
-            EXPECT_LE(std::fabs(view.x), kHeld) << frame;
-            EXPECT_LE(std::fabs(view.y), kHeld) << frame;
-            farthest = std::max(farthest, view.x);
-        }
-        EXPECT_GT(farthest, 1e8f) << "the view went out there";
+TEST_P(FarView, AViewThatFollowsAFloatsEndStaysInThePixelRange) {
+    LevelSim run;
+    run.StandInPlayer().Rows(Room()).WithGameTables();
+    run.builder.Background(16, 16, std::vector<uint32_t>(16 * 16, testkit::shades::Light)).Set("parallax", "200");
+    run.Start();
+    run.Frames(2);
+    ASSERT_TRUE(RunScript(GetParam().chunk));
+    float farthest = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        run.Frame();
+        const GenericRect<float>& view = Camera::RealPos;
+        ASSERT_TRUE(std::isfinite(view.x) && std::isfinite(view.y)) << frame;
+        EXPECT_LE(std::fabs(view.x), kHeld) << frame;
+        EXPECT_LE(std::fabs(view.y), kHeld) << frame;
+        farthest = std::max(farthest, view.x);
     }
+    EXPECT_GT(farthest, 1e8f) << "the view went out there";
 }
+
+INSTANTIATE_TEST_SUITE_P(FarNumbers, FarView,
+                         testing::Values(FarCase{"TheBody", "g_player.setPosition({x = 3e38, y = 3e38})"},
+                                         FarCase{"AFollowedBlock",
+                                                 "b = QuickTimeEventBlock(32, 32) b:SetX(3e38) b:SetY(3e38) "
+                                                 "g_camera.SetFollowOnObject(b, false)"}),
+                         [](const testing::TestParamInfo<FarCase>& info) { return std::string(info.param.name); });
 
 struct HugeCase {
     const char* name;
     GameObject* (*make)(PoolManager& pools, float x, float y);
+    bool byScript;  // a script sets the size, or else the object's own box holds it
 };
+
+void PrintTo(const HugeCase& c, std::ostream* os) { *os << c.name; }
 
 template <class T>
 GameObject* Placed(PoolManager& pools, const T& prototype) {
     return pools.AddInstance<T>(prototype);
 }
 
+GameObject* ABrittleBlock(PoolManager& p, float x, float y) {
+    return Placed(p, BrittleBlock(static_cast<int>(x), static_cast<int>(y)));
+}
+
+GameObject* APiston(PoolManager& p, float x, float y) {
+    return Placed(p, PistonBlock(static_cast<int>(x), static_cast<int>(y), 0, 0, ""));
+}
+
+GameObject* ALavaWallOnTheMove(PoolManager& p, float x, float y) {
+    GameObject* made = Placed(p, QuickTimeEventBlock(static_cast<int>(x), static_cast<int>(y), "lava1"));
+    if (made != nullptr) static_cast<QuickTimeEventBlock*>(made)->stateId = 1;
+    return made;
+}
+
+GameObject* AMissile(PoolManager& p, float x, float y) {
+    return Placed(p, Missile(static_cast<int>(x), static_cast<int>(y), nullptr, nullptr, {0, 0}, 0, 5, 0, true));
+}
+
+GameObject* AThrownHead(PoolManager& p, float x, float y) {
+    return Placed(p, BlobbestHead({x, y}, {0, 0}, nullptr, true, false));
+}
+
+GameObject* ACreatureShowingItsHitBox(PoolManager& p, float x, float y) {
+    testkit::JournalMonster creature(x, y, 0);
+    creature.showHitbox = true;
+    return Placed(p, creature);
+}
+
+class HugeBox : public testing::TestWithParam<HugeCase> {};
+
 // Each class whose drawing cast its box to int: an object in view whose size a script
 // sets to 1e30 (held to the pixel range), or whose own box reaches it, draws in range.
-TEST(FarNumbers, BoxesOf1e30InViewDrawWithinTheIntRange) {
-    const HugeCase cases[] = {
-        {"a brittle block", [](PoolManager& p, float x,
-                               float y) { return Placed(p, BrittleBlock(static_cast<int>(x), static_cast<int>(y))); }},
-        {"a piston",
-         [](PoolManager& p, float x, float y) {
-             return Placed(p, PistonBlock(static_cast<int>(x), static_cast<int>(y), 0, 0, ""));
-         }},
-        {"a lava wall on the move",
-         [](PoolManager& p, float x, float y) {
-             GameObject* made = Placed(p, QuickTimeEventBlock(static_cast<int>(x), static_cast<int>(y), "lava1"));
-             if (made != nullptr) static_cast<QuickTimeEventBlock*>(made)->stateId = 1;
-             return made;
-         }},
-        {"a missile",
-         [](PoolManager& p, float x, float y) {
-             return Placed(p,
-                           Missile(static_cast<int>(x), static_cast<int>(y), nullptr, nullptr, {0, 0}, 0, 5, 0, true));
-         }},
-        {"a thrown head",
-         [](PoolManager& p, float x, float y) {
-             return Placed(p, BlobbestHead({x, y}, {0, 0}, nullptr, true, false));
-         }},
-        {"a creature showing its hit box",
-         [](PoolManager& p, float x, float y) {
-             testkit::JournalMonster creature(x, y, 0);
-             creature.showHitbox = true;
-             return Placed(p, creature);
-         }},
-    };
-    for (const HugeCase& c : cases) {
-        for (const bool byScript : {true, false}) {
-            SCOPED_TRACE(std::string(c.name) + (byScript ? ", sized by a script" : ", its own box"));
-            LevelSim run;
-            run.StandInPlayer().Rows(Room()).WithGameTables();
-            run.Start();
-            run.Frames(2);
-            // Right of the body and below its head, inside the view: the box grows away
-            // from the body, so nothing pushes it.
-            GameObject* object = c.make(run.Pools(), 48, 90);
-            ASSERT_NE(object, nullptr);
-            if (byScript) {
-                ASSERT_TRUE(RunScript("o = " + Handle(object) + " o:SetWidth(1e30) o:SetHeight(1e30)"));
-                EXPECT_EQ(object->box.w, kHeld);
-                EXPECT_EQ(object->box.h, kHeld);
-            } else {
-                object->box.w = 1e30f;
-                object->box.h = 1e30f;
-            }
-            run.Frames(3);
-            EXPECT_EQ(run.CurrentLevel(), run.Level()) << "the level still runs";
-        }
+TEST_P(HugeBox, BoxesOf1e30InViewDrawWithinTheIntRange) {
+    LevelSim run;
+    run.StandInPlayer().Rows(Room()).WithGameTables();
+    run.Start();
+    run.Frames(2);
+    // Right of the body and below its head, inside the view: the box grows away from
+    // the body, so nothing pushes it.
+    GameObject* object = GetParam().make(run.Pools(), 48, 90);
+    ASSERT_NE(object, nullptr);
+    if (GetParam().byScript) {
+        ASSERT_TRUE(RunScript("o = " + Handle(object) + " o:SetWidth(1e30) o:SetHeight(1e30)"));
+        EXPECT_EQ(object->box.w, kHeld);
+        EXPECT_EQ(object->box.h, kHeld);
+    } else {
+        object->box.w = 1e30f;
+        object->box.h = 1e30f;
     }
+    run.Frames(3);
+    EXPECT_EQ(run.CurrentLevel(), run.Level()) << "the level still runs";
 }
+
+INSTANTIATE_TEST_SUITE_P(FarNumbers, HugeBox,
+                         testing::Values(HugeCase{"BrittleBlockSizedByAScript", &ABrittleBlock, true},
+                                         HugeCase{"BrittleBlockOfItsOwn", &ABrittleBlock, false},
+                                         HugeCase{"PistonSizedByAScript", &APiston, true},
+                                         HugeCase{"PistonOfItsOwn", &APiston, false},
+                                         HugeCase{"LavaWallSizedByAScript", &ALavaWallOnTheMove, true},
+                                         HugeCase{"LavaWallOfItsOwn", &ALavaWallOnTheMove, false},
+                                         HugeCase{"MissileSizedByAScript", &AMissile, true},
+                                         HugeCase{"MissileOfItsOwn", &AMissile, false},
+                                         HugeCase{"ThrownHeadSizedByAScript", &AThrownHead, true},
+                                         HugeCase{"ThrownHeadOfItsOwn", &AThrownHead, false},
+                                         HugeCase{"CreatureSizedByAScript", &ACreatureShowingItsHitBox, true},
+                                         HugeCase{"CreatureOfItsOwn", &ACreatureShowingItsHitBox, false}),
+                         [](const testing::TestParamInfo<HugeCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

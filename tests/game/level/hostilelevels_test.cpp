@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,30 +146,43 @@ TEST(LeavingTheMap, TheBossIsBroughtBackAndACreatureEnded) {
     }
 }
 
+struct FarCase {
+    const char* name;
+    bool boss;  // the boss is sent, or else a creature
+    const char* line;
+};
+
+void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
+
+class FarPlace : public testing::TestWithParam<FarCase> {};
+
 // A script that sends the boss or a creature 3e9 pixels along has it held to the pixel
-// range, and the lines that tell of its leaving print that place.
-TEST(LeavingTheMap, AScriptsFarPlaceIsHeldAndToldInThePixelRange) {
+// range, and the line that tells of its leaving prints that place.
+TEST_P(FarPlace, AScriptsFarPlaceIsHeldAndToldInThePixelRange) {
     testkit::LevelSim sim("tolvanu:wolf.xml");
     sim.shielded = true;
     sim.Start();
-    Boss* boss = Boss::instance;
-    ASSERT_NE(boss, nullptr);
-    Monster* stray = nullptr;
-    for (GameObject* object : sim.Pools().ScanList(-1))
-        if (stray == nullptr && dynamic_cast<Monster*>(object) != nullptr && !object->IsDead())
-            stray = static_cast<Monster*>(object);
-    ASSERT_NE(stray, nullptr);
-    const auto handle = [](const GameObject* o) { return std::to_string(reinterpret_cast<uintptr_t>(o)); };
+    GameObject* sent = Boss::instance;
+    if (!GetParam().boss) {
+        sent = nullptr;
+        for (GameObject* object : sim.Pools().ScanList(-1))
+            if (sent == nullptr && dynamic_cast<Monster*>(object) != nullptr && !object->IsDead()) sent = object;
+    }
+    ASSERT_NE(sent, nullptr);
     lua_State* L = LuaManager::L;
     ASSERT_NE(L, nullptr);
-    const std::string chunk = "GameObject(" + handle(boss) + "):SetX(3e9) GameObject(" + handle(stray) + "):SetX(3e9)";
+    const std::string chunk = "GameObject(" + std::to_string(reinterpret_cast<uintptr_t>(sent)) + "):SetX(3e9)";
     ASSERT_EQ(luaL_dostring(L, chunk.c_str()), 0) << lua_tostring(L, -1);
-    EXPECT_EQ(stray->box.x, static_cast<float>(orvik::kPixelLimit));
+    EXPECT_EQ(sent->box.x, static_cast<float>(orvik::kPixelLimit));
     sim.Frames(11);
-    const std::string far = std::to_string(orvik::kPixelLimit);
-    EXPECT_EQ(sim.log.CountMentions("[Warning] The boss left the map at " + far + ","), 1);
-    EXPECT_EQ(sim.log.CountMentions("far outside the map at " + far + ","), 1);
-    EXPECT_TRUE(stray->IsDead());
+    EXPECT_EQ(sim.log.CountMentions(GetParam().line + std::to_string(orvik::kPixelLimit) + ","), 1);
+    // A creature that far is ended; the boss is brought back.
+    EXPECT_EQ(sent->IsDead(), !GetParam().boss);
 }
+
+INSTANTIATE_TEST_SUITE_P(LeavingTheMap, FarPlace,
+                         testing::Values(FarCase{"TheBoss", true, "[Warning] The boss left the map at "},
+                                         FarCase{"ACreature", false, "far outside the map at "}),
+                         [](const testing::TestParamInfo<FarCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

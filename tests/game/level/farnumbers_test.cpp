@@ -152,6 +152,9 @@ TEST_P(HugeBox, BoxesOf1e30InViewDrawWithinTheIntRange) {
         object->box.w = 1e30f;
         object->box.h = 1e30f;
     }
+    // Drawn once as it is, before its update can end it: a missile or a thrown head
+    // that large meets the room's walls at once and is gone by the frame's drawing.
+    object->Render();
     run.Frames(3);
     EXPECT_EQ(run.CurrentLevel(), run.Level()) << "the level still runs";
 }

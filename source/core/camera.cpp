@@ -29,38 +29,45 @@ int Camera::Offset_y = 0;
 GenericRect<float> Camera::MyFollowPos;
 float Camera::MouseRange = 32;
 
+namespace {
+// Whatever a script or a level gives the view is held to the pixel range, so that its
+// motion and the products formed from it (a parallax shift) stay finite.
+GenericRect<float> Held(GenericRect<float> r) {
+    return GenericRect<float>{orvik::HoldToPixels(r.x), orvik::HoldToPixels(r.y), orvik::HoldToPixels(r.w),
+                              orvik::HoldToPixels(r.h)};
+}
+
+int Widened(float length, int offset) { return orvik::ToPixels(static_cast<double>(length) + 2.0 * offset); }
+}  // namespace
+
 void Camera::Initiate(GenericRect<float> view, int offsetEffect, int offsetUpdate) {
     OffsetEffect = offsetEffect;
     OffsetUpdate = offsetUpdate;
     focus = nullptr;
-    RealPos = view;
-    pos = GenericRect<int>{static_cast<int>(view.x), static_cast<int>(view.y),
-                           static_cast<int>(view.w), static_cast<int>(view.h)};
-    EffectArea = GenericRect<int>{static_cast<int>(view.x), static_cast<int>(view.y),
-                                  static_cast<int>(view.w + 2.0f * static_cast<float>(offsetEffect)),
-                                  static_cast<int>(view.h + 2.0f * static_cast<float>(offsetEffect))};
-    UpdateArea = GenericRect<int>{static_cast<int>(view.x), static_cast<int>(view.y),
-                                  static_cast<int>(view.w + 2.0f * static_cast<float>(offsetUpdate)),
-                                  static_cast<int>(view.h + 2.0f * static_cast<float>(offsetUpdate))};
+    RealPos = Held(view);
+    pos = GenericRect<int>{orvik::ToPixels(RealPos.x), orvik::ToPixels(RealPos.y), orvik::ToPixels(RealPos.w),
+                           orvik::ToPixels(RealPos.h)};
+    EffectArea = GenericRect<int>{pos.x, pos.y, Widened(RealPos.w, offsetEffect), Widened(RealPos.h, offsetEffect)};
+    UpdateArea = GenericRect<int>{pos.x, pos.y, Widened(RealPos.w, offsetUpdate), Widened(RealPos.h, offsetUpdate)};
 }
 
 void Camera::Resize(GenericPoint<float> size) {
-    const int w = static_cast<int>(size.x);
-    const int h = static_cast<int>(size.y);
+    const int w = orvik::ToPixels(size.x);
+    const int h = orvik::ToPixels(size.y);
     RealPos.w = static_cast<float>(w);
     RealPos.h = static_cast<float>(h);
-    EffectArea.w = w + 2 * OffsetEffect;
-    EffectArea.h = h + 2 * OffsetEffect;
-    UpdateArea.w = w + 2 * OffsetUpdate;
-    UpdateArea.h = h + 2 * OffsetUpdate;
-    pos = GenericRect<int>{static_cast<int>(RealPos.x), static_cast<int>(RealPos.y), w, h};
+    EffectArea.w = Widened(RealPos.w, OffsetEffect);
+    EffectArea.h = Widened(RealPos.h, OffsetEffect);
+    UpdateArea.w = Widened(RealPos.w, OffsetUpdate);
+    UpdateArea.h = Widened(RealPos.h, OffsetUpdate);
+    pos = GenericRect<int>{orvik::ToPixels(RealPos.x), orvik::ToPixels(RealPos.y), w, h};
 }
 
 void Camera::LockLimits(float lowX, float lowY, float highX, float highY) {
-    minX = lowX;
-    minY = lowY;
-    maxX = highX;
-    maxY = highY;
+    minX = orvik::HoldToPixels(lowX);
+    minY = orvik::HoldToPixels(lowY);
+    maxX = orvik::HoldToPixels(highX);
+    maxY = orvik::HoldToPixels(highY);
     UseLimits = true;
 }
 
@@ -86,7 +93,6 @@ void Camera::Follow(GameObject* object, bool smooth) {
         LogTagged("Camera", "The object watch list is full: the camera follows nothing");
         return;
     }
-    objectwatch::slotReused = &ForgetFocus;
     focus = object;
     Smooth = smooth;
 }
@@ -105,8 +111,8 @@ void Camera::RefreshAreas() {
     UpdateArea.y = orvik::ToPixels(RealPos.y - static_cast<float>(OffsetUpdate));
     pos.w = orvik::ToPixels(RealPos.w);
     pos.h = orvik::ToPixels(RealPos.h);
-    pos.x = orvik::ToPixels(RealPos.x) + Offset_x;
-    pos.y = orvik::ToPixels(RealPos.y) + Offset_y;
+    pos.x = orvik::ToPixels(static_cast<double>(RealPos.x) + Offset_x);
+    pos.y = orvik::ToPixels(static_cast<double>(RealPos.y) + Offset_y);
 }
 
 void Camera::UpdateByPos(GenericRect<float> target, float dt) {
@@ -135,6 +141,8 @@ void Camera::UpdateByPos(GenericRect<float> target, float dt) {
         RealPos.x = std::min(std::max(RealPos.x, minX), maxX);
         RealPos.y = std::min(std::max(RealPos.y, minY), maxY);
     }
+    // A target far out, or a speed a script gave, may carry the view past any float.
+    RealPos = Held(RealPos);
     RefreshAreas();
 }
 
@@ -146,10 +154,10 @@ void Camera::Update(float dt) {
     } else if (focusRect != nullptr) {
         UpdateByPos(*focusRect, dt);
     } else {
-        EffectArea.x = static_cast<int>(RealPos.x - static_cast<float>(OffsetEffect) * 0.5f);
-        EffectArea.y = static_cast<int>(RealPos.y - static_cast<float>(OffsetEffect) * 0.5f);
-        UpdateArea.x = static_cast<int>(RealPos.x - static_cast<float>(OffsetUpdate) * 0.5f);
-        UpdateArea.y = static_cast<int>(RealPos.y - static_cast<float>(OffsetUpdate) * 0.5f);
+        EffectArea.x = orvik::ToPixels(RealPos.x - static_cast<float>(OffsetEffect) * 0.5f);
+        EffectArea.y = orvik::ToPixels(RealPos.y - static_cast<float>(OffsetEffect) * 0.5f);
+        UpdateArea.x = orvik::ToPixels(RealPos.x - static_cast<float>(OffsetUpdate) * 0.5f);
+        UpdateArea.y = orvik::ToPixels(RealPos.y - static_cast<float>(OffsetUpdate) * 0.5f);
     }
 }
 
@@ -158,8 +166,7 @@ GenericPoint<int> Camera::AdjustPosition(GenericRect<float> r) { return AdjustPo
 GenericPoint<int> Camera::AdjustPosition(Circle c) { return AdjustPosition(c, 0, 0); }
 
 GenericPoint<int> Camera::AdjustPosition(GenericPoint<float> p, float dx, float dy) {
-    return GenericPoint<int>(static_cast<int>(dx + (p.x - RealPos.x)),
-                             static_cast<int>(dy + (p.y - RealPos.y)));
+    return GenericPoint<int>(orvik::ToPixels(dx + (p.x - RealPos.x)), orvik::ToPixels(dy + (p.y - RealPos.y)));
 }
 GenericPoint<int> Camera::AdjustPosition(GenericRect<float> r, float dx, float dy) {
     return AdjustPosition(GenericPoint<float>(r.x, r.y), dx, dy);

@@ -3,7 +3,8 @@
 // Engine objects that scripts can hold report the end of their life here, so
 // the script side can cut its handles before the memory is used again. The list
 // stays empty until a script holds an object; every GameObject, UIBase and
-// GenericState destructor calls Gone, so it is a plain loop over a fixed array.
+// GenericState destructor calls Gone, and every pool that copies a new object over
+// a dead one calls Reused, so it is a plain loop over a fixed array.
 namespace objectwatch {
 
 using Listener = void (*)(const void* object);
@@ -44,11 +45,9 @@ inline void Gone(const void* object) {
     for (int i = 0; i < detail::count; ++i) detail::listeners[i](object);
 }
 
-// A pool slot is about to hold a new object in place of a dead one: whoever kept the
-// dead one's address (the camera's focus) hears of it, as of a deletion. One listener.
-inline Listener slotReused = nullptr;
-inline void Reused(const void* object) {
-    if (slotReused != nullptr) slotReused(object);
-}
+// A pool slot (or a dead object's reused place) is about to hold a new object: for
+// whoever kept the old one's address (a script handle, the camera's focus) the old
+// object is gone, as if deleted, so nothing reaches the newcomer through it.
+inline void Reused(const void* object) { Gone(object); }
 
 }  // namespace objectwatch

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/orvik.h"
+#include "core/saturate.h"
 #include "core/utils.h"
 #include "resources/gamefile.h"
 
@@ -146,5 +147,5 @@ GenericPoint<float> CustomFont::GetSizes(std::string text) {
 
 GenericPoint<float> CustomFont::RenderCentered(std::string text, GenericPoint<int> position, int a) {
     const double left = static_cast<float>(position.x) - 0.5 * GetSizes(text).x;
-    return Render(text, static_cast<int>(left), position.y, a);
+    return Render(text, orvik::ToPixels(left), position.y, a);
 }

@@ -8,6 +8,7 @@
 #include "core/app.h"
 #include "core/camera.h"
 #include "core/console.h"
+#include "core/saturate.h"
 #include "core/screenmanager.h"
 #include "graphics/renderhelp.h"
 #include "graphics/smarttexture.h"
@@ -109,7 +110,7 @@ GenericPoint<int> Light::BlockOf(int px, int py) const {
     const int snapY = (Camera::pos.y / blockSize) * blockSize;
     const double c = (static_cast<double>(px) - snapX + static_cast<double>(0.5f * margin.x) - b) / b;
     const double r = (static_cast<double>(py) - snapY + static_cast<double>(0.5f * margin.y) - b) / b;
-    return GenericPoint<int>(static_cast<int>(c), static_cast<int>(r));
+    return GenericPoint<int>(orvik::ToPixels(c), orvik::ToPixels(r));
 }
 
 void Light::AddBlockM(int px, int py, unsigned char opacity) {
@@ -123,7 +124,7 @@ void Light::AddBlockM(int px, int py, unsigned char opacity) {
 
 void Light::AddBlock(GenericRect<float> rect, unsigned char opacity) {
     if (texture == nullptr) return;
-    const GenericPoint<int> corner = BlockOf(static_cast<int>(rect.x), static_cast<int>(rect.y));
+    const GenericPoint<int> corner = BlockOf(orvik::ToPixels(rect.x), orvik::ToPixels(rect.y));
     const float across = rect.w / static_cast<float>(blockSize);
     const float down = rect.h / static_cast<float>(blockSize);
     for (int i = 0; static_cast<float>(i) < across && i <= gridWidth; ++i)
@@ -334,8 +335,8 @@ void Light::Render(GenericPoint<float> at) {
     const GenericPoint<float> s = screen->DrawScale();
     const float shiftX = screen->DrawOrigin().x;
     // The vertical position takes neither the render offset nor the shake, as it always has.
-    const SDL_Rect where{static_cast<int>(at.x + shiftX - (static_cast<float>(rx) + 0.5f * margin.x) * s.x),
-                         static_cast<int>(at.y - (static_cast<float>(ry) + 0.5f * margin.y) * s.y),
-                         static_cast<int>(area.x * s.x), static_cast<int>(area.y * s.y)};
+    const SDL_Rect where{orvik::ToPixels(at.x + shiftX - (static_cast<float>(rx) + 0.5f * margin.x) * s.x),
+                         orvik::ToPixels(at.y - (static_cast<float>(ry) + 0.5f * margin.y) * s.y),
+                         orvik::ToPixels(area.x * s.x), orvik::ToPixels(area.y * s.y)};
     RenderHelp::CopyEx(renderer, texture->texture, nullptr, &where, 0, nullptr, SDL_FLIP_NONE);
 }

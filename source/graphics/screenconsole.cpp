@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/app.h"
+#include "core/saturate.h"
 #include "graphics/renderhelp.h"
 #include "graphics/text.h"
 
@@ -61,14 +62,13 @@ void ScreenConsole::Show(const std::string& text) {
 
 // The box uses the widths measured by the previous call.
 void ScreenConsole::Render(GenericPoint<float> at) {
-    RenderHelp::DrawSquareColorA(static_cast<int>(at.x + x), static_cast<int>(at.y + y), static_cast<int>(width),
-                                 static_cast<int>(height), 0, 0, 0, 100, false);
+    RenderHelp::DrawSquareColorA(orvik::ToPixels(at.x + x), orvik::ToPixels(at.y + y), orvik::ToPixels(width),
+                                 orvik::ToPixels(height), 0, 0, 0, 100, false);
     width = 100;
     if (lines.empty()) return;
     const float lineHeight = lines[0]->GetHeight();
     for (size_t i = 0; i < lines.size(); ++i) {
-        lines[i]->Render(static_cast<int>(at.x + x), static_cast<int>(at.y + y + lineHeight * static_cast<float>(i)),
-                         0);
+        lines[i]->Render(orvik::ToPixels(at.x + x), orvik::ToPixels(at.y + y + lineHeight * static_cast<float>(i)), 0);
         if (lines[i]->GetWidth() > width) width = lines[i]->GetWidth();
     }
 }

@@ -7,6 +7,7 @@
 
 #include "core/chainptr.h"
 #include "core/geometry.h"
+#include "core/saturate.h"
 #include "graphics/colorreplacer.h"
 
 // A view of one cached texture as a grid of animation frames, with its own clip,
@@ -87,11 +88,12 @@ public:
     SDL_RendererFlip GetFlip() const { return flip; }
     void SetCenter(GenericPoint<float> c);
     GenericPoint<float> GetCenter() const { return GenericPoint<float>(float(centerX), float(centerY)); }
-    void SetScaleX(float s) { scaleX = s; }
-    void SetScaleY(float s) { scaleY = s; }
+    // Held to what the screen can show (orvik::HoldScale).
+    void SetScaleX(float s) { scaleX = orvik::HoldScale(s); }
+    void SetScaleY(float s) { scaleY = orvik::HoldScale(s); }
     void SetScale(GenericPoint<float> s) {
-        scaleX = s.x;
-        scaleY = s.y;
+        scaleX = orvik::HoldScale(s.x);
+        scaleY = orvik::HoldScale(s.y);
     }
     GenericPoint<float> GetScale() const { return GenericPoint<float>(scaleX, scaleY); }
     const std::string& GetName() const { return *name; }

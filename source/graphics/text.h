@@ -47,8 +47,9 @@ public:
     void SetFont(std::string path);
     void SetAliasign(bool on);
     void SetAlpha(int a) { alpha = a; }
-    void SetScaleX(float s) { scaleX = s; }
-    void SetScaleY(float s) { scaleY = s; }
+    // Held to what the screen can show (orvik::HoldScale).
+    void SetScaleX(float s) { scaleX = orvik::HoldScale(s); }
+    void SetScaleY(float s) { scaleY = orvik::HoldScale(s); }
     void SetRotation(float degrees) { rotation = degrees; }
     void RemakeTexture(bool destroyOld);
     void Close();

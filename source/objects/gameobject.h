@@ -29,16 +29,20 @@ public:
     virtual bool canForceRender() { return false; }
     virtual void NotifyInPool(void*) {}
 
+    // Scripts set boxes through these: held to the pixel range (orvik::HoldToPixels).
     float GetX() const { return box.x; }
-    void SetX(float v) { box.x = v; }
+    void SetX(float v) { box.x = orvik::HoldToPixels(v); }
     float GetY() const { return box.y; }
-    void SetY(float v) { box.y = v; }
+    void SetY(float v) { box.y = orvik::HoldToPixels(v); }
     float GetWidth() const { return box.w; }
-    void SetWidth(float v) { box.w = v; }
+    void SetWidth(float v) { box.w = orvik::HoldToPixels(v); }
     float GetHeight() const { return box.h; }
-    void SetHeight(float v) { box.h = v; }
+    void SetHeight(float v) { box.h = orvik::HoldToPixels(v); }
     GenericRect<float> GetBox() const { return box; }
-    void SetBox(GenericRect<float> b) { box = b; }
+    void SetBox(GenericRect<float> b) {
+        box = GenericRect<float>{orvik::HoldToPixels(b.x), orvik::HoldToPixels(b.y), orvik::HoldToPixels(b.w),
+                                 orvik::HoldToPixels(b.h)};
+    }
     bool GetSolid() const { return solid; }
     void SetSolid(bool s) { solid = s; }
     uintptr_t GetMyRef() const { return reinterpret_cast<uintptr_t>(this); }

@@ -1,5 +1,7 @@
 #include "objects/parallelcollisionmanager.h"
 
+#include <cmath>
+
 #include "core/app.h"
 #include "core/console.h"
 #include "objects/gameobject.h"
@@ -8,11 +10,12 @@
 ParallelCollisionManager g_parallelCollision;
 
 namespace {
-// Per axis, the distance from the centre to the box in truncated whole pixels.
-int AxisGap(float centre, float start, float size) {
-    if (centre <= start) return static_cast<int>(start) - static_cast<int>(centre);
+// Per axis, the distance from the centre to the box in truncated whole pixels. Kept in
+// double: a far box's gap, or its square, passes an int.
+double AxisGap(float centre, float start, float size) {
+    if (centre <= start) return std::trunc(static_cast<double>(start)) - std::trunc(static_cast<double>(centre));
     if (centre < start + size) return 0;
-    return static_cast<int>(start + size) - static_cast<int>(centre);
+    return std::trunc(static_cast<double>(start + size)) - std::trunc(static_cast<double>(centre));
 }
 
 bool Hits(const CollisionRequest& request, const GenericRect<float>& box) {
@@ -22,9 +25,9 @@ bool Hits(const CollisionRequest& request, const GenericRect<float>& box) {
         return !(request.y > box.y + box.h || box.y > request.y + request.h || request.x > box.x + box.w ||
                  box.x > request.x + request.w);
     case CollisionRequest::Round: {
-        const int dx = AxisGap(request.x, box.x, box.w);
-        const int dy = AxisGap(request.y, box.y, box.h);
-        return static_cast<double>(request.w * request.w) >= static_cast<double>(dx * dx + dy * dy);
+        const double dx = AxisGap(request.x, box.x, box.w);
+        const double dy = AxisGap(request.y, box.y, box.h);
+        return static_cast<double>(request.w * request.w) >= dx * dx + dy * dy;
     }
     case CollisionRequest::Point:
         // A point on an edge is outside.

@@ -163,8 +163,8 @@ void Particle::Render() {
         sprite.SetCenter(GenericPoint<float>(16, 16));
         sprite.SetScale(GenericPoint<float>(scale, scale));
         // Against the drawing view, screen-shake nudge included.
-        sprite.Render(static_cast<int>(box.x - static_cast<float>(Camera::pos.x)),
-                      static_cast<int>(box.y - static_cast<float>(Camera::pos.y)), angle);
+        sprite.Render(orvik::ToPixels(box.x - static_cast<float>(Camera::pos.x)),
+                      orvik::ToPixels(box.y - static_cast<float>(Camera::pos.y)), angle);
         return;
     }
     if (frames != nullptr) {

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/app/gamebase.h"
@@ -165,6 +167,223 @@ TEST_F(Drawing, TexturedQuadWithoutTextureDrawsNothing) {
                                            GenericRect<int>{0, 0, 2, 2}, 0, SDL_FLIP_NONE,
                                            GenericPoint<float>(0, 0)));
     EXPECT_EQ(Painted(kRed).count, 0);
+}
+
+// A copy of kSide x kSide texels, each of its own colour, opaque.
+constexpr int kSide = 8;
+
+Uint32 Texel(int column, int row) {
+    const int i = row * kSide + column;
+    return static_cast<Uint32>(i * 4 + 3) << 24 | static_cast<Uint32>(255 - i * 3) << 16 |
+           static_cast<Uint32>(i * 29 % 256) << 8 | 0xFF;
+}
+
+struct WholeCopy {
+    SDL_Rect source;
+    SDL_Rect destination;
+    double angle;
+    SDL_RendererFlip flip;
+    SDL_Point centre;
+};
+
+// What the copy shows at the middle of pixel (x, y): the pixel turned back about the
+// turning point into the destination, flipped there, and read as the source pixel it
+// falls on; the cleared black outside the destination.
+Uint32 Shown(const WholeCopy& copy, int x, int y) {
+    const SDL_Rect& d = copy.destination;
+    const double radians = copy.angle * (3.14159265358979323846 / 180.0);
+    const double dx = x + 0.5 - (d.x + copy.centre.x);
+    const double dy = y + 0.5 - (d.y + copy.centre.y);
+    double u = copy.centre.x + std::cos(radians) * dx + std::sin(radians) * dy;
+    double v = copy.centre.y - std::sin(radians) * dx + std::cos(radians) * dy;
+    if (!(u >= 0 && u < d.w && v >= 0 && v < d.h)) return 0x000000FF;
+    if (copy.flip & SDL_FLIP_HORIZONTAL) u = d.w - u;
+    if (copy.flip & SDL_FLIP_VERTICAL) v = d.h - v;
+    const int column = std::min(static_cast<int>(u * copy.source.w / d.w), copy.source.w - 1);
+    const int row = std::min(static_cast<int>(v * copy.source.h / d.h), copy.source.h - 1);
+    return Texel(copy.source.x + column, copy.source.y + row);
+}
+
+// The pixels that show neither what the copy shows there nor what it shows at a pixel
+// beside it: SDL rounds where a scaled copy's source pixels change, and which pixel of
+// a turned edge is drawn, so a boundary may fall a pixel either way.
+int Strays(const std::vector<Uint32>& drawn, const WholeCopy& copy, int width, int height) {
+    int strays = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            bool near = false;
+            for (int dy = -1; dy <= 1 && !near; ++dy)
+                for (int dx = -1; dx <= 1 && !near; ++dx) near = Shown(copy, x + dx, y + dy) == drawn[y * width + x];
+            if (!near) ++strays;
+        }
+    return strays;
+}
+
+// A copy reaching past its target is cut before the renderer sees it, and the cut
+// draws what the copy shows, for copies plain, flipped and turned: up to SDL's rounding
+// of a boundary within a pixel when unturned or turned a quarter, and never further off
+// than SDL's own drawing of the whole copy (which rounds its clipped edges further).
+TEST_F(Drawing, ACopyCutToItsTargetDrawsWhatTheWholeCopyDraws) {
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, kSide, kSide);
+    ASSERT_NE(texture, nullptr);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    std::vector<Uint32> texels(kSide * kSide);
+    for (int row = 0; row < kSide; ++row)
+        for (int column = 0; column < kSide; ++column) texels[row * kSide + column] = Texel(column, row);
+    SDL_UpdateTexture(texture, nullptr, texels.data(), kSide * 4);
+    struct Case {
+        const char* name;
+        SDL_Rect source;
+        SDL_Rect destination;
+        double angle;
+        SDL_RendererFlip flip;
+        bool ownCentre;
+        SDL_Point centre;
+    };
+    const Case cases[] = {
+        {"plain", {0, 0, 8, 8}, {-300, -250, 1600, 1600}, 0, SDL_FLIP_NONE, false, {}},
+        {"flipped across", {0, 0, 8, 8}, {-300, -250, 1600, 1600}, 0, SDL_FLIP_HORIZONTAL, false, {}},
+        {"flipped upright, uneven pixels", {1, 2, 6, 5}, {-37, -41, 1200, 1000}, 0, SDL_FLIP_VERTICAL, false, {}},
+        {"off the far corner", {0, 0, 8, 8}, {500, 400, 800, 800}, 0, SDL_FLIP_NONE, false, {}},
+        {"turned a quarter", {0, 0, 8, 8}, {-500, -500, 1600, 1600}, 90, SDL_FLIP_NONE, false, {}},
+        {"turned 30 degrees", {0, 0, 8, 8}, {-400, -300, 1200, 1200}, 30, SDL_FLIP_NONE, false, {}},
+        {"turned and flipped about its own centre",
+         {0, 0, 8, 8},
+         {-100, -500, 1200, 1200},
+         200,
+         SDL_FLIP_HORIZONTAL,
+         true,
+         {100, 700}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SDL_Point* centre = c.ownCentre ? &c.centre : nullptr;
+        const WholeCopy copy{c.source, c.destination, c.angle, c.flip,
+                             c.ownCentre ? c.centre : SDL_Point{c.destination.w / 2, c.destination.h / 2}};
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        ASSERT_EQ(SDL_RenderCopyEx(renderer, texture, &c.source, &c.destination, c.angle, centre, c.flip), 0);
+        const int wholeStrays = Strays(Pixels(), copy, kW, kH);
+        SDL_RenderClear(renderer);
+        ASSERT_EQ(RenderHelp::CopyEx(renderer, texture, &c.source, &c.destination, c.angle, centre, c.flip), 0);
+        const int cutStrays = Strays(Pixels(), copy, kW, kH);
+        EXPECT_LE(cutStrays, wholeStrays) << "no further off than SDL's drawing of the whole copy";
+        // Unturned or turned a quarter, SDL's rounding of a cut stays within the pixel.
+        if (std::fmod(c.angle, 90.0) == 0) {
+            EXPECT_EQ(cutStrays, 0) << "SDL's whole copy: " << wholeStrays;
+        }
+    }
+    SDL_DestroyTexture(texture);
+}
+
+// A part as the renderer gets it: its source pixels and destination.
+struct Part {
+    SDL_Rect source;
+    double x, y, w, h;
+};
+
+struct ClipCase {
+    const char* name;
+    SDL_Rect source;
+    double x, y, w, h;
+    double angle;
+    SDL_RendererFlip flip;
+    RenderHelp::Cut::Reach reach;
+    std::vector<Part> parts;
+};
+
+// What reaches the renderer of a copy on a 160 x 144 target, turned about the middle
+// of its destination.
+TEST(CopyClip, WhatReachesTheRendererStaysNearTheTarget) {
+    using Cut = RenderHelp::Cut;
+    const ClipCase cases[] = {
+        {"inside: as it is", {0, 0, 16, 16}, 10, 10, 64, 64, 0, SDL_FLIP_NONE, Cut::Whole, {}},
+        {"beside it: nothing", {0, 0, 16, 16}, 200, 0, 16, 16, 0, SDL_FLIP_NONE, Cut::None, {}},
+        {"past the left edge: whole source pixels",
+         {0, 0, 16, 16},
+         -12,
+         0,
+         64,
+         64,
+         0,
+         SDL_FLIP_NONE,
+         Cut::Parts,
+         {{{3, 0, 13, 16}, 0, 0, 52, 64}}},
+        {"flipped: from the source's far end",
+         {0, 0, 16, 16},
+         -12,
+         0,
+         64,
+         64,
+         0,
+         SDL_FLIP_HORIZONTAL,
+         Cut::Parts,
+         {{{0, 0, 13, 16}, 0, 0, 52, 64}}},
+        // A 16-pixel frame at a scale of 100000: one source pixel spans the view.
+        {"a pixel larger than the view: the view alone",
+         {0, 0, 16, 16},
+         10,
+         10,
+         1.6e6,
+         1.6e6,
+         0,
+         SDL_FLIP_NONE,
+         Cut::Parts,
+         {{{0, 0, 1, 1}, 10, 10, 150, 134}}},
+        {"two such pixels in view: each cut to it",
+         {0, 0, 2, 2},
+         -920,
+         -1500,
+         2000,
+         2000,
+         0,
+         SDL_FLIP_NONE,
+         Cut::Parts,
+         {{{0, 1, 1, 1}, 0, 0, 80, 144}, {{1, 1, 1, 1}, 80, 0, 80, 144}}},
+        {"at the ends of the pixel range",
+         {0, 0, 16, 16},
+         -1073741823,
+         -1073741823,
+         2147483646,
+         2147483646,
+         0,
+         SDL_FLIP_NONE,
+         Cut::Parts,
+         {{{8, 8, 1, 1}, 0, 0, 160, 144}}},
+        {"turned a quarter about the view's middle",
+         {0, 0, 20, 20},
+         -920,
+         -928,
+         2000,
+         2000,
+         90,
+         SDL_FLIP_NONE,
+         Cut::Parts,
+         {{{9, 9, 2, 2}, -20, -28, 200, 200}}},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RenderHelp::Copy copy{c.source, c.x, c.y, c.w, c.h, c.w / 2, c.h / 2};
+        const Cut cut = RenderHelp::ClipCopy(copy, c.angle, c.flip, 160, 144);
+        ASSERT_EQ(cut.reach, c.reach);
+        ASSERT_EQ(cut.count, static_cast<int>(c.parts.size()));
+        for (int i = 0; i < cut.count; ++i) {
+            const RenderHelp::Copy& got = cut.parts[i];
+            const Part& want = c.parts[static_cast<size_t>(i)];
+            EXPECT_EQ(got.source.x, want.source.x) << i;
+            EXPECT_EQ(got.source.y, want.source.y) << i;
+            EXPECT_EQ(got.source.w, want.source.w) << i;
+            EXPECT_EQ(got.source.h, want.source.h) << i;
+            EXPECT_DOUBLE_EQ(got.x, want.x) << i;
+            EXPECT_DOUBLE_EQ(got.y, want.y) << i;
+            EXPECT_DOUBLE_EQ(got.w, want.w) << i;
+            EXPECT_DOUBLE_EQ(got.h, want.h) << i;
+            // The turning point stays where it was on the target.
+            EXPECT_DOUBLE_EQ(got.x + got.centreX, c.x + c.w / 2) << i;
+            EXPECT_DOUBLE_EQ(got.y + got.centreY, c.y + c.h / 2) << i;
+        }
+    }
 }
 
 TEST(ColourPacking, Layouts) {

@@ -198,6 +198,26 @@ TEST_F(SpriteTest, RawDrawIgnoresTheScreenMapping) {
     EXPECT_EQ(Pixel(9, 20), 0xFF000000u);
 }
 
+// A scale is held at 160, where one source pixel spans the screen's width; the frame,
+// drawn at it over the whole screen, plain or turned and flipped, is cut to the screen
+// before the renderer sees it (a scale of 100000 held one frame for many seconds).
+TEST_F(SpriteTest, AScaleIsHeldToWhatTheScreenShowsAndTheDrawCutToIt) {
+    Sprite s = Sheet(16, 16, 1, shades::Light);
+    s.SetScale(GenericPoint<float>(1e5f, 1e5f));
+    ASSERT_EQ(s.GetScale(), GenericPoint<float>(160, 160));
+    s.SetScaleX(-3e38f);
+    EXPECT_EQ(s.GetScale(), GenericPoint<float>(-160, 160));
+    s.SetScaleX(160);
+    Mapping(4, 0, 0);
+    for (const double angle : {0.0, 30.0}) {
+        SCOPED_TRACE(angle);
+        s.SetFlip(angle == 0 ? SDL_FLIP_NONE : SDL_FLIP_HORIZONTAL);
+        Clear(0xFF000000);
+        s.Render(-1000, -1000, angle);
+        for (const uint32_t p : Read(SDL_Rect{0, 0, 640, 576})) ASSERT_EQ(p, shades::Light);
+    }
+}
+
 TEST_F(SpriteTest, AlphaBelongsToTheSharedTexture) {
     Sprite a = Sheet(8, 8, 1, 0xFFFFFFFF);
     Sprite b = a;

@@ -134,6 +134,10 @@ TEST_F(Batch, PointsAndCirclesAreCheckedByTheirOwnRules) {
         {"a circle short of it", CollisionRequest::Round, 10, 25, 9.9f, 0},
         {"a circle off the corner", CollisionRequest::Round, 17, 17, 4.3f, 1},  // 3 and 3: 18 <= 18.49
         {"a circle centred inside", CollisionRequest::Round, 25, 25, 0, 1},
+        // Gaps past an int, and their squares: counted in whole pixels all the same.
+        {"a small circle far off", CollisionRequest::Round, 3e9f, -3e9f, 10, 0},
+        {"a circle far off that reaches", CollisionRequest::Round, 3e9f, 3e9f, 5e9f, 1},
+        {"a circle at the ends of floats", CollisionRequest::Round, -3.4e38f, 3.4e38f, 4, 0},
         {"an empty record", CollisionRequest::Empty, 25, 25, 5, 0},
         {"an unknown shape", 9, 25, 25, 5, 0},
     };

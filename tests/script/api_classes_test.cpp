@@ -189,6 +189,27 @@ TEST_F(ScriptClassTest, NumbersOutOfEveryRangeAreRefusedOrHeldToThePixels) {
     EXPECT_FALSE(session.log.Mentions("is no finite number"));
 }
 
+// A scale past the one at which a source pixel spans the 160-pixel screen shows nothing
+// more: a script's is held there, either way, for sprites and texts alike.
+TEST_F(ScriptClassTest, ScalesAreHeldToWhatTheScreenCanShow) {
+    const Answer answers[] = {
+        {"p = Sprite('nothing.png') p:SetScale({x = 1e5, y = -1e5})", "p:GetScale().x .. ',' .. p:GetScale().y",
+         "160,-160"},
+        {"p = Sprite('nothing.png') p:SetScaleX(3e38) p:SetScaleY(-160.5)", "p:GetScale().x .. ',' .. p:GetScale().y",
+         "160,-160"},
+        {"p = Sprite('nothing.png') p:SetScale({x = 2.5, y = -0.5})", "p:GetScale().x .. ',' .. p:GetScale().y",
+         "2.5,-0.5"},
+        {"t = Text('wide', 12) w = t:GetWidth() h = t:GetHeight() t:SetScaleX(1e30) t:SetScaleY(-1e5)",
+         "tostring(w > 0 and t:GetWidth() == 160 * w and t:GetHeight() == -160 * h)", "true"},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(a.setup);
+        LuaSession session{LuaStart::Engine};
+        ASSERT_TRUE(session.Run(a.setup)) << session.lastError;
+        EXPECT_EQ(session.Eval(a.expression), a.expected) << session.lastError;
+    }
+}
+
 TEST_F(ScriptClassTest, AFlipHasNoScriptFormAndAMissingFontSaysSo) {
     LuaSession session{LuaStart::Engine};
     ASSERT_TRUE(session.Run("p = Sprite('nothing.png') p:GetFlip() f = CustomFont('nothing.kratt')"));

@@ -2,9 +2,13 @@
 // with a colon, its one result, and the engine state it reads or writes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "core/camera.h"
+#include "core/saturate.h"
 #include "core/screenmanager.h"
 #include "input/inputmanager.h"
 #include "support/luasession.h"
@@ -137,6 +141,64 @@ TEST(TableEffectTest, DotAndColonChangeTheSameState) {
         }
     }
 }
+
+constexpr int kLimit = orvik::kPixelLimit;
+constexpr float kHeld = static_cast<float>(kLimit);
+
+struct FarCameraCase {
+    const char* name;
+    const char* chunk;
+    bool (*check)();
+};
+
+void PrintTo(const FarCameraCase& c, std::ostream* os) { *os << c.name; }
+
+class CameraFromScripts : public testing::TestWithParam<FarCameraCase> {};
+
+// Sizes, places and limits a script gives the camera are held to the pixel range, so that
+// neither the areas nor a view that follows, glides or stays at them pass what an int or
+// a float holds.
+TEST_P(CameraFromScripts, FarNumbersAreHeldToThePixels) {
+    Camera::UseLimits = false;
+    Camera::speed = 12;
+    Camera::Initiate(GenericRect<float>{0, 0, 160, 144}, 32, 32);
+    Camera::MyFollowPos = GenericRect<float>{};
+    LuaSession session{LuaStart::Engine};
+    ASSERT_TRUE(session.Run(GetParam().chunk)) << session.lastError;
+    EXPECT_TRUE(GetParam().check());
+    // The view then follows the rectangle, gliding and snapping, a few frames.
+    ASSERT_TRUE(session.Run("g_camera.SetFollowOnRect(true)")) << session.lastError;
+    for (int frame = 0; frame < 4; ++frame) {
+        Camera::Update(1.2f);
+        ASSERT_TRUE(std::isfinite(Camera::RealPos.x) && std::isfinite(Camera::RealPos.y)) << frame;
+        EXPECT_LE(std::fabs(Camera::RealPos.x), kHeld) << frame;
+        EXPECT_LE(std::fabs(Camera::RealPos.y), kHeld) << frame;
+    }
+    Camera::Smooth = false;
+    Camera::Update(1.0f);
+    EXPECT_LE(std::fabs(Camera::RealPos.x), kHeld);
+    Camera::Follow(static_cast<GameObject*>(nullptr), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FarNumbers, CameraFromScripts,
+    testing::Values(
+        FarCameraCase{"ASizePastAnyScreen", "g_camera.Resize({x = 3.4e38, y = 3.4e38})",
+                      [] {
+                          return Camera::pos.w == kLimit && Camera::pos.h == kLimit && Camera::EffectArea.w == kLimit &&
+                                 Camera::UpdateArea.h == kLimit && Camera::RealPos.w <= kHeld;
+                      }},
+        FarCameraCase{"ASizeBelowNothing", "g_camera.Resize({x = -3.4e38, y = -3.4e38})",
+                      [] { return Camera::pos.w == -kLimit && Camera::pos.h == -kLimit && Camera::EffectArea.h < 0; }},
+        FarCameraCase{"LimitsAtAFloatsEnds", "g_camera.UpdateByPos(-3.4e38, -3.4e38, 3.4e38, 3.4e38)",
+                      [] { return Camera::minX == -kHeld && Camera::maxY == kHeld; }},
+        FarCameraCase{"AFollowedRectangleOutThere", "g_camera.SetFollowRect(3.4e38, -3.4e38, 3.4e38, 3.4e38)",
+                      [] {
+                          return Camera::MyFollowPos == GenericRect<float>{kHeld, -kHeld, kHeld, kHeld};
+                      }},
+        FarCameraCase{"AGlideAtAFloatsSpeed", "g_camera.SetSpeed(3.4e38) g_camera.SetFollowRect(3.4e38, 3.4e38, 8, 8)",
+                      [] { return true; }}),
+    [](const testing::TestParamInfo<FarCameraCase>& info) { return std::string(info.param.name); });
 
 TEST(ConsoleTableTest, PrintEndsTheLineAtTheFirstNewline) {
     LuaSession session{LuaStart::Engine};

@@ -152,6 +152,95 @@ TEST_F(LuaGameStateLoop, AFailingEventIsLoggedAndTheEngineStepsGoOn) {
     EXPECT_EQ(lua_gettop(script.L()), 0);
 }
 
+// The states as the program's scripts make them (the engine's own classes), each event
+// written down as "name.event"; a hook "on_<event>" on the instance runs after it.
+const char* const kNotedStates = R"lua(
+events = {}
+function Noted(name)
+    local state = LuaGameState()
+    for _, event in ipairs({'begin', 'update', 'render', 'finish', 'pause', 'resume'}) do
+        state[event] = function(self, ...)
+            if event ~= 'render' then events[#events + 1] = name .. '.' .. event end
+            local hook = rawget(self, 'on_' .. event)
+            if hook then hook(self, ...) end
+        end
+    end
+    return state
+end
+)lua";
+
+const char* const kPushedInAPause = R"lua(
+s1 = Noted('s1')
+function s1:on_update()
+    if not p then p = Noted('p') p:Setup() end
+end
+function s1:on_pause()
+    if s2 then return end
+    s2 = Noted('s2')
+    s2updates = 0
+    function s2:on_update()
+        s2updates = s2updates + 1
+        if s2updates ~= 2 then return end
+        s3 = Noted('s3')
+        s3updates = 0
+        function s3:on_update()
+            s3updates = s3updates + 1
+            if s3updates == 5 then self.data.canClose = true end
+        end
+        s3:Setup()
+    end
+    s2:Setup()
+end
+s1:Setup()
+)lua";
+
+// s1's pause, raised as p is pushed over it, makes and sets up s2; s2 at its second
+// update sets up s3, which closes at its fifth. The state queued in a pause is pushed
+// at the next frame, over the one being pushed as it was made (Game::Run pushes one
+// pending state a frame, the oldest first); a closed state's end resumes the state
+// below it, which updates on. p comes from s1's update, or is queued with s1 before the
+// game begins, as the program's title is queued after its main script's first state:
+// s1 is then paused before it ever begins.
+TEST(LuaGameStatePushedInAPause, ComesNextAndTheStateBelowAClosedOneResumes) {
+    const struct {
+        const char* name;
+        const char* extra;
+        const char* before;
+    } cases[] = {
+        {"p set up in s1's update", "", "s1.begin s1.update "},
+        {"p queued before the game begins", "p = Noted('p') p:Setup()\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::GameRig rig{StartFlag::Sdl | StartFlag::Screen};
+        rig.Init();
+        Game::startFlags |= StartFlag::Lua;
+        testkit::LuaSession session{testkit::LuaStart::Engine};
+        std::string chunk = kNotedStates;
+        chunk.append(kPushedInAPause).append(c.extra);
+        rig.behavior.onLoad = [&session, &chunk] { ASSERT_TRUE(session.Run(chunk)); };
+        rig.game.Begin();
+        rig.Loop(24);
+        const std::string events = session.Eval("table.concat(events, ' ')");
+        const std::string closed = std::string(c.before) +
+                                   "s1.pause p.pause s2.begin s2.update s2.update s2.pause s3.begin s3.update "
+                                   "s3.update s3.update s3.update s3.update s3.finish s2.resume";
+        ASSERT_EQ(events.substr(0, closed.size()), closed) << events;
+        // After the resume s2 alone goes on, a frame at a time.
+        std::string after = events.substr(closed.size());
+        int updates = 0;
+        for (size_t at = after.find(" s2.update"); at == 0; at = after.find(" s2.update")) {
+            after.erase(0, 10);
+            ++updates;
+        }
+        EXPECT_EQ(after, "") << events;
+        EXPECT_GE(updates, 3) << events;
+        EXPECT_FALSE(session.log.Mentions("[Pcall]")) << "no script error on the way";
+        Game::startFlags &= ~StartFlag::Lua;
+        rig.Close();
+    }
+}
+
 TEST(LuaGameStateSetup, WithoutARunningGameLogsAndStaysUnqueued) {
     testkit::LuaSession script;
     Game::instance = nullptr;

@@ -293,8 +293,10 @@ TEST_F(LuaObjectUnderThePrelude, ASlotTheEngineKilledIsReusedAtOnce) {
     Make("a");
     Make("b");
     Make("c");
+    LuaObject* const slotOfA = classes.Object<LuaObject>("a");
     ASSERT_TRUE(script.Run("a:Destroy()"));
-    EXPECT_EQ(Make("d"), classes.Object<LuaObject>("a")) << "no pass in between";
+    EXPECT_EQ(Make("d"), slotOfA) << "no pass in between";
+    EXPECT_EQ(classes.Object<LuaObject>("a"), nullptr) << "a's handle does not reach d";
     ASSERT_TRUE(script.Run("c:Destroy()"));
     EXPECT_EQ(script.Eval("NewLuaObject(0, 0):GetPoolIndex()"), "2");
     script.log.Clear();

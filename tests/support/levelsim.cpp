@@ -203,6 +203,11 @@ LevelSim& LevelSim::Instances(const std::vector<content::InstanceEntry>& entries
     return *this;
 }
 
+LevelSim& LevelSim::WithGameTables() {
+    rowsGameTables = true;
+    return WithScripts();
+}
+
 LevelSim& LevelSim::NoBoss() {
     withBoss = false;
     return *this;
@@ -232,6 +237,12 @@ void LevelSim::Start() {
     if (!keepIntro) level->introTimer = 0;
 }
 
+void LevelSim::RegisterGameTables() {
+    static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
+    GameApi::Register(LuaManager::L, &collector);
+    GameApi::RegisterCameraExtras(LuaManager::L);
+}
+
 GameLevel* LevelSim::BuildFromRows() {
     std::optional<content::MapDescription> made = MapOfRows(rows, legend);
     if (!made) return nullptr;
@@ -254,6 +265,7 @@ GameLevel* LevelSim::BuildFromRows() {
         if (entry.count == 0) entry.count = static_cast<int>(width * height);
     builder.Map(map).Instances(entries);
     rig.Start();
+    if (rowsGameTables) RegisterGameTables();
     return builder.Build(false, saveSlot);
 }
 
@@ -264,11 +276,7 @@ GameLevel* LevelSim::BuildShipped() {
     EXPECT_TRUE(archives->Load(GameFolder() + "/pallet.krat", "pallet"));
     rig.Start();
     // The level's script sees the tables the game gives it, unless only the engine's are asked for.
-    if (gameTables) {
-        static AdapterOwner::Adapter collector = &GameApi::CollectQuickTimeEventBlock;
-        GameApi::Register(LuaManager::L, &collector);
-        GameApi::RegisterCameraExtras(LuaManager::L);
-    }
+    if (gameTables) RegisterGameTables();
     return new GameLevel(shipped, false, saveSlot);
 }
 

@@ -98,6 +98,9 @@ public:
     LevelSim& WithScripts();
     // A shipped level's script sees the engine's tables alone, without the game's.
     LevelSim& EngineTablesOnly();
+    // A level of rows, whose script sees the engine's tables alone unless asked, sees
+    // the game's too, as a shipped level's does.
+    LevelSim& WithGameTables();
 
     // Starts the services and writes and builds the level (or reads the shipped one),
     // and leaves it out of the game's stack: for a test of the level as its files make
@@ -155,6 +158,8 @@ private:
     LevelSim(int services, const std::string& shippedLevel);
     GameLevel* BuildFromRows();
     GameLevel* BuildShipped();
+    // The game's classes and tables over the engine's, as the program registers them.
+    void RegisterGameTables();
     void Push(const std::set<SDL_Keycode>& held, const std::vector<SDL_Keycode>& taps);
     void Advance(float dt);
 
@@ -169,6 +174,7 @@ private:
     bool standInPlayer = false;
     bool keepIntro = false;
     bool gameTables = true;
+    bool rowsGameTables = false;
     bool unpushed = false;
     int saveSlot = -1;
     GameLevel* level = nullptr;

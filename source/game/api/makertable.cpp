@@ -1,3 +1,4 @@
+#include "core/saturate.h"
 #include "game/api/gametables.h"
 #include "game/api/registration.h"
 #include "game/blocks/movingblock.h"
@@ -11,13 +12,15 @@
 namespace MakerTable {
 
 void MovingBlock(int x, int y, float vx, float vy, std::string kind) {
+    const GenericPoint<float> speed{orvik::HoldToPixels(vx), orvik::HoldToPixels(vy)};
     auto* made = static_cast<::MovingBlock*>(
-        SpawnInCurrentState(::MovingBlock(x, y, GenericPoint<float>{vx, vy}, std::move(kind))));
+        SpawnInCurrentState(::MovingBlock(orvik::ToPixels(x), orvik::ToPixels(y), speed, std::move(kind))));
     ClassRegister<::MovingBlock>::RegisterObject(LuaManager::L, "MovingBlock", made, true);
 }
 
 void QuickTimeEventBlock(int x, int y) {
-    auto* made = static_cast<::QuickTimeEventBlock*>(SpawnInCurrentState(::QuickTimeEventBlock(x, y, "lua")));
+    auto* made = static_cast<::QuickTimeEventBlock*>(
+        SpawnInCurrentState(::QuickTimeEventBlock(orvik::ToPixels(x), orvik::ToPixels(y), "lua")));
     ClassRegister<::QuickTimeEventBlock>::RegisterObject(LuaManager::L, "QuickTimeEventBlock", made, true);
 }
 

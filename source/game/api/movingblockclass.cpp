@@ -1,3 +1,4 @@
+#include "core/saturate.h"
 #include "game/api/registration.h"
 #include "game/blocks/movingblock.h"
 #include "game/level/levelclass.h"
@@ -16,7 +17,8 @@ MovingBlock* SpawnPlatform(lua_State* L) {
     const std::string kind = ScriptApi::PopArgument<std::string>(L);
     const int y = ScriptApi::PopArgument<int>(L);
     const int x = ScriptApi::PopArgument<int>(L);
-    return static_cast<MovingBlock*>(SpawnInCurrentState(MovingBlock(x, y, GenericPoint<float>{0, 0}, kind)));
+    return static_cast<MovingBlock*>(
+        SpawnInCurrentState(MovingBlock(orvik::ToPixels(x), orvik::ToPixels(y), GenericPoint<float>{0, 0}, kind)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "core/console.h"
+#include "core/saturate.h"
 #include "game/api/gametables.h"
 #include "game/api/registration.h"
 #include "game/level/gamelevel.h"
@@ -45,8 +46,8 @@ GenericRect<float> getRect() {
 
 void setPosition(GenericPoint<float> p) {
     if (GenericPlayer* body = Body()) {
-        body->box.x = p.x;
-        body->box.y = p.y;
+        body->box.x = orvik::HoldToPixels(p.x);
+        body->box.y = orvik::HoldToPixels(p.y);
     }
 }
 
@@ -59,7 +60,7 @@ void setFreezee(bool b) {
 }
 
 void setJump(float v) {
-    if (GenericPlayer* body = Body()) body->MakeJump(v);
+    if (GenericPlayer* body = Body()) body->MakeJump(orvik::HoldToPixels(v));
 }
 
 bool isOnDash() {

@@ -1,3 +1,4 @@
+#include "core/saturate.h"
 #include "game/api/registration.h"
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/level/levelclass.h"
@@ -16,7 +17,8 @@ namespace {
 QuickTimeEventBlock* SpawnEventBlock(lua_State* L) {
     const int y = ScriptApi::PopArgument<int>(L);
     const int x = ScriptApi::PopArgument<int>(L);
-    return static_cast<QuickTimeEventBlock*>(SpawnInCurrentState(QuickTimeEventBlock(x, y, "lua")));
+    return static_cast<QuickTimeEventBlock*>(
+        SpawnInCurrentState(QuickTimeEventBlock(orvik::ToPixels(x), orvik::ToPixels(y), "lua")));
 }
 
 }  // namespace

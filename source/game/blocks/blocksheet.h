@@ -8,8 +8,8 @@
 void PlayRow(Sprite& sprite, int row, int frames, float frameTime);
 
 // A block's place on the screen: each term as float, the sum truncated.
-inline int BlockScreenX(float x) { return static_cast<int>(x - static_cast<float>(Camera::pos.x)); }
-inline int BlockScreenY(float y) { return static_cast<int>(y - static_cast<float>(Camera::pos.y)); }
+inline int BlockScreenX(float x) { return orvik::ToPixels(x - static_cast<float>(Camera::pos.x)); }
+inline int BlockScreenY(float y) { return orvik::ToPixels(y - static_cast<float>(Camera::pos.y)); }
 
 // The camera's view as a box, for the blocks that act only while in view.
 inline GenericRect<float> ViewBox() {

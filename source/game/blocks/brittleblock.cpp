@@ -35,10 +35,10 @@ void BrittleBlock::Update(float dt) {
 
 void BrittleBlock::Render() {
     sprite.SetClip(stage * 16, 0, 16, 16);
-    sprite.Render(BlockScreenX(box.x), BlockScreenY(box.y + static_cast<float>(static_cast<int>(box.h) - 16)), 0);
+    sprite.Render(BlockScreenX(box.x), BlockScreenY(box.y + static_cast<float>(orvik::ToPixels(box.h) - 16)), 0);
 }
 
 void levelcatalog::ProvideBrittleBlock() {
     ProvideClass("BrittleBlock",
-                 [](const SpawnArgs& a) { return BrittleBlock(static_cast<int>(a.x), static_cast<int>(a.y)); });
+                 [](const SpawnArgs& a) { return BrittleBlock(orvik::ToPixels(a.x), orvik::ToPixels(a.y)); });
 }

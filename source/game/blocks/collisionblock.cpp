@@ -11,5 +11,5 @@ CollisionBlock::CollisionBlock(int x, int y) {
 
 void levelcatalog::ProvideCollisionBlock() {
     ProvideClass("CollisionBlock",
-                 [](const SpawnArgs& a) { return CollisionBlock(static_cast<int>(a.x), static_cast<int>(a.y)); });
+                 [](const SpawnArgs& a) { return CollisionBlock(orvik::ToPixels(a.x), orvik::ToPixels(a.y)); });
 }

@@ -12,6 +12,6 @@ ConveyourBelt::ConveyourBelt(int x, int y, int n, bool right) {
 
 void levelcatalog::ProvideConveyourBelt() {
     ProvideClass("ConveyourBelt", [](const SpawnArgs& a) {
-        return ConveyourBelt(static_cast<int>(a.x), static_cast<int>(a.y), a.n0, a.flag);
+        return ConveyourBelt(orvik::ToPixels(a.x), orvik::ToPixels(a.y), a.n0, a.flag);
     });
 }

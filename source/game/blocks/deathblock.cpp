@@ -48,5 +48,5 @@ void DeathBlock::NotifyCollision(GameObject* other) {
 
 void levelcatalog::ProvideDeathBlock() {
     ProvideClass("DeathBlock",
-                 [](const SpawnArgs& a) { return DeathBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.n0); });
+                 [](const SpawnArgs& a) { return DeathBlock(orvik::ToPixels(a.x), orvik::ToPixels(a.y), a.n0); });
 }

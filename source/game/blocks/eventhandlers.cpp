@@ -96,12 +96,12 @@ void QuickTimeEventBlock::RobotUpdate(float dt) {
             sceneB = dog->box.x - box.x;
             break;
         case Pulled: {
-            const int dy = static_cast<int>(dog->box.y - box.y);
+            const int dy = orvik::ToPixels(dog->box.y - box.y);
             const bool inside = dy >= -15 && dy <= 15;
             if (inside) dog->vy = -4;
             dog->facing = 0;
             HoldPulledPose(*dog);
-            const int offset = static_cast<int>(sceneB);
+            const int offset = orvik::ToPixels(sceneB);
             if (offset < -1 || offset > 1) {
                 const float rate = inside && !carried ? 2.0f : 5.0f;
                 sceneB += sceneB > 0 ? -rate * dt : rate * dt;
@@ -109,13 +109,13 @@ void QuickTimeEventBlock::RobotUpdate(float dt) {
                 carried = false;
             }
             sceneA -= dt;
-            const int lined = static_cast<int>(sceneB);
+            const int lined = orvik::ToPixels(sceneB);
             if ((lined >= -1 && lined <= 1 && !inside) || sceneA <= 0) stateId = Sinking;
             break;
         }
         case Sinking:
             HoldPulledPose(*dog);
-            if (static_cast<int>(dog->box.y - box.y) == 0) {
+            if (orvik::ToPixels(dog->box.y - box.y) == 0) {
                 sprite.SetGrid(32, 32);
                 sprite.SetFrameCount(4);
                 sprite.SetFrame(0, 1);
@@ -193,12 +193,15 @@ void QuickTimeEventBlock::LavaFollow(float dt, Event event, GameObject*) {
             if (stateId == 0) break;
             const GenericRect<int>& view = Camera::pos;
             const unsigned int colour = GameLevel::c_rep.Get(RenderHelp::FormatRGBA(121, 202, 40, 255));
-            RenderHelp::DrawSquareColorA(static_cast<int>(box.x) - view.x, static_cast<int>(box.y) - view.y,
-                                         static_cast<int>(box.w), static_cast<int>(box.h), colour & 0xff,
+            RenderHelp::DrawSquareColorA(orvik::ToPixels(box.x) - view.x, orvik::ToPixels(box.y) - view.y,
+                                         orvik::ToPixels(box.w), orvik::ToPixels(box.h), colour & 0xff,
                                          (colour >> 8) & 0xff, (colour >> 16) & 0xff, 255, false);
             if (!sprite.IsLoaded()) break;
-            const int sx = static_cast<int>(box.x - static_cast<float>(view.x)) + ExtraX;
-            const int sy = static_cast<int>(box.y - static_cast<float>(view.y)) + ExtraY;
+            // The extra offsets are script properties of any size.
+            const double left = orvik::ToPixels(box.x - static_cast<float>(view.x));
+            const double top = orvik::ToPixels(box.y - static_cast<float>(view.y));
+            const int sx = orvik::ToPixels(left + ExtraX);
+            const int sy = orvik::ToPixels(top + ExtraY);
             for (int down = 32; down <= 96; down += 32) sprite.Render(sx, sy + down, 0);
             break;
         }

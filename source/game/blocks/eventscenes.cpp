@@ -81,7 +81,7 @@ void QuickTimeEventBlock::BikeScene(float dt) {
         }
         case Panning:
             if (!timer.HasFinished()) break;
-            PlaceView(static_cast<int>(sceneA), static_cast<int>(sceneB));
+            PlaceView(orvik::ToPixels(sceneA), orvik::ToPixels(sceneB));
             sceneA += 6 * dt;
             sceneB = std::max(static_cast<float>(BikePanFloorY), sceneB - 0.5f * dt);
             GameLevel::SetFollowObject(nullptr, false);
@@ -113,7 +113,7 @@ void QuickTimeEventBlock::BikeScene(float dt) {
             }
             if (bike->box.x < BikeHandOverX) break;
             bike->rideMode = 2;
-            PlaceView(static_cast<int>(bike->box.x), static_cast<int>(bike->box.y));
+            PlaceView(orvik::ToPixels(bike->box.x), orvik::ToPixels(bike->box.y));
             stateId = Done;
             GameLevel::SetFollowObject(bike, false);
             break;
@@ -160,9 +160,11 @@ void QuickTimeEventBlock::BreakWall(float dt) {
         const int r1 = orvik::GameRand();
         const int r2 = orvik::GameRand();
         if (first)
-            WallBurst(static_cast<int>(box.x - 2 + static_cast<float>(r2 % 3)), static_cast<int>(box.y + static_cast<float>(r1 % 24)));
+            WallBurst(orvik::ToPixels(box.x - 2 + static_cast<float>(r2 % 3)),
+                      orvik::ToPixels(box.y + static_cast<float>(r1 % 24)));
         else
-            WallBurst(static_cast<int>(box.x + static_cast<float>(r2 % 9)), static_cast<int>(box.y + static_cast<float>(r1 % 24)));
+            WallBurst(orvik::ToPixels(box.x + static_cast<float>(r2 % 9)),
+                      orvik::ToPixels(box.y + static_cast<float>(r1 % 24)));
         GameLevel::Make3DEffect(this, "tolvanu:boom.wav");
         storeInt -= 1;
     }
@@ -171,9 +173,9 @@ void QuickTimeEventBlock::BreakWall(float dt) {
     storeInt = 0;
     stateId = 2;
     if (!first) Sound::PlayOnce("tolvanu:echo2.wav", false, 128, GenericPoint3<float>(0, 0, 0), 0);
-    WallBurst(static_cast<int>(box.x + 2), static_cast<int>(box.y - 2));
-    WallBurst(static_cast<int>(box.x + 2), static_cast<int>(box.y + 12));
-    WallBurst(static_cast<int>(box.x + 2), static_cast<int>(box.y + 24));
+    WallBurst(orvik::ToPixels(box.x + 2), orvik::ToPixels(box.y - 2));
+    WallBurst(orvik::ToPixels(box.x + 2), orvik::ToPixels(box.y + 12));
+    WallBurst(orvik::ToPixels(box.x + 2), orvik::ToPixels(box.y + 24));
     solid = false;
     sprite.SetClip(16, 0, 16, 32);
 }
@@ -186,7 +188,7 @@ void QuickTimeEventBlock::FlyBy(float dt) {
     }
     sceneA -= dt;
 
-    const int o = static_cast<int>(std::lround(0.8 * static_cast<double>(box.x - sceneB)));
+    const int o = orvik::ToPixels(std::round(0.8 * static_cast<double>(box.x - sceneB)));
     ExtraX = o;
     ExtraY = o <= 32 ? o - 32 : (o <= 128 ? 0 : 128 - o);
     if (o > 255) dead = true;
@@ -196,9 +198,8 @@ void QuickTimeEventBlock::FlyBy(float dt) {
         sceneC = 2;
         // Homing at the current body: turn rate 13, speed 23, launched at 45 degrees,
         // 5 straight, 30 homing; a full pool skips it.
-        SpawnInCurrentState(Missile(static_cast<int>(box.x + 0.6f * static_cast<float>(o)),
-                                    static_cast<int>(box.y - 16), this, GameLevel::PlayerInstance, {13, 23},
-                                    0.785375f, 5.0f, 30.0f, false));
+        SpawnInCurrentState(Missile(orvik::ToPixels(box.x + 0.6f * static_cast<float>(o)), orvik::ToPixels(box.y - 16),
+                                    this, GameLevel::PlayerInstance, {13, 23}, 0.785375f, 5.0f, 30.0f, false));
     } else {
         sceneFlag = false;
     }

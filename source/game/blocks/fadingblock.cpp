@@ -91,7 +91,6 @@ void FadingBlock::Render() {
 }
 
 void levelcatalog::ProvideFadingBlock() {
-    ProvideClass("FadingBlock", [](const SpawnArgs& a) {
-        return FadingBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.time);
-    });
+    ProvideClass("FadingBlock",
+                 [](const SpawnArgs& a) { return FadingBlock(orvik::ToPixels(a.x), orvik::ToPixels(a.y), a.time); });
 }

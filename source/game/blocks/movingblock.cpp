@@ -131,13 +131,13 @@ void MovingBlock::TurnAtBlocks(GenericPoint<float> v, float dt) {
 }
 
 void MovingBlock::Render() {
-    sprite.Render(static_cast<int>(box.x - static_cast<float>(Camera::pos.x) - riderFraction),
-                  static_cast<int>(box.y - static_cast<float>(Camera::pos.y) - static_cast<float>(drawLift)), 0);
+    sprite.Render(orvik::ToPixels(box.x - static_cast<float>(Camera::pos.x) - riderFraction),
+                  orvik::ToPixels(box.y - static_cast<float>(Camera::pos.y) - static_cast<float>(drawLift)), 0);
     riderFraction = 0;
 }
 
 void levelcatalog::ProvideMovingBlock() {
     ProvideClass("MovingBlock", [](const SpawnArgs& a) {
-        return MovingBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.velocity, a.text);
+        return MovingBlock(orvik::ToPixels(a.x), orvik::ToPixels(a.y), a.velocity, a.text);
     });
 }

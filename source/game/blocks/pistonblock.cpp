@@ -111,8 +111,8 @@ void PistonBlock::PushPlayerOut() {
 void PistonBlock::Render() {
     const GenericRect<float> view = ViewBox();
     if (box.x > view.x + view.w || box.x + box.w < view.x) return;
-    const int w = static_cast<int>(box.w);
-    const int h = static_cast<int>(box.h);
+    const int w = orvik::ToPixels(box.w);
+    const int h = orvik::ToPixels(box.h);
     const int rem = h % 16;
     const double n = static_cast<double>(box.h) / 16.0 - 1.0;
     const double top = static_cast<double>(view.y);
@@ -126,7 +126,11 @@ void PistonBlock::Render() {
         const double first = std::max(1.0, std::floor((top - box.y - rem) / 16.0));
         const double last = std::min(std::floor(n), std::floor((bottom - box.y - rem) / 16.0) + 1.0);
         sprite.SetClip(0, 0, w, 16);
-        for (double i = first; i <= last; i += 1.0) {
+        // Counted, not stepped: far out, adding 1 to a piece number may change nothing.
+        const int inView = orvik::ToPixels(static_cast<double>(view.h) / 16.0) + 2;
+        const int count = last >= first ? std::min(orvik::ToPixels(last - first) + 1, inView) : 0;
+        for (int k = 0; k < count; ++k) {
+            const double i = first + k;
             const float at = box.y + static_cast<float>(rem) + static_cast<float>(16.0 * (i - 1.0));
             sprite.Render(BlockScreenX(box.x), BlockScreenY(at), 0);
         }
@@ -139,6 +143,6 @@ void PistonBlock::Render() {
 
 void levelcatalog::ProvidePistonBlock() {
     ProvideClass("PistonBlock", [](const SpawnArgs& a) {
-        return PistonBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.n0, a.n1, a.text);
+        return PistonBlock(orvik::ToPixels(a.x), orvik::ToPixels(a.y), a.n0, a.n1, a.text);
     });
 }

@@ -27,5 +27,5 @@ void PlataformBlock::Update(float) {
 
 void levelcatalog::ProvidePlataformBlock() {
     ProvideClass("PlataformBlock",
-                 [](const SpawnArgs& a) { return PlataformBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.n0); });
+                 [](const SpawnArgs& a) { return PlataformBlock(orvik::ToPixels(a.x), orvik::ToPixels(a.y), a.n0); });
 }

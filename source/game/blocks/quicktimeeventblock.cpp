@@ -166,6 +166,6 @@ int ContactSide(const GenericRect<float>& block, const GenericRect<float>& body)
 
 void levelcatalog::ProvideQuickTimeEventBlock() {
     ProvideClass("QuickTimeEventBlock", [](const SpawnArgs& a) {
-        return QuickTimeEventBlock(static_cast<int>(a.x), static_cast<int>(a.y), a.text);
+        return QuickTimeEventBlock(orvik::ToPixels(a.x), orvik::ToPixels(a.y), a.text);
     });
 }

@@ -11,5 +11,5 @@ SlipperyBlock::SlipperyBlock(int x, int y) {
 
 void levelcatalog::ProvideSlipperyBlock() {
     ProvideClass("SlipperyBlock",
-                 [](const SpawnArgs& a) { return SlipperyBlock(static_cast<int>(a.x), static_cast<int>(a.y)); });
+                 [](const SpawnArgs& a) { return SlipperyBlock(orvik::ToPixels(a.x), orvik::ToPixels(a.y)); });
 }

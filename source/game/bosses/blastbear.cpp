@@ -314,7 +314,7 @@ void BlastRara::RunHome(float dt) {
     if (stateTimer > 0) return;
     const float station = facing == 0 ? home.x : home.x - kStationGap;
     const float gap = station - box.x;
-    const int d = std::abs(static_cast<int>(box.x - station));
+    const int d = std::abs(orvik::ToPixels(box.x - station));
     vx = Forward(kJetSpeed);
     if (startX == 0) {
         animLoop = true;

@@ -99,20 +99,20 @@ void BlastBomb::Blast(float dt) {
 }
 
 void BlastBomb::Render() {
-    const int x = static_cast<int>(box.x - Camera::pos.x);
+    const int x = orvik::ToPixels(box.x - Camera::pos.x);
     if (phase == BombLanded) {
         Sprite& landing = sharedLanding != nullptr ? *sharedLanding : sprite;
         landing.SetClip(frame * 16, row * 16, 16, 16);
-        landing.Render(x, static_cast<int>(box.y - Camera::pos.y), 0);
+        landing.Render(x, orvik::ToPixels(box.y - Camera::pos.y), 0);
     } else if (phase == BombBlast) {
         Sprite& column = sharedColumn != nullptr ? *sharedColumn : blastSprite;
         column.SetClip(frame * 16, row * 64, 16, 64);
-        column.Render(x, static_cast<int>(box.y - Camera::pos.y - kColumnRise), 0);
+        column.Render(x, orvik::ToPixels(box.y - Camera::pos.y - kColumnRise), 0);
     }
 }
 
 void levelcatalog::ProvideBlastBomb() {
     ProvideClass("BlastBomb", [](const SpawnArgs& a) {
-        return BlastBomb(static_cast<int>(a.x), static_cast<int>(a.y), nullptr, a.time);
+        return BlastBomb(orvik::ToPixels(a.x), orvik::ToPixels(a.y), nullptr, a.time);
     });
 }

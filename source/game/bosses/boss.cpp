@@ -112,8 +112,8 @@ void Boss::RenderBody(const SheetAnimation& anim, SDL_RendererFlip flip, float l
     if (!bodySprite.IsLoaded()) return;
     bodySprite.SetFlip(flip);
     anim.ClipCell(bodySprite);
-    bodySprite.Render(GenericPoint<int>(static_cast<int>(box.x - Camera::pos.x - 8 + offsetX),
-                                        static_cast<int>(box.y - Camera::pos.y - lift + offsetY)),
+    bodySprite.Render(GenericPoint<int>(orvik::ToPixels(box.x - Camera::pos.x - 8 + offsetX),
+                                        orvik::ToPixels(box.y - Camera::pos.y - lift + offsetY)),
                       0);
 }
 
@@ -123,6 +123,6 @@ void Boss::RenderPrompt() {
     const double dx = (player->box.x + player->box.w / 2.0) - (box.x + box.w / 2.0);
     const double dy = (player->box.y + player->box.h / 2.0) - (box.y + box.h / 2.0);
     if (std::sqrt(dx * dx + dy * dy) > kPromptReach) return;
-    warningSprite.Render(static_cast<int>(player->box.x - Camera::pos.x),
-                         static_cast<int>(player->box.y - Camera::pos.y - 16), 0);
+    warningSprite.Render(orvik::ToPixels(player->box.x - Camera::pos.x),
+                         orvik::ToPixels(player->box.y - Camera::pos.y - 16), 0);
 }

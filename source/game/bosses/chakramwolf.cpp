@@ -151,13 +151,13 @@ void Chakramwolf::Render() {
     if (!sheet.IsLoaded()) return;
     sheet.SetFlip(SDL_FLIP_NONE);
     anim.ClipCell(sheet);
-    const int left = static_cast<int>(box.x - Camera::pos.x - 8);
-    const int top = static_cast<int>(box.y - Camera::pos.y - 7);
+    const int left = orvik::ToPixels(box.x - Camera::pos.x - 8);
+    const int top = orvik::ToPixels(box.y - Camera::pos.y - 7);
     sheet.Render(GenericPoint<int>(left, top), 0);
 }
 
 void levelcatalog::ProvideChakramwolf() {
     ProvideClass("Chakramwolf", [](const SpawnArgs& a) {
-        return Chakramwolf(static_cast<int>(a.x), static_cast<int>(a.y), a.n0, nullptr);
+        return Chakramwolf(orvik::ToPixels(a.x), orvik::ToPixels(a.y), a.n0, nullptr);
     });
 }

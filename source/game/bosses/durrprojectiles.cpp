@@ -55,7 +55,7 @@ void Draw(Sprite& sheet, const SheetAnimation& anim, float x, float y, bool mirr
     if (!sheet.IsLoaded()) return;
     sheet.SetFlip(mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     anim.ClipCell(sheet);
-    sheet.Render(GenericPoint<int>(static_cast<int>(x - Camera::pos.x), static_cast<int>(y - Camera::pos.y)), 0);
+    sheet.Render(GenericPoint<int>(orvik::ToPixels(x - Camera::pos.x), orvik::ToPixels(y - Camera::pos.y)), 0);
 }
 
 void HurtPlayer(const GenericRect<float>& box, GameObject* source, int amount) {
@@ -92,7 +92,7 @@ void DurrBullet::Update(float dt) {
     box.y = static_cast<float>(box.y + std::sin(static_cast<double>(flightAngle)) * 10 * dt);
     HurtPlayer(box, shooter, 4);
     if (blockTestDelay <= 0 && SolidAt(box, this)) {
-        ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y), 0, 0,
+        ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y), 0, 0,
                                               "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
         dead = true;
     }

@@ -123,7 +123,7 @@ void FlamingFlamingo::WhirlwindStep(float& vx, float dt) {
     } else if (anim.row == 9) {
         if (!anim.ended || stepTimer > 0) return;
         PoolManager* pools = app::StatePools();
-        const int x0 = static_cast<int>(box.x);
+        const int x0 = orvik::ToPixels(box.x);
         struct Cast {
             float dy;
             bool sound;
@@ -133,7 +133,7 @@ void FlamingFlamingo::WhirlwindStep(float& vx, float dt) {
         for (const Cast& cast : kColumn) {
             if (pools == nullptr) break;
             lastWhirlwind =
-                pools->AddInstance(FlamingoHuricane(x0, static_cast<int>(box.y + cast.dy), this, cast.sound));
+                pools->AddInstance(FlamingoHuricane(x0, orvik::ToPixels(box.y + cast.dy), this, cast.sound));
         }
         SetRow(10, 1, Loop::No);
         stepTimer = 3;
@@ -194,7 +194,7 @@ bool FlamingFlamingo::Arc(float& vx, float dt, bool keepTop) {
     const float k = 37 / ((m / 2) * (m / 2));
     const float arcY = jumpStart.y + k * z * (z - m);
     box.y = keepTop ? std::min(std::min(jumpStart.y, box.y), arcY) : arcY;
-    if (std::abs(static_cast<int>(box.x - homePoint.x)) <= 3) return true;
+    if (std::abs(orvik::ToPixels(box.x - homePoint.x)) <= 3) return true;
     // Reached or passed in this frame (the tail moves as far again): it stops in the middle.
     const float after = box.x + vx * dt - homePoint.x;
     if ((before <= 0) != (after <= 0) || after == 0) {

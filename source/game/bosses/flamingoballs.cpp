@@ -141,7 +141,7 @@ void FlamingoBall::Update(float dt) {
     PoolManager* pools = app::StatePools();
     if (wallDelay <= 0 && pools != nullptr &&
         Collision::CheckCollision(box, this, *pools, GameLevel::CollisionPool, true)) {
-        ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y), 0, 0,
+        ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y), 0, 0,
                                               "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
         dead = true;
     }
@@ -152,9 +152,9 @@ void FlamingoBall::Render() {
     const bool falling = !aimed && velocity.y != 0;
     sprite.SetFlip(!falling && velocity.x < 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     anim.ClipCell(sprite);
-    sprite.Render(GenericPoint<int>(static_cast<int>(box.x - Camera::pos.x - 4),
-                                    static_cast<int>(box.y - Camera::pos.y - 4)),
-                  falling ? 90 : 0);
+    sprite.Render(
+        GenericPoint<int>(orvik::ToPixels(box.x - Camera::pos.x - 4), orvik::ToPixels(box.y - Camera::pos.y - 4)),
+        falling ? 90 : 0);
 }
 
 void levelcatalog::ProvideFlamingoBall() { ProvidePool<FlamingoBall>("FlamingoBall"); }

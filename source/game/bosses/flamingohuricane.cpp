@@ -62,7 +62,7 @@ void FlamingoHuricane::Render() {
     if (!sprite.IsLoaded()) return;
     sprite.SetFlip(SDL_FLIP_NONE);
     anim.ClipCell(sprite);
-    sprite.Render(GenericPoint<int>(static_cast<int>(box.x - Camera::pos.x - 4), static_cast<int>(box.y - Camera::pos.y)),
+    sprite.Render(GenericPoint<int>(orvik::ToPixels(box.x - Camera::pos.x - 4), orvik::ToPixels(box.y - Camera::pos.y)),
                   0);
 }
 

@@ -59,19 +59,19 @@ void Lazor::Render() {
     const SDL_RendererFlip flip = facing != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     sprite.SetFlip(flip);
     beamSprite.SetFlip(flip);
-    const int x = static_cast<int>(box.x - Camera::pos.x);
-    const int y = static_cast<int>(box.y - Camera::pos.y - 4);
+    const int x = orvik::ToPixels(box.x - Camera::pos.x);
+    const int y = orvik::ToPixels(box.y - Camera::pos.y - 4);
     sprite.SetClip(frame * kSegmentWidth, row * 16, kSegmentWidth, 16);
     sprite.Render(x, y, 0);
     beamSprite.SetClip(frame * kSegmentWidth, row * 16, kSegmentWidth, 16);
     for (int i = 1; i < segments; ++i) {
         const int d = facing != 0 ? -i * kSegmentWidth : i * kSegmentWidth;
-        beamSprite.Render(static_cast<int>(box.x - Camera::pos.x + d), y, 0);
+        beamSprite.Render(orvik::ToPixels(box.x - Camera::pos.x + d), y, 0);
     }
 }
 
 void levelcatalog::ProvideLazor() {
     ProvideClass("Lazor", [](const SpawnArgs& a) {
-        return Lazor(static_cast<int>(a.x), static_cast<int>(a.y), nullptr, a.facing, a.time);
+        return Lazor(orvik::ToPixels(a.x), orvik::ToPixels(a.y), nullptr, a.facing, a.time);
     });
 }

@@ -403,7 +403,7 @@ void MoleNinja::ThrowBoomerang() {
     strikeDone = true;
     const bool left = heading == 1;
     const GenericPoint<float> velocity{left ? -kThrowSpeed : kThrowSpeed, 0};
-    const int turnBack = static_cast<int>(left ? box.x - kArenaWidth : box.x + kArenaWidth);
+    const int turnBack = orvik::ToPixels(left ? box.x - kArenaWidth : box.x + kArenaWidth);
     SpawnInCurrentState(Shuriken(box.x, box.y, velocity, this, turnBack, false));
     stateTimer = kBoomerangWait;
 }
@@ -501,18 +501,18 @@ void MoleNinja::Render() {
     fxSprite.SetFlip(flip);
     if (bodySprite.IsLoaded()) {
         bodySprite.SetClip(animColumn * 16, animRow * 32, 16, 32);
-        bodySprite.Render(GenericPoint<int>(static_cast<int>(box.x - cx), static_cast<int>(box.y - cy + dropOffset - 16)),
+        bodySprite.Render(GenericPoint<int>(orvik::ToPixels(box.x - cx), orvik::ToPixels(box.y - cy + dropOffset - 16)),
                           0);
     }
     if (fxVisible && fxSprite.IsLoaded()) {
         fxSprite.SetClip(fxColumn * 32, fxRow * 32, 32, 32);
-        fxSprite.Render(GenericPoint<int>(static_cast<int>(box.x - cx - 8 + fxOffsetX), static_cast<int>(box.y - cy - 16)),
-                        0);
+        fxSprite.Render(
+            GenericPoint<int>(orvik::ToPixels(box.x - cx - 8 + fxOffsetX), orvik::ToPixels(box.y - cy - 16)), 0);
     }
     GenericPlayer* player = GameLevel::PlayerInstance;
     if (!comboable || player == nullptr || !warningSprite.IsLoaded()) return;
     warningSprite.SetFlip(player->facing != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-    warningSprite.Render(static_cast<int>(player->box.x - cx), static_cast<int>(player->box.y - cy - 16), 0);
+    warningSprite.Render(orvik::ToPixels(player->box.x - cx), orvik::ToPixels(player->box.y - cy - 16), 0);
 }
 
 void levelcatalog::ProvideMoleNinja() {

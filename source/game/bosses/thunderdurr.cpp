@@ -197,8 +197,8 @@ void ThunderDurr::ChooseAttack() {
 }
 
 void ThunderDurr::Fire(float angle) {
-    const int x = static_cast<int>(facing == 0 ? box.x + 7 : box.x + 8);
-    SpawnInCurrentState(DurrBullet(x, static_cast<int>(box.y), angle, this));
+    const int x = orvik::ToPixels(facing == 0 ? box.x + 7 : box.x + 8);
+    SpawnInCurrentState(DurrBullet(x, orvik::ToPixels(box.y), angle, this));
 }
 
 void ThunderDurr::SweepStep() {
@@ -246,7 +246,7 @@ void ThunderDurr::SlamStep() {
         case 11:
             if (anim.frame == 3 && anim.frameChanged) {
                 const double centre = box.x + box.w / 2.0;
-                const int feet = static_cast<int>(box.y + box.h);
+                const int feet = orvik::ToPixels(box.y + box.h);
                 SpawnInCurrentState(DurrWave(static_cast<int>(centre + 6), feet, 0, this));
                 SpawnInCurrentState(DurrWave(static_cast<int>(centre - 6), feet, 1, this));
             }
@@ -286,8 +286,8 @@ void ThunderDurr::SetUpDecoys() {
             figures[i] = this;
             continue;
         }
-        figures[i] = SpawnInCurrentState(
-            DurrDummy(static_cast<int>(anchors[i].x), static_cast<int>(anchors[i].y), i, this));
+        figures[i] =
+            SpawnInCurrentState(DurrDummy(orvik::ToPixels(anchors[i].x), orvik::ToPixels(anchors[i].y), i, this));
     }
     bobAngle = 0;
     teleportDelay = 2.0f * static_cast<float>(anchorIndex);

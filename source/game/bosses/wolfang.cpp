@@ -233,7 +233,7 @@ void Wolfang::Render() {
         slashSprite.SetClip(anim.frame * 48, 0, 48, 32);
         const bool left = facing != 0;
         slashSprite.SetFlip(left ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-        slashSprite.Render(static_cast<int>(box.x - cx - (left ? 30 : 2)), static_cast<int>(box.y - cy - 12), 0);
+        slashSprite.Render(orvik::ToPixels(box.x - cx - (left ? 30 : 2)), orvik::ToPixels(box.y - cy - 12), 0);
     }
     RenderPrompt();
 }

@@ -232,8 +232,8 @@ void Wolfang::Throw() {
     if (anim.frame == 1 && chakram == nullptr) {
         PoolManager* pools = app::StatePools();
         if (pools != nullptr) {
-            GameObject* spawned = pools->AddInstance(
-                Chakramwolf(static_cast<int>(box.x), static_cast<int>(box.y), facing, this));
+            GameObject* spawned =
+                pools->AddInstance(Chakramwolf(orvik::ToPixels(box.x), orvik::ToPixels(box.y), facing, this));
             chakram = static_cast<Chakramwolf*>(spawned);
         }
         if (chakram != nullptr) PlaySound("tolvanu:slash2.wav");
@@ -394,7 +394,7 @@ void Wolfang::ComboVolley() {
     for (int i = 0; i < 4; ++i) {
         const float radians = static_cast<float>((base + 90 * i) * kPi / 180);
         GameObject* spawned = pools->AddInstance(
-            Chakramwolf(static_cast<int>(box.x + 8), static_cast<int>(box.y + 8), this, radians, spin));
+            Chakramwolf(orvik::ToPixels(box.x + 8), orvik::ToPixels(box.y + 8), this, radians, spin));
         if (spawned != nullptr) chakram = static_cast<Chakramwolf*>(spawned);
     }
 }

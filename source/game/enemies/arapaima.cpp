@@ -131,7 +131,7 @@ void Arapaima::OnDamaged(GameObject*, int amount) {
 }
 
 void Arapaima::OnDie(GameObject*) {
-    ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x + 4), static_cast<int>(box.y + 4), 0, 0,
+    ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x + 4), orvik::ToPixels(box.y + 4), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
 }
 

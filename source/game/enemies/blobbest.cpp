@@ -291,7 +291,7 @@ bool Blobbest::OnRender() {
     for (int i = 0; i < arenaBlockCount && wallSprite.IsLoaded(); ++i) {
         GameObject* block = arenaBlocks[static_cast<size_t>(i)];
         if (block == nullptr || block->IsDead()) continue;
-        wallSprite.Render(static_cast<int>(block->box.x - camX), static_cast<int>(block->box.y - camY), 0);
+        wallSprite.Render(orvik::ToPixels(block->box.x - camX), orvik::ToPixels(block->box.y - camY), 0);
     }
     return !hidden;
 }

@@ -165,7 +165,7 @@ void BlobbestHead::NotifyDamage(GameObject* source, int) {
     if (small || dead) return;
     if (source != nullptr && source != GameLevel::PlayerInstance) return;
     Sound::PlayOnce("tolvanu:hit7.wav", false, 128, GenericPoint3<float>(0, 0, 0), 0);
-    ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y), 0, 0,
+    ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
     dead = true;
     if (owner != nullptr) owner->NotifyDamage(nullptr, Blobbest::KillingHit);
@@ -179,13 +179,12 @@ void BlobbestHead::Render() {
         sprite.SetClip(stage * cell, 0, cell, cell);
         sprite.SetFlip(velocity.x <= 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         if (small)
-            sprite.Render(static_cast<int>(box.x - camX), static_cast<int>(box.y - camY), 0);
+            sprite.Render(orvik::ToPixels(box.x - camX), orvik::ToPixels(box.y - camY), 0);
         else
-            sprite.Render(static_cast<int>(box.x - camX - drawOffsetX), static_cast<int>(box.y - camY - drawOffsetY),
-                          0);
+            sprite.Render(orvik::ToPixels(box.x - camX - drawOffsetX), orvik::ToPixels(box.y - camY - drawOffsetY), 0);
     }
-    RenderHelp::DrawSquareColorA(static_cast<int>(box.x - camX), static_cast<int>(box.y - camY),
-                                 static_cast<int>(box.w), static_cast<int>(box.h), 255, 255, 255, 100, false);
+    RenderHelp::DrawSquareColorA(orvik::ToPixels(box.x - camX), orvik::ToPixels(box.y - camY), orvik::ToPixels(box.w),
+                                 orvik::ToPixels(box.h), 255, 255, 255, 100, false);
 }
 
 void levelcatalog::ProvideBlobbestHead() { ProvidePool<BlobbestHead>("BlobbestHead"); }

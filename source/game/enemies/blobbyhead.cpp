@@ -66,7 +66,7 @@ void BlobbyHead::NotifyDamage(GameObject* source, int) {
     if (dead) return;
     if (source != nullptr && source != GameLevel::PlayerInstance) return;
     Sound::PlayOnce("tolvanu:hit7.wav", false, 128, GenericPoint3<float>(0, 0, 0), 0);
-    ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y), 0, 0,
+    ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
     dead = true;
 }
@@ -75,8 +75,8 @@ void BlobbyHead::Render() {
     if (!sprite.IsLoaded()) return;
     sprite.SetClip(0, 0, 16, 16);
     sprite.SetFlip(velocity.x <= 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
-    sprite.Render(static_cast<int>(box.x - static_cast<float>(Camera::pos.x)),
-                  static_cast<int>(box.y - static_cast<float>(Camera::pos.y)), 0);
+    sprite.Render(orvik::ToPixels(box.x - static_cast<float>(Camera::pos.x)),
+                  orvik::ToPixels(box.y - static_cast<float>(Camera::pos.y)), 0);
 }
 
 void levelcatalog::ProvideBlobbyHead() { ProvidePool<BlobbyHead>("BlobbyHead"); }

@@ -115,13 +115,13 @@ bool BlobbyMaker::OnRender() {
     if (dropFalling) {
         // The level's third shade, whatever its palette.
         const unsigned int colour = GameLevel::c_rep.Get(RenderHelp::FormatRGBA(121, 202, 40, 255));
-        RenderHelp::DrawSquareColorA(static_cast<int>(drop.x - camX), static_cast<int>(drop.y - camY), 2, 2,
+        RenderHelp::DrawSquareColorA(orvik::ToPixels(drop.x - camX), orvik::ToPixels(drop.y - camY), 2, 2,
                                      static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
                                      static_cast<int>((colour >> 16) & 0xFF), 255, false);
     }
     if (growPoint.z > 0 && growSprite.IsLoaded()) {
-        growSprite.SetClip(static_cast<int>(growPoint.z - 1) * 16, 0, 16, 32);
-        growSprite.Render(static_cast<int>(growPoint.x - camX - 7), static_cast<int>(growPoint.y - camY - 30), 0);
+        growSprite.SetClip(orvik::ToPixels(growPoint.z - 1) * 16, 0, 16, 32);
+        growSprite.Render(orvik::ToPixels(growPoint.x - camX - 7), orvik::ToPixels(growPoint.y - camY - 30), 0);
     }
     return true;
 }

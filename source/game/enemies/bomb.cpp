@@ -110,7 +110,7 @@ void Bomb::HurtThrower() {
 
 void Bomb::Explode() {
     const GenericRect<float> square = BlastSquare();
-    ParticleCreator::CreateAnimatedSprite(static_cast<int>(square.x), static_cast<int>(square.y - 10), 0, 0,
+    ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(square.x), orvik::ToPixels(square.y - 10), 0, 0,
                                           "tolvanu:fx explosao big.png", 7, 1.0f, 0);
     GameLevel::Make3DEffect(this, "tolvanu:boom.wav");
     dead = true;
@@ -119,7 +119,7 @@ void Bomb::Explode() {
 // The 16 x 16 cell covers the 12 x 12 box from its corner.
 void Bomb::Render() {
     sprite.SetClip(0, blinkRow * 16, 16, 16);
-    sprite.Render(static_cast<int>(box.x - Camera::pos.x), static_cast<int>(box.y - Camera::pos.y), 0);
+    sprite.Render(orvik::ToPixels(box.x - Camera::pos.x), orvik::ToPixels(box.y - Camera::pos.y), 0);
 }
 
 void levelcatalog::ProvideBomb() { ProvidePool<Bomb>("Bomb"); }

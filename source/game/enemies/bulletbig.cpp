@@ -71,13 +71,13 @@ void BulletBig::NotifyDamage(GameObject* source, int) {
     if (source != nullptr && source == GameLevel::PlayerInstance) return;
     const bool byMonster = shooter != nullptr && shooter->Is(Types::Get<Monster>());
     if (source != nullptr && !byMonster) return;
-    ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y), 0, 0,
+    ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y), 0, 0,
                                           "tolvanu:fx tiro turret.png", 6, 1.0f, 0);
     dead = true;
 }
 
 void BulletBig::Render() {
-    sprite.Render(static_cast<int>(box.x - Camera::pos.x), static_cast<int>(box.y - Camera::pos.y - 3), 0);
+    sprite.Render(orvik::ToPixels(box.x - Camera::pos.x), orvik::ToPixels(box.y - Camera::pos.y - 3), 0);
 }
 
 void levelcatalog::ProvideBulletBig() { ProvidePool<BulletBig>("BulletBig"); }

@@ -140,10 +140,10 @@ void Caterpilar::OnAnimationEnd() {
 bool Caterpilar::OnAttack() {
     if (attackDone) return true;
     if (hasLauncher) {
-        SpawnInCurrentState(Missile(static_cast<int>(box.x + 6), static_cast<int>(box.y + 2), this,
+        SpawnInCurrentState(Missile(orvik::ToPixels(box.x + 6), orvik::ToPixels(box.y + 2), this,
                                     GameLevel::PlayerInstance, {19, 8}, 4.71f, 5.0f, 30.0f, false));
-        Particle* flash = ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y - 10),
-                                                                0, 0, "tolvanu:fx missile caterpilar.png", 6, 1.0f, 0);
+        Particle* flash = ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y - 10), 0,
+                                                                0, "tolvanu:fx missile caterpilar.png", 6, 1.0f, 0);
         if (flash != nullptr) flash->layer = 99999;
         frameTime = frameTimer = 2.5f;
         return true;

@@ -105,7 +105,7 @@ void CopterBot::MyBehavior(float dt, float& vx, float& vy) {
 }
 
 void CopterBot::Patrol(float& vx) {
-    const int d = static_cast<int>(box.x - spawnPoint.x);
+    const int d = orvik::ToPixels(box.x - spawnPoint.x);
     if (std::abs(d) <= kSweep) {
         vx = facing == 1 ? -kSpeed : kSpeed;
     } else if (d < -kSweep) {
@@ -127,8 +127,8 @@ bool CopterBot::Sees(const GenericRect<float>& player) const {
 bool CopterBot::InCone(const Cone& cone, const GenericRect<float>& target) {
     const float nx = Nearest(cone.x, target.x, target.w);
     const float ny = Nearest(cone.y, target.y, target.h);
-    const int dx = static_cast<int>(nx) - static_cast<int>(cone.x);
-    const int dy = static_cast<int>(ny) - static_cast<int>(cone.y);
+    const int dx = orvik::ToPixels(nx) - orvik::ToPixels(cone.x);
+    const int dy = orvik::ToPixels(ny) - orvik::ToPixels(cone.y);
     if (cone.radius * cone.radius < static_cast<float>(dx * dx + dy * dy)) return false;
     // A centre inside the box reads an angle of 0.
     float angle = std::atan2(ny - cone.y, nx - cone.x);
@@ -159,7 +159,7 @@ void CopterBot::OnDamaged(GameObject*, int amount) {
 void CopterBot::OnDie(GameObject*) {
     SpawnInCurrentState(HalfDead(box.x - 2, box.y - 4, {1.5f, -3.0f}, 3, 1, false, false, 0));
     SpawnInCurrentState(HalfDead(box.x - 2, box.y - 4, {-1.5f, -3.0f}, 3, 0, false, false, 0));
-    ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x + 4), static_cast<int>(box.y + 4), 0, 0,
+    ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x + 4), orvik::ToPixels(box.y + 4), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
     state = StatePatrol;
     row = 0;
@@ -170,8 +170,8 @@ void CopterBot::Render() {
     body.SetFlip(facing != 0 && mirrorLeft ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     body.SetClip(frame * frameWidth, row * frameHeight, frameWidth, frameHeight);
     effect.SetClip(propellerFrame * frameWidth, row * frameHeight, frameWidth, frameHeight);
-    const int x = static_cast<int>(box.x - static_cast<float>(Camera::pos.x) - 1);
-    const int y = static_cast<int>(box.y - static_cast<float>(Camera::pos.y) - static_cast<float>(drawOffsetY));
+    const int x = orvik::ToPixels(box.x - static_cast<float>(Camera::pos.x) - 1);
+    const int y = orvik::ToPixels(box.y - static_cast<float>(Camera::pos.y) - static_cast<float>(drawOffsetY));
     body.Render(x, y, 0);
     effect.Render(x, y, 0);
 }

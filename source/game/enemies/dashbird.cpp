@@ -55,7 +55,7 @@ void DashBird::OnDamaged(GameObject* source, int amount) {
 }
 
 void DashBird::OnDie(GameObject*) {
-    Particle* burst = ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x + 4), static_cast<int>(box.y + 4), 0,
+    Particle* burst = ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x + 4), orvik::ToPixels(box.y + 4), 0,
                                                             0, "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
     if (burst != nullptr) burst->SetPatternMoveLineFriction({-4, 1}, {0.04f, 0.02f});
 }

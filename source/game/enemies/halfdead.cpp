@@ -87,7 +87,7 @@ void HalfDead::Bursts(int count, int spread, int depth) {
 void HalfDead::Render() {
     const int width = big ? 32 : 16;
     sprite.SetClip(width * column, row * kCellHeight, width, kCellHeight);
-    sprite.Render(static_cast<int>(box.x - Camera::pos.x), static_cast<int>(box.y - Camera::pos.y), 0);
+    sprite.Render(orvik::ToPixels(box.x - Camera::pos.x), orvik::ToPixels(box.y - Camera::pos.y), 0);
 }
 
 void SpawnHalves(const Remains& remains) {

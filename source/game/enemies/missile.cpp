@@ -74,7 +74,9 @@ Missile::Look Missile::LookFor(float flight, GenericPoint<float> at) {
     int sector = static_cast<int>((degrees + 22.5) / 45);
     if (sector >= 8 || sector < 0) sector = 0;
     const Sector& s = kSectors[sector];
-    return {s.row, {static_cast<int>(at.x + static_cast<float>(s.smokeX)), static_cast<int>(at.y + static_cast<float>(s.smokeY))}};
+    return {
+        s.row,
+        {orvik::ToPixels(at.x + static_cast<float>(s.smokeX)), orvik::ToPixels(at.y + static_cast<float>(s.smokeY))}};
 }
 
 // Whole degrees, as the rocket's guidance counts them; it weaves a little about the line.
@@ -171,16 +173,16 @@ void Missile::NotifyDamage(GameObject* source, int amount) {
 // Not guarded by `dead`: a missile that explodes twice in a frame shows two bursts.
 void Missile::Explode(GameObject* source) {
     if (source != nullptr) Sound::PlayOnce("tolvanu:hit9.wav", false, 128, GenericPoint3<float>(0, 0, 0), 0);
-    ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y), 0, 0,
+    ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
     dead = true;
     GameLevel::Make3DEffect(this, "tolvanu:boom.wav");
 }
 
 void Missile::Render() {
-    sprite.SetClip(frame * kCell, row * kCell, static_cast<int>(box.w), static_cast<int>(box.h));
-    sprite.Render(static_cast<int>(box.x - static_cast<float>(Camera::pos.x)),
-                  static_cast<int>(box.y - static_cast<float>(Camera::pos.y)), 0);
+    sprite.SetClip(frame * kCell, row * kCell, orvik::ToPixels(box.w), orvik::ToPixels(box.h));
+    sprite.Render(orvik::ToPixels(box.x - static_cast<float>(Camera::pos.x)),
+                  orvik::ToPixels(box.y - static_cast<float>(Camera::pos.y)), 0);
 }
 
 void levelcatalog::ProvideMissile() { ProvidePool<Missile>("Missile"); }

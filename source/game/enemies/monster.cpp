@@ -95,8 +95,8 @@ void Monster::Render() {
     }
     if (!(hitFlash && hitTimer > 0)) {
         // x is truncated after the camera is taken off, y before.
-        body.Render(static_cast<int>(box.x - camX - static_cast<float>(drawOffsetX)),
-                    static_cast<int>(box.y) - Camera::pos.y - drawOffsetY, 0);
+        body.Render(orvik::ToPixels(box.x - camX - static_cast<float>(drawOffsetX)),
+                    orvik::ToPixels(static_cast<double>(orvik::ToPixels(box.y)) - Camera::pos.y - drawOffsetY), 0);
     }
     if (((attacking && effectOnAttack) || effectAlways) && effect.IsLoaded()) {
         effect.SetFlip(flip);
@@ -105,8 +105,8 @@ void Monster::Render() {
                            effectFrameHeight);
         // Any facing but 0 reads the left-facing offset; the table has two entries.
         const float offsetX = effectOffsetX[facing != 0 ? 1 : 0];
-        effect.Render(static_cast<int>(box.x - camX - offsetX - 2 - static_cast<float>(drawOffsetX)),
-                      static_cast<int>(box.y - camY - static_cast<float>(drawOffsetY) - effectOffsetY), 0);
+        effect.Render(orvik::ToPixels(box.x - camX - offsetX - 2 - static_cast<float>(drawOffsetX)),
+                      orvik::ToPixels(box.y - camY - static_cast<float>(drawOffsetY) - effectOffsetY), 0);
     }
     const GenericPlayer* player = GameLevel::PlayerInstance;
     if (player != nullptr && comboable) {
@@ -115,9 +115,9 @@ void Monster::Render() {
         const double dy =
             (static_cast<double>(player->box.y) + player->box.h / 2.0) - (static_cast<double>(box.y) + box.h / 2.0);
         if (std::sqrt(dx * dx + dy * dy) <= kMarkerReach)
-            warning.Render(static_cast<int>(player->box.x - camX), static_cast<int>(player->box.y - camY - 16), 0);
+            warning.Render(orvik::ToPixels(player->box.x - camX), orvik::ToPixels(player->box.y - camY - 16), 0);
     }
     if (showHitbox)
-        RenderHelp::DrawSquareColorA(static_cast<int>(box.x - camX), static_cast<int>(box.y - camY),
-                                     static_cast<int>(box.w), static_cast<int>(box.h), 0, 0, 255, 100, false);
+        RenderHelp::DrawSquareColorA(orvik::ToPixels(box.x - camX), orvik::ToPixels(box.y - camY),
+                                     orvik::ToPixels(box.w), orvik::ToPixels(box.h), 0, 0, 255, 100, false);
 }

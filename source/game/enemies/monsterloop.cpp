@@ -263,7 +263,7 @@ void Monster::PlatformSnap(PoolManager& pools) {
     for (GameObject* other : pools.ScanList(GameLevel::CollisionPool)) {
         if (other == this || !Collision::Overlaps(before, other->box) || other->IsDead()) continue;
         if (!other->Is(platform)) continue;
-        const int d = static_cast<int>(box.y + box.h - other->box.y);
+        const int d = orvik::ToPixels(box.y + box.h - other->box.y);
         if (d >= -4 && d <= 4) box.y = other->box.y - box.h;
     }
 }

@@ -125,7 +125,7 @@ void RotateTurret::OnDamaged(GameObject*, int amount) {
     Sound::PlayOnce("tolvanu:porrada.wav", false, 128, GenericPoint3<float>(0, 0, 0), 0);
     if (amount == kCounterHit) return;
     const GenericPoint<float> centre = Centre();
-    ParticleCreator::CreateAnimatedSprite(static_cast<int>(centre.x - 4), static_cast<int>(centre.y - 4), 0, 0,
+    ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(centre.x - 4), orvik::ToPixels(centre.y - 4), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
     hp -= amount;
 }

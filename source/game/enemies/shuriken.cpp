@@ -148,7 +148,7 @@ void Shuriken::BlockPass(PoolManager& pools) {
 // One burst per block met: a shot over two blocks bursts twice.
 void Shuriken::Burst() {
     dead = true;
-    ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y), 0, 0,
+    ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
     GameLevel::Make3DEffect(this, "tolvanu:boom.wav");
 }
@@ -160,8 +160,8 @@ void Shuriken::NotifyDamage(GameObject* source, int) {
     // From now on the shot is the player's: what it meets later in this pass takes 2.
     shooter = player;
     direction.x = static_cast<float>(static_cast<double>(direction.x) * 0.8);
-    const int x = static_cast<int>(box.x);
-    const int y = static_cast<int>(box.y);
+    const int x = orvik::ToPixels(box.x);
+    const int y = orvik::ToPixels(box.y);
     for (const float vy : {-3.0f, 3.0f})
         ParticleCreator::CreateAnimatedSprite(x, y, direction.x, vy, "tolvanu:fx tiro corte.png", 2, 1.0f, 2);
     dead = true;
@@ -169,7 +169,7 @@ void Shuriken::NotifyDamage(GameObject* source, int) {
 
 void Shuriken::Render() {
     const float offset = plainShot ? -1.0f : 0.0f;
-    sprite.Render(static_cast<int>(box.x - Camera::pos.x + offset), static_cast<int>(box.y - Camera::pos.y + offset), 0);
+    sprite.Render(orvik::ToPixels(box.x - Camera::pos.x + offset), orvik::ToPixels(box.y - Camera::pos.y + offset), 0);
 }
 
 void levelcatalog::ProvideShuriken() {

@@ -50,7 +50,7 @@ void StillBomber::OnMake() {
 
 // Built at the box's corner and thrown by the bomber; a full pool makes none.
 void StillBomber::ThrowBomb(GenericPoint<float> velocity) {
-    SpawnInCurrentState(Bomb(static_cast<int>(box.x), static_cast<int>(box.y), velocity, this));
+    SpawnInCurrentState(Bomb(orvik::ToPixels(box.x), orvik::ToPixels(box.y), velocity, this));
 }
 
 void StillBomber::MyBehavior(float dt, float& vx, float&) {

@@ -109,8 +109,8 @@ float Succinator::ConePush(const GenericRect<float>& player) const {
     const float nx = Nearest(ox, player.x, player.w);
     const float ny = Nearest(oy, player.y, player.h);
     // Whole pixels; an origin inside a span is no distance along it.
-    const int dx = nx == ox ? 0 : static_cast<int>(nx) - static_cast<int>(ox);
-    const int dy = ny == oy ? 0 : static_cast<int>(ny) - static_cast<int>(oy);
+    const int dx = nx == ox ? 0 : orvik::ToPixels(nx) - orvik::ToPixels(ox);
+    const int dy = ny == oy ? 0 : orvik::ToPixels(ny) - orvik::ToPixels(oy);
     if (dx * dx + dy * dy > static_cast<int>(kConeRadius * kConeRadius)) return 0;
     double angle = std::atan2(ny - oy, nx - ox);
     if (angle < 0) angle += kTwoPi;
@@ -189,7 +189,7 @@ void Succinator::OnDamaged(GameObject*, int amount) {
 
 void Succinator::OnDie(GameObject*) {
     SpawnHalves({.at = {box.x - 2, box.y - 4}, .row = 9, .big = true});
-    ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x + 4), static_cast<int>(box.y + 4), 0, 0,
+    ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x + 4), orvik::ToPixels(box.y + 4), 0, 0,
                                           "tolvanu:fx explosao peq.png", 6, 1.0f, 0);
 }
 

@@ -87,11 +87,11 @@ void Turret::OnAnimationEnd() {
 void Turret::Attack() {
     GameLevel::Make3DEffect(this, "tolvanu:pew2.wav");
     const bool right = facing == 0;
-    const int top = static_cast<int>(box.y - 1);
-    const int bulletX = right ? static_cast<int>(box.x - (12 - box.w)) : static_cast<int>(box.x - 6);
+    const int top = orvik::ToPixels(box.y - 1);
+    const int bulletX = right ? orvik::ToPixels(box.x - (12 - box.w)) : orvik::ToPixels(box.x - 6);
     const GenericPoint<float> velocity(right ? kBulletSpeed : -kBulletSpeed, 0);
     SpawnInCurrentState(BulletBig(bulletX, top, velocity, this));
-    const int flashX = right ? static_cast<int>(box.x - (2 - box.w)) : static_cast<int>(box.x - 13);
+    const int flashX = right ? orvik::ToPixels(box.x - (2 - box.w)) : orvik::ToPixels(box.x - 13);
     Particle* flash = ParticleCreator::CreateAnimatedSprite(flashX, top, 0, 0, kFlash, 4, 1.0f, 0);
     // The flash is drawn for a gun facing left; a right-facing one mirrors it.
     if (flash != nullptr && right) flash->sprite.SetFlip(SDL_FLIP_HORIZONTAL);

@@ -92,12 +92,13 @@ void GameLevel::RenderBackground() {
     if (width <= 0) return;
     const float shift = Camera::RealPos.x * parallax / 100;
     // Left of the map's origin the remainder turns negative; it counts from the copy
-    // before instead, so no strip of the screen stays uncovered.
-    float r = std::fmod(shift, width);
+    // before instead, so no strip of the screen stays uncovered. The camera's view is
+    // held to the pixel range, but a shift past a float's range would make it NaN.
+    float r = std::isfinite(shift) ? std::fmod(shift, width) : 0.0f;
     if (r < 0) r += width;
-    background.Render(static_cast<int>(-r), 0, 0);
+    background.Render(orvik::ToPixels(-r), 0, 0);
     // The copy overlaps the first by a pixel, so no seam shows between them.
-    if (r != 0) background.Render(static_cast<int>(width - r - 1), 0, 0);
+    if (r != 0) background.Render(orvik::ToPixels(width - r - 1), 0, 0);
 }
 
 void GameLevel::RenderBossBar() {

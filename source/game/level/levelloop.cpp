@@ -210,7 +210,7 @@ void GameLevel::KeepBossInMap(GameObject* boss) {
                       b.y + b.h < -kRoomAbove;
     if (!gone) return;
     if (!bossStrayTold)
-        out << "[Warning] The boss left the map at " << static_cast<int>(b.x) << "," << static_cast<int>(b.y)
+        out << "[Warning] The boss left the map at " << orvik::ToPixels(b.x) << "," << orvik::ToPixels(b.y)
             << "; it is brought back to its cell\n";
     bossStrayTold = true;
     boss->box.x = map->bossHome.x;
@@ -231,7 +231,7 @@ void GameLevel::EndStray(GameObject* creature) {
     if (instance != nullptr && !instance->creatureStrayTold) {
         instance->creatureStrayTold = true;
         out << "[Warning] A " << Types::GetInstance()->getTypeName(creature->typeId) << " far outside the map at "
-            << static_cast<int>(creature->box.x) << "," << static_cast<int>(creature->box.y)
+            << orvik::ToPixels(creature->box.x) << "," << orvik::ToPixels(creature->box.y)
             << " is ended; so is any other that gets that far\n";
     }
     if (Monster* monster = dynamic_cast<Monster*>(creature))

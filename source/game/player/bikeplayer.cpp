@@ -182,8 +182,8 @@ void BikePlayer::Bursts() {
 
 void BikePlayer::KillBike() {
     hp = 0;
-    Particle* rider = ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y - 16), 0,
-                                                            0, "tolvanu:doge death.png", 1, 100.0f, 0);
+    Particle* rider = ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y - 16), 0, 0,
+                                                            "tolvanu:doge death.png", 1, 100.0f, 0);
     if (rider != nullptr) rider->SetPatternMoveLine({8, -4}, {0, 0.02f});
     Bursts();
 }
@@ -263,11 +263,11 @@ void BikePlayer::Render() {
     const SDL_RendererFlip flip = facing != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE;
     bikeSprite.SetFlip(flip);
     smokeSprite.SetFlip(flip);
-    bikeSprite.Render(static_cast<int>(box.x - static_cast<float>(view.x)),
-                      static_cast<int>(box.y - static_cast<float>(view.y) - 6), 0);
+    bikeSprite.Render(orvik::ToPixels(box.x - static_cast<float>(view.x)),
+                      orvik::ToPixels(box.y - static_cast<float>(view.y) - 6), 0);
     if (onGround)
-        smokeSprite.Render(static_cast<int>(box.x - static_cast<float>(view.x) - 13),
-                           static_cast<int>(box.y - static_cast<float>(view.y) + 10), 0);
+        smokeSprite.Render(orvik::ToPixels(box.x - static_cast<float>(view.x) - 13),
+                           orvik::ToPixels(box.y - static_cast<float>(view.y) + 10), 0);
 }
 
 void levelcatalog::ProvideBikePlayer() {

@@ -194,7 +194,7 @@ void DogRobot::Update(float dt) {
     }
 
     // A sideways boost takes the speed the collision allowed.
-    if (!landed && std::abs(static_cast<int>(boostVelocity.x)) > 1) boostVelocity.x = dx;
+    if (!landed && std::abs(orvik::ToPixels(boostVelocity.x)) > 1) boostVelocity.x = dx;
     if (dy == 0) {
         boostVelocity.y = 0;
         if (dx == 0) boostTimer = 0;
@@ -213,7 +213,7 @@ bool DogRobot::ClimbOut() {
     dog->inputLocked = false;
     GameLevel::PlayerInstance = dog;
     GameLevel::SetFollowObject(dog, false);
-    QuickTimeEventBlock parked(static_cast<int>(box.x), static_cast<int>(box.y + 4), "robot");
+    QuickTimeEventBlock parked(orvik::ToPixels(box.x), orvik::ToPixels(box.y + 4), "robot");
     auto* block = static_cast<QuickTimeEventBlock*>(SpawnInCurrentState(parked));
     if (block != nullptr) block->startDelay = 10.0f;
     return true;

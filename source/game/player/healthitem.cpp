@@ -84,8 +84,8 @@ void HealthItem::Take() {
 
 void HealthItem::Render() {
     if (!sprite.IsLoaded()) return;
-    sprite.Render(static_cast<int>(box.x - static_cast<float>(Camera::pos.x)),
-                  static_cast<int>(box.y - static_cast<float>(Camera::pos.y)), 0);
+    sprite.Render(orvik::ToPixels(box.x - static_cast<float>(Camera::pos.x)),
+                  orvik::ToPixels(box.y - static_cast<float>(Camera::pos.y)), 0);
 }
 
 void levelcatalog::ProvideHealthItem() {

@@ -27,7 +27,7 @@ constexpr float kCarrySpeed = 4;
 
 void Player::ComboStart(GameObject* target) {
     slashing = false;
-    CStatus.savedX = static_cast<int>(box.x);
+    CStatus.savedX = orvik::ToPixels(box.x);
     CStatus.target = target;
     row = 10;
     column = 0;
@@ -71,7 +71,7 @@ void Player::ComboColumnStep() {
         Combo = 2;
         CStatus.targetY = target->box.y;
         facing = 0;
-        CStatus.savedX = static_cast<int>(box.x);
+        CStatus.savedX = orvik::ToPixels(box.x);
         CStatus.savedY = box.y;
     } else if (Combo == 5 && !CStatus.promptReady) {
         ComboStrike(*target);

@@ -96,7 +96,7 @@ void Player::NotifyDamage(GameObject* source, int amount) {
         }
     }
     if (hp <= 0 && !wasDead) {
-        Particle* remains = ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y - 16),
+        Particle* remains = ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y - 16),
                                                                   0, 0, "tolvanu:doge death.png", 1, 100, 0);
         if (remains != nullptr) remains->SetPatternMoveLine({0, 0}, {0, 0.03f});
     }
@@ -153,7 +153,7 @@ void Player::FreezeStep(float dt) {
                              {{2.5f, -8}, {-0.01f, 0.08f}},
                              {{-2.5f, -8}, {0.01f, 0.08f}}};
     for (const Piece& piece : pieces) {
-        Particle* shard = ParticleCreator::CreateAnimatedSprite(static_cast<int>(box.x), static_cast<int>(box.y), 0, 0,
+        Particle* shard = ParticleCreator::CreateAnimatedSprite(orvik::ToPixels(box.x), orvik::ToPixels(box.y), 0, 0,
                                                                 "tolvanu:fx icebreak.png", 2, 0.5f, 6);
         if (shard != nullptr) shard->SetPatternMoveLineFriction(piece.velocity, piece.acceleration);
     }

@@ -157,20 +157,20 @@ void SaveState::Save(GameLevel* level) {
     GenericPlayer* body = GameLevel::PlayerInstance;
     if (body == nullptr) return;
     hitPoints = body->hp;
-    position.x = static_cast<int>(body->box.x);
+    position.x = orvik::ToPixels(body->box.x);
     // A dashing body is lower; restoring it there would sink it into the floor.
-    position.y = static_cast<int>(body->box.y - (body->dashing ? 8 : 5));
-    cameraMinX = static_cast<int>(Camera::minX);
-    cameraMinY = static_cast<int>(Camera::minY);
-    cameraMaxX = static_cast<int>(Camera::maxX);
-    cameraMaxY = static_cast<int>(Camera::maxY);
+    position.y = orvik::ToPixels(body->box.y - (body->dashing ? 8 : 5));
+    cameraMinX = orvik::ToPixels(Camera::minX);
+    cameraMinY = orvik::ToPixels(Camera::minY);
+    cameraMaxX = orvik::ToPixels(Camera::maxX);
+    cameraMaxY = orvik::ToPixels(Camera::maxY);
 }
 
 void SaveState::Save(GameLevel* level, GameObject* object) {
     Save(level);
     if (GameLevel::PlayerInstance == nullptr || object == nullptr) return;
-    position.x = static_cast<int>(object->box.x);
-    position.y = static_cast<int>(object->box.y);
+    position.x = orvik::ToPixels(object->box.x);
+    position.y = orvik::ToPixels(object->box.y);
 }
 
 bool SaveState::Load(GameLevel* level) {

@@ -1,4 +1,5 @@
 #include "core/camera.h"
+#include "core/saturate.h"
 #include "core/screenmanager.h"
 #include "script/api/enginetables.h"
 #include "script/api/registration.h"
@@ -34,11 +35,14 @@ void UnlockLimits() { Camera::UseLimits = false; }
 
 void UpdateByPos(float minX, float minY, float maxX, float maxY) { Camera::LockLimits(minX, minY, maxX, maxY); }
 
-void SetFollowRect(float x, float y, float w, float h) { Camera::MyFollowPos = GenericRect<float>{x, y, w, h}; }
+void SetFollowRect(float x, float y, float w, float h) {
+    Camera::MyFollowPos = GenericRect<float>{orvik::HoldToPixels(x), orvik::HoldToPixels(y), orvik::HoldToPixels(w),
+                                             orvik::HoldToPixels(h)};
+}
 
 void SetFollowRectPos(float x, float y) {
-    Camera::MyFollowPos.x = x;
-    Camera::MyFollowPos.y = y;
+    Camera::MyFollowPos.x = orvik::HoldToPixels(x);
+    Camera::MyFollowPos.y = orvik::HoldToPixels(y);
 }
 
 void SetFollowOnRect(bool smooth) { Camera::Follow(&Camera::MyFollowPos, smooth); }

@@ -1,3 +1,4 @@
+#include "core/saturate.h"
 #include "script/api/constructorargs.h"
 #include "script/api/registration.h"
 #include "script/classregister.h"
@@ -14,7 +15,7 @@ namespace {
 LuaObject* SpawnLuaObject(lua_State* L) {
     const int y = PopArgument<int>(L);
     const int x = PopArgument<int>(L);
-    return LuaObject::Spawn(x, y);
+    return LuaObject::Spawn(orvik::ToPixels(x), orvik::ToPixels(y));
 }
 
 }  // namespace

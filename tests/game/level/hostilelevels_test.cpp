@@ -3,13 +3,17 @@
 // and a level that restarts after a death ends with its own script.
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/saturate.h"
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/bosses/boss.h"
 #include "game/enemies/caterpilar.h"
@@ -26,6 +30,7 @@
 #include "game/player/genericplayer.h"
 #include "game/save/savestate.h"
 #include "game/save/score.h"
+#include "script/luamanager.h"
 #include "support/arena.h"
 #include "support/files.h"
 #include "support/levelsim.h"
@@ -200,5 +205,44 @@ TEST(LeavingTheMap, AnEndedCreatureDiesItsOwnDeathWithoutScore) {
     }
     QuickTimeEventBlock::g_event.clear();
 }
+
+struct FarCase {
+    const char* name;
+    bool boss;  // the boss is sent, or else a creature
+    const char* line;
+};
+
+void PrintTo(const FarCase& c, std::ostream* os) { *os << c.name; }
+
+class FarPlace : public testing::TestWithParam<FarCase> {};
+
+// A script that sends the boss or a creature 3e9 pixels along has it held to the pixel
+// range, and the line that tells of its leaving prints that place.
+TEST_P(FarPlace, AScriptsFarPlaceIsHeldAndToldInThePixelRange) {
+    testkit::LevelSim sim("tolvanu:wolf.xml");
+    sim.shielded = true;
+    sim.Start();
+    GameObject* sent = Boss::instance;
+    if (!GetParam().boss) {
+        sent = nullptr;
+        for (GameObject* object : sim.Pools().ScanList(-1))
+            if (sent == nullptr && dynamic_cast<Monster*>(object) != nullptr && !object->IsDead()) sent = object;
+    }
+    ASSERT_NE(sent, nullptr);
+    lua_State* L = LuaManager::L;
+    ASSERT_NE(L, nullptr);
+    const std::string chunk = "GameObject(" + std::to_string(reinterpret_cast<uintptr_t>(sent)) + "):SetX(3e9)";
+    ASSERT_EQ(luaL_dostring(L, chunk.c_str()), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(sent->box.x, static_cast<float>(orvik::kPixelLimit));
+    sim.Frames(11);
+    EXPECT_EQ(sim.log.CountMentions(GetParam().line + std::to_string(orvik::kPixelLimit) + ","), 1);
+    // A creature that far is ended; the boss is brought back.
+    EXPECT_EQ(sent->IsDead(), !GetParam().boss);
+}
+
+INSTANTIATE_TEST_SUITE_P(LeavingTheMap, FarPlace,
+                         testing::Values(FarCase{"TheBoss", true, "[Warning] The boss left the map at "},
+                                         FarCase{"ACreature", false, "far outside the map at "}),
+                         [](const testing::TestParamInfo<FarCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -375,4 +375,97 @@ void BM_SpawnLuaObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_SpawnLuaObjects)->Arg(375)->Arg(750)->Arg(1500)->Arg(3000)->Unit(benchmark::kMillisecond);
 
+// One liveness ask of a live slot as a scan makes it (a spawn's search for a free
+// slot, the draw selection), its class without an "IsDead"; the floor makes the bare
+// C API reads of the same fields: the instance in the state's table and its own
+// "IsDead", its class and the class's "IsDead", the class's metatable and its __index.
+std::vector<LuaObject*> LiveObjects(PoolManager* pools) {
+    std::vector<LuaObject*> objects;
+    for (int slot = 0; slot < pools->GetMaxInstancesGlobal(0); ++slot)
+        objects.push_back(static_cast<LuaObject*>(pools->GetInstanceGlobal(slot, 0)));
+    return objects;
+}
+
+__attribute__((noinline)) int AskPass(const std::vector<LuaObject*>& objects) {
+    LuaObject::Search scan;
+    int live = 0;
+    for (LuaObject* object : objects) live += scan.Dead(*object) ? 0 : 1;
+    return live;
+}
+
+void BM_LiveSlotAsk(benchmark::State& state) {
+    ScriptFolder folder;
+    ObjectFrame frame("for i = 1, " + std::to_string(kObjects) + " do LuaObject(i % 150, 0) end");
+    const std::vector<LuaObject*> objects = LiveObjects(frame.world->GetStatePoolManager());
+    const ObjectEventPass pass;
+    for (auto _ : state)
+        if (AskPass(objects) != kObjects) std::abort();
+    state.counters["per_ask"] = benchmark::Counter(static_cast<double>(state.iterations()) * kObjects,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LiveSlotAsk)->Unit(benchmark::kMicrosecond);
+
+// The same asks one by one, as the collision scans make them: each walks afresh.
+__attribute__((noinline)) int AloneAskPass(const std::vector<LuaObject*>& objects) {
+    int live = 0;
+    for (LuaObject* object : objects) live += object->IsDead() ? 0 : 1;
+    return live;
+}
+
+void BM_LiveSlotAskAlone(benchmark::State& state) {
+    ScriptFolder folder;
+    ObjectFrame frame("for i = 1, " + std::to_string(kObjects) + " do LuaObject(i % 150, 0) end");
+    const std::vector<LuaObject*> objects = LiveObjects(frame.world->GetStatePoolManager());
+    const ObjectEventPass pass;
+    for (auto _ : state)
+        if (AloneAskPass(objects) != kObjects) std::abort();
+    state.counters["per_ask"] = benchmark::Counter(static_cast<double>(state.iterations()) * kObjects,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LiveSlotAskAlone)->Unit(benchmark::kMicrosecond);
+
+__attribute__((noinline)) int BareAskPass(lua_State* L, int table, const std::vector<lua_Number>& ids, int name,
+                                          int index) {
+    const int top = lua_gettop(L);
+    int live = 0;
+    for (const lua_Number id : ids) {
+        lua_pushnumber(L, id);
+        lua_rawget(L, table);
+        lua_pushvalue(L, name);
+        lua_rawget(L, top + 1);
+        lua_getmetatable(L, top + 1);
+        lua_pushvalue(L, index);
+        lua_rawget(L, top + 3);
+        lua_pushvalue(L, name);
+        lua_rawget(L, top + 4);
+        lua_getmetatable(L, top + 4);
+        lua_pushvalue(L, index);
+        lua_rawget(L, top + 6);
+        live += lua_isnil(L, top + 2) && lua_isnil(L, top + 5) && lua_isnil(L, top + 7) ? 1 : 0;
+        lua_settop(L, top);
+    }
+    return live;
+}
+
+void BM_LiveSlotAskFloor(benchmark::State& state) {
+    ScriptFolder folder;
+    ObjectFrame frame("for i = 1, " + std::to_string(kObjects) + " do LuaObject(i % 150, 0) end");
+    std::vector<lua_Number> ids;
+    for (LuaObject* object : LiveObjects(frame.world->GetStatePoolManager()))
+        ids.push_back(LuaManager::IdOf(object));
+    lua_State* L = frame.L;
+    lua_getglobal(L, "__REFS");
+    lua_pushnumber(L, LuaManager::IdOf(frame.world));
+    lua_rawget(L, -2);
+    const int table = lua_gettop(L);
+    lua_pushstring(L, "IsDead");
+    lua_pushstring(L, "__index");
+    for (auto _ : state)
+        if (BareAskPass(L, table, ids, table + 1, table + 2) != kObjects) std::abort();
+    lua_settop(L, 0);
+    state.counters["per_ask"] = benchmark::Counter(static_cast<double>(state.iterations()) * kObjects,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LiveSlotAskFloor)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -17,3 +17,15 @@ template <class T>
 struct PassScope {
     struct type {};
 };
+
+// How a scan that asks nothing but liveness (a spawn's search for a free slot,
+// the draw selection) asks the objects of class T: `bool Dead(T&)`, the object's
+// own IsDead() by default. Between two asks such a scan runs no code of the
+// objects' own, only the asks: a class whose asks can share work while nothing
+// else runs between them may specialise it next to the class.
+template <class T>
+struct LivenessScan {
+    struct type {
+        bool Dead(T& object) { return object.IsDead(); }
+    };
+};

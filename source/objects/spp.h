@@ -37,12 +37,17 @@ inline bool InsideArea(float x, float y, const GenericRect<int>& area) {
            y >= static_cast<float>(area.y) && y <= static_cast<float>(area.y + area.h);
 }
 
-// Adds an object to the draw map when it is alive and inside the effect area, or
-// asks to be drawn anyway; canForceRender is asked only of objects outside.
-inline void CollectForDrawing(GameObject& object, DepthMap& depthMap) {
-    if (object.IsDead()) return;
+// Adds a live object to the draw map when it is inside the effect area, or asks to
+// be drawn anyway; canForceRender is asked only of objects outside. Both it and the
+// render key are the objects' own fields: no script runs here.
+inline void CollectLiveForDrawing(GameObject& object, DepthMap& depthMap) {
     if (!InsideArea(object.box.x, object.box.y, Camera::EffectArea) && !object.canForceRender()) return;
     depthMap[object.RenderKey()].push_back(&object);
+}
+
+// The same for an object that may be dead.
+inline void CollectForDrawing(GameObject& object, DepthMap& depthMap) {
+    if (!object.IsDead()) CollectLiveForDrawing(object, depthMap);
 }
 
 // One fixed-capacity pool of objects of class T, stored by value. The array holds one
@@ -133,8 +138,9 @@ T* SPP<T>::AddInstance(T object, bool append) {
     }
     // Every slot is asked from the first: a script may turn an object dead at any time.
     [[maybe_unused]] const typename PassScope<T>::type scope;
+    typename LivenessScan<T>::type scan;
     for (int slot = 0; slot < capacity; ++slot) {
-        if (!items[slot].IsDead()) continue;
+        if (!scan.Dead(items[slot])) continue;
         T& target = items[slot];
         objectwatch::Reused(&target);
         target = object;
@@ -182,7 +188,9 @@ void SPP<T>::Update(float dt) {
 template <class T>
 void SPP<T>::PreRender(DepthMap& depthMap) {
     [[maybe_unused]] const typename PassScope<T>::type scope;
-    for (int i = 0; i < SlotCount(); ++i) CollectForDrawing(items[i], depthMap);
+    typename LivenessScan<T>::type scan;
+    for (int i = 0; i < SlotCount(); ++i)
+        if (!scan.Dead(items[i])) CollectLiveForDrawing(items[i], depthMap);
 }
 
 template <class T>

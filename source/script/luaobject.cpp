@@ -24,9 +24,9 @@ LuaObject::LuaObject(int px, int py) : LuaObject() {
 
 namespace {
 
-// Pushes "__REFS"[state] when the prelude's own caller is the global one and
-// its ordinary reads would give what raw ones do; false (nothing pushed) else.
-bool PushPlainStateTable(lua_State* L, int keys, const WalkScope::Kept& kept) {
+// Whether the global "CallFromField" is the prelude's own, whose ordinary reads
+// the raw ones below stand for.
+bool OwnCallerIsGlobal(lua_State* L, int keys, const WalkScope::Kept& kept) {
     lua_rawgeti(L, keys, LuaKeys::kCallFromField);
     lua_rawget(L, LUA_GLOBALSINDEX);
     if (kept.prelude != 0)
@@ -35,28 +35,52 @@ bool PushPlainStateTable(lua_State* L, int keys, const WalkScope::Kept& kept) {
         lua_rawgeti(L, keys, LuaKeys::kPreludeCaller);
     const bool own = lua_isfunction(L, -1) && lua_rawequal(L, -1, -2);
     lua_pop(L, 2);
-    if (!own) return false;
+    return own;
+}
+
+// Pushes "__REFS" and "__REFS"[state] when both are tables: the prelude's reads
+// find them so whatever their metatables, which only a missing field consults.
+// False, and the stack as it was, else (a missing state's line is the prelude's).
+bool PushStateTable(lua_State* L, int keys) {
     lua_rawgeti(L, keys, LuaKeys::kRefs);
     lua_rawget(L, LUA_GLOBALSINDEX);
-    if (!lua_istable(L, -1) || lua_getmetatable(L, -1) != 0) {
-        lua_pop(L, lua_istable(L, -1) ? 2 : 1);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
         return false;
     }
     lua_pushnumber(L, LuaManager::CurrentStateId());
     lua_rawget(L, -2);
-    lua_remove(L, -2);
-    // A state without a table makes the prelude print its line; a metatable may answer a missing id.
-    if (!lua_istable(L, -1) || lua_getmetatable(L, -1) != 0) {
-        lua_pop(L, lua_istable(L, -1) ? 2 : 1);
+    if (lua_istable(L, -1)) return true;
+    lua_pop(L, 2);
+    return false;
+}
+
+// What the prelude's "if obj" makes of the instance at `instance`, read raw from
+// the state's table at `table`: a table (true), missing (`missing` set), or
+// neither, where only the prelude can tell (a metatable may answer a missing id;
+// indexing true raises).
+bool InstanceIsTable(lua_State* L, int table, int instance, bool& missing) {
+    missing = false;
+    switch (lua_type(L, instance)) {
+        case LUA_TTABLE: return true;
+        case LUA_TNIL: break;
+        case LUA_TBOOLEAN:
+            if (lua_toboolean(L, instance)) return false;
+            break;
+        default: return false;
+    }
+    if (lua_getmetatable(L, table) != 0) {
+        lua_pop(L, 1);
         return false;
     }
-    return true;
+    missing = true;
+    return false;
 }
 
 }  // namespace
 
-// What Find left on the stack: the kept table, the state's table, the instance
-// and its metatable above `top`.
+// What Find left on the stack above `top`: the kept table (outside a pass),
+// "__REFS", the state's table, the instance and its metatable.
 struct LuaObject::Reach {
     lua_State* L = nullptr;
     int top = 0;
@@ -87,14 +111,14 @@ void LuaObject::Find(Reach& reach) {
         reach.keys = reach.top + 1;
     }
     // Read again for every object: what an earlier object's events changed counts.
-    if (!PushPlainStateTable(L, reach.keys, kept)) return;
+    if (!OwnCallerIsGlobal(L, reach.keys, kept) || !PushStateTable(L, reach.keys)) return;
+    const int table = lua_gettop(L);
     lua_pushnumber(L, LuaManager::IdOf(this));
-    lua_rawget(L, -2);
-    reach.instance = lua_gettop(L);
-    if (!lua_istable(L, reach.instance)) {
-        // Only nil and false are the prelude's missing instance; true would raise.
-        if (lua_isnil(L, reach.instance) || (lua_isboolean(L, reach.instance) && !lua_toboolean(L, reach.instance)))
-            reach.state = Reach::State::Missing;
+    lua_rawget(L, table);
+    reach.instance = table + 1;
+    bool missing = false;
+    if (!InstanceIsTable(L, table, reach.instance, missing)) {
+        if (missing) reach.state = Reach::State::Missing;
         return;
     }
     if (lua_getmetatable(L, reach.instance) == 0) return;
@@ -188,6 +212,92 @@ bool LuaObject::UpdateIfLive(float dt, const GenericRect<int>& area) {
         }
     }
     return true;
+}
+
+// A scan's asks share the state's table and what they learnt of classes only
+// while no ask has left the raw reads. That is sound in Lua 5.1: those reads
+// (lua_rawget, lua_rawgeti, lua_getmetatable, pushing a number, the stack's own
+// steps within the room checked at the start) neither run Lua code nor allocate,
+// so no metamethod, hook or collection step (whose finalizers are script code)
+// runs between two asks, and the scan itself runs none (LivenessScan). No table
+// can change, none can be freed and no new one can take a freed one's address:
+// the state's table kept on the stack is still the one "__REFS"[state] holds, and
+// a class remembered by its address is still that class, as it was. Any ask that
+// runs a script or takes the ordinary way ends the sharing before it starts.
+LuaObject::Search::Search() : L(LuaManager::L) {
+    if (L == nullptr || !lua_checkstack(L, 24)) {
+        L = nullptr;
+        return;
+    }
+    WalkScope::PushKeys(L);
+    keys = lua_gettop(L);
+    keysTable = lua_topointer(L, keys);
+    lua_rawgeti(L, keys, LuaKeys::kIsDead);
+    lua_pushnil(L);
+    state = keys + 2;
+}
+
+LuaObject::Search::~Search() {
+    if (L == nullptr || LuaManager::L != L || lua_topointer(L, keys) != keysTable) return;
+    if (lua_gettop(L) == state) {
+        lua_pop(L, 3);
+    } else {
+        for (int i = 0; i < 3; ++i) lua_remove(L, keys);
+    }
+}
+
+bool LuaObject::Search::ReachStateTable() {
+    if (!OwnCallerIsGlobal(L, keys, WalkScope::Find(L)) || !PushStateTable(L, keys)) return false;
+    // A missing instance is answered here only where the prelude's read gives nil too.
+    if (lua_getmetatable(L, -1) != 0) {
+        lua_settop(L, state);
+        return false;
+    }
+    lua_replace(L, state);
+    lua_pop(L, 1);
+    return true;
+}
+
+bool LuaObject::Search::Dead(LuaObject& object) {
+    if (!object.alive) return true;
+    // Only with the stack as the search left it: anything else is not the scan's own ask.
+    if (L == nullptr || LuaManager::L != L || lua_gettop(L) != state) return object.IsDead();
+    if (!reached) {
+        plainClass = nullptr;
+        reached = ReachStateTable();
+        if (!reached) return object.IsDead();
+    }
+    lua_pushnumber(L, LuaManager::IdOf(&object));
+    lua_rawget(L, state);
+    const int instance = state + 1;
+    bool alive = false;
+    switch (lua_type(L, instance)) {
+        case LUA_TNIL: alive = true; break;
+        case LUA_TBOOLEAN: alive = !lua_toboolean(L, instance); break;
+        case LUA_TTABLE:
+            // The instance's own field, read at every ask; then its class chain.
+            lua_pushvalue(L, state - 1);
+            lua_rawget(L, instance);
+            if (!lua_isnil(L, -1)) break;
+            if (lua_getmetatable(L, instance) == 0) {
+                alive = true;
+            } else if (lua_topointer(L, instance + 2) == plainClass) {
+                alive = true;
+            } else if (LuaCaller::PushInheritedField(L, keys, instance + 2, LuaKeys::kIsDead) == 0) {
+                plainClass = lua_topointer(L, instance + 2);
+                alive = true;
+            }
+            break;
+        default: break;
+    }
+    lua_settop(L, state);
+    if (alive) {
+        LuaManager::lastCalled.Keep(LuaKeys::Text(LuaKeys::kIsDead));
+        return false;
+    }
+    // A script's own answer, or the ordinary way: what it runs may change anything.
+    reached = false;
+    return object.IsDead();
 }
 
 void LuaObject::Kill() {

@@ -53,6 +53,32 @@ public:
     bool forceUpdate = false;
     bool forceRender = false;
 
+    // The liveness asks of a scan that asks nothing else (see LivenessScan). The
+    // first ask walks to the state's table of instances as Find does; until an ask
+    // has to run a script or to take the ordinary way, the next asks start from that
+    // table and from the classes an earlier ask found without "IsDead". Every
+    // instance and its own fields are read at each ask.
+    class Search {
+    public:
+        Search();
+        ~Search();
+        Search(const Search&) = delete;
+        Search& operator=(const Search&) = delete;
+        bool Dead(LuaObject& object);
+
+    private:
+        bool ReachStateTable();
+        lua_State* L = nullptr;
+        // The slots of the kept table and of the state's table (nil until reached);
+        // the name "IsDead" lies between them.
+        int keys = 0;
+        int state = 0;
+        const void* keysTable = nullptr;
+        bool reached = false;
+        // A metatable whose chain of __index tables holds no "IsDead".
+        const void* plainClass = nullptr;
+    };
+
 private:
     struct Reach;
     // Finds the instance the raw way and leaves it on the stack for `reach`.
@@ -80,6 +106,11 @@ struct ScriptBase<LuaObject> {
 
 template <>
 struct StepsInOneCall<LuaObject> : std::true_type {};
+
+template <>
+struct LivenessScan<LuaObject> {
+    using type = LuaObject::Search;
+};
 
 // Every step of a pass walks to an instance from the same kept names.
 template <>

@@ -426,39 +426,60 @@ protected:
     FourObjectsUnderThePrelude() : LuaObjectUnderThePrelude(4) {}
 };
 
-// The draw collection too: the engine answers for the objects no script IsDead
-// decides, but what an earlier object's IsDead changed is heard by the next.
-TEST_F(FourObjectsUnderThePrelude, TheDrawCollectionSeesWhatAnEarlierObjectChanged) {
+// The draw collection and a spawn's search too: the engine answers for the
+// objects no script IsDead decides, and shares what it read from one ask to the
+// next, but what an earlier object's IsDead changed is heard by the next, also
+// where the scan had already met its class without an IsDead.
+TEST_F(FourObjectsUnderThePrelude, TheScansSeeWhatAnEarlierObjectChanged) {
     struct Row {
         const char* name;
-        const char* change;  // run by c's IsDead in the draw collection
-        const char* drawn;   // the objects collected, in slot order
+        const char* change;  // run by c's IsDead in the scan
+        const char* live;    // the objects the scan found alive, in slot order
     };
     const Row rows[] = {
         {"nothing", "", "abcd"},
         {"the class given an IsDead", "LuaObject.IsDead = function(self) return self == d end", "abc"},
         {"d given an IsDead", "function d:IsDead() return true end", "abc"},
         {"the caller replaced", "CallFromField = function() return true end", "abc"},
+        {"d's instance replaced", "for _, t in pairs(__REFS) do if t[d.id] then t[d.id] = {IsDead = function() "
+                                  "return true end} end end",
+         "abc"},
+        {"d given a class that is dead", "setmetatable(d, {__index = {IsDead = function() return true end}})", "abc"},
+        {"the state's table given a dead d", "for id, t in pairs(__REFS) do if t[d.id] then local e = t[d.id] "
+                                             "t[d.id] = nil setmetatable(t, {__index = function(_, k) if k == e.id "
+                                             "then return {IsDead = function() return true end} end end}) end end",
+         "abc"},
     };
     ASSERT_TRUE(script.Run("ownCaller = CallFromField"));
-    for (const Row& row : rows) {
-        LuaObject* objects[] = {Make("a"), Make("b"), Make("c"), Make("d")};
-        ASSERT_TRUE(script.Run(std::string("asked = 0 function c:IsDead() asked = asked + 1 if asked == 2 then ") +
-                               row.change + " end return false end"))
-            << row.name;
-        // A frame's passes: the update pass has met every object before the collection.
-        Pools().Update(0.5f);
-        DepthMap drawn;
-        Pools().PreRender(drawn);
-        std::string names;
-        for (auto& [key, list] : drawn)
-            for (GameObject* object : list)
-                for (int i = 0; i < 4; ++i)
-                    if (object == objects[i]) names += static_cast<char>('a' + i);
-        EXPECT_EQ(names, row.drawn) << row.name;
-        EXPECT_EQ(lua_gettop(script.L()), 0) << row.name;
-        ASSERT_TRUE(script.Run("CallFromField = ownCaller LuaObject.IsDead = nil")) << row.name;
-        for (LuaObject* object : objects) object->Kill();
+    for (const bool spawn : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (spawn ? ", a spawn's search" : ", the draw collection"));
+            LuaObject* objects[] = {Make("a"), Make("b"), Make("c"), Make("d")};
+            ASSERT_TRUE(script.Run(std::string("asked = 0 function c:IsDead() asked = asked + 1 if asked == 2 then ") +
+                                   row.change + " end return false end"));
+            // A frame's update pass has met every object before the scan.
+            Pools().Update(0.5f);
+            std::string names;
+            if (spawn) {
+                // A full pool: only a dead d frees a slot.
+                script.log.Clear();
+                LuaObject* spawned = Make("e");
+                names = spawned == nullptr ? "abcd" : spawned == objects[3] ? "abc" : "elsewhere";
+                if (spawned != nullptr) spawned->Kill();
+            } else {
+                DepthMap drawn;
+                Pools().PreRender(drawn);
+                for (auto& [key, list] : drawn)
+                    for (GameObject* object : list)
+                        for (int i = 0; i < 4; ++i)
+                            if (object == objects[i]) names += static_cast<char>('a' + i);
+            }
+            EXPECT_EQ(names, row.live);
+            EXPECT_EQ(lua_gettop(script.L()), 0);
+            ASSERT_TRUE(script.Run("CallFromField = ownCaller LuaObject.IsDead = nil "
+                                   "for _, t in pairs(__REFS) do setmetatable(t, nil) end"));
+            for (LuaObject* object : objects) object->Kill();
+        }
     }
 }
 

@@ -24,6 +24,16 @@ namespace fs = std::filesystem;
 // start-up drew.
 void Playthrough::SeedDraws() { std::srand(kSeed); }
 
+int Playthrough::Services() {
+    return SoundRecording::Wanted().empty() ? kServices : kServices & ~StartFlag::Audio;
+}
+
+std::unique_ptr<SoundRecording> Playthrough::OpenRecording() {
+    const std::string path = SoundRecording::Wanted();
+    if (path.empty()) return nullptr;
+    return std::make_unique<SoundRecording>(path);
+}
+
 void Playthrough::SetUp() {
     folder.Enter();
     const fs::path from = GameFolder();
@@ -46,6 +56,7 @@ void Playthrough::Frame(const std::vector<SDL_Keycode>& keys) {
     for (SDL_Keycode key : held) PushKey(key, true);
     rig.now += 100;
     rig.Frame();
+    if (recording) recording->Advance(100);
 }
 
 void Playthrough::HeldFrame(const std::set<SDL_Keycode>& keys) {
@@ -56,6 +67,7 @@ void Playthrough::HeldFrame(const std::set<SDL_Keycode>& keys) {
     down = keys;
     rig.now += 50;
     rig.Frame();
+    if (recording) recording->Advance(50);
 }
 
 LuaGameState* Playthrough::OpenSlotMenu() {
@@ -156,6 +168,7 @@ int& Fanfares() {
     return heard;
 }
 void HearSound(const char* file) {
+    if (SoundRecording::current != nullptr) SoundRecording::current->Heard(file);
     if (file != nullptr && std::string(file) == "tolvanu:fanfarra.ogg") ++Fanfares();
 }
 

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <string>
 #include <set>
@@ -21,6 +22,7 @@
 #include "support/gamerig.h"
 #include "support/levelbot.h"
 #include "support/logcapture.h"
+#include "support/soundrecording.h"
 
 namespace testkit {
 
@@ -81,9 +83,15 @@ protected:
     // The callback sees the running level after each frame, for shots and checks.
     Run PlayWithBot(LevelBot& bot, int frameLimit, const std::function<void(GameLevel&)>& each = {});
 
+    // Under TOLVANU_RECORD the game sounds through a loopback device opened before it
+    // starts, in place of its own.
+    static int Services();
+    static std::unique_ptr<SoundRecording> OpenRecording();
+
     TempFolder folder;
     LogCapture log;
-    GameRig rig{kServices};
+    std::unique_ptr<SoundRecording> recording = OpenRecording();
+    GameRig rig{Services()};
     std::vector<SDL_Keycode> held;
     std::set<SDL_Keycode> down;
 };

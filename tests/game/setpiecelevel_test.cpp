@@ -5,14 +5,17 @@
 // Last, the whole level from the stage choice to the fanfare, played by its bot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/camera.h"
+#include "game/blocks/collisionblock.h"
 #include "game/blocks/conveyourbelt.h"
 #include "game/blocks/quicktimeeventblock.h"
 #include "game/enemies/copterbot.h"
@@ -41,7 +44,7 @@ constexpr const char* kLevel = "tolvanu:5.xml";
 constexpr float kBikeX = 202 * 16;
 constexpr float kFloorY = 272;
 // The crates of the ride, to jump.
-constexpr float kCrates[] = {232 * 16, 246 * 16, 258 * 16};
+constexpr float kCrates[] = {232 * 16, 249 * 16};
 
 // The level's boss is not built yet: a still stand-in at its cell keeps the level open.
 GameObject* SpawnStandinBoss(const levelcatalog::SpawnArgs& a) {
@@ -119,6 +122,51 @@ TEST(SetPieceLevel, TheBikeRidesFromItsMountThroughThePanTheGateAndTheRampToTheT
     const float landedAt = dog->box.x;
     sim.Frames(10, {ActionRight});
     EXPECT_GT(dog->box.x, landedAt) << "and walks on towards the arena";
+}
+
+// Every crate of the ride, jumped as late as the bike allows (the worst case for the next
+// one), comes into the picture with the bike on the ground, under control and with the
+// view's full lead, so that a player has the whole time the view gives to jump it: from
+// first sight to the bike's sensor meeting it at least 7 of the 7.5 units of the flat.
+TEST(SetPieceLevel, EachCrateOfTheRideShowsWithTheBikeOnTheGroundInTimeToJump) {
+    constexpr float kDt = 0.25f;
+    testkit::LevelSim sim(kLevel);
+    StandInForTheBoss();
+    sim.shielded = true;
+    sim.Start();
+    QuickTimeEventBlock* flyBy = Named(sim, "blastbear");
+    ASSERT_NE(flyBy, nullptr);
+    const float flyByX = flyBy->box.x;
+    // The crates: the one-cell walls standing on the floor between the gate and the fly-by.
+    std::vector<float> crates;
+    for (CollisionBlock* wall : sim.Live<CollisionBlock>())
+        if (wall->box.y == kFloorY - 16 && wall->box.h == 16 && wall->box.x > kBikeX && wall->box.x < flyByX)
+            crates.push_back(wall->box.x);
+    std::sort(crates.begin(), crates.end());
+    ASSERT_GE(crates.size(), 2u);
+    WalkUpToTheBike(sim);
+    ASSERT_TRUE(sim.RunUntil([] { return BodyIs(Types::Get<BikePlayer>()); }, 1.0f, 40));
+    auto* bike = static_cast<BikePlayer*>(GameLevel::PlayerInstance);
+    ASSERT_TRUE(sim.RunUntil([&] { return bike->rideMode == 2; }, kDt, 200)) << "handed over";
+    std::vector<bool> seen(crates.size(), false);
+    while (bike->box.x < flyByX && bike->hp > 0 && BodyIs(Types::Get<BikePlayer>())) {
+        bool jump = false;
+        for (size_t i = 0; i < crates.size(); ++i) {
+            const float gap = crates[i] - (bike->box.x + bike->box.w);
+            jump = jump || (gap >= 16 && gap < 16 + 1.5f * 14 * kDt);
+            if (seen[i] || crates[i] >= static_cast<float>(Camera::pos.x + Camera::pos.w)) continue;
+            seen[i] = true;
+            // The bike's sensor, 21 to 31 ahead of its corner, meets the crate.
+            const float toImpact = (crates[i] - 31 - bike->box.x) / 14;
+            SCOPED_TRACE(testing::Message() << "the crate at column " << crates[i] / 16);
+            EXPECT_TRUE(bike->onGround) << "it shows while the bike is in the air";
+            EXPECT_TRUE(bike->leadDone) << "it shows before the view has its lead";
+            EXPECT_GE(toImpact, 7.0f) << "units from first sight to the crash";
+        }
+        sim.Frame(jump ? std::set<OVKeyBinds>{ActionJump} : std::set<OVKeyBinds>{}, kDt);
+        ASSERT_GT(bike->hp, 0) << "crashed at x " << bike->box.x;
+    }
+    for (size_t i = 0; i < crates.size(); ++i) EXPECT_TRUE(seen[i]) << crates[i] / 16;
 }
 
 // A crash on the ride restarts at the checkpoint by the bike: walking on from there, the

@@ -1,11 +1,15 @@
 #include "support/arena.h"
 
+#include <memory>
+
 #include "core/camera.h"
 #include "game/blocks/collisionblock.h"
 #include "game/blocks/plataformblock.h"
 #include "game/level/gamelevel.h"
 #include "game/player/player.h"
 #include "objects/particles.h"
+#include "resources/resourcefiles.h"
+#include "support/files.h"
 #include "support/headlessgraphics.h"
 
 namespace testkit {
@@ -33,6 +37,11 @@ ArenaPlan& ArenaPlan::Pool(const std::string& name, int count, int type) {
 
 ArenaPlan& ArenaPlan::NoPool(const std::string& name) {
     unpooled.push_back(name);
+    return *this;
+}
+
+ArenaPlan& ArenaPlan::ShippedArt(const std::string& name) {
+    shippedArt.push_back(name);
     return *this;
 }
 
@@ -73,6 +82,16 @@ Arena::Arena(const ArenaPlan& plan) {
     for (const ArenaPlan::Picture& picture : plan.art) {
         const std::vector<uint32_t> pixels(static_cast<size_t>(picture.width * picture.height), picture.colour);
         sim.builder.PutInGame(picture.name, EncodePng(picture.width, picture.height, pixels));
+    }
+    if (!plan.shippedArt.empty()) {
+        ResourceFile built(GameFolder() + "/data.krat");
+        EXPECT_TRUE(built.IsOpen());
+        for (const std::string& name : plan.shippedArt) {
+            int size = 0;
+            const std::unique_ptr<char[]> bytes(built.GetFileStream(name, size));
+            EXPECT_NE(bytes, nullptr) << name;
+            if (bytes != nullptr) sim.builder.PutInGame(name, std::string(bytes.get(), static_cast<size_t>(size)));
+        }
     }
     if (plan.boss) sim.BossAs(*plan.boss);
     std::vector<std::string> room(static_cast<size_t>(plan.rows), std::string(static_cast<size_t>(plan.columns), ' '));

@@ -64,6 +64,8 @@ struct ArenaPlan {
     // A pool of journal monsters (JournalMonster, a map's 'm').
     ArenaPlan& Monsters(int count);
     ArenaPlan& Art(const std::string& name, int width, int height, uint32_t colour);
+    // The picture as the build made it for the game, copied from the built archive.
+    ArenaPlan& ShippedArt(const std::string& name);
     // The stand-in boss as the test sets it up (the still one of 100 hit points until then).
     ArenaPlan& Boss(const BossStandin& prototype);
     // The level's own boss of the type (a level file's "boss"), spawned from a cell at
@@ -81,6 +83,7 @@ struct ArenaPlan {
     std::vector<Class> classes;
     std::vector<std::string> unpooled;
     std::vector<Picture> art;
+    std::vector<std::string> shippedArt;
     std::optional<BossStandin> boss;
     std::string bossType;
     int bossColumn = 0;

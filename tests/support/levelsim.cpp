@@ -292,6 +292,13 @@ void LevelSim::Tap(const std::vector<SDL_Keycode>& keys, float dt) {
     Advance(dt);
 }
 
+void LevelSim::HoldAndTap(const std::set<OVKeyBinds>& held, const std::vector<SDL_Keycode>& keys, float dt) {
+    std::set<SDL_Keycode> wanted;
+    for (OVKeyBinds action : held) wanted.insert(DefaultKey(action));
+    Push(wanted, keys);
+    Advance(dt);
+}
+
 // The last frame's taps go up first, then the held keys change, then the new taps go down.
 void LevelSim::Push(const std::set<SDL_Keycode>& held, const std::vector<SDL_Keycode>& taps) {
     for (SDL_Keycode key : tapped) PushKey(key, false);

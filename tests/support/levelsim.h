@@ -118,6 +118,8 @@ public:
     // action has); they go up before the next frame, so a key tapped twice in a row is
     // pressed twice.
     void Tap(const std::vector<SDL_Keycode>& keys, float dt = 1.0f);
+    // One frame of dt with these actions held and these keys tapped as Tap taps them.
+    void HoldAndTap(const std::set<OVKeyBinds>& held, const std::vector<SDL_Keycode>& keys, float dt = 1.0f);
     // Frames of dt with nothing held until the test holds or `limit` units have run;
     // false when they ran out.
     template <class Test>

@@ -63,7 +63,7 @@ private:
     static constexpr float kWalkwayTop = 80;
     static constexpr float kGaps[][2] = {{136 * 16, 138 * 16}, {150 * 16, 153 * 16}, {163 * 16, 165 * 16}};
     static constexpr float kWalkwayCrates[] = {144 * 16, 158 * 16};
-    static constexpr float kRideCrates[] = {232 * 16, 246 * 16, 258 * 16};
+    static constexpr float kRideCrates[] = {232 * 16, 249 * 16};
     static constexpr float kArenaX = 320 * 16;
     // What a held direction carries the dog and the suit in a frame.
     static constexpr float kStep = 4;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/camera.h"
 #include "core/gamerand.h"
 #include "game/blocks/conveyourbelt.h"
 #include "game/blocks/movingblock.h"
@@ -236,6 +237,59 @@ TEST(EventRobot, ADogDroppingOnTheSuitFromAboveClimbsIn) {
     EXPECT_TRUE(robot->IsDead());
     EXPECT_EQ(arena.sim.Body(), nullptr) << "the dog is inside";
     EXPECT_FLOAT_EQ(suit->box.x, robot->box.x + 1);
+}
+
+// The stage with the suit's sheet as the build makes it, in place of the one-colour one.
+testkit::ArenaPlan StageWithSuitSheet() {
+    testkit::ArenaPlan plan = Stage();
+    std::erase_if(plan.art, [](const testkit::ArenaPlan::Picture& p) { return p.name == "tolvanu_robot.png"; });
+    return plan.ShippedArt("tolvanu_robot.png");
+}
+
+int Lightness(uint32_t c) { return static_cast<int>((c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF)); }
+
+// The dog's eye: a pixel darker than its left and right neighbours, which are one colour.
+// The suit's glass, frame and body hold none; the cleared screen is black.
+bool ShowsAnEye(const std::vector<uint32_t>& screen, const GenericRect<int>& area) {
+    for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, 144); ++y)
+        for (int x = std::max(area.x, 1); x < std::min(area.x + area.w, 159); ++x) {
+            const uint32_t left = screen[static_cast<size_t>(y * 160 + x - 1)];
+            const uint32_t right = screen[static_cast<size_t>(y * 160 + x + 1)];
+            if (left == right && Lightness(screen[static_cast<size_t>(y * 160 + x)]) + 150 < Lightness(left))
+                return true;
+        }
+    return false;
+}
+
+TEST(EventRobot, TheDogsFaceShowsInTheSuitFromTheFrameTheDogIsHidden) {
+    Arena arena(StageWithSuitSheet());
+    QuickTimeEventBlock* robot = ParkedSuit(arena, 160);
+    arena.sim.Frame();
+    arena.PlaceBody(164, kFloorY - 16 - 40);
+    ASSERT_TRUE(RunFor(arena, [&] { return arena.Body() != nullptr && arena.Body()->hideBody; }, 200));
+    const GenericRect<float> block = robot->box;
+    // The closing suit's cell and the suit's, which stands a pixel lower.
+    const GenericRect<int> view{80, 64, 160, 144};
+    const GenericRect<int> cell{static_cast<int>(block.x) - 10 - view.x, static_cast<int>(block.y) - 17 - view.y, 36,
+                                36};
+    int afterControl = 0;
+    for (int frame = 0; frame < 200 && afterControl < 5; ++frame) {
+        std::vector<uint32_t> pixels;
+        {
+            testkit::ScreenTarget screen;
+            ASSERT_NE(screen.renderer, nullptr);
+            Camera::pos = view;
+            screen.Clear();
+            arena.sim.Level()->Render();
+            pixels = screen.Pixels();
+        }
+        const std::vector<DogRobot*> suits = arena.sim.Live<DogRobot>();
+        EXPECT_TRUE(ShowsAnEye(pixels, cell))
+            << "frame " << frame << (suits.empty() ? ", the suit closing" : ", the suit powering up");
+        if (!suits.empty() && !suits.front()->entering) ++afterControl;
+        arena.sim.Frame();
+    }
+    EXPECT_EQ(afterControl, 5) << "the suit took control";
 }
 
 TEST(EventRobot, AContactThatBeganAtTheSideKeepsTheEntryLockedUntilTheDogStepsOff) {

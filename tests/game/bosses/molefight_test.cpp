@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "game/bosses/molearena.h"
@@ -14,6 +16,7 @@
 #include "game/level/gamelevel.h"
 #include "game/player/genericplayer.h"
 #include "support/draws.h"
+#include "support/screentarget.h"
 
 namespace {
 
@@ -308,6 +311,41 @@ TEST(MoleFight, TheDiveTauntsOpenToTheFinisherAndSlashesOnce) {
     ASSERT_TRUE(m.RunUntil([&] { return mole->strikeDone; }, 0.1f, 5));
     EXPECT_TRUE(mole->fxVisible);
     ASSERT_TRUE(m.RunUntil([&] { return mole->actionState == MoleNinja::SpinDash; }, 0.1f, 30));
+}
+
+// The mole's "!" needs no nearness: while it stands open the prompt floats over the dog
+// wherever the dog is, near it or across the arena.
+TEST(MoleFight, ItsPromptShowsOverTheDogNearOrFar) {
+    LevelSim m{moletest::kLevelFile};
+    MoleNinja* mole = StartMole(m);
+    ASSERT_TRUE(ToFight(m, 0.1f));
+    ForceAttack(mole, 1);
+    ASSERT_TRUE(m.RunUntil([&] { return mole->comboable; }, 0.1f, 80));
+    Player* body = m.Body();
+    const float moleCentre = mole->box.x + mole->box.w / 2;
+    for (const float apart : {24.0f, 100.0f}) {
+        SCOPED_TRACE(apart);
+        // On the side with room for it inside the arena.
+        const float centre = moleCentre - apart >= kLeftEnd + 4 ? moleCentre - apart : moleCentre + apart;
+        body->box.x = centre - body->box.w / 2;
+        const auto above = [&](bool open) {
+            mole->comboable = open;
+            testkit::ScreenTarget screen;
+            Camera::pos = GenericRect<int>{static_cast<int>(centre) - 80, static_cast<int>(body->box.y) - 72, 160, 144};
+            screen.Clear();
+            m.Level()->Render();
+            const std::vector<uint32_t> pixels = screen.Pixels();
+            // The prompt's place: from the dog's corner, 16 up.
+            std::vector<uint32_t> area;
+            const int x0 = static_cast<int>(body->box.x) - Camera::pos.x;
+            const int y0 = static_cast<int>(body->box.y) - 16 - Camera::pos.y;
+            for (int y = y0; y < y0 + 12; ++y)
+                for (int x = x0; x < x0 + 12; ++x) area.push_back(pixels[static_cast<size_t>(y * 160 + x)]);
+            return area;
+        };
+        EXPECT_NE(above(true), above(false)) << "the prompt is drawn";
+        mole->comboable = true;
+    }
 }
 
 // The whole fight through the real loop: the dog slashes whenever the mole stands on the

@@ -5,12 +5,14 @@
 
 #include <lua.hpp>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/level/gamelevel.h"
 #include "game/menus/kbselection.h"
 #include "game/menus/volumeselection.h"
+#include "game/player/player.h"
 #include "game/save/savestate.h"
 #include "objects/particles.h"
 #include "script/luamanager.h"
@@ -249,3 +251,46 @@ TEST(LevelScriptedRun, PlayPauseDeathAndARestartAtTheCheckpointWithALifeLess) {
 }
 
 }  // namespace
+
+// A key held when the menu closes moves the dog in the first frame after it: a pause in a
+// jump over a pit is safe to close with the way on already held.
+TEST(LevelResume, AHeldKeyActsInTheFirstFrameAfterTheMenuCloses) {
+    const struct {
+        SDL_Keycode close;
+        bool heldBeforePause;
+        OVKeyBinds held;
+    } cases[] = {
+        {SDLK_ESCAPE, true, ActionRight}, {SDLK_ESCAPE, false, ActionRight}, {SDLK_ESCAPE, true, ActionLeft},
+        {SDLK_x, true, ActionRight},      {SDLK_RETURN, false, ActionRight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "closed by " << c.close << ", held before the pause " << c.heldBeforePause
+                                        << ", action " << c.held);
+        LevelSim run;
+        std::vector<std::string> rows(9, std::string(24, ' '));
+        rows[7][12] = 'P';
+        rows[8] = std::string(24, '#');
+        run.NoBoss().Rows(rows).Start();
+        GameLevel* level = run.CurrentLevel();
+        ASSERT_NE(level, nullptr);
+        ASSERT_TRUE(run.RunUntil([&] { return run.Body() != nullptr && run.Body()->onGround; }, 1.0f, 100));
+        const std::set<OVKeyBinds> before =
+            c.heldBeforePause ? std::set<OVKeyBinds>{ActionJump, c.held} : std::set<OVKeyBinds>{ActionJump};
+        run.Frames(3, before);
+        ASSERT_FALSE(run.Body()->onGround) << "in the air";
+        run.HoldAndTap(c.heldBeforePause ? std::set<OVKeyBinds>{c.held} : std::set<OVKeyBinds>{}, {SDLK_RETURN});
+        ASSERT_TRUE(level->paused);
+        run.Frames(2, {c.held});
+        ASSERT_TRUE(level->paused);
+        run.HoldAndTap({c.held}, {c.close});
+        ASSERT_FALSE(level->paused);
+        const float x = run.Body()->box.x;
+        run.Frame({c.held});
+        if (c.held == ActionRight)
+            EXPECT_GT(run.Body()->box.x, x);
+        else
+            EXPECT_LT(run.Body()->box.x, x);
+        // Let go, or the next case's keyboard starts with the key down.
+        run.Frame();
+    }
+}

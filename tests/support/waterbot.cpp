@@ -73,6 +73,8 @@ private:
         float left, right, top;
     };
     static constexpr Step kSteps[3] = {{128, 176, 48}, {416, 480, 64}, {704, 752, 48}};
+    // The posts that pen each walking robot at its step's foot, as high as the step.
+    static constexpr Step kPosts[2] = {{224, 240, 48}, {800, 816, 48}};
     // A walking dog moves this far in a frame.
     static constexpr float kStride = 4;
     static constexpr float kFrameUnits = 0.5f;
@@ -317,6 +319,13 @@ private:
             return {};
         }
         onStepSince = -1;
+        // A post ahead is climbed as a high step is.
+        for (const Step& post : kPosts)
+            if (body.onGround && x + body.box.w <= post.left && ahead >= post.left - 40) {
+                climbing = post;
+                Begin(Climb);
+                return Moving(body);
+            }
         return {SDLK_RIGHT};
     }
 

@@ -97,6 +97,8 @@ private:
     int onStepSince = -1;
     // The step being climbed.
     Step climbing{0, 0, 0};
+    // Whether a decoys' round has ended in its ring yet.
+    bool ringSeen = false;
 
     int Lag() const { return lag < 0 ? 5 : lag; }
     float LagUnits() const { return Lag() * kFrameUnits; }
@@ -413,7 +415,10 @@ private:
         }
 
         // The ring: where its bolts pass by.
-        if (row == 7 || row == 8) return GoTo(body, RingSpot(dx, dy, Ahead(body, least, most)), body.facing, least, most, 4);
+        if (row == 7 || row == 8) {
+            ringSeen = true;
+            return GoTo(body, RingSpot(dx, dy, Ahead(body, least, most)), body.facing, least, most, 4);
+        }
 
         // The deer on the floor, stunned or falling: beside it, striking.
         if (row == 13 || (row == 12 && dy > 150)) {
@@ -431,9 +436,9 @@ private:
         const bool decoys = !LiveOf<DurrDummy>(-1).empty() || std::abs(dy - 166) < 6 ||
                             (std::abs(dy - 128) < 6 && std::abs(dx - 888) < 2);
         if (decoys && (row == 5 || row == 6 || row == 0 || row == 1) && deer->teleportDelay <= 0) {
-            // Badly hurt, it keeps out of the figures' way and waits the round out where the
-            // ring that ends it will miss.
-            if (body.hp <= 10) return GoTo(body, RingSpot(dx, dy, Ahead(body, least, most)), body.facing, least, most, 4);
+            // Badly hurt, or before it has seen how a round ends, it keeps out of the figures'
+            // way and waits the round out where the ring that ends it will miss.
+            if (body.hp <= 10 || !ringSeen) return GoTo(body, RingSpot(dx, dy, Ahead(body, least, most)), body.facing, least, most, 4);
             if (dy < 150) {
                 // The high anchor: a jump's slash from beside it.
                 if (At(body, 868, 0, least, most)) {

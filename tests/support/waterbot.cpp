@@ -73,6 +73,8 @@ private:
         float left, right, top;
     };
     static constexpr Step kSteps[3] = {{128, 176, 48}, {416, 480, 64}, {704, 752, 48}};
+    // The posts that pen each walking robot at its step's foot, as high as the step.
+    static constexpr Step kPosts[2] = {{224, 240, 48}, {800, 816, 48}};
     // A walking dog moves this far in a frame.
     static constexpr float kStride = 4;
     static constexpr float kFrameUnits = 0.5f;
@@ -95,6 +97,8 @@ private:
     int onStepSince = -1;
     // The step being climbed.
     Step climbing{0, 0, 0};
+    // Whether a decoys' round has ended in its ring yet.
+    bool ringSeen = false;
 
     int Lag() const { return lag < 0 ? 5 : lag; }
     float LagUnits() const { return Lag() * kFrameUnits; }
@@ -317,6 +321,13 @@ private:
             return {};
         }
         onStepSince = -1;
+        // A post ahead is climbed as a high step is.
+        for (const Step& post : kPosts)
+            if (body.onGround && x + body.box.w <= post.left && ahead >= post.left - 40) {
+                climbing = post;
+                Begin(Climb);
+                return Moving(body);
+            }
         return {SDLK_RIGHT};
     }
 
@@ -404,7 +415,10 @@ private:
         }
 
         // The ring: where its bolts pass by.
-        if (row == 7 || row == 8) return GoTo(body, RingSpot(dx, dy, Ahead(body, least, most)), body.facing, least, most, 4);
+        if (row == 7 || row == 8) {
+            ringSeen = true;
+            return GoTo(body, RingSpot(dx, dy, Ahead(body, least, most)), body.facing, least, most, 4);
+        }
 
         // The deer on the floor, stunned or falling: beside it, striking.
         if (row == 13 || (row == 12 && dy > 150)) {
@@ -422,9 +436,9 @@ private:
         const bool decoys = !LiveOf<DurrDummy>(-1).empty() || std::abs(dy - 166) < 6 ||
                             (std::abs(dy - 128) < 6 && std::abs(dx - 888) < 2);
         if (decoys && (row == 5 || row == 6 || row == 0 || row == 1) && deer->teleportDelay <= 0) {
-            // Badly hurt, it keeps out of the figures' way and waits the round out where the
-            // ring that ends it will miss.
-            if (body.hp <= 10) return GoTo(body, RingSpot(dx, dy, Ahead(body, least, most)), body.facing, least, most, 4);
+            // Badly hurt, or before it has seen how a round ends, it keeps out of the figures'
+            // way and waits the round out where the ring that ends it will miss.
+            if (body.hp <= 10 || !ringSeen) return GoTo(body, RingSpot(dx, dy, Ahead(body, least, most)), body.facing, least, most, 4);
             if (dy < 150) {
                 // The high anchor: a jump's slash from beside it.
                 if (At(body, 868, 0, least, most)) {

@@ -190,8 +190,8 @@ bool WholeInView(const GenericRect<int>& view, float x, float y, float w, float 
 // maker's whole cell and the ceiling cell it hangs from are drawn inside the picture.
 struct MakerSight {
     const char* where;
-    float startX, startY;  // where the dog is put, on the ground it walks
-    float walkTo;          // it walks right until its x reaches this
+    float startX, startY;      // where the dog is put, on the ground it walks
+    float walkTo;              // it walks right until its x reaches this
     int fromColumn, toColumn;  // the maker it meets hangs over one of these columns
 };
 
@@ -221,8 +221,8 @@ TEST_P(FireMakerSight, TheMakerAndItsCeilingAreDrawnWhole) {
         << "the maker at (" << x << ", " << y << "), the view at (" << Camera::pos.x << ", " << Camera::pos.y << ")";
     EXPECT_TRUE(Collision::CheckCollision({x + 4, y - 8, 8, 4}, nullptr, sim.Pools(), GameLevel::CollisionPool, true))
         << "it hangs from a ceiling";
-    EXPECT_TRUE(WholeInView(Camera::pos, x, y - kCell, kCell, kCell)) << "the ceiling over the maker at (" << x << ", " << y
-                                                         << "), the view's top at " << Camera::pos.y;
+    EXPECT_TRUE(WholeInView(Camera::pos, x, y - kCell, kCell, kCell))
+        << "the ceiling over the maker at (" << x << ", " << y << "), the view's top at " << Camera::pos.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,8 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MakerSight{"the low cave's first maker", 98 * 16, 272, 104 * 16, 104, 104},
                       MakerSight{"the low cave's second maker", 112 * 16, 272, 118 * 16, 118, 118},
                       MakerSight{"the low cave's last maker", 140 * 16, 272, 140 * 16 + 4, 139, 141},
-                      MakerSight{"the maker over the stairs, from the end of the stair at 167", 164 * 16, 224,
-                                 167 * 16, 168, 178}),
+                      MakerSight{"the maker over the stairs, from the end of the stair at 167", 164 * 16, 224, 167 * 16,
+                                 168, 178}),
     [](const ::testing::TestParamInfo<MakerSight>& info) {
         std::string name;
         for (const char* p = info.param.where; *p != 0; ++p)
@@ -289,8 +289,8 @@ TEST_P(FirePitSight, EachPitIsInThePictureBeforeTheJumpOverItsEdge) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Volcano, FirePitSight,
-                         ::testing::Values(40.0f, 56.0f, 72.0f, 88.0f, 104.0f, 120.0f, 136.0f, 152.0f, 168.0f,
-                                           184.0f, 200.0f));
+                         ::testing::Values(40.0f, 56.0f, 72.0f, 88.0f, 104.0f, 120.0f, 136.0f, 152.0f, 168.0f, 184.0f,
+                                           200.0f));
 
 TEST_F(FireLevel, TheDogWalkingInClosesExactlyTheFourArenaWalls) {
     sim.Start();

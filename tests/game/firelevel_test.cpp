@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "core/camera.h"
 #include "game/blocks/collisionblock.h"
+#include "game/blocks/deathblock.h"
 #include "game/blocks/fadingblock.h"
 #include "game/blocks/movingblock.h"
 #include "game/blocks/pistonblock.h"
@@ -175,6 +178,119 @@ TEST_F(FireLevel, TheMakersOverTheCaveAndTheStairsAreSeenWhole) {
         }
     }
 }
+
+// Whether a rectangle lies whole inside a drawn view.
+bool WholeInView(const GenericRect<int>& view, float x, float y, float w, float h) {
+    return x >= static_cast<float>(view.x) && x + w <= static_cast<float>(view.x + view.w) &&
+           y >= static_cast<float>(view.y) && y + h <= static_cast<float>(view.y + view.h);
+}
+
+// A maker that drips on the dog is seen as a person meets it: the dog walks up to it (on
+// the floor under it, or to the end of the stair before it), and in that frame the
+// maker's whole cell and the ceiling cell it hangs from are drawn inside the picture.
+struct MakerSight {
+    const char* where;
+    float startX, startY;      // where the dog is put, on the ground it walks
+    float walkTo;              // it walks right until its x reaches this
+    int fromColumn, toColumn;  // the maker it meets hangs over one of these columns
+};
+
+class FireMakerSight : public FireLevel, public ::testing::WithParamInterface<MakerSight> {};
+
+TEST_P(FireMakerSight, TheMakerAndItsCeilingAreDrawnWhole) {
+    const MakerSight& c = GetParam();
+    sim.Start();
+    sim.shielded = true;
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    body->box.x = c.startX;
+    body->box.y = c.startY - 4;  // a little above, so that it lands
+    body->vy = 0;
+    ASSERT_TRUE(sim.RunUntil([&] { return sim.Body()->onGround; }, 0.5f, 20)) << "it stands";
+    for (int i = 0; i < 400 && sim.Body()->box.x < c.walkTo; ++i) sim.Frame({ActionRight}, 0.5f);
+    ASSERT_GE(sim.Body()->box.x, c.walkTo);
+    ASSERT_TRUE(sim.Body()->onGround) << "it walked there";
+    constexpr float kCell = 16;
+    const BlobbyMaker* met = nullptr;
+    for (const BlobbyMaker* maker : sim.Live<BlobbyMaker>())
+        if (maker->box.x >= c.fromColumn * kCell && maker->box.x <= c.toColumn * kCell) met = maker;
+    ASSERT_NE(met, nullptr) << "a maker hangs there";
+    const float x = met->box.x;
+    const float y = met->box.y;
+    EXPECT_TRUE(WholeInView(Camera::pos, x, y, kCell, kCell))
+        << "the maker at (" << x << ", " << y << "), the view at (" << Camera::pos.x << ", " << Camera::pos.y << ")";
+    EXPECT_TRUE(Collision::CheckCollision({x + 4, y - 8, 8, 4}, nullptr, sim.Pools(), GameLevel::CollisionPool, true))
+        << "it hangs from a ceiling";
+    EXPECT_TRUE(WholeInView(Camera::pos, x, y - kCell, kCell, kCell))
+        << "the ceiling over the maker at (" << x << ", " << y << "), the view's top at " << Camera::pos.y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Volcano, FireMakerSight,
+    ::testing::Values(MakerSight{"the first maker, from the floor under it", 30 * 16, 272, 39 * 16, 39, 39},
+                      MakerSight{"the low cave's first maker", 98 * 16, 272, 104 * 16, 104, 104},
+                      MakerSight{"the low cave's second maker", 112 * 16, 272, 118 * 16, 118, 118},
+                      MakerSight{"the low cave's last maker", 140 * 16, 272, 140 * 16 + 4, 139, 141},
+                      MakerSight{"the maker over the stairs, from the end of the stair at 167", 164 * 16, 224, 167 * 16,
+                                 168, 178}),
+    [](const ::testing::TestParamInfo<MakerSight>& info) {
+        std::string name;
+        for (const char* p = info.param.where; *p != 0; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
+
+// A dog that hops on down the first steps, jump held (the hold hops again at every
+// landing), from wherever it starts: the jump that carries it over a pit's near edge
+// leaves the ground with the pit's first lava cell drawn inside the picture.
+class FirePitSight : public FireLevel, public ::testing::WithParamInterface<float> {};
+
+TEST_P(FirePitSight, EachPitIsInThePictureBeforeTheJumpOverItsEdge) {
+    // The walk up to the first save: its pits, found by their lava, each its near cell.
+    constexpr float kStretchEnd = 58 * 16;
+    sim.Start();
+    std::map<float, float> lavaTops;  // lava cell x -> its top
+    for (const DeathBlock* lava : sim.Live<DeathBlock>())
+        if (lava->box.x < kStretchEnd) {
+            auto found = lavaTops.find(lava->box.x);
+            if (found == lavaTops.end() || lava->box.y < found->second) lavaTops[lava->box.x] = lava->box.y;
+        }
+    std::vector<std::pair<float, float>> pits;  // near lava cell: x, top
+    for (const auto& [x, top] : lavaTops)
+        if (!lavaTops.count(x - 16)) pits.push_back({x, top});
+    ASSERT_GE(pits.size(), 2u) << "the stretch has its pits";
+    sim.shielded = true;
+    Player* body = sim.Body();
+    ASSERT_NE(body, nullptr);
+    body->box.x = GetParam();
+    body->box.y = 268;
+    body->vy = 0;
+    ASSERT_TRUE(sim.RunUntil([&] { return sim.Body()->onGround; }, 0.5f, 20)) << "it stands";
+    // The picture in the last frame the dog stood, and where it stood.
+    GenericRect<int> groundView = Camera::pos;
+    float groundX = body->box.x;
+    size_t next = 0;
+    for (int i = 0; i < 1200 && next < pits.size(); ++i) {
+        sim.Frame({ActionRight, ActionJump}, 0.5f);
+        body = sim.Body();
+        // A dog that falls in ends the run there, the pits after it unchecked.
+        if (body == nullptr || body->IsDead()) break;
+        if (body->onGround) {
+            groundView = Camera::pos;
+            groundX = body->box.x;
+        }
+        if (body->box.x + body->box.w <= pits[next].first) continue;
+        EXPECT_TRUE(WholeInView(groundView, pits[next].first, pits[next].second, 16, 16))
+            << "the pit at column " << pits[next].first / 16 << ", the jump from x " << groundX << " with the view at ("
+            << groundView.x << ", " << groundView.y << ")";
+        ++next;
+    }
+    EXPECT_EQ(next, pits.size()) << "it hopped over every pit";
+}
+
+INSTANTIATE_TEST_SUITE_P(Volcano, FirePitSight,
+                         ::testing::Values(40.0f, 56.0f, 72.0f, 88.0f, 104.0f, 120.0f, 136.0f, 152.0f, 168.0f, 184.0f,
+                                           200.0f));
 
 TEST_F(FireLevel, TheDogWalkingInClosesExactlyTheFourArenaWalls) {
     sim.Start();

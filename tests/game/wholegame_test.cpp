@@ -50,6 +50,9 @@ TEST_F(WholeGame, EveryLevelFromTheTitleToTheCreditsThenASecondStartResumes) {
                                            "tolvanu:4.xml"};
     for (size_t i = 0; i < road.size(); ++i) {
         SCOPED_TRACE(road[i]);
+        // Each level from the same draws: a change to one level's content leaves the runs
+        // of those after it as they were.
+        SeedDraws();
         GameLevel* level = PlayLevel();
         ASSERT_NE(level, nullptr);
         ASSERT_EQ(level->levelFile, road[i]) << "the first stage not done is chosen";

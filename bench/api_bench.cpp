@@ -393,17 +393,13 @@ __attribute__((noinline)) int AskPass(const std::vector<LuaObject*>& objects) {
     return live;
 }
 
-void BM_LiveSlotAsk(benchmark::State& state) {
-    ScriptFolder folder;
-    ObjectFrame frame("for i = 1, " + std::to_string(kObjects) + " do LuaObject(i % 150, 0) end");
-    const std::vector<LuaObject*> objects = LiveObjects(frame.world->GetStatePoolManager());
-    const ObjectEventPass pass;
-    for (auto _ : state)
-        if (AskPass(objects) != kObjects) std::abort();
+// A frame of 1,500 live LuaObjects whose class has no "IsDead".
+std::string LiveObjectsChunk() { return "for i = 1, " + std::to_string(kObjects) + " do LuaObject(i % 150, 0) end"; }
+
+void CountPerAsk(benchmark::State& state) {
     state.counters["per_ask"] = benchmark::Counter(static_cast<double>(state.iterations()) * kObjects,
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LiveSlotAsk)->Unit(benchmark::kMicrosecond);
 
 // The same asks one by one, as the collision scans make them: each walks afresh.
 __attribute__((noinline)) int AloneAskPass(const std::vector<LuaObject*>& objects) {
@@ -412,17 +408,18 @@ __attribute__((noinline)) int AloneAskPass(const std::vector<LuaObject*>& object
     return live;
 }
 
-void BM_LiveSlotAskAlone(benchmark::State& state) {
+template <int (*Pass)(const std::vector<LuaObject*>&)>
+void BM_LiveSlotAsks(benchmark::State& state) {
     ScriptFolder folder;
-    ObjectFrame frame("for i = 1, " + std::to_string(kObjects) + " do LuaObject(i % 150, 0) end");
+    ObjectFrame frame(LiveObjectsChunk());
     const std::vector<LuaObject*> objects = LiveObjects(frame.world->GetStatePoolManager());
     const ObjectEventPass pass;
     for (auto _ : state)
-        if (AloneAskPass(objects) != kObjects) std::abort();
-    state.counters["per_ask"] = benchmark::Counter(static_cast<double>(state.iterations()) * kObjects,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        if (Pass(objects) != kObjects) std::abort();
+    CountPerAsk(state);
 }
-BENCHMARK(BM_LiveSlotAskAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveSlotAsks<AskPass>)->Name("BM_LiveSlotAsk")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LiveSlotAsks<AloneAskPass>)->Name("BM_LiveSlotAskAlone")->Unit(benchmark::kMicrosecond);
 
 __attribute__((noinline)) int BareAskPass(lua_State* L, int table, const std::vector<lua_Number>& ids, int name,
                                           int index) {
@@ -449,7 +446,7 @@ __attribute__((noinline)) int BareAskPass(lua_State* L, int table, const std::ve
 
 void BM_LiveSlotAskFloor(benchmark::State& state) {
     ScriptFolder folder;
-    ObjectFrame frame("for i = 1, " + std::to_string(kObjects) + " do LuaObject(i % 150, 0) end");
+    ObjectFrame frame(LiveObjectsChunk());
     std::vector<lua_Number> ids;
     for (LuaObject* object : LiveObjects(frame.world->GetStatePoolManager()))
         ids.push_back(LuaManager::IdOf(object));
@@ -463,8 +460,7 @@ void BM_LiveSlotAskFloor(benchmark::State& state) {
     for (auto _ : state)
         if (BareAskPass(L, table, ids, table + 1, table + 2) != kObjects) std::abort();
     lua_settop(L, 0);
-    state.counters["per_ask"] = benchmark::Counter(static_cast<double>(state.iterations()) * kObjects,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountPerAsk(state);
 }
 BENCHMARK(BM_LiveSlotAskFloor)->Unit(benchmark::kMicrosecond);
 

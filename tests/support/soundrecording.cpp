@@ -15,26 +15,15 @@ namespace testkit {
 
 namespace {
 
-void PutWord(std::ofstream& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
+// 32-bit float stereo: the sound fixtures lay out any format field by field.
 void WriteFloatWav(const std::string& path, const std::vector<float>& samples, int rate) {
-    std::ofstream out(path, std::ios::binary);
-    const uint32_t dataSize = static_cast<uint32_t>(samples.size() * sizeof(float));
-    out.write("RIFF", 4);
-    PutWord(out, 36 + dataSize, 4);
-    out.write("WAVEfmt ", 8);
-    PutWord(out, 16, 4);
-    PutWord(out, 3, 2);  // IEEE float
-    PutWord(out, 2, 2);
-    PutWord(out, static_cast<uint32_t>(rate), 4);
-    PutWord(out, static_cast<uint32_t>(rate) * 8, 4);
-    PutWord(out, 8, 2);
-    PutWord(out, 32, 2);
-    out.write("data", 4);
-    PutWord(out, dataSize, 4);
-    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataSize));
+    WavLayout layout;
+    layout.channels = 2;
+    layout.bits = 32;
+    layout.rate = static_cast<uint32_t>(rate);
+    layout.audioFormat = 3;
+    layout.samples.assign(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(float));
+    std::ofstream(path, std::ios::binary) << MakeWav(layout);
 }
 
 }  // namespace
